@@ -1,0 +1,79 @@
+#pragma once
+// The file system, for the entity database and the project manager. Every path is used as given; nothing
+// here changes the process's current directory. Each call answers false on failure; LastError() then says
+// why. Operations that change the disk pass through one checkpoint, where tests inject failures.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace JbFileSystem {
+
+struct DirectoryEntry {
+    std::string name;
+    bool isDirectory = false;
+    bool isLink = false;
+};
+
+/// The reason for the last failure of this thread's calls.
+const std::string& LastError();
+
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+/// Whether the file's owner may write it (the write bit).
+bool HasWriteBit(const std::string& path);
+bool SetWriteBit(const std::string& path, bool writable);
+
+bool ReadFile(const std::string& path, std::string& content);
+/// Writes `content` to a new or truncated file and syncs it to the disk before closing.
+bool WriteFileSynced(const std::string& path, std::string_view content);
+/// Makes a directory's entries (new files, renames) durable.
+bool SyncDirectory(const std::string& path);
+/// Replaces `to` by `from` in one step.
+bool Rename(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+bool MakeDirectory(const std::string& path);
+bool RemoveDirectory(const std::string& path);
+/// Copies a plain file, overwriting the target, and syncs the copy.
+bool CopyFile(const std::string& from, const std::string& to);
+/// The entries of a directory, without "." and "..", sorted by name.
+bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries);
+/// Removes everything inside a directory; a symbolic link is removed as a link, never followed.
+bool EmptyDirectory(const std::string& path);
+/// Whether two existing paths lie on the same file system, so that a rename between them is atomic.
+bool SameFileSystem(const std::string& a, const std::string& b);
+/// The absolute form of a path (no file system access beyond the current directory).
+std::string Absolute(const std::string& path);
+/// The path with trailing separators removed ("/" stays "/").
+std::string WithoutTrailingSeparators(std::string path);
+
+/// An exclusive lock on a file, held by this object's open file: against other processes and against other
+/// lock objects of this process alike. It ends when the object is destroyed or the process dies.
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    /// Opens (creating it) and locks the file without waiting. Answers false when another holder has it.
+    bool Acquire(const std::string& path);
+    bool IsHeld() const { return fd_ >= 0; }
+    /// Replaces the file's content (under the lock).
+    bool Truncate();
+    bool Append(std::string_view text);
+    void Release();
+
+private:
+    int fd_ = -1;
+};
+
+/// Fault injection for tests: the n-th checkpoint from now (1 = the next one) fails, or kills the process.
+enum class Fault { none, fail, kill };
+void InjectFault(std::uint64_t nth, Fault fault);
+/// The number of checkpoints passed since the last InjectFault or ResetCheckpoints.
+std::uint64_t CheckpointsPassed();
+void ResetCheckpoints();
+
+} // namespace JbFileSystem

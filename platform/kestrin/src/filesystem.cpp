@@ -1,0 +1,317 @@
+#include "kestrin/filesystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace JbFileSystem {
+namespace {
+
+thread_local std::string lastError;
+
+struct FaultPlan {
+    std::uint64_t passed = 0;
+    std::uint64_t nth = 0;
+    Fault fault = Fault::none;
+};
+FaultPlan plan;
+
+bool Fail(const std::string& what, const std::string& path, int error) {
+    lastError = what + " '" + path + "': " + std::strerror(error);
+    return false;
+}
+
+bool Fail(const std::string& what, const std::string& path) { return Fail(what, path, errno); }
+
+/// Every change to the disk passes here first; an injected fault strikes at its numbered checkpoint.
+bool Checkpoint(const std::string& what, const std::string& path) {
+    ++plan.passed;
+    if (plan.fault != Fault::none && plan.passed == plan.nth) {
+        if (plan.fault == Fault::kill)
+            _exit(137);
+        return Fail(what, path, EIO);
+    }
+    return true;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool CloseChecked(Descriptor& file, const std::string& path) {
+    if (::close(file.release()) != 0)
+        return Fail("cannot close", path);
+    return true;
+}
+
+} // namespace
+
+const std::string& LastError() { return lastError; }
+
+bool Exists(const std::string& path) {
+    struct stat s {};
+    return ::lstat(path.c_str(), &s) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat s {};
+    return ::stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+bool HasWriteBit(const std::string& path) {
+    struct stat s {};
+    return ::stat(path.c_str(), &s) == 0 && (s.st_mode & S_IWUSR) != 0;
+}
+
+bool SetWriteBit(const std::string& path, bool writable) {
+    struct stat s {};
+    if (::stat(path.c_str(), &s) != 0)
+        return Fail("cannot stat", path);
+    if (!Checkpoint("cannot change the mode of", path))
+        return false;
+    mode_t mode = s.st_mode & 07777;
+    mode = writable ? (mode | S_IWUSR) : (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
+    if (::chmod(path.c_str(), mode) != 0)
+        return Fail("cannot change the mode of", path);
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& content) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return Fail("cannot open", path);
+    struct stat s {};
+    if (::fstat(file.get(), &s) != 0)
+        return Fail("cannot stat", path);
+    if (!S_ISREG(s.st_mode))
+        return Fail("not a plain file", path, EINVAL);
+    content.clear();
+    content.resize(static_cast<std::size_t>(s.st_size));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == content.size())
+            content.resize(content.size() + 4096);
+        ssize_t n = ::read(file.get(), content.data() + got, content.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Fail("cannot read", path);
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    content.resize(got);
+    return true;
+}
+
+bool WriteFileSynced(const std::string& path, std::string_view content) {
+    if (!Checkpoint("cannot create", path))
+        return false;
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        return Fail("cannot create", path);
+    if (!WriteAll(file.get(), content))
+        return Fail("cannot write", path);
+    if (!Checkpoint("cannot sync", path))
+        return false;
+    if (::fsync(file.get()) != 0)
+        return Fail("cannot sync", path);
+    return CloseChecked(file, path);
+}
+
+bool SyncDirectory(const std::string& path) {
+    if (!Checkpoint("cannot sync", path))
+        return false;
+    Descriptor directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0)
+        return Fail("cannot open", path);
+    if (::fsync(directory.get()) != 0 && errno != EINVAL)
+        return Fail("cannot sync", path);
+    return true;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+    if (!Checkpoint("cannot rename", from))
+        return false;
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return Fail("cannot rename to '" + to + "'", from);
+    return true;
+}
+
+bool RemoveFile(const std::string& path) {
+    if (!Checkpoint("cannot remove", path))
+        return false;
+    if (::unlink(path.c_str()) != 0)
+        return Fail("cannot remove", path);
+    return true;
+}
+
+bool MakeDirectory(const std::string& path) {
+    if (!Checkpoint("cannot create the directory", path))
+        return false;
+    if (::mkdir(path.c_str(), 0777) != 0)
+        return Fail("cannot create the directory", path);
+    return true;
+}
+
+bool RemoveDirectory(const std::string& path) {
+    if (!Checkpoint("cannot remove the directory", path))
+        return false;
+    if (::rmdir(path.c_str()) != 0)
+        return Fail("cannot remove the directory", path);
+    return true;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    std::string content;
+    if (!ReadFile(from, content))
+        return false;
+    return WriteFileSynced(to, content);
+}
+
+bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
+    entries.clear();
+    DIR* directory = ::opendir(path.c_str());
+    if (!directory)
+        return Fail("cannot read the directory", path);
+    while (dirent* entry = ::readdir(directory)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat s {};
+        std::string full = path + "/" + name;
+        DirectoryEntry e{name, false, false};
+        if (::lstat(full.c_str(), &s) == 0) {
+            e.isLink = S_ISLNK(s.st_mode);
+            e.isDirectory = S_ISDIR(s.st_mode);
+        }
+        entries.push_back(std::move(e));
+    }
+    ::closedir(directory);
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+bool EmptyDirectory(const std::string& path) {
+    std::vector<DirectoryEntry> entries;
+    if (!ListDirectory(path, entries))
+        return false;
+    for (const DirectoryEntry& entry : entries) {
+        std::string full = path + "/" + entry.name;
+        if (entry.isDirectory && !entry.isLink) {
+            if (!EmptyDirectory(full) || !RemoveDirectory(full))
+                return false;
+        } else if (!RemoveFile(full)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameFileSystem(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
+std::string Absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char buffer[4096];
+    if (!::getcwd(buffer, sizeof buffer))
+        return path;
+    std::string cwd = buffer;
+    if (path.empty() || path == ".")
+        return cwd;
+    return cwd == "/" ? "/" + path : cwd + "/" + path;
+}
+
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+FileLock::~FileLock() { Release(); }
+
+bool FileLock::Acquire(const std::string& path) {
+    Release();
+    Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        return Fail("cannot open", path);
+    // flock belongs to the open file, so a second lock object of the same process is refused as well.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return Fail("cannot lock", path);
+    fd_ = file.release();
+    return true;
+}
+
+bool FileLock::Truncate() {
+    if (fd_ < 0)
+        return false;
+    return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0;
+}
+
+bool FileLock::Append(std::string_view text) {
+    if (fd_ < 0)
+        return false;
+    if (::lseek(fd_, 0, SEEK_END) < 0)
+        return false;
+    return WriteAll(fd_, text) && ::fsync(fd_) == 0;
+}
+
+void FileLock::Release() {
+    if (fd_ >= 0) {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+void InjectFault(std::uint64_t nth, Fault fault) {
+    plan.passed = 0;
+    plan.nth = nth;
+    plan.fault = fault;
+}
+
+std::uint64_t CheckpointsPassed() { return plan.passed; }
+
+void ResetCheckpoints() {
+    plan.passed = 0;
+    plan.fault = Fault::none;
+}
+
+} // namespace JbFileSystem

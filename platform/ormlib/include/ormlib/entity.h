@@ -1,0 +1,456 @@
+#pragma once
+// Entities and their attributes: the content of a project database.
+//
+// An entity has a kind, a name, attributes, children and perhaps a template. Children are found by their key
+// {kind, name}, which is unique among siblings. An embedded entity is a value of one attribute: it has a parent
+// (the entity that holds the attribute) but is not among that parent's children, and its name is null.
+//
+// Reading never writes: ConstAttribute and every getter leave the database as it is. Attribute(name) creates
+// the own attribute on request, which then hides the template's.
+//
+// A name that is referred to but not defined is a placeholder: Entity(key) does not find it, AddEntity
+// defines it in place so that its referrers have their target. A removed entity keeps its kind, name and parent
+// for as long as anything refers to it; any other use of it raises JbDeletedObjectException.
+
+#include "kestrin/exception.h"
+#include "ormlib/refcount.h"
+#include "ormlib/schema.h"
+#include "ormlib/symbol.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class JbEntity;
+class JbAttribute;
+class JbEntityManager;
+class JbUnit;
+struct JbRefLink;
+struct JbChildren;
+struct JbEntityExtra;
+struct JbUndoRecord;
+struct JbSaveTransaction;
+class JbProjectDescription;
+namespace ormlib {
+void FreeLink(JbRefLink* link);
+}
+
+using JbEntityPtr = JbRefCountPtr<JbEntity>;
+using JbConstEntityPtr = JbRefCountPtr<const JbEntity>;
+
+/// The module number of the entity database's messages and exceptions.
+constexpr int jbOrmModule = 80;
+
+/// Use of an entity that was removed.
+class JbDeletedObjectException : public JbException {
+public:
+    using JbException::JbException;
+};
+/// Use of a pointer that holds nothing.
+class JbNullPointerException : public JbException {
+public:
+    using JbException::JbException;
+};
+
+[[noreturn]] void ThrowAccessedDeletedObjectException(const JbEntity* entity);
+
+/// The key of a child: unique among the children of one entity.
+struct JbEntityKey {
+    JbSymbol kind;
+    JbSymbol name;
+    friend bool operator==(const JbEntityKey& a, const JbEntityKey& b) { return a.kind == b.kind && a.name == b.name; }
+    friend bool operator!=(const JbEntityKey& a, const JbEntityKey& b) { return !(a == b); }
+};
+
+/// One value of an attribute.
+struct JbValue {
+    enum Type : std::uint8_t { none, integer, real, text, reference, embedded };
+    union {
+        std::int32_t integer_;
+        double real_;
+        struct JbText* text_;
+        JbRefLink* link_;
+        JbEntity* embedded_;
+    };
+    Type type = none;
+};
+
+/// A pointer to an attribute. It keeps the attribute's entity alive; the attribute itself lives as long as
+/// its entity.
+template <class A> class JbAttributePtrT {
+public:
+    JbAttributePtrT() = default;
+    JbAttributePtrT(A* attribute);
+    template <class B, class = decltype(static_cast<A*>(std::declval<B*>()))>
+    JbAttributePtrT(const JbAttributePtrT<B>& o) : owner_(o.Owner()), attribute_(o.get()) {}
+
+    A* get() const { return attribute_; }
+    A* operator->() const {
+        if (!attribute_)
+            JbRefCountPtrBase::PtrIsNull();
+        return attribute_;
+    }
+    A& operator*() const { return *operator->(); }
+    bool IsNull() const { return attribute_ == nullptr; }
+    explicit operator bool() const { return attribute_ != nullptr; }
+    const JbConstEntityPtr& Owner() const { return owner_; }
+    friend bool operator==(const JbAttributePtrT& a, const JbAttributePtrT& b) { return a.attribute_ == b.attribute_; }
+
+private:
+    JbConstEntityPtr owner_;
+    A* attribute_ = nullptr;
+};
+
+using JbAttributePtr = JbAttributePtrT<JbAttribute>;
+using JbConstAttributePtr = JbAttributePtrT<const JbAttribute>;
+
+/// The values of one attribute of one entity. Positions count from 0; `append` (all bits set, as -1) appends.
+/// Setting at the end of the list adds; inserting beyond the end appends. Reading a position beyond the end,
+/// or a value of another type, answers false. Writing a value of a type the schema does not allow raises
+/// JbSchemaException.
+class JbAttribute {
+public:
+    static constexpr std::uint32_t append = 0xFFFFFFFFu;
+
+    JbAttribute(const JbAttribute&) = delete;
+    JbAttribute& operator=(const JbAttribute&) = delete;
+
+    JbSymbol Name() const;
+    const JbMetaAttribute* Meta() const { return meta_; }
+    /// The entity that holds the attribute.
+    JbEntity* Parent() const { return owner_; }
+    std::uint32_t Size() const { return size_; }
+    /// Whether the attribute was taken away from its entity.
+    bool IsDetached() const { return detached_; }
+    bool Empty() const { return size_ == 0; }
+    JbValue::Type TypeAt(std::uint32_t pos) const { return pos < size_ ? data_[pos].type : JbValue::none; }
+    bool IsEmbedded(std::uint32_t pos) const { return TypeAt(pos) == JbValue::embedded; }
+
+    bool GetLong(std::uint32_t pos, std::int32_t& value) const;
+    bool GetDouble(std::uint32_t pos, double& value) const;
+    bool GetString(std::uint32_t pos, std::string& value) const;
+    /// The text at `pos` without copying; empty when there is none.
+    std::string_view StringAt(std::uint32_t pos) const;
+    /// The referenced or embedded entity at `pos`; null when the value is neither.
+    JbEntity* EntityAt(std::uint32_t pos) const;
+    JbEntityPtr GetEntity(std::uint32_t pos) const { return EntityAt(pos); }
+    /// The first referenced or embedded entity with this key (embedded entities have a null name).
+    JbEntity* Entity(const JbEntityKey& key) const;
+    /// The position of the first value that refers to or embeds `entity`; `append` when none does.
+    std::uint32_t Find(const JbEntity* entity) const;
+
+    void SetLong(std::uint32_t pos, std::int32_t value);
+    void SetDouble(std::uint32_t pos, double value);
+    void SetString(std::uint32_t pos, std::string_view value);
+    void SetEntity(std::uint32_t pos, JbEntity* target);
+    void AddLong(std::uint32_t pos, std::int32_t value);
+    void AddDouble(std::uint32_t pos, double value);
+    void AddString(std::uint32_t pos, std::string_view value);
+    void AddEntity(std::uint32_t pos, JbEntity* target);
+    /// A new embedded entity of `key.kind` (the name must be null) in place of the value at `pos`, or added.
+    JbEntityPtr SetEmbedded(std::uint32_t pos, const JbEntityKey& key);
+    JbEntityPtr AddEmbedded(std::uint32_t pos, const JbEntityKey& key);
+
+    /// Removes the value at `pos`; false beyond the end.
+    bool Remove(std::uint32_t pos);
+    /// Removes the first value that refers to or embeds an entity with this key; false when none does.
+    bool RemoveEntity(const JbEntityKey& key);
+    void RemoveAll();
+    /// Moves the value at `source` to `target`, shifting those between. False when either is beyond the end.
+    bool Move(std::uint32_t target, std::uint32_t source);
+
+    /// Whether the number of values lies within the schema's counts and every value has an allowed type.
+    bool SchemaConsistency() const;
+
+private:
+    friend class JbEntity;
+    friend class JbEntityManager;
+    friend struct JbUndoRecord;
+    friend class JbTextReader;
+    friend class JbTextWriter;
+    JbAttribute(const JbMetaAttribute* meta, JbEntity* owner) : meta_(meta), owner_(owner) {}
+    ~JbAttribute();
+
+    void Reserve(std::uint32_t capacity);
+    JbValue* Slot(std::uint32_t pos, bool insert);
+    void Store(std::uint32_t pos, bool insert, JbValue value);
+    void ReleaseValue(JbValue& value);
+    JbValue MakeReference(JbEntity* target);
+    JbEntityPtr MakeEmbedded(std::uint32_t pos, bool insert, const JbEntityKey& key);
+    void Require(JbValue::Type type, const JbMetaEntity* kind = nullptr) const;
+    void WillChange();
+    void DropIndex();
+
+    const JbMetaAttribute* meta_;
+    JbEntity* owner_;
+    JbValue* data_ = &inline_;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 1;
+    struct JbKeyIndex* index_ = nullptr;
+    bool detached_ = false; // taken away from its entity
+    JbValue inline_{};
+};
+
+/// An entity of the database.
+class JbEntity {
+public:
+    /// Flag bits.
+    static constexpr std::uint32_t flagDeleted = 1u << 0;
+    static constexpr std::uint32_t flagGlobal = 1u << 2; // a child of the database root
+    static constexpr std::uint32_t flagEmbedded = 1u << 3;
+    static constexpr std::uint32_t flagMarked = 1u << 4; // free for callers' walks
+    static constexpr std::uint32_t flagUndefined = 1u << 6;
+    /// The deepest nesting of children and embedded entities; the text files are bounded alike.
+    static constexpr std::uint32_t maxDepth = 64;
+
+    JbEntity(const JbEntity&) = delete;
+    JbEntity& operator=(const JbEntity&) = delete;
+
+    void AddRef() const { ++refs_; }
+    void Release() const;
+
+    // What stays readable of a removed entity.
+    JbSymbol Kind() const;
+    const JbMetaEntity* Meta() const { return meta_; }
+    JbSymbol Name() const { return name_; }
+    JbEntityKey Key() const { return {Kind(), name_}; }
+    std::uint32_t Flags() const { return flags_; }
+    void SetFlags(std::uint32_t set, std::uint32_t clear) { flags_ = (flags_ | set) & ~clear; }
+    bool IsDeleted() const { return flags_ & flagDeleted; }
+    bool IsUndefined() const { return flags_ & flagUndefined; }
+    bool IsEmbedded() const { return flags_ & flagEmbedded; }
+    /// The entity that contains this one, or holds it when it is embedded; null for the root.
+    JbEntity* Parent() const { return parent_; }
+    /// The attribute that holds an embedded entity; null otherwise.
+    JbAttribute* AttributeParent() const { return holder_; }
+    /// The database, found through the parents; null once it is gone.
+    JbEntityManager* GetManager() const;
+    /// The name as messages show it: quoted with "'" unless it is a plain C identifier or number.
+    std::string RepInstanceName() const;
+    bool IsKindOf(JbSymbol kind) const { return meta_->IsKindOf(kind); }
+
+    // Attributes.
+    /// The own attribute, else the template's (along the template chain); null when none has it.
+    JbConstAttributePtr ConstAttribute(JbSymbol name) const;
+    JbConstAttributePtr ConstOwnAttribute(JbSymbol name) const;
+    /// The own attribute, created empty when `create` is true and it is missing. Raises JbSchemaException when
+    /// the kind has no such attribute.
+    JbAttributePtr Attribute(JbSymbol name, bool create = true);
+    /// Takes the own attribute away, so that the template's shows again. False when there was none.
+    bool RemoveAttribute(JbSymbol name);
+    /// The own attributes, in the order in which they were added.
+    using AttributeIterator = JbAttribute* const*;
+    AttributeIterator AttributeBegin() const;
+    AttributeIterator AttributeEnd() const;
+    std::uint32_t AttributeCount() const { return attributeCount_; }
+
+    // Children.
+    class EntityIterator;
+    class EntityOrderedIterator;
+    class ReferenceIterator;
+    /// The defined child with this key; null when there is none (placeholders are not found).
+    JbEntityPtr Entity(const JbEntityKey& key) const;
+    /// The child with this key, defined or not.
+    JbEntityPtr AnyEntity(const JbEntityKey& key) const;
+    /// Defines the child with this key: a new one, or the placeholder of that key. Null when a defined child
+    /// has the key, or the kind is unknown. Raises JbSchemaException beyond the nesting bound.
+    JbEntityPtr AddEntity(const JbEntityKey& key);
+    /// Removes the child with this key, placeholder or not. False when there is none.
+    bool RemoveEntity(const JbEntityKey& key);
+    /// The number of children, placeholders included.
+    std::uint32_t EntitySize() const;
+    /// Children grouped by kind in schema order; within a kind, in the order they were added.
+    EntityIterator EntityBegin() const;
+    /// The first child of exactly this kind.
+    EntityIterator EntityBegin(JbSymbol kind) const;
+    /// The first child whose kind is `kind` or derives from it.
+    EntityIterator FirstInstanceDerivedFrom(JbSymbol kind) const;
+    EntityIterator EntityEnd() const;
+    /// Children in the order they were added (for loaded entities: the order of the files).
+    EntityOrderedIterator EntityOrderedBegin() const;
+    EntityOrderedIterator EntityOrderedEnd() const;
+
+    /// Renames the entity; false when a sibling has the new key or the name is null.
+    bool Rename(JbSymbol name);
+    /// Whether `ancestor` contains this entity (directly or further up; embedded entities count as contained).
+    bool HasSuperEntity(const JbEntity* ancestor) const;
+    /// The nearest enclosing entity that is not embedded (the entity itself when it is not embedded).
+    const JbEntity* Owner() const;
+    JbEntity* Owner();
+    /// Clears the entity: its attributes, and its children too unless `keepChildren`.
+    void InternalRemoveAll(bool keepChildren);
+
+    // The template.
+    JbEntity* Base() const { return base_; }
+    /// Sets or clears the template. Raises JbSchemaException when it would make the template chain a cycle.
+    void Base(JbEntity* base);
+
+    // Reverse references.
+    bool HasReverseReferences() const;
+    /// The number of references to this entity.
+    std::uint32_t ReferenceCount() const;
+    ReferenceIterator ReferenceBegin() const;
+    ReferenceIterator ReferenceEnd() const;
+
+    // Units.
+    /// The unit the entity is stored in. Embedded entities answer their owner's.
+    JbUnit* DefaultUnit() const;
+    JbUnit* MainUnit() const { return DefaultUnit(); }
+    /// The unit its changes are written to.
+    JbUnit* UpdateUnit() const { return DefaultUnit(); }
+    /// Moves the entity into `unit`, and its children too (those in its old unit only unless `all`).
+    bool RecursiveSetToUnit(JbUnit* unit, bool all);
+
+    // Undo.
+    /// Starts recording this entity's changes (and those of its embedded entities) for Undo or Commit.
+    void EnableUndo();
+    bool IsUndoEnabled() const;
+    /// Restores the state at EnableUndo: values, their order, the name, the template and reverse references.
+    void Undo();
+    /// Keeps the changes and stops recording.
+    void Commit();
+    /// Keeps the changes of one attribute; recording goes on for the others.
+    void CommitAttribute(JbSymbol name);
+    /// Keeps the changes as a deep copy named `name` beside this entity, and restores this entity. References
+    /// that stayed inside the entity point into the copy. False when the name is taken; nothing then changes.
+    bool CommitAs(JbSymbol name);
+
+    // Text.
+    /// Appends the entity in the unit-file form, indented by `indent` blanks.
+    void Write2TOFA(std::string& out, std::uint32_t indent = 0) const;
+    /// The entity's reference path, as unit files write it ("&kind:name/kind:name").
+    std::string PathText() const;
+
+    /// Raises JbDeletedObjectException for a removed entity.
+    void CheckAlive() const {
+        if (flags_ & flagDeleted)
+            ThrowAccessedDeletedObjectException(this);
+    }
+
+protected:
+    JbEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent);
+    virtual ~JbEntity();
+
+private:
+    friend class JbAttribute;
+    friend class JbEntityManager;
+    friend class JbProjectDescription;
+    friend void ormlib::FreeLink(JbRefLink* link);
+    friend struct JbChildren;
+    friend struct JbUndoRecord;
+    friend class JbTextReader;
+    friend class JbTextWriter;
+
+    JbEntityPtr NewChild(const JbEntityKey& key, bool defined);
+    void Detach();
+    void ClearAttributes();
+    void ClearChildren();
+    void Touch();
+    JbUndoRecord* ActiveUndo();
+    JbAttribute* FindOwn(JbSymbol name) const;
+    std::uint32_t Depth() const;
+    void LinkReference(JbRefLink* link);
+    void UnlinkReference(JbRefLink* link);
+    void SetMeta(const JbMetaEntity* meta) { meta_ = meta; }
+    JbEntityExtra& Extra();
+
+    const JbMetaEntity* meta_;
+    JbSymbol name_;
+    JbEntity* parent_;
+    JbAttribute* holder_ = nullptr;
+    JbEntity* base_ = nullptr;
+    JbUnit* unit_ = nullptr;
+    mutable std::uint32_t refs_ = 0;
+    std::uint32_t flags_ = 0;
+    JbAttribute** attributes_ = nullptr;
+    std::uint16_t attributeCount_ = 0, attributeCapacity_ = 0;
+    std::uint32_t referenceCount_ = 0;
+    JbChildren* children_ = nullptr;
+    JbRefLink* firstReference_ = nullptr;
+    JbRefLink* lastReference_ = nullptr;
+    // Links among the siblings: by kind group, and in stored order.
+    JbEntity* groupPrev_ = nullptr;
+    JbEntity* groupNext_ = nullptr;
+    JbEntity* orderPrev_ = nullptr;
+    JbEntity* orderNext_ = nullptr;
+    JbEntityExtra* extra_ = nullptr;
+};
+
+/// A reference from one attribute value to its target. The target lists them, in the order they were made.
+struct JbRefLink {
+    JbEntity* target;
+    JbAttribute* attribute; // holds the value
+    JbRefLink* prev = nullptr;
+    JbRefLink* next = nullptr;
+    std::uint8_t state = 0; // bits: live, saved by an undo record, dead but still passed by an iterator
+
+    static constexpr std::uint8_t live = 1, saved = 2;
+    bool Visible() const;
+};
+
+/// A position among the children, grouped by kind.
+class JbEntity::EntityIterator {
+public:
+    EntityIterator() = default;
+    JbEntity* operator*() const { return current_.get(); }
+    JbEntity* operator->() const { return current_.get(); }
+    EntityIterator& operator++();
+    friend bool operator==(const EntityIterator& a, const EntityIterator& b) { return a.current_ == b.current_; }
+    friend bool operator!=(const EntityIterator& a, const EntityIterator& b) { return a.current_ != b.current_; }
+
+private:
+    friend class JbEntity;
+    explicit EntityIterator(JbEntity* e) : current_(e) {}
+    JbEntityPtr current_;
+};
+
+/// A position among the children in stored order.
+class JbEntity::EntityOrderedIterator {
+public:
+    EntityOrderedIterator() = default;
+    JbEntity* operator*() const { return current_.get(); }
+    JbEntity* operator->() const { return current_.get(); }
+    EntityOrderedIterator& operator++();
+    friend bool operator==(const EntityOrderedIterator& a, const EntityOrderedIterator& b) {
+        return a.current_ == b.current_;
+    }
+    friend bool operator!=(const EntityOrderedIterator& a, const EntityOrderedIterator& b) {
+        return a.current_ != b.current_;
+    }
+
+private:
+    friend class JbEntity;
+    explicit EntityOrderedIterator(JbEntity* e) : current_(e) {}
+    JbEntityPtr current_;
+};
+
+/// A position in an entity's list of references to it. The entity that holds a reference may be embedded.
+/// Removing the reference at the current position does not disturb the walk.
+class JbEntity::ReferenceIterator {
+public:
+    ReferenceIterator() = default;
+    ReferenceIterator(const ReferenceIterator& o);
+    ReferenceIterator& operator=(const ReferenceIterator& o);
+    ~ReferenceIterator();
+
+    /// The entity holding the reference.
+    JbEntity* Entity() const;
+    /// The attribute holding the reference.
+    JbAttribute* Attribute() const;
+    const JbAttribute* ConstAttribute() const { return Attribute(); }
+    ReferenceIterator& operator++();
+    friend bool operator==(const ReferenceIterator& a, const ReferenceIterator& b) { return a.link_ == b.link_; }
+    friend bool operator!=(const ReferenceIterator& a, const ReferenceIterator& b) { return a.link_ != b.link_; }
+
+private:
+    friend class JbEntity;
+    explicit ReferenceIterator(JbRefLink* link);
+    void SkipHidden();
+    JbRefLink* link_ = nullptr;
+};
+
+template <class A> JbAttributePtrT<A>::JbAttributePtrT(A* attribute) : attribute_(attribute) {
+    if (attribute)
+        owner_ = attribute->Parent();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Interned names. Every kind, attribute and enumerator name of the database is a JbSymbol: one pointer
+// wide, equal exactly when the texts are equal (case matters).
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class JbSymbolSpace;
+
+class JbSymbol {
+public:
+    constexpr JbSymbol() = default;
+
+    /// Interns `text` in `space` and makes this symbol hold it.
+    void Init(JbSymbolSpace& space, std::string_view text);
+    /// The symbol of `text` in the global space.
+    static JbSymbol Intern(std::string_view text);
+    /// The symbol of `text` in the global space, or the null symbol when nobody interned it yet.
+    static JbSymbol Find(std::string_view text);
+    static JbSymbolSpace& GlobalSpace();
+
+    /// The null symbol: no name at all, distinct from the interned empty text.
+    static const JbSymbol m_nullSym;
+
+    bool IsNull() const { return text_ == nullptr; }
+    explicit operator bool() const { return text_ != nullptr; }
+    /// The text; empty for the null symbol. The characters stay valid for the life of the process.
+    std::string_view Text() const { return text_ ? std::string_view(text_ + sizeof(std::uint32_t), Length()) : ""; }
+    const char* c_str() const { return text_ ? text_ + sizeof(std::uint32_t) : ""; }
+    std::string Str() const { return std::string(Text()); }
+    std::size_t Hash() const { return std::hash<const void*>()(text_); }
+
+    friend bool operator==(JbSymbol a, JbSymbol b) { return a.text_ == b.text_; }
+    friend bool operator!=(JbSymbol a, JbSymbol b) { return a.text_ != b.text_; }
+    /// An order that is stable within one process; sort by Text() for an order that is stable on disk.
+    friend bool operator<(JbSymbol a, JbSymbol b) { return std::less<const char*>()(a.text_, b.text_); }
+
+private:
+    friend class JbSymbolSpace;
+    explicit JbSymbol(const char* record) : text_(record) {}
+    std::uint32_t Length() const;
+
+    const char* text_ = nullptr; // a length, then the characters and a terminating zero
+};
+
+template <> struct std::hash<JbSymbol> {
+    std::size_t operator()(JbSymbol s) const noexcept { return s.Hash(); }
+};
+
+/// A set of interned texts. Interned texts are never freed.
+class JbSymbolSpace {
+public:
+    JbSymbolSpace();
+    ~JbSymbolSpace();
+    JbSymbolSpace(const JbSymbolSpace&) = delete;
+    JbSymbolSpace& operator=(const JbSymbolSpace&) = delete;
+
+    JbSymbol Intern(std::string_view text);
+    JbSymbol Find(std::string_view text) const;
+    std::size_t Size() const { return count_; }
+
+private:
+    const char* Allocate(std::string_view text);
+    void Grow();
+    std::size_t Slot(std::string_view text, std::size_t hash) const;
+
+    const char** slots_ = nullptr;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+    char* block_ = nullptr;
+    std::size_t blockLeft_ = 0;
+    void* blocks_ = nullptr; // chain of allocated blocks
+};

@@ -1,0 +1,1043 @@
+#include "internal.h"
+
+#include <algorithm>
+
+using namespace ormlib;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Exceptions
+
+void JbRefCountPtrBase::PtrIsNull() {
+    JbThrow<JbNullPointerException>(jbOrmModule, 1, "access through an empty pointer");
+}
+
+void ThrowAccessedDeletedObjectException(const JbEntity* entity) {
+    std::string text = "access to the removed entity ";
+    if (entity)
+        text += entity->Kind().Str() + " " + entity->Name().Str();
+    JbThrow<JbDeletedObjectException>(jbOrmModule, 2, std::move(text));
+}
+
+namespace {
+
+[[noreturn]] void SchemaViolation(std::string text) { JbThrow<JbSchemaException>(jbOrmModule, 3, std::move(text)); }
+
+const char* ValueKindWord(JbValueKind kind) {
+    switch (kind) {
+    case jbInteger:
+        return "integer";
+    case jbReal:
+        return "real";
+    case jbText:
+        return "text";
+    case jbReference:
+        return "reference";
+    }
+    return "value";
+}
+
+// Reference walks in progress. While there is one, freed links are kept, so that a walk standing on one can
+// still step on.
+std::uint32_t liveReferenceWalks = 0;
+std::vector<JbRefLink*> deferredLinks;
+
+void FlushDeferredLinks() {
+    for (JbRefLink* link : deferredLinks)
+        delete link;
+    deferredLinks.clear();
+}
+
+} // namespace
+
+namespace ormlib {
+
+JbRefLink* NewLink(JbEntity* target, JbAttribute* attribute) {
+    auto* link = new JbRefLink{target, attribute};
+    link->state = JbRefLink::live;
+    return link;
+}
+
+void FreeLink(JbRefLink* link) {
+    JbEntity* target = link->target;
+    target->UnlinkReference(link);
+    link->state = 0;
+    if (liveReferenceWalks > 0)
+        deferredLinks.push_back(link);
+    else
+        delete link;
+    target->Release();
+}
+
+} // namespace ormlib
+
+bool JbRefLink::Visible() const {
+    if (!(state & live) || attribute->IsDetached())
+        return false;
+    for (const JbEntity* e = attribute->Parent(); e && e->IsEmbedded(); e = e->Parent())
+        if (e->Flags() & flagDormant)
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Key tables
+
+JbEntity* JbKeyIndex::Find(const JbEntityKey& key) const {
+    if (slots.empty())
+        return nullptr;
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = Hash()(key) & mask;; i = (i + 1) & mask) {
+        const Entry& e = slots[i];
+        if (!e.entity)
+            return nullptr;
+        if (e.key == key)
+            return e.entity;
+    }
+}
+
+void JbKeyIndex::Insert(const JbEntityKey& key, JbEntity* entity) {
+    if ((used + 1) * 2 > slots.size()) {
+        std::vector<Entry> old;
+        old.swap(slots);
+        slots.assign(old.empty() ? 64 : old.size() * 2, Entry{{}, nullptr});
+        used = 0;
+        for (const Entry& e : old)
+            if (e.entity)
+                Insert(e.key, e.entity);
+    }
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = Hash()(key) & mask;; i = (i + 1) & mask) {
+        Entry& e = slots[i];
+        if (!e.entity) {
+            e = Entry{key, entity};
+            ++used;
+            return;
+        }
+        if (e.key == key)
+            return;
+    }
+}
+
+JbEntity* JbChildren::Find(const JbEntityKey& key) const {
+    if (slots.empty())
+        return nullptr;
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = HashKey(key.kind, key.name) & mask;; i = (i + 1) & mask) {
+        JbEntity* e = slots[i];
+        if (!e)
+            return nullptr;
+        if (e->Name() == key.name && e->Kind() == key.kind)
+            return e;
+    }
+}
+
+void JbChildren::Grow() {
+    std::vector<JbEntity*> old;
+    old.swap(slots);
+    slots.assign(old.empty() ? 8 : old.size() * 2, nullptr);
+    used = 0;
+    for (JbEntity* e : old)
+        if (e)
+            Insert(e);
+}
+
+void JbChildren::Insert(JbEntity* child) {
+    if ((used + 1) * 4 > slots.size() * 3)
+        Grow();
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = HashKey(child->Kind(), child->Name()) & mask;
+    while (slots[i])
+        i = (i + 1) & mask;
+    slots[i] = child;
+    ++used;
+}
+
+void JbChildren::Erase(JbEntity* child) {
+    if (slots.empty())
+        return;
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = HashKey(child->Kind(), child->Name()) & mask;
+    while (slots[i] && slots[i] != child)
+        i = (i + 1) & mask;
+    if (!slots[i])
+        return;
+    slots[i] = nullptr;
+    --used;
+    // Shift back the entries of the run behind, so that lookups need no tombstones.
+    for (std::size_t j = (i + 1) & mask; slots[j]; j = (j + 1) & mask) {
+        JbEntity* e = slots[j];
+        std::size_t home = HashKey(e->Kind(), e->Name()) & mask;
+        bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (!between) {
+            slots[i] = e;
+            slots[j] = nullptr;
+            i = j;
+        }
+    }
+}
+
+std::size_t JbChildren::GroupIndex(const JbMetaEntity* kind) const {
+    auto it = std::lower_bound(groups.begin(), groups.end(), kind->Preorder(),
+                               [](const Group& g, std::uint32_t pre) { return g.kind->Preorder() < pre; });
+    return static_cast<std::size_t>(it - groups.begin());
+}
+
+void JbChildren::Link(JbEntity* child) {
+    std::size_t gi = GroupIndex(child->meta_);
+    if (gi == groups.size() || groups[gi].kind != child->meta_)
+        groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(gi), Group{child->meta_, nullptr, nullptr});
+    Group& g = groups[gi];
+    child->groupPrev_ = g.last;
+    child->groupNext_ = nullptr;
+    if (g.last)
+        g.last->groupNext_ = child;
+    else
+        g.first = child;
+    g.last = child;
+
+    child->orderPrev_ = last;
+    child->orderNext_ = nullptr;
+    if (last)
+        last->orderNext_ = child;
+    else
+        first = child;
+    last = child;
+    ++size;
+}
+
+void JbChildren::Unlink(JbEntity* child) {
+    std::size_t gi = GroupIndex(child->meta_);
+    if (gi < groups.size() && groups[gi].kind == child->meta_) {
+        Group& g = groups[gi];
+        (child->groupPrev_ ? child->groupPrev_->groupNext_ : g.first) = child->groupNext_;
+        (child->groupNext_ ? child->groupNext_->groupPrev_ : g.last) = child->groupPrev_;
+        if (!g.first)
+            groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(gi));
+    }
+    (child->orderPrev_ ? child->orderPrev_->orderNext_ : first) = child->orderNext_;
+    (child->orderNext_ ? child->orderNext_->orderPrev_ : last) = child->orderPrev_;
+    child->groupPrev_ = child->groupNext_ = child->orderPrev_ = child->orderNext_ = nullptr;
+    --size;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Attributes
+
+JbAttribute::~JbAttribute() {
+    for (std::uint32_t i = 0; i < size_; ++i)
+        ReleaseValue(data_[i]);
+    if (data_ != &inline_)
+        std::free(data_);
+    delete index_;
+}
+
+JbSymbol JbAttribute::Name() const { return meta_->Name(); }
+
+void JbAttribute::DropIndex() {
+    delete index_;
+    index_ = nullptr;
+}
+
+void JbAttribute::Reserve(std::uint32_t capacity) {
+    if (capacity <= capacity_)
+        return;
+    std::uint32_t grown = std::max<std::uint32_t>(capacity, capacity_ < 4 ? 4 : capacity_ + capacity_ / 2);
+    auto* fresh = static_cast<JbValue*>(std::malloc(sizeof(JbValue) * grown));
+    if (!fresh)
+        throw std::bad_alloc();
+    std::memcpy(static_cast<void*>(fresh), data_, sizeof(JbValue) * size_);
+    if (data_ != &inline_)
+        std::free(data_);
+    data_ = fresh;
+    capacity_ = grown;
+}
+
+void JbAttribute::Require(JbValue::Type type, const JbMetaEntity* kind) const {
+    JbValueKind want = meta_->ValueKind();
+    bool ok = (type == JbValue::integer && want == jbInteger) || (type == JbValue::real && want == jbReal) ||
+              (type == JbValue::text && want == jbText) ||
+              ((type == JbValue::reference || type == JbValue::embedded) && want == jbReference);
+    if (!ok)
+        SchemaViolation("the attribute '" + meta_->Name().Str() + "' of " + owner_->Kind().Str() + " holds " +
+                        ValueKindWord(want) + " values");
+    // The kinds a reference accepts are not enforced here: the checks report a wrong one.
+    static_cast<void>(kind);
+}
+
+void JbAttribute::WillChange() {
+    owner_->CheckAlive();
+    if (JbUndoRecord* undo = owner_->ActiveUndo())
+        undo->SaveValues(this);
+    owner_->Touch();
+}
+
+void JbAttribute::ReleaseValue(JbValue& value) {
+    switch (value.type) {
+    case JbValue::text:
+        JbText::Free(value.text_);
+        break;
+    case JbValue::reference:
+        if (value.link_->state & JbRefLink::saved)
+            value.link_->state &= static_cast<std::uint8_t>(~JbRefLink::live);
+        else
+            FreeLink(value.link_);
+        break;
+    case JbValue::embedded: {
+        JbEntity* e = value.embedded_;
+        if (e->flags_ & flagKeptByUndo) {
+            e->flags_ |= flagDormant;
+        } else {
+            e->Detach();
+        }
+        e->Release();
+        break;
+    }
+    default:
+        break;
+    }
+    value.type = JbValue::none;
+}
+
+// The slot for a write at `pos`: a replacement (or an append at the end), or an insertion.
+JbValue* JbAttribute::Slot(std::uint32_t pos, bool insert) {
+    if (pos > size_)
+        pos = size_;
+    if (!insert && pos < size_) {
+        ReleaseValue(data_[pos]);
+        DropIndex();
+        return &data_[pos];
+    }
+    Reserve(size_ + 1);
+    if (pos < size_) {
+        std::memmove(static_cast<void*>(data_ + pos + 1), data_ + pos, sizeof(JbValue) * (size_ - pos));
+        DropIndex();
+    }
+    ++size_;
+    data_[pos].type = JbValue::none;
+    return &data_[pos];
+}
+
+void JbAttribute::Store(std::uint32_t pos, bool insert, JbValue value) {
+    bool appended = pos >= size_;
+    *Slot(pos, insert) = value;
+    if (index_ && appended && value.type == JbValue::reference)
+        index_->Insert(value.link_->target->Key(), value.link_->target);
+}
+
+JbValue JbAttribute::MakeReference(JbEntity* target) {
+    if (!target)
+        SchemaViolation("a reference needs a target");
+    target->CheckAlive();
+    Require(JbValue::reference, target->Meta());
+    if (target->IsEmbedded() || (target->flags_ & flagRoot))
+        SchemaViolation("an embedded entity or the root cannot be referred to");
+    if (target->GetManager() != owner_->GetManager())
+        SchemaViolation("a reference cannot lead into another database");
+    target->AddRef();
+    JbRefLink* link = NewLink(target, this);
+    target->LinkReference(link);
+    JbValue v;
+    v.type = JbValue::reference;
+    v.link_ = link;
+    return v;
+}
+
+bool JbAttribute::GetLong(std::uint32_t pos, std::int32_t& value) const {
+    if (TypeAt(pos) != JbValue::integer)
+        return false;
+    value = data_[pos].integer_;
+    return true;
+}
+
+bool JbAttribute::GetDouble(std::uint32_t pos, double& value) const {
+    if (TypeAt(pos) != JbValue::real)
+        return false;
+    value = data_[pos].real_;
+    return true;
+}
+
+bool JbAttribute::GetString(std::uint32_t pos, std::string& value) const {
+    if (TypeAt(pos) != JbValue::text)
+        return false;
+    value.assign(data_[pos].text_->View());
+    return true;
+}
+
+std::string_view JbAttribute::StringAt(std::uint32_t pos) const {
+    return TypeAt(pos) == JbValue::text ? data_[pos].text_->View() : std::string_view();
+}
+
+JbEntity* JbAttribute::EntityAt(std::uint32_t pos) const {
+    switch (TypeAt(pos)) {
+    case JbValue::reference:
+        return data_[pos].link_->target;
+    case JbValue::embedded:
+        return data_[pos].embedded_;
+    default:
+        return nullptr;
+    }
+}
+
+JbEntity* JbAttribute::Entity(const JbEntityKey& key) const {
+    constexpr std::uint32_t indexFrom = 32;
+    if (size_ >= indexFrom && !key.name.IsNull()) {
+        auto* self = const_cast<JbAttribute*>(this);
+        if (!index_) {
+            self->index_ = new JbKeyIndex;
+            for (std::uint32_t i = 0; i < size_; ++i)
+                if (data_[i].type == JbValue::reference)
+                    index_->Insert(data_[i].link_->target->Key(), data_[i].link_->target);
+        }
+        return index_->Find(key);
+    }
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        JbEntity* e = EntityAt(i);
+        if (e && e->Name() == key.name && e->Kind() == key.kind)
+            return e;
+    }
+    return nullptr;
+}
+
+std::uint32_t JbAttribute::Find(const JbEntity* entity) const {
+    for (std::uint32_t i = 0; i < size_; ++i)
+        if (EntityAt(i) == entity)
+            return i;
+    return append;
+}
+
+void JbAttribute::SetLong(std::uint32_t pos, std::int32_t value) {
+    Require(JbValue::integer);
+    WillChange();
+    JbValue v;
+    v.type = JbValue::integer;
+    v.integer_ = value;
+    Store(pos, false, v);
+}
+
+void JbAttribute::AddLong(std::uint32_t pos, std::int32_t value) {
+    Require(JbValue::integer);
+    WillChange();
+    JbValue v;
+    v.type = JbValue::integer;
+    v.integer_ = value;
+    Store(pos, true, v);
+}
+
+void JbAttribute::SetDouble(std::uint32_t pos, double value) {
+    Require(JbValue::real);
+    WillChange();
+    JbValue v;
+    v.type = JbValue::real;
+    v.real_ = value;
+    Store(pos, false, v);
+}
+
+void JbAttribute::AddDouble(std::uint32_t pos, double value) {
+    Require(JbValue::real);
+    WillChange();
+    JbValue v;
+    v.type = JbValue::real;
+    v.real_ = value;
+    Store(pos, true, v);
+}
+
+void JbAttribute::SetString(std::uint32_t pos, std::string_view value) {
+    Require(JbValue::text);
+    WillChange();
+    JbValue v;
+    v.type = JbValue::text;
+    v.text_ = JbText::Make(value);
+    Store(pos, false, v);
+}
+
+void JbAttribute::AddString(std::uint32_t pos, std::string_view value) {
+    Require(JbValue::text);
+    WillChange();
+    JbValue v;
+    v.type = JbValue::text;
+    v.text_ = JbText::Make(value);
+    Store(pos, true, v);
+}
+
+void JbAttribute::SetEntity(std::uint32_t pos, JbEntity* target) {
+    WillChange();
+    Store(pos, false, MakeReference(target));
+}
+
+void JbAttribute::AddEntity(std::uint32_t pos, JbEntity* target) {
+    WillChange();
+    Store(pos, true, MakeReference(target));
+}
+
+JbEntityPtr JbAttribute::MakeEmbedded(std::uint32_t pos, bool insert, const JbEntityKey& key) {
+    JbEntityManager* manager = owner_->GetManager();
+    const JbMetaEntity* kind = manager ? manager->Schema(key.kind) : nullptr;
+    if (!kind)
+        SchemaViolation("the kind '" + key.kind.Str() + "' is not in the schema");
+    Require(JbValue::embedded, kind);
+    if (owner_->Depth() + 1 >= JbEntity::maxDepth)
+        SchemaViolation("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
+    WillChange();
+    auto* e = new JbEntity(kind, JbSymbol(), owner_);
+    e->flags_ |= JbEntity::flagEmbedded;
+    e->holder_ = this;
+    e->AddRef();
+    JbValue v;
+    v.type = JbValue::embedded;
+    v.embedded_ = e;
+    Store(pos, insert, v);
+    return e;
+}
+
+JbEntityPtr JbAttribute::SetEmbedded(std::uint32_t pos, const JbEntityKey& key) {
+    return MakeEmbedded(pos, false, key);
+}
+
+JbEntityPtr JbAttribute::AddEmbedded(std::uint32_t pos, const JbEntityKey& key) { return MakeEmbedded(pos, true, key); }
+
+bool JbAttribute::Remove(std::uint32_t pos) {
+    if (pos >= size_)
+        return false;
+    WillChange();
+    ReleaseValue(data_[pos]);
+    std::memmove(static_cast<void*>(data_ + pos), data_ + pos + 1, sizeof(JbValue) * (size_ - pos - 1));
+    --size_;
+    DropIndex();
+    return true;
+}
+
+bool JbAttribute::RemoveEntity(const JbEntityKey& key) {
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        JbEntity* e = EntityAt(i);
+        if (e && e->Name() == key.name && e->Kind() == key.kind)
+            return Remove(i);
+    }
+    return false;
+}
+
+void JbAttribute::RemoveAll() {
+    if (size_ == 0)
+        return;
+    WillChange();
+    for (std::uint32_t i = 0; i < size_; ++i)
+        ReleaseValue(data_[i]);
+    size_ = 0;
+    DropIndex();
+}
+
+bool JbAttribute::Move(std::uint32_t target, std::uint32_t source) {
+    if (target >= size_ || source >= size_)
+        return false;
+    if (target == source)
+        return true;
+    WillChange();
+    JbValue moving = data_[source];
+    if (source < target)
+        std::memmove(static_cast<void*>(data_ + source), data_ + source + 1, sizeof(JbValue) * (target - source));
+    else
+        std::memmove(static_cast<void*>(data_ + target + 1), data_ + target, sizeof(JbValue) * (source - target));
+    data_[target] = moving;
+    return true;
+}
+
+bool JbAttribute::SchemaConsistency() const {
+    if (static_cast<std::int64_t>(size_) < meta_->MinCount())
+        return false;
+    if (meta_->MaxCount() != JbMetaAttribute::unbounded && static_cast<std::int64_t>(size_) > meta_->MaxCount())
+        return false;
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        JbEntity* e = EntityAt(i);
+        if (e && !meta_->IsKindOf(e->Meta()))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Entities
+
+JbEntity::JbEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent)
+    : meta_(meta), name_(name), parent_(parent) {}
+
+JbEntity::~JbEntity() {
+    ClearAttributes();
+    ClearChildren();
+    if (base_)
+        std::exchange(base_, nullptr)->Release();
+    if (extra_) {
+        delete extra_->undo;
+        for (JbAttribute* a : extra_->retired)
+            delete a;
+        delete extra_;
+    }
+    std::free(attributes_);
+    delete children_;
+    if ((flags_ & flagParentHeld) && parent_) {
+        if (parent_->flags_ & flagRoot)
+            static_cast<JbEntityManager*>(parent_)->orphans_.erase(this);
+        parent_->Release();
+    }
+}
+
+void JbEntity::Release() const {
+    if (--refs_ == 0 && !(flags_ & flagRoot))
+        delete this;
+}
+
+JbSymbol JbEntity::Kind() const { return meta_->Name(); }
+
+JbEntityExtra& JbEntity::Extra() {
+    if (!extra_)
+        extra_ = new JbEntityExtra;
+    return *extra_;
+}
+
+JbEntityManager* JbEntity::GetManager() const {
+    const JbEntity* e = this;
+    while (e->parent_)
+        e = e->parent_;
+    return (e->flags_ & flagRoot) ? static_cast<JbEntityManager*>(const_cast<JbEntity*>(e)) : nullptr;
+}
+
+std::string JbEntity::RepInstanceName() const {
+    std::string_view name = name_.Text();
+    bool plain = !name.empty();
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            plain = false;
+    if (plain)
+        return std::string(name);
+    return "'" + std::string(name) + "'";
+}
+
+std::uint32_t JbEntity::Depth() const {
+    std::uint32_t depth = 0;
+    for (const JbEntity* e = this; e->parent_; e = e->parent_)
+        ++depth;
+    return depth;
+}
+
+const JbEntity* JbEntity::Owner() const {
+    const JbEntity* e = this;
+    while (e->IsEmbedded() && e->parent_)
+        e = e->parent_;
+    return e;
+}
+
+JbEntity* JbEntity::Owner() { return const_cast<JbEntity*>(static_cast<const JbEntity*>(this)->Owner()); }
+
+bool JbEntity::HasSuperEntity(const JbEntity* ancestor) const {
+    for (const JbEntity* e = parent_; e; e = e->parent_)
+        if (e == ancestor)
+            return true;
+    return false;
+}
+
+void JbEntity::Touch() {
+    JbEntity* owner = Owner();
+    if (owner->unit_)
+        owner->unit_->MarkDirty();
+}
+
+JbUndoRecord* JbEntity::ActiveUndo() {
+    JbEntity* owner = Owner();
+    return owner->extra_ ? owner->extra_->undo : nullptr;
+}
+
+JbAttribute* JbEntity::FindOwn(JbSymbol name) const {
+    for (std::uint16_t i = 0; i < attributeCount_; ++i)
+        if (attributes_[i]->meta_->Name() == name)
+            return attributes_[i];
+    return nullptr;
+}
+
+JbEntity::AttributeIterator JbEntity::AttributeBegin() const { return attributes_; }
+JbEntity::AttributeIterator JbEntity::AttributeEnd() const { return attributes_ + attributeCount_; }
+
+JbConstAttributePtr JbEntity::ConstOwnAttribute(JbSymbol name) const {
+    CheckAlive();
+    return FindOwn(name);
+}
+
+JbConstAttributePtr JbEntity::ConstAttribute(JbSymbol name) const {
+    CheckAlive();
+    // The template chain is free of cycles (Base refuses them), so this walk ends.
+    for (const JbEntity* e = this; e; e = e->base_)
+        if (JbAttribute* a = e->FindOwn(name))
+            return a;
+    return nullptr;
+}
+
+JbAttributePtr JbEntity::Attribute(JbSymbol name, bool create) {
+    CheckAlive();
+    if (JbAttribute* a = FindOwn(name))
+        return a;
+    if (!create)
+        return nullptr;
+    const JbMetaAttribute* meta = meta_->Attribute(name);
+    if (!meta)
+        SchemaViolation("the kind " + Kind().Str() + " has no attribute '" + name.Str() + "'");
+    if (JbUndoRecord* undo = ActiveUndo())
+        undo->SaveAttributeList(this);
+    if (attributeCount_ == attributeCapacity_) {
+        std::uint16_t grown = attributeCapacity_ < 4 ? 4 : static_cast<std::uint16_t>(attributeCapacity_ * 2);
+        if (grown <= attributeCapacity_)
+            SchemaViolation("too many attributes");
+        auto* fresh = static_cast<JbAttribute**>(std::realloc(attributes_, sizeof(JbAttribute*) * grown));
+        if (!fresh)
+            throw std::bad_alloc();
+        attributes_ = fresh;
+        attributeCapacity_ = grown;
+    }
+    auto* a = new JbAttribute(meta, this);
+    attributes_[attributeCount_++] = a;
+    Touch();
+    return a;
+}
+
+bool JbEntity::RemoveAttribute(JbSymbol name) {
+    CheckAlive();
+    JbAttribute* a = FindOwn(name);
+    if (!a)
+        return false;
+    JbUndoRecord* undo = ActiveUndo();
+    if (undo) {
+        undo->SaveAttributeList(this);
+        undo->SaveValues(a);
+    }
+    auto* end = attributes_ + attributeCount_;
+    std::remove(attributes_, end, a);
+    --attributeCount_;
+    Touch();
+    if (undo) {
+        // The record restores it; until then it keeps its values, hidden from readers.
+        Extra().retired.push_back(a);
+    } else {
+        a->RemoveAll();
+        Extra().retired.push_back(a);
+    }
+    a->detached_ = true;
+    return true;
+}
+
+void JbEntity::ClearAttributes() {
+    for (std::uint16_t i = 0; i < attributeCount_; ++i)
+        delete attributes_[i];
+    attributeCount_ = 0;
+}
+
+void JbEntity::InternalRemoveAll(bool keepChildren) {
+    CheckAlive();
+    while (attributeCount_ > 0)
+        RemoveAttribute(attributes_[attributeCount_ - 1]->Name());
+    if (!keepChildren)
+        ClearChildren();
+    Touch();
+}
+
+JbEntityPtr JbEntity::Entity(const JbEntityKey& key) const {
+    CheckAlive();
+    if (!children_)
+        return nullptr;
+    JbEntity* e = children_->Find(key);
+    return e && !e->IsUndefined() ? e : nullptr;
+}
+
+JbEntityPtr JbEntity::AnyEntity(const JbEntityKey& key) const {
+    CheckAlive();
+    return children_ ? children_->Find(key) : nullptr;
+}
+
+JbEntityPtr JbEntity::NewChild(const JbEntityKey& key, bool defined) {
+    JbEntityManager* manager = GetManager();
+    const JbMetaEntity* kind = manager ? manager->Schema(key.kind) : nullptr;
+    if (!kind || key.name.IsNull())
+        return nullptr;
+    if (Depth() + 1 >= maxDepth)
+        SchemaViolation("entities nest deeper than " + std::to_string(maxDepth) + " levels");
+    if (!children_)
+        children_ = new JbChildren;
+    auto* child = new JbEntity(kind, key.name, this);
+    child->AddRef(); // held by the children table
+    if (!defined)
+        child->flags_ |= flagUndefined;
+    if (flags_ & flagRoot)
+        child->flags_ |= flagGlobal;
+    child->unit_ = (flags_ & flagRoot) ? manager->UnknownUnit() : Owner()->unit_;
+    children_->Insert(child);
+    children_->Link(child);
+    return child;
+}
+
+JbEntityPtr JbEntity::AddEntity(const JbEntityKey& key) {
+    CheckAlive();
+    if (JbEntity* existing = children_ ? children_->Find(key) : nullptr) {
+        if (!existing->IsUndefined())
+            return nullptr;
+        existing->flags_ &= ~flagUndefined;
+        existing->unit_ = (flags_ & flagRoot) ? GetManager()->UnknownUnit() : Owner()->unit_;
+        existing->Touch();
+        return existing;
+    }
+    JbEntityPtr child = NewChild(key, true);
+    if (child)
+        child->Touch();
+    return child;
+}
+
+bool JbEntity::RemoveEntity(const JbEntityKey& key) {
+    CheckAlive();
+    JbEntity* child = children_ ? children_->Find(key) : nullptr;
+    if (!child)
+        return false;
+    JbEntityPtr keep(child);
+    child->Touch();
+    children_->Erase(child);
+    children_->Unlink(child);
+    child->Detach();
+    child->Release(); // the table's reference
+    return true;
+}
+
+void JbEntity::Detach() {
+    if (flags_ & flagDeleted)
+        return;
+    flags_ |= flagDeleted;
+    flags_ &= ~flagDormant;
+    if (extra_ && extra_->undo) {
+        JbUndoRecord* undo = std::exchange(extra_->undo, nullptr);
+        undo->Keep();
+        delete undo;
+    }
+    ClearAttributes();
+    ClearChildren();
+    if (base_)
+        std::exchange(base_, nullptr)->Release();
+    // A removed entity keeps its parent, so that its name can still be told in full.
+    if (parent_ && !(flags_ & flagEmbedded)) {
+        parent_->AddRef();
+        flags_ |= flagParentHeld;
+        if (parent_->flags_ & flagRoot)
+            static_cast<JbEntityManager*>(parent_)->orphans_.insert(this);
+    }
+}
+
+void JbEntity::ClearChildren() {
+    if (!children_)
+        return;
+    JbChildren* children = std::exchange(children_, nullptr);
+    for (JbEntity* child = children->first; child;) {
+        JbEntity* next = child->orderNext_;
+        child->groupPrev_ = child->groupNext_ = child->orderPrev_ = child->orderNext_ = nullptr;
+        child->Detach();
+        child->Release();
+        child = next;
+    }
+    delete children;
+}
+
+std::uint32_t JbEntity::EntitySize() const {
+    CheckAlive();
+    return children_ ? children_->size : 0;
+}
+
+JbEntity::EntityIterator JbEntity::EntityBegin() const {
+    CheckAlive();
+    if (!children_ || children_->groups.empty())
+        return EntityIterator();
+    return EntityIterator(children_->groups.front().first);
+}
+
+JbEntity::EntityIterator JbEntity::EntityBegin(JbSymbol kind) const {
+    CheckAlive();
+    JbEntityManager* manager = GetManager();
+    const JbMetaEntity* meta = manager ? manager->Schema(kind) : nullptr;
+    if (!children_ || !meta)
+        return EntityIterator();
+    std::size_t gi = children_->GroupIndex(meta);
+    if (gi < children_->groups.size() && children_->groups[gi].kind == meta)
+        return EntityIterator(children_->groups[gi].first);
+    return EntityIterator();
+}
+
+JbEntity::EntityIterator JbEntity::FirstInstanceDerivedFrom(JbSymbol kind) const {
+    CheckAlive();
+    JbEntityManager* manager = GetManager();
+    const JbMetaEntity* meta = manager ? manager->Schema(kind) : nullptr;
+    if (!children_ || !meta)
+        return EntityIterator();
+    std::size_t gi = children_->GroupIndex(meta);
+    if (gi < children_->groups.size() && children_->groups[gi].kind->IsKindOf(meta))
+        return EntityIterator(children_->groups[gi].first);
+    return EntityIterator();
+}
+
+JbEntity::EntityIterator JbEntity::EntityEnd() const { return EntityIterator(); }
+
+JbEntity::EntityIterator& JbEntity::EntityIterator::operator++() {
+    JbEntity* e = current_.get();
+    if (!e)
+        return *this;
+    JbEntity* next = e->groupNext_;
+    if (!next && !e->IsDeleted() && e->parent_ && e->parent_->children_) {
+        const JbChildren& c = *e->parent_->children_;
+        std::size_t gi = c.GroupIndex(e->meta_) + 1;
+        if (gi < c.groups.size())
+            next = c.groups[gi].first;
+    }
+    current_ = next;
+    return *this;
+}
+
+JbEntity::EntityOrderedIterator JbEntity::EntityOrderedBegin() const {
+    CheckAlive();
+    return EntityOrderedIterator(children_ ? children_->first : nullptr);
+}
+
+JbEntity::EntityOrderedIterator JbEntity::EntityOrderedEnd() const { return EntityOrderedIterator(); }
+
+JbEntity::EntityOrderedIterator& JbEntity::EntityOrderedIterator::operator++() {
+    if (JbEntity* e = current_.get())
+        current_ = e->orderNext_;
+    return *this;
+}
+
+bool JbEntity::Rename(JbSymbol name) {
+    CheckAlive();
+    if (name.IsNull() || IsEmbedded() || (flags_ & flagRoot))
+        return false;
+    if (name == name_)
+        return true;
+    JbChildren* siblings = parent_ ? parent_->children_ : nullptr;
+    if (siblings && siblings->Find({Kind(), name}))
+        return false;
+    if (JbUndoRecord* undo = ActiveUndo())
+        undo->SaveName(this);
+    if (siblings)
+        siblings->Erase(this);
+    name_ = name;
+    if (siblings)
+        siblings->Insert(this);
+    Touch();
+    // Every reference into this entity is written with its name: those units change too.
+    auto touchReferrers = [](JbEntity* e, auto& self) -> void {
+        for (JbRefLink* link = e->firstReference_; link; link = link->next)
+            if (link->state & JbRefLink::live)
+                link->attribute->Parent()->Touch();
+        if (e->children_)
+            for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
+                self(c, self);
+    };
+    touchReferrers(this, touchReferrers);
+    return true;
+}
+
+void JbEntity::Base(JbEntity* base) {
+    CheckAlive();
+    if (base == base_)
+        return;
+    if (base) {
+        base->CheckAlive();
+        for (const JbEntity* e = base; e; e = e->base_)
+            if (e == this)
+                SchemaViolation("the template of " + Kind().Str() + " " + name_.Str() + " would lead back to it");
+        if (base->IsEmbedded() || (base->flags_ & flagRoot) || base->GetManager() != GetManager())
+            SchemaViolation("a template must be an entity of the same database");
+    }
+    if (JbUndoRecord* undo = ActiveUndo())
+        undo->SaveBase(this);
+    if (base)
+        base->AddRef();
+    if (base_)
+        base_->Release();
+    base_ = base;
+    Touch();
+}
+
+void JbEntity::LinkReference(JbRefLink* link) {
+    link->prev = lastReference_;
+    link->next = nullptr;
+    (lastReference_ ? lastReference_->next : firstReference_) = link;
+    lastReference_ = link;
+    ++referenceCount_;
+}
+
+void JbEntity::UnlinkReference(JbRefLink* link) {
+    (link->prev ? link->prev->next : firstReference_) = link->next;
+    (link->next ? link->next->prev : lastReference_) = link->prev;
+    // `next` stays, so that a walk standing on this link can step on.
+    link->prev = nullptr;
+    --referenceCount_;
+}
+
+bool JbEntity::HasReverseReferences() const {
+    for (JbRefLink* link = firstReference_; link; link = link->next)
+        if (link->Visible())
+            return true;
+    return false;
+}
+
+std::uint32_t JbEntity::ReferenceCount() const {
+    std::uint32_t n = 0;
+    for (JbRefLink* link = firstReference_; link; link = link->next)
+        if (link->Visible())
+            ++n;
+    return n;
+}
+
+JbEntity::ReferenceIterator JbEntity::ReferenceBegin() const { return ReferenceIterator(firstReference_); }
+JbEntity::ReferenceIterator JbEntity::ReferenceEnd() const { return ReferenceIterator(nullptr); }
+
+JbEntity::ReferenceIterator::ReferenceIterator(JbRefLink* link) : link_(link) {
+    ++liveReferenceWalks;
+    SkipHidden();
+}
+
+JbEntity::ReferenceIterator::ReferenceIterator(const ReferenceIterator& o) : link_(o.link_) { ++liveReferenceWalks; }
+
+JbEntity::ReferenceIterator& JbEntity::ReferenceIterator::operator=(const ReferenceIterator& o) {
+    link_ = o.link_;
+    return *this;
+}
+
+JbEntity::ReferenceIterator::~ReferenceIterator() {
+    if (--liveReferenceWalks == 0 && !deferredLinks.empty())
+        FlushDeferredLinks();
+}
+
+void JbEntity::ReferenceIterator::SkipHidden() {
+    while (link_ && !link_->Visible())
+        link_ = link_->next;
+}
+
+JbEntity::ReferenceIterator& JbEntity::ReferenceIterator::operator++() {
+    if (link_) {
+        link_ = link_->next;
+        SkipHidden();
+    }
+    return *this;
+}
+
+JbEntity* JbEntity::ReferenceIterator::Entity() const { return link_ ? link_->attribute->Parent() : nullptr; }
+JbAttribute* JbEntity::ReferenceIterator::Attribute() const { return link_ ? link_->attribute : nullptr; }
+
+JbUnit* JbEntity::DefaultUnit() const { return Owner()->unit_; }
+
+bool JbEntity::RecursiveSetToUnit(JbUnit* unit, bool all) {
+    CheckAlive();
+    if (!unit || IsEmbedded())
+        return false;
+    JbUnit* old = unit_;
+    auto move = [&](JbEntity* e, auto& self) -> void {
+        if (e->unit_ && e->unit_ != unit)
+            e->unit_->MarkDirty();
+        e->unit_ = unit;
+        if (e->children_)
+            for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
+                if (all || c->unit_ == old)
+                    self(c, self);
+    };
+    move(this, move);
+    unit->MarkDirty();
+    return true;
+}

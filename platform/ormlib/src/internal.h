@@ -1,0 +1,129 @@
+#pragma once
+// The inner structures of entities, shared by the database's sources.
+
+#include "ormlib/entity.h"
+#include "ormlib/manager.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+#include <vector>
+
+/// A text value: its length, then its bytes.
+struct JbText {
+    std::uint32_t size;
+    char data[1];
+
+    static JbText* Make(std::string_view text) {
+        auto* t = static_cast<JbText*>(std::malloc(sizeof(JbText) + text.size()));
+        if (!t)
+            throw std::bad_alloc();
+        t->size = static_cast<std::uint32_t>(text.size());
+        if (!text.empty())
+            std::memcpy(t->data, text.data(), text.size());
+        t->data[text.size()] = '\0';
+        return t;
+    }
+    static void Free(JbText* t) { std::free(t); }
+    std::string_view View() const { return {data, size}; }
+};
+
+/// Key lookup in a long list of references: built on first use, kept up to date by appends, dropped by any
+/// other change.
+struct JbKeyIndex {
+    struct Hash {
+        std::size_t operator()(const JbEntityKey& k) const { return k.kind.Hash() * 31 + k.name.Hash(); }
+    };
+    struct Entry {
+        JbEntityKey key;
+        JbEntity* entity;
+    };
+    std::vector<Entry> slots; // open addressing, power-of-two size
+    std::size_t used = 0;
+
+    JbEntity* Find(const JbEntityKey& key) const;
+    void Insert(const JbEntityKey& key, JbEntity* entity); // keeps the first entity of a key
+};
+
+/// The children of an entity: a table by key, groups by kind in schema order, and the stored order.
+struct JbChildren {
+    struct Group {
+        const JbMetaEntity* kind;
+        JbEntity* first;
+        JbEntity* last;
+    };
+    std::vector<JbEntity*> slots; // open addressing by key; null is free
+    std::size_t used = 0;
+    std::vector<Group> groups;
+    JbEntity* first = nullptr;
+    JbEntity* last = nullptr;
+    std::uint32_t size = 0;
+
+    JbEntity* Find(const JbEntityKey& key) const;
+    void Insert(JbEntity* child);
+    void Erase(JbEntity* child);
+    void Link(JbEntity* child); // into its group and the stored order, at the end
+    void Unlink(JbEntity* child);
+    std::size_t GroupIndex(const JbMetaEntity* kind) const; // of the first group at or after `kind`
+
+private:
+    void Grow();
+    static std::size_t HashKey(JbSymbol kind, JbSymbol name) { return kind.Hash() * 31 + name.Hash() * 7; }
+};
+
+/// What an undo record keeps of the state at EnableUndo.
+struct JbUndoRecord {
+    struct EntityState {
+        JbEntity* entity = nullptr; // held by `held`
+        bool nameSaved = false;
+        JbSymbol name;
+        bool attributesSaved = false;
+        std::vector<JbAttribute*> attributes;
+        bool baseSaved = false;
+        JbEntity* base = nullptr; // held while saved
+    };
+    struct AttributeState {
+        JbAttribute* attribute = nullptr;
+        std::vector<JbValue> values; // links and embedded entities shared, texts copied
+    };
+
+    JbEntity* owner = nullptr;
+    std::vector<EntityState> entities;
+    std::vector<AttributeState> attributes;
+    std::unordered_set<const JbAttribute*> savedAttributes;
+    std::vector<JbEntityPtr> held; // every entity whose state is kept
+
+    EntityState& StateOf(JbEntity* entity);
+    void SaveValues(JbAttribute* attribute);
+    void SaveAttributeList(JbEntity* entity);
+    void SaveName(JbEntity* entity);
+    void SaveBase(JbEntity* entity);
+    void Restore();
+    void Keep();
+    void KeepAttribute(const JbAttribute* attribute);
+};
+
+struct JbEntityExtra {
+    JbUndoRecord* undo = nullptr;
+    std::vector<JbAttribute*> retired; // attributes taken away; they live as long as the entity
+};
+
+namespace ormlib {
+
+/// Internal flag bits of entities, beside the public ones.
+constexpr std::uint32_t flagRoot = 1u << 7;
+constexpr std::uint32_t flagParentHeld = 1u << 8;  // a removed entity holds its parent
+constexpr std::uint32_t flagDormant = 1u << 9;     // an embedded value taken out while an undo record keeps it
+constexpr std::uint32_t flagKeptByUndo = 1u << 10; // an embedded value that an undo record holds
+
+/// Frees a reference link, or defers that while a reference walk could still stand on it.
+void FreeLink(JbRefLink* link);
+JbRefLink* NewLink(JbEntity* target, JbAttribute* attribute);
+
+/// Interns schema texts, so that every database with the same schema shares one schema object, which lives
+/// as long as the process (entities of closed databases still name their kinds through it).
+const JbMetaEntityManager* InternSchema(std::string_view text, const std::string& fileName, std::string& error);
+const JbMetaEntityManager* EmptySchema();
+
+} // namespace ormlib

@@ -1,0 +1,639 @@
+#include "kestrin/filesystem.h"
+#include "kestrin/notification.h"
+#include "save.h"
+#include "text.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace ormlib;
+namespace fs = JbFileSystem;
+
+namespace {
+
+// Messages of the database (module jbOrmModule).
+constexpr std::uint32_t msgFault = 1001;
+constexpr std::uint32_t msgCannotRead = 1002;
+constexpr std::uint32_t msgReadOnly = 1004;
+constexpr std::uint32_t msgUnfit = 1005;
+constexpr std::uint32_t msgNotOpened = 1006;
+constexpr std::uint32_t msgRecovered = 1008;
+
+const std::string unknownUnitFile = "@unknown.tfa";
+
+std::string Join(const std::string& directory, const std::string& file) {
+    if (directory.empty())
+        return file;
+    return directory.back() == '/' ? directory + file : directory + "/" + file;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Schemas
+
+namespace ormlib {
+
+const JbMetaEntityManager* InternSchema(std::string_view text, const std::string& fileName, std::string& error) {
+    // Schemas live as long as the process: entities that outlive their database still name their kinds.
+    static auto* schemas = new std::map<std::string, JbMetaEntityManager*, std::less<>>;
+    auto it = schemas->find(text);
+    if (it != schemas->end())
+        return it->second;
+    auto schema = std::make_unique<JbMetaEntityManager>();
+    if (!schema->Load(text, fileName, error))
+        return nullptr;
+    JbMetaEntityManager* kept = schema.release();
+    schemas->emplace(std::string(text), kept);
+    return kept;
+}
+
+const JbMetaEntityManager* EmptySchema() {
+    static auto* empty = new JbMetaEntityManager;
+    return empty;
+}
+
+} // namespace ormlib
+
+// ---------------------------------------------------------------------------------------------------------------
+// Units
+
+void JbUnit::NewProjectPathName(const std::string& projectPath) {
+    projectPath_ = projectPath;
+    // Written whole to the new place on the next save, unless the same bytes already lie there.
+    std::string content;
+    if (fs::ReadFile(Join(projectPath, fileName_), content) && content.size() == diskSize_ &&
+        HashBytes(content) == diskHash_)
+        return;
+    onDisk_ = false;
+    dirty_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The database
+
+JbEntityManager::JbEntityManager(JbSymbol name, void* userData, JbNotification* notification, JbMonitor* monitor)
+    : JbEntity(EmptySchema()->RootKind(), name, nullptr), userData_(userData), notification_(notification),
+      monitor_(monitor), schema_(EmptySchema()) {
+    SetFlags(flagRoot, 0);
+    ResetUnits();
+}
+
+JbEntityManager::~JbEntityManager() {
+    ClearContents();
+    delete pending_;
+}
+
+void JbEntityManager::ClearContents() {
+    ClearChildren();
+    for (JbEntity* orphan : orphans_) {
+        // The database goes; what still refers to its removed entities keeps them, without a parent.
+        orphan->parent_ = nullptr;
+        orphan->flags_ &= ~flagParentHeld;
+    }
+    orphans_.clear();
+    opened_ = false;
+}
+
+void JbEntityManager::ResetUnits() {
+    allUnits_.clear();
+    units_.clear();
+    unknown_.reset(new JbUnit(JbSymbol::Intern("@unknown"), unknownUnitFile));
+    proDat_.reset(new JbUnit(JbSymbol::Intern("@ProDat"), "@ProDat.tfa"));
+}
+
+bool JbEntityManager::Report(int significance, std::uint32_t id, const std::string& text) const {
+    if (!notification_)
+        return false;
+    int answer = notification_->Notify(significance, jbOrmModule, id, text);
+    return answer >= -1 && answer <= 1;
+}
+
+JbUnit* JbEntityManager::Unit(JbSymbol name) const {
+    for (const auto& u : allUnits_)
+        if (u->name_ == name)
+            return u.get();
+    if (unknown_->name_ == name)
+        return unknown_.get();
+    if (proDat_->name_ == name)
+        return proDat_.get();
+    return nullptr;
+}
+
+JbUnit* JbEntityManager::AddUnit(JbSymbol name) {
+    if (!JbProjectDescription::IsValidUnitName(name.Text()))
+        return nullptr;
+    for (const auto& u : allUnits_)
+        if (EqualsIgnoringCase(u->name_.Text(), name.Text()))
+            return nullptr;
+    if (EqualsIgnoringCase(name.Text(), unknown_->name_.Text()) || EqualsIgnoringCase(name.Text(), "@ProDat"))
+        return nullptr;
+    auto* unit = new JbUnit(name, name.Str() + ".tfa");
+    if (description_)
+        unit->projectPath_ = description_->ProjectPath();
+    unit->dirty_ = true;
+    allUnits_.emplace_back(unit);
+    units_.push_back(unit);
+    return unit;
+}
+
+std::vector<JbUnit*> JbEntityManager::AllUnits() const {
+    std::vector<JbUnit*> all;
+    for (JbUnit* unit : units_) {
+        for (JbUnit* s = unit; s; s = s->split_)
+            all.push_back(s);
+        for (JbUnit* u = unit->update_; u; u = u->update_)
+            for (JbUnit* s = u; s; s = s->split_)
+                all.push_back(s);
+    }
+    return all;
+}
+
+bool JbEntityManager::ReadUnit(JbUnit* unit) {
+    std::string path = Join(unit->projectPath_, unit->fileName_);
+    std::string content;
+    if (!fs::ReadFile(path, content)) {
+        Report(jbError, msgCannotRead, "cannot read the unit file: " + fs::LastError());
+        return false;
+    }
+    if (monitor_)
+        monitor_->UnitStarted(unit->name_.Str(), false);
+    JbTextReader reader(*this, unit, unit->fileName_);
+    if (!reader.Read(content))
+        return false;
+    if (reader.Unfit())
+        unit->flags_ |= JbUnit::flagUnfit;
+    if (!fs::HasWriteBit(path))
+        unit->flags_ |= JbUnit::flagReadOnly;
+    unit->onDisk_ = true;
+    unit->diskHash_ = HashBytes(content);
+    unit->diskSize_ = content.size();
+    unit->dirty_ = false;
+    return true;
+}
+
+bool JbEntityManager::OpenUnits(bool) {
+    ClearContents();
+    if (!schema_->IsLoaded()) {
+        Report(jbError, msgNotOpened, "no schema was loaded, so the units cannot be opened");
+        return false;
+    }
+    bool ok = ReadUnit(proDat_.get());
+    for (JbUnit* unit : AllUnits())
+        ok = ok && ReadUnit(unit);
+    if (ok) {
+        std::string unknownPath = Join(unknown_->projectPath_, unknown_->fileName_);
+        if (fs::Exists(unknownPath))
+            ok = ReadUnit(unknown_.get());
+        else
+            unknown_->onDisk_ = false, unknown_->dirty_ = false;
+    }
+    if (!ok) {
+        // Never a half-loaded database that could be saved.
+        ClearContents();
+        for (JbUnit* unit : AllUnits())
+            unit->dirty_ = false;
+        return false;
+    }
+    opened_ = true;
+    return true;
+}
+
+bool JbEntityManager::HasChanges() const {
+    if (proDat_->dirty_ || unknown_->dirty_)
+        return true;
+    for (const auto& u : allUnits_)
+        if (u->dirty_)
+            return true;
+    return false;
+}
+
+bool JbEntityManager::FastSave(bool force, bool deferCommit) {
+    if (!opened_) {
+        Report(jbError, msgNotOpened, "the units of the project were never opened; nothing is saved");
+        return false;
+    }
+    std::vector<const JbUnit*> wanted;
+    for (JbUnit* unit : AllUnits())
+        if (unit->dirty_ || force)
+            wanted.push_back(unit);
+    if (unknown_->dirty_ || force || unknown_->onDisk_)
+        wanted.push_back(unknown_.get());
+    auto texts = JbTextWriter::WriteUnits(*this, wanted);
+
+    auto* transaction = new JbSaveTransaction;
+    std::unique_ptr<JbSaveTransaction> owned(transaction);
+    bool refused = false;
+    for (const JbUnit* constUnit : wanted) {
+        auto* unit = const_cast<JbUnit*>(constUnit);
+        std::string& text = texts[unit];
+        bool same = unit->onDisk_ && text.size() == unit->diskSize_ && HashBytes(text) == unit->diskHash_;
+        if (unit == unknown_.get() && !unit->onDisk_ && text.empty())
+            same = true; // no file is made for an empty unknown unit
+        if (same) {
+            unit->dirty_ = false;
+            continue;
+        }
+        if (unit->IsReadOnly()) {
+            Report(jbError, msgReadOnly,
+                   "the unit '" + unit->name_.Str() + "' is read-only; its changes cannot be saved");
+            refused = true;
+            continue;
+        }
+        if ((unit->flags_ & JbUnit::flagUnfit) && !(unit->flags_ & JbUnit::flagRewrite)) {
+            Report(jbError, msgUnfit,
+                   "the unit '" + unit->name_.Str() +
+                       "' holds content that the schema does not know; it is not rewritten until it is marked for it");
+            refused = true;
+            continue;
+        }
+        transaction->Add(unit, unit->fileName_, std::move(text));
+    }
+    if (refused)
+        return false;
+    if (!pending_)
+        pending_ = owned.release();
+    else
+        pending_->Merge(std::move(*owned));
+    if (deferCommit)
+        return true;
+    std::unique_ptr<JbSaveTransaction> commit(std::exchange(pending_, nullptr));
+    return description_ ? commit->Commit(*description_, *this) : false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The project description
+
+JbProjectDescription::JbProjectDescription(JbEntityManager* manager) : manager_(manager) {}
+JbProjectDescription::~JbProjectDescription() = default;
+
+bool JbProjectDescription::TestProjectPath(const std::string& path) { return fs::IsDirectory(path); }
+
+bool JbProjectDescription::IsValidUnitName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (char ch : name) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
+            return false;
+    }
+    std::string_view stem = name;
+    if (stem.size() > 4 && EqualsIgnoringCase(stem.substr(stem.size() - 4), ".tfa"))
+        stem = stem.substr(0, stem.size() - 4);
+    for (std::string_view reserved : {"@ProDat", "@Schema", "@Lock", "@unknown", "@commit"})
+        if (EqualsIgnoringCase(stem, reserved))
+            return false;
+    return true;
+}
+
+bool JbProjectDescription::Report(int significance, std::uint32_t id, const std::string& text) const {
+    JbNotification* n = notification_ ? notification_ : (manager_ ? manager_->Notification() : nullptr);
+    if (!n)
+        return false;
+    int answer = n->Notify(significance, jbOrmModule, id, text);
+    return answer >= -1 && answer <= 1;
+}
+
+std::string JbProjectDescription::WorkingDirectory() const { return fs::WithoutTrailingSeparators(path_) + "@work"; }
+
+bool JbProjectDescription::ProjectPath(const std::string& path) {
+    if (!TestProjectPath(path))
+        return false;
+    path_ = path;
+    if (manager_) {
+        for (JbUnit* unit : manager_->AllUnits())
+            unit->NewProjectPathName(path);
+        manager_->unknown_->NewProjectPathName(path);
+        manager_->proDat_->NewProjectPathName(path);
+        if (!manager_->unknown_->onDisk_ && manager_->unknown_->diskSize_ == 0)
+            manager_->unknown_->dirty_ = manager_->opened_;
+    }
+    descriptionTextOnDisk_.clear(); // the description is written anew there
+    return true;
+}
+
+void JbProjectDescription::ReInitialize() {
+    loaded_ = false;
+    readOnly_ = false;
+    entries_.clear();
+    schemaText_.clear();
+    descriptionTextOnDisk_.clear();
+}
+
+bool JbProjectDescription::Load(bool, bool) {
+    if (path_.empty())
+        return false;
+    return Load(path_, descriptionFile_, schemaFile_);
+}
+
+bool JbProjectDescription::Load(const std::string& path, const std::string& descriptionFile,
+                                const std::string& schemaFile) {
+    ReInitialize();
+    path_ = path;
+    descriptionFile_ = descriptionFile;
+    schemaFile_ = schemaFile;
+    if (!RecoverInterruptedSave())
+        return false;
+    std::string description;
+    if (!fs::ReadFile(Join(path, descriptionFile), description)) {
+        Report(jbError, msgCannotRead, "cannot read the project description: " + fs::LastError());
+        return false;
+    }
+    std::string error;
+    if (!ParseDescription(description, error)) {
+        Report(jbError, msgFault, error);
+        return false;
+    }
+    if (!fs::ReadFile(Join(path, schemaFile), schemaText_)) {
+        Report(jbError, msgCannotRead, "cannot read the schema: " + fs::LastError());
+        return false;
+    }
+    if (!InternSchema(schemaText_, schemaFile, error)) {
+        Report(jbError, msgFault, error);
+        return false;
+    }
+    descriptionTextOnDisk_ = description;
+    lastDirectives_ = DescriptionText();
+    loaded_ = true;
+    return true;
+}
+
+bool JbProjectDescription::ParseDescription(std::string_view text, std::string& error) {
+    Lexer lexer(text);
+    auto readValues = [&](std::vector<std::string>& values) {
+        for (;;) {
+            Token t = lexer.Next();
+            if (t == Token::newline || t == Token::end)
+                return;
+            if (t != Token::text && t != Token::word)
+                lexer.Fail("expected a name");
+            values.emplace_back(lexer.Value());
+            t = lexer.Next();
+            if (t == Token::newline || t == Token::end)
+                return;
+            if (t != Token::comma)
+                lexer.Fail("expected ',' or the end of the line");
+        }
+    };
+    auto skipBlock = [&]() {
+        std::uint32_t depth = 0;
+        for (;;) {
+            Token t = lexer.Next();
+            if (t == Token::end)
+                lexer.Fail("a block is not closed");
+            if (t == Token::open || t == Token::openList) {
+                if (++depth > 4 * JbEntity::maxDepth)
+                    lexer.Fail("blocks nest too deep");
+            } else if (t == Token::close || t == Token::closeList) {
+                if (depth == 0)
+                    lexer.Fail("unbalanced close");
+                if (--depth == 0)
+                    return;
+            }
+        }
+    };
+    try {
+        while (lexer.PeekPastNewlines() != Token::end) {
+            Token t = lexer.Next();
+            if (t != Token::word)
+                lexer.Fail("expected '@project', '@unit' or an entity");
+            std::string word(lexer.Value());
+            if (word == "@project" || word == "@unit") {
+                UnitEntry entry;
+                if (word == "@unit") {
+                    Token n = lexer.Next();
+                    if (n != Token::word && n != Token::text)
+                        lexer.Fail("expected the unit's name");
+                    entry.name = lexer.Value();
+                    if (!IsValidUnitName(entry.name))
+                        lexer.Fail("'" + entry.name + "' cannot name a unit");
+                    entry.file = entry.name + ".tfa";
+                }
+                if (lexer.Next() != Token::open)
+                    lexer.Fail("expected '{'");
+                for (;;) {
+                    Token a = lexer.PeekPastNewlines();
+                    if (a == Token::close) {
+                        lexer.Next();
+                        break;
+                    }
+                    if (lexer.Next() != Token::word)
+                        lexer.Fail("expected a setting");
+                    std::string key(lexer.Value());
+                    if (lexer.Next() != Token::equals)
+                        lexer.Fail("expected '='");
+                    std::vector<std::string> values;
+                    readValues(values);
+                    auto single = [&]() -> const std::string& {
+                        if (values.size() != 1)
+                            lexer.Fail("'" + key + "' takes one value");
+                        return values.front();
+                    };
+                    if (key == "readOnly") {
+                        const std::string& v = single();
+                        if (v != "0" && v != "1")
+                            lexer.Fail("readOnly is 0 or 1");
+                        (word == "@project" ? readOnly_ : entry.readOnly) = v == "1";
+                    } else if (word == "@unit" && key == "file") {
+                        entry.file = single();
+                    } else if (word == "@unit" && key == "updates") {
+                        entry.updates = values;
+                    } else if (word == "@unit" && key == "splits") {
+                        entry.splits = values;
+                    } else {
+                        lexer.Fail("unknown setting '" + key + "'");
+                    }
+                }
+                if (word == "@unit")
+                    entries_.push_back(std::move(entry));
+                continue;
+            }
+            // An entity of the description's own unit: read with the units.
+            skipBlock();
+        }
+        // Names and files must be unique, valid and free of cycles: an update unit that is listed again (or
+        // twice in a chain) would make the walk of units endless.
+        std::vector<std::string> names, files;
+        auto claim = [&](std::vector<std::string>& seen, const std::string& value, const char* what) {
+            for (const std::string& s : seen)
+                if (EqualsIgnoringCase(s, value))
+                    throw TextError{1, 1, std::string("the ") + what + " '" + value + "' is given twice"};
+            seen.push_back(value);
+        };
+        for (const UnitEntry& e : entries_) {
+            claim(names, e.name, "unit");
+            for (const std::string& u : e.updates) {
+                if (!IsValidUnitName(u))
+                    throw TextError{1, 1, "'" + u + "' cannot name an update unit"};
+                claim(names, u, "unit");
+            }
+        }
+        for (const UnitEntry& e : entries_) {
+            for (const std::string* f : {&e.file})
+                if (!IsValidUnitName(*f))
+                    throw TextError{1, 1, "'" + *f + "' cannot name a unit file"};
+            claim(files, e.file, "unit file");
+            for (const std::string& u : e.updates)
+                claim(files, u + ".tfa", "unit file");
+            for (const std::string& s : e.splits) {
+                if (!IsValidUnitName(s))
+                    throw TextError{1, 1, "'" + s + "' cannot name a split file"};
+                claim(files, s, "unit file");
+            }
+        }
+    } catch (const TextError& e) {
+        error = descriptionFile_ + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message;
+        entries_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool JbProjectDescription::InitializeManager(JbEntityManager& manager) {
+    if (!loaded_)
+        return false;
+    std::string error;
+    const JbMetaEntityManager* schema = InternSchema(schemaText_, schemaFile_, error);
+    if (!schema)
+        return false;
+    manager_ = &manager;
+    manager.description_ = this;
+    manager.ClearContents();
+    manager.schema_ = schema;
+    manager.SetMeta(schema->RootKind());
+    manager.ResetUnits();
+    auto make = [&](const std::string& name, const std::string& file, bool readOnly) {
+        auto* unit = new JbUnit(JbSymbol::Intern(name), file);
+        unit->projectPath_ = path_;
+        if (readOnly)
+            unit->flags_ |= JbUnit::flagReadOnly;
+        manager.allUnits_.emplace_back(unit);
+        return unit;
+    };
+    for (const UnitEntry& e : entries_) {
+        JbUnit* main = make(e.name, e.file, e.readOnly);
+        manager.units_.push_back(main);
+        JbUnit* last = main;
+        for (const std::string& s : e.splits) {
+            JbUnit* split = make(s.size() > 4 ? s.substr(0, s.size() - 4) : s, s, e.readOnly);
+            split->owner_ = main;
+            last->split_ = split;
+            last = split;
+        }
+        JbUnit* previous = main;
+        for (const std::string& u : e.updates) {
+            JbUnit* update = make(u, u + ".tfa", false);
+            update->owner_ = main;
+            previous->update_ = update;
+            previous = update;
+        }
+    }
+    manager.unknown_->projectPath_ = path_;
+    manager.proDat_->projectPath_ = path_;
+    manager.proDat_->fileName_ = descriptionFile_;
+    if (readOnly_)
+        manager.proDat_->flags_ |= JbUnit::flagReadOnly;
+    return true;
+}
+
+void JbProjectDescription::UpdateDescription(JbEntityManager& manager) {
+    for (JbUnit* unit : manager.units_) {
+        bool listed = std::any_of(entries_.begin(), entries_.end(),
+                                  [&](const UnitEntry& e) { return e.name == unit->name_.Text(); });
+        if (!listed) {
+            UnitEntry entry;
+            entry.name = unit->name_.Str();
+            entry.file = unit->fileName_;
+            entries_.push_back(std::move(entry));
+        }
+    }
+}
+
+std::string JbProjectDescription::DescriptionText() const {
+    std::string out;
+    if (readOnly_)
+        out.append("@project {\n    readOnly = 1\n}\n");
+    for (const UnitEntry& e : entries_) {
+        out.append("@unit ");
+        AppendName(out, e.name);
+        out.append(" {\n");
+        if (e.file != e.name + ".tfa") {
+            out.append("    file = ");
+            AppendQuoted(out, e.file);
+            out.push_back('\n');
+        }
+        if (e.readOnly)
+            out.append("    readOnly = 1\n");
+        auto list = [&](const char* key, const std::vector<std::string>& values) {
+            if (values.empty())
+                return;
+            out.append("    ").append(key).append(" =");
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                out.append(i ? ", " : " ");
+                AppendQuoted(out, values[i]);
+            }
+            out.push_back('\n');
+        };
+        list("updates", e.updates);
+        list("splits", e.splits);
+        out.append("}\n");
+    }
+    return out;
+}
+
+bool JbProjectDescription::Save(bool force) {
+    if (!manager_)
+        return false;
+    std::unique_ptr<JbSaveTransaction> transaction(std::exchange(manager_->pending_, nullptr));
+    if (!transaction)
+        transaction = std::make_unique<JbSaveTransaction>();
+    JbUnit* proDat = manager_->proDat_.get();
+    if (manager_->opened_ &&
+        (proDat->dirty_ || force || descriptionTextOnDisk_.empty() || DescriptionText() != lastDirectives_)) {
+        std::string text = DescriptionText();
+        lastDirectives_ = text;
+        auto units = JbTextWriter::WriteUnits(*manager_, {proDat});
+        if (!units[proDat].empty()) {
+            if (!text.empty())
+                text.push_back('\n');
+            text.append(units[proDat]);
+        }
+        if (text != descriptionTextOnDisk_) {
+            if (readOnly_ && !descriptionTextOnDisk_.empty()) {
+                Report(jbError, msgReadOnly, "the project description is read-only; its changes cannot be saved");
+                return false;
+            }
+            transaction->Add(proDat, descriptionFile_, text);
+            if (!transaction->Commit(*this, *manager_))
+                return false;
+            descriptionTextOnDisk_ = std::move(text);
+            return true;
+        }
+        proDat->dirty_ = false;
+    }
+    return transaction->Commit(*this, *manager_);
+}
+
+bool JbProjectDescription::RecoverInterruptedSave() {
+    bool recovered = false;
+    if (!JbSaveTransaction::Recover(*this, recovered))
+        return false;
+    if (recovered)
+        Report(jbInformation, msgRecovered, "an interrupted save of '" + path_ + "' was completed");
+    return true;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Reading and writing the unit-file text of entities.
+//
+//     parameter Speed {                      an entity: its kind and name
+//         description = [                    an attribute holding embedded entities: one value a line
+//             mlString {
+//                 value = "engine speed"
+//             }
+//         ]
+//         maxDelta = 10                      an attribute: all its values on one line
+//         limits = 0, 8000.5
+//         elemType = &numberType:UWORD       a reference, by the path of its target
+//         comments =                         an attribute without values
+//         @template = &parameter:Base        the template
+//         cBase member {}                    a child entity
+//     }
+//     in &cBase:S {                          children of an entity that another unit defines
+//         cBase x {}
+//     }
+
+#include "internal.h"
+#include "lexer.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ormlib {
+std::uint64_t HashBytes(std::string_view bytes);
+void AppendReal(std::string& out, double value);
+bool ParseReal(std::string_view word, double& value);
+bool ParseInteger(std::string_view word, std::int32_t& value);
+} // namespace ormlib
+
+/// Writes units, in one walk of the database for all of them.
+class JbTextWriter {
+public:
+    /// Texts by unit, for the units of `wanted` (every unit when `all`).
+    static std::unordered_map<const JbUnit*, std::string> WriteUnits(const JbEntityManager& manager,
+                                                                     const std::vector<const JbUnit*>& wanted);
+    /// One entity with its children, whatever their units.
+    static void WriteEntity(std::string& out, const JbEntity& entity, std::uint32_t indent);
+    static void AppendPath(std::string& out, const JbEntity& target);
+
+private:
+    struct Output {
+        std::string text;
+        std::string deferred; // blocks that must wait until the open top-level block is closed
+        std::uint32_t depth = 0;
+    };
+    using Outputs = std::unordered_map<const JbUnit*, Output>;
+    static void Visit(const JbEntity& entity, const JbUnit* open, Outputs& outputs);
+    static void Block(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs);
+    static void Body(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs);
+    static void Values(const JbAttribute& attribute, std::string& out, std::uint32_t indent);
+};
+
+/// Reads unit files into a database.
+class JbTextReader {
+public:
+    JbTextReader(JbEntityManager& manager, JbUnit* unit, std::string fileName);
+    /// Reads the text. False after a fault, which was reported; `unfit` tells whether unknown content was
+    /// accepted and skipped.
+    bool Read(std::string_view text);
+    bool Unfit() const { return unfit_; }
+
+private:
+    void Item();
+    void EntityBlock(JbEntity& parent, std::string_view kind, std::uint32_t depth);
+    void Body(JbEntity& entity, std::uint32_t depth);
+    void AttributeLine(JbEntity& entity, std::string_view name, std::uint32_t depth);
+    void Value(JbAttribute& attribute, ormlib::Token token, std::uint32_t depth);
+    void Embedded(JbAttribute& attribute, std::string_view kind, std::uint32_t depth);
+    JbEntity* Path();
+    void SkipBlock();
+    void SkipLine();
+    void Unknown(std::uint32_t id, const std::string& what);
+    void Expect(ormlib::Token token, const char* what);
+    std::string Where() const;
+
+    JbEntityManager& manager_;
+    JbUnit* unit_;
+    std::string fileName_;
+    ormlib::Lexer* lexer_ = nullptr;
+    bool unfit_ = false;
+};

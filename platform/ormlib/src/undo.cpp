@@ -1,0 +1,349 @@
+// The undo journal of an entity. A record keeps, for each attribute changed since EnableUndo, the values it
+// had then. Removed references stay in their target's list, invisible, until the record ends: so Undo puts
+// them back exactly where they were, and the order of reverse references is kept.
+
+#include "internal.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+using namespace ormlib;
+
+JbUndoRecord::EntityState& JbUndoRecord::StateOf(JbEntity* entity) {
+    for (EntityState& s : entities)
+        if (s.entity == entity)
+            return s;
+    held.emplace_back(entity);
+    EntityState state;
+    state.entity = entity;
+    entities.push_back(std::move(state));
+    return entities.back();
+}
+
+void JbUndoRecord::SaveValues(JbAttribute* attribute) {
+    if (!savedAttributes.insert(attribute).second)
+        return;
+    held.emplace_back(attribute->Parent());
+    AttributeState state{attribute, {}};
+    state.values.reserve(attribute->size_);
+    for (std::uint32_t i = 0; i < attribute->size_; ++i) {
+        JbValue v = attribute->data_[i];
+        switch (v.type) {
+        case JbValue::reference:
+            v.link_->state |= JbRefLink::saved;
+            break;
+        case JbValue::embedded:
+            v.embedded_->flags_ |= flagKeptByUndo;
+            v.embedded_->AddRef();
+            break;
+        case JbValue::text:
+            v.text_ = JbText::Make(v.text_->View());
+            break;
+        default:
+            break;
+        }
+        state.values.push_back(v);
+    }
+    attributes.push_back(std::move(state));
+}
+
+void JbUndoRecord::SaveAttributeList(JbEntity* entity) {
+    EntityState& s = StateOf(entity);
+    if (s.attributesSaved)
+        return;
+    s.attributesSaved = true;
+    s.attributes.assign(entity->attributes_, entity->attributes_ + entity->attributeCount_);
+}
+
+void JbUndoRecord::SaveName(JbEntity* entity) {
+    EntityState& s = StateOf(entity);
+    if (s.nameSaved)
+        return;
+    s.nameSaved = true;
+    s.name = entity->name_;
+}
+
+void JbUndoRecord::SaveBase(JbEntity* entity) {
+    EntityState& s = StateOf(entity);
+    if (s.baseSaved)
+        return;
+    s.baseSaved = true;
+    s.base = entity->base_;
+    if (s.base)
+        s.base->AddRef();
+}
+
+void JbUndoRecord::Restore() {
+    for (AttributeState& s : attributes) {
+        JbAttribute& a = *s.attribute;
+        for (std::uint32_t i = 0; i < a.size_; ++i) {
+            JbValue& v = a.data_[i];
+            switch (v.type) {
+            case JbValue::text:
+                JbText::Free(v.text_);
+                break;
+            case JbValue::reference:
+                if (!(v.link_->state & JbRefLink::saved))
+                    FreeLink(v.link_);
+                break;
+            case JbValue::embedded:
+                if (!(v.embedded_->flags_ & flagKeptByUndo))
+                    v.embedded_->Detach();
+                v.embedded_->Release(); // the attribute's hold; a kept one is held by the record
+                break;
+            default:
+                break;
+            }
+        }
+        a.size_ = 0;
+        a.DropIndex();
+        a.Reserve(static_cast<std::uint32_t>(s.values.size()));
+        for (JbValue v : s.values) {
+            if (v.type == JbValue::reference)
+                v.link_->state = JbRefLink::live;
+            else if (v.type == JbValue::embedded)
+                v.embedded_->flags_ &= ~(flagKeptByUndo | flagDormant);
+            a.data_[a.size_++] = v;
+        }
+        s.values.clear(); // now owned by the attribute
+        a.Parent()->Touch();
+    }
+    for (EntityState& s : entities) {
+        JbEntity* e = s.entity;
+        if (s.attributesSaved) {
+            std::vector<JbAttribute*>& retired = e->Extra().retired;
+            for (std::uint16_t i = 0; i < e->attributeCount_; ++i) {
+                JbAttribute* a = e->attributes_[i];
+                if (std::find(s.attributes.begin(), s.attributes.end(), a) == s.attributes.end()) {
+                    a->RemoveAll();
+                    a->detached_ = true;
+                    retired.push_back(a);
+                }
+            }
+            for (JbAttribute* a : s.attributes) {
+                auto it = std::find(retired.begin(), retired.end(), a);
+                if (it != retired.end())
+                    retired.erase(it);
+                a->detached_ = false;
+            }
+            if (s.attributes.size() > e->attributeCapacity_) {
+                auto* fresh = static_cast<JbAttribute**>(
+                    std::realloc(e->attributes_, sizeof(JbAttribute*) * s.attributes.size()));
+                if (!fresh)
+                    throw std::bad_alloc();
+                e->attributes_ = fresh;
+                e->attributeCapacity_ = static_cast<std::uint16_t>(s.attributes.size());
+            }
+            std::copy(s.attributes.begin(), s.attributes.end(), e->attributes_);
+            e->attributeCount_ = static_cast<std::uint16_t>(s.attributes.size());
+        }
+        if (s.nameSaved && s.name != e->name_) {
+            JbChildren* siblings = e->parent_ ? e->parent_->children_ : nullptr;
+            if (!siblings || !siblings->Find({e->Kind(), s.name})) {
+                if (siblings)
+                    siblings->Erase(e);
+                e->name_ = s.name;
+                if (siblings)
+                    siblings->Insert(e);
+            }
+        }
+        if (s.baseSaved) {
+            if (e->base_)
+                e->base_->Release();
+            e->base_ = std::exchange(s.base, nullptr); // the record's hold passes to the entity
+            s.baseSaved = false;
+        }
+        e->Touch();
+    }
+}
+
+void JbUndoRecord::KeepAttribute(const JbAttribute* attribute) {
+    auto it = std::find_if(attributes.begin(), attributes.end(),
+                           [&](const AttributeState& s) { return s.attribute == attribute; });
+    if (it == attributes.end())
+        return;
+    for (JbValue& v : it->values) {
+        switch (v.type) {
+        case JbValue::reference:
+            v.link_->state &= static_cast<std::uint8_t>(~JbRefLink::saved);
+            if (!(v.link_->state & JbRefLink::live))
+                FreeLink(v.link_);
+            break;
+        case JbValue::embedded: {
+            JbEntity* e = v.embedded_;
+            e->flags_ &= ~flagKeptByUndo;
+            if (e->flags_ & flagDormant) {
+                e->flags_ &= ~flagDormant;
+                e->Detach();
+            }
+            e->Release();
+            break;
+        }
+        case JbValue::text:
+            JbText::Free(v.text_);
+            break;
+        default:
+            break;
+        }
+    }
+    savedAttributes.erase(attribute);
+    attributes.erase(it);
+}
+
+void JbUndoRecord::Keep() {
+    while (!attributes.empty())
+        KeepAttribute(attributes.back().attribute);
+    for (EntityState& s : entities) {
+        if (s.attributesSaved) {
+            // Attributes taken away while recording are gone for good now.
+            for (JbAttribute* a : s.attributes) {
+                JbEntity* e = s.entity;
+                if (std::find(e->attributes_, e->attributes_ + e->attributeCount_, a) ==
+                    e->attributes_ + e->attributeCount_) {
+                    a->RemoveAll();
+                    a->detached_ = true;
+                }
+            }
+        }
+        if (s.baseSaved && s.base)
+            std::exchange(s.base, nullptr)->Release();
+    }
+    entities.clear();
+}
+
+void JbEntity::EnableUndo() {
+    CheckAlive();
+    JbEntity* owner = Owner();
+    JbEntityExtra& extra = owner->Extra();
+    if (!extra.undo) {
+        extra.undo = new JbUndoRecord;
+        extra.undo->owner = owner;
+    }
+}
+
+bool JbEntity::IsUndoEnabled() const {
+    const JbEntity* owner = Owner();
+    return owner->extra_ && owner->extra_->undo;
+}
+
+void JbEntity::Undo() {
+    CheckAlive();
+    JbEntity* owner = Owner();
+    if (!owner->extra_ || !owner->extra_->undo)
+        return;
+    JbUndoRecord* undo = std::exchange(owner->extra_->undo, nullptr);
+    undo->Restore();
+    undo->Keep(); // nothing is left to keep but the record's holds
+    delete undo;
+}
+
+void JbEntity::Commit() {
+    CheckAlive();
+    JbEntity* owner = Owner();
+    if (!owner->extra_ || !owner->extra_->undo)
+        return;
+    JbUndoRecord* undo = std::exchange(owner->extra_->undo, nullptr);
+    undo->Keep();
+    delete undo;
+}
+
+void JbEntity::CommitAttribute(JbSymbol name) {
+    CheckAlive();
+    JbUndoRecord* undo = ActiveUndo();
+    if (!undo)
+        return;
+    if (JbAttribute* a = FindOwn(name))
+        undo->KeepAttribute(a);
+}
+
+namespace {
+
+using CopyMap = std::unordered_map<const JbEntity*, JbEntity*>;
+
+void CopyShells(const JbEntity& source, JbEntity& copy, CopyMap& map) {
+    map[&source] = &copy;
+    for (auto it = source.EntityOrderedBegin(); it != source.EntityOrderedEnd(); ++it) {
+        const JbEntity* child = *it;
+        if (child->IsUndefined())
+            continue;
+        JbEntityPtr c = copy.AddEntity(child->Key());
+        if (c)
+            CopyShells(*child, *c, map);
+    }
+}
+
+JbEntity* Mapped(const CopyMap& map, JbEntity* e) {
+    auto it = map.find(e);
+    return it == map.end() ? e : it->second;
+}
+
+void CopyAttributes(const JbEntity& source, JbEntity& copy, const CopyMap& map) {
+    for (auto a = source.AttributeBegin(); a != source.AttributeEnd(); ++a) {
+        const JbAttribute& from = **a;
+        JbAttributePtr to = copy.Attribute(from.Name());
+        for (std::uint32_t i = 0; i < from.Size(); ++i) {
+            switch (from.TypeAt(i)) {
+            case JbValue::integer: {
+                std::int32_t v = 0;
+                from.GetLong(i, v);
+                to->AddLong(JbAttribute::append, v);
+                break;
+            }
+            case JbValue::real: {
+                double v = 0;
+                from.GetDouble(i, v);
+                to->AddDouble(JbAttribute::append, v);
+                break;
+            }
+            case JbValue::text:
+                to->AddString(JbAttribute::append, from.StringAt(i));
+                break;
+            case JbValue::reference:
+                to->AddEntity(JbAttribute::append, Mapped(map, from.EntityAt(i)));
+                break;
+            case JbValue::embedded: {
+                const JbEntity* e = from.EntityAt(i);
+                JbEntityPtr c = to->AddEmbedded(JbAttribute::append, {e->Kind(), JbSymbol()});
+                CopyAttributes(*e, *c, map);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    if (source.Base())
+        copy.Base(Mapped(map, source.Base()));
+}
+
+void CopyContents(const JbEntity& source, const CopyMap& map) {
+    JbEntity* copy = map.at(&source);
+    CopyAttributes(source, *copy, map);
+    for (auto it = source.EntityOrderedBegin(); it != source.EntityOrderedEnd(); ++it)
+        if (map.count(*it))
+            CopyContents(**it, map);
+}
+
+} // namespace
+
+bool JbEntity::CommitAs(JbSymbol name) {
+    CheckAlive();
+    if (IsEmbedded() || !parent_ || name.IsNull() || name == name_)
+        return false;
+    if (parent_->children_ && parent_->children_->Find({Kind(), name}))
+        return false;
+    JbEntityPtr copy = parent_->AddEntity({Kind(), name});
+    if (!copy)
+        return false;
+    CopyMap map;
+    CopyShells(*this, *copy, map);
+    CopyContents(*this, map);
+    JbUnit* unit = Owner()->unit_;
+    JbEntityManager* manager = GetManager();
+    if ((!unit || unit->IsReadOnly()) && manager)
+        unit = manager->UnknownUnit();
+    if (unit)
+        copy->RecursiveSetToUnit(unit, true);
+    Undo();
+    return true;
+}
