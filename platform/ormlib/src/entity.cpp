@@ -774,6 +774,9 @@ JbEntityPtr JbEntity::AddEntity(const JbEntityKey& key) {
     if (JbEntity* existing = children_ ? children_->Find(key) : nullptr) {
         if (!existing->IsUndefined())
             return nullptr;
+        // Defined now: it takes its place in the stored order here, not where it was first referred to.
+        children_->Unlink(existing);
+        children_->Link(existing);
         existing->flags_ &= ~flagUndefined;
         existing->unit_ = (flags_ & flagRoot) ? GetManager()->UnknownUnit() : Owner()->unit_;
         existing->Touch();

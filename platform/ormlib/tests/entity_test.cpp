@@ -1,0 +1,198 @@
+#include "fixture.h"
+
+#include <algorithm>
+
+using namespace ormtest;
+
+namespace {
+
+std::vector<JbEntity*> Referrers(const JbEntity& target) {
+    std::vector<JbEntity*> out;
+    for (auto it = target.ReferenceBegin(); it != target.ReferenceEnd(); ++it)
+        out.push_back(it.Entity());
+    return out;
+}
+
+std::string Text(const JbEntity& e) {
+    std::string out;
+    e.Write2TOFA(out);
+    return out;
+}
+
+} // namespace
+
+class Entities : public Project {
+protected:
+    Database db;
+    void SetUp() override {
+        Make("group G {\n    item a {}\n    item b {}\n}\nitem T {\n    number = 1\n}\n");
+        ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    }
+    JbEntityPtr Add(const char* kind, const char* name) { return db.manager.AddEntity({S(kind), S(name)}); }
+};
+
+TEST_F(Entities, ReadingNeverWrites) {
+    JbEntityPtr t = db.Top("item", "T");
+    EXPECT_FALSE(t->ConstAttribute(S("names")));
+    EXPECT_FALSE(t->Attribute(S("names"), false));
+    EXPECT_EQ(t->AttributeCount(), 1u);
+    JbFileSystem::ResetCheckpoints();
+    EXPECT_TRUE(db.Save());
+    EXPECT_EQ(JbFileSystem::CheckpointsPassed(), 0u);
+}
+
+TEST_F(Entities, AnEmptyOwnAttributeHidesTheTemplates) {
+    JbEntityPtr user = Add("item", "U");
+    user->Base(db.Top("item", "T").get());
+    std::int32_t v = 0;
+    EXPECT_TRUE(user->ConstAttribute(S("number"))->GetLong(0, v));
+    user->Attribute(S("number"));
+    EXPECT_TRUE(user->ConstAttribute(S("number"))->Empty());
+    EXPECT_TRUE(user->RemoveAttribute(S("number")));
+    EXPECT_TRUE(user->ConstAttribute(S("number"))->GetLong(0, v));
+    EXPECT_THROW_PTR(db.Top("item", "T")->Base(user.get()), JbSchemaException);
+}
+
+TEST_F(Entities, WritesCheckTheSchema) {
+    JbEntityPtr t = db.Top("item", "T");
+    try {
+        t->Attribute(S("colour"));
+        FAIL() << "an attribute the kind lacks";
+    } catch (JbSchemaException* e) {
+        JbExceptionHolder hold(e);
+    }
+    try {
+        t->Attribute(S("number"))->SetDouble(0, 1.5);
+        FAIL() << "a value of the wrong type";
+    } catch (JbSchemaException* e) {
+        JbExceptionHolder hold(e);
+    }
+    // The kinds of referenced entities are the checks' business, not the database's.
+    t->Attribute(S("type"))->SetEntity(0, db.Top("group", "G").get());
+    EXPECT_EQ(t->ConstAttribute(S("type"))->Size(), 1u);
+}
+
+TEST_F(Entities, PositionsFollowTheListRules) {
+    JbAttributePtr names = db.Top("item", "T")->Attribute(S("names"));
+    names->SetString(0, "b"); // setting at the end adds
+    names->AddString(7, "c"); // inserting beyond the end appends
+    names->AddString(0, "a");
+    names->AddString(JbAttribute::append, "d");
+    EXPECT_TRUE(names->Move(0, 3));
+    std::vector<std::string> got;
+    for (std::uint32_t i = 0; i < names->Size(); ++i)
+        got.emplace_back(names->StringAt(i));
+    EXPECT_EQ(got, (std::vector<std::string>{"d", "a", "b", "c"}));
+    EXPECT_FALSE(names->Remove(4));
+    EXPECT_FALSE(names->Move(4, 0));
+}
+
+TEST_F(Entities, ChildrenAreGroupedByKindAndKeptInStoredOrder) {
+    JbEntityPtr g = db.Top("group", "G");
+    g->AddEntity({S("special"), S("s")});
+    g->AddEntity({S("group"), S("h")});
+    g->AddEntity({S("item"), S("c")});
+    std::vector<std::string> grouped, stored, derived;
+    for (auto it = g->EntityBegin(); it != g->EntityEnd(); ++it)
+        grouped.push_back((*it)->Name().Str());
+    for (auto it = g->EntityOrderedBegin(); it != g->EntityOrderedEnd(); ++it)
+        stored.push_back((*it)->Name().Str());
+    for (auto it = g->FirstInstanceDerivedFrom(S("group")); it != g->EntityEnd() && it->IsKindOf(S("group")); ++it)
+        derived.push_back((*it)->Name().Str());
+    EXPECT_EQ(grouped, (std::vector<std::string>{"a", "b", "c", "h", "s"}));
+    EXPECT_EQ(stored, (std::vector<std::string>{"a", "b", "s", "h", "c"}));
+    EXPECT_EQ(derived, (std::vector<std::string>{"h", "s"}));
+    EXPECT_EQ((*g->EntityBegin(S("special")))->Name(), S("s"));
+    // Removing the entity just visited does not disturb the walk.
+    std::vector<std::string> seen;
+    for (auto it = g->EntityBegin(); it != g->EntityEnd();) {
+        JbEntity* e = *it;
+        ++it;
+        seen.push_back(e->Name().Str());
+        EXPECT_TRUE(g->RemoveEntity(e->Key()));
+    }
+    EXPECT_EQ(seen, grouped);
+    EXPECT_EQ(g->EntitySize(), 0u);
+}
+
+TEST_F(Entities, ARemovedEntityKeepsItsNameForItsReferrers) {
+    JbEntityPtr g = db.Top("group", "G");
+    JbEntityPtr a = g->Entity({S("item"), S("a")});
+    JbEntityPtr t = db.Top("item", "T");
+    t->Attribute(S("type"))->SetEntity(0, a.get());
+    ASSERT_TRUE(g->RemoveEntity(a->Key()));
+    EXPECT_TRUE(a->IsDeleted());
+    EXPECT_EQ(a->Name(), S("a"));
+    EXPECT_EQ(a->Parent(), g.get());
+    EXPECT_THROW_PTR(a->ConstAttribute(S("number")), JbDeletedObjectException);
+    EXPECT_EQ(Text(*t), "item T {\n    number = 1\n    type = &group:G/item:a\n}\n");
+    ASSERT_TRUE(db.Save());
+    Database again;
+    ASSERT_TRUE(again.Open(dir)) << again.recorder.All();
+    JbEntityPtr target = again.Top("item", "T")->ConstAttribute(S("type"))->GetEntity(0);
+    EXPECT_TRUE(target->IsUndefined());
+    EXPECT_FALSE(again.Top("group", "G")->Entity({S("item"), S("a")}));
+    // Defining it again gives the referrer its target.
+    JbEntityPtr defined = again.Top("group", "G")->AddEntity({S("item"), S("a")});
+    EXPECT_EQ(defined, target);
+    EXPECT_FALSE(defined->IsUndefined());
+}
+
+TEST_F(Entities, UndoRestoresValuesOrderNameTemplateAndReverseReferences) {
+    JbEntityPtr t = db.Top("item", "T");
+    JbEntityPtr g = db.Top("group", "G");
+    JbEntityPtr r1 = Add("item", "R1"), r2 = Add("item", "R2"), r3 = Add("item", "R3");
+    for (const JbEntityPtr& r : {r1, r2, r3})
+        r->Attribute(S("type"))->SetEntity(0, t.get());
+    t->Attribute(S("comments"))
+        ->AddEmbedded(JbAttribute::append, {S("mlString"), JbSymbol()})
+        ->Attribute(S("value"))
+        ->SetString(0, "kept");
+    std::string before = Text(*r2) + Text(*t);
+
+    r2->EnableUndo();
+    r2->Attribute(S("type"))->RemoveAll();
+    r2->Attribute(S("names"))->AddString(0, "new");
+    r2->Base(g.get());
+    EXPECT_TRUE(r2->Rename(S("R2b")));
+    EXPECT_EQ(Referrers(*t), (std::vector<JbEntity*>{r1.get(), r3.get()}));
+    r2->Undo();
+    EXPECT_EQ(Referrers(*t), (std::vector<JbEntity*>{r1.get(), r2.get(), r3.get()}));
+    EXPECT_EQ(r2->Name(), S("R2"));
+    EXPECT_EQ(db.Top("item", "R2"), r2);
+
+    t->EnableUndo();
+    JbAttributePtr comments = t->Attribute(S("comments"));
+    JbEntityPtr kept = comments->GetEntity(0);
+    comments->EntityAt(0)->Attribute(S("value"))->SetString(0, "changed");
+    comments->RemoveAll();
+    t->Undo();
+    EXPECT_EQ(Text(*r2) + Text(*t), before);
+    EXPECT_EQ(t->ConstAttribute(S("comments"))->EntityAt(0), kept.get());
+
+    t->EnableUndo();
+    t->Attribute(S("number"))->SetLong(0, 9);
+    t->Commit();
+    std::int32_t v = 0;
+    t->ConstAttribute(S("number"))->GetLong(0, v);
+    EXPECT_EQ(v, 9);
+}
+
+TEST_F(Entities, CommitAsCopiesDeeplyAndRestoresTheSource) {
+    JbEntityPtr g = db.Top("group", "G");
+    JbEntityPtr a = g->Entity({S("item"), S("a")});
+    JbEntityPtr outside = db.Top("item", "T");
+    a->Attribute(S("type"))->SetEntity(0, g->Entity({S("item"), S("b")}).get());
+    g->Attribute(S("members"))->AddEntity(0, a.get());
+    g->Attribute(S("members"))->AddEntity(1, outside.get());
+    g->EnableUndo();
+    g->Attribute(S("number"))->SetLong(0, 5);
+    EXPECT_FALSE(g->CommitAs(S("G"))) << "the name is taken";
+    ASSERT_TRUE(g->CommitAs(S("Copy")));
+    JbEntityPtr copy = db.Top("group", "Copy");
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(g->ConstAttribute(S("number")));
+    EXPECT_EQ(Text(*copy), "group Copy {\n    members = &group:Copy/item:a, &item:T\n    number = 5\n"
+                           "    item a {\n        type = &group:Copy/item:b\n    }\n    item b {}\n}\n");
+    EXPECT_EQ(copy->DefaultUnit(), g->DefaultUnit());
+}

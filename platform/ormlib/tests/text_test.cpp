@@ -1,0 +1,220 @@
+#include "fixture.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace ormtest;
+
+namespace {
+
+const char* const canonicalA = R"(item Speed {
+    description = "engine speed \"n\"\tin 1/min\\"
+    number = -2147483648
+    limits = 0.1, -0
+    names = "", "\x01\x7fé"
+    comments = [
+        mlString {
+            value = "first"
+        }
+        mlString {}
+    ]
+    type = &group:"Holder of things"/item:x
+    members = &item:Speed, &group:"Holder of things"
+    values =
+    @template = &item:Base
+}
+item Base {
+    limits = nan(0x7ff0000000000001), inf
+}
+group "Holder of things" {
+    item x {}
+    special y {
+        number = 7
+    }
+}
+in &group:Shared {
+    item fromA {}
+}
+)";
+
+const char* const canonicalB = R"(group Shared {
+    item own {}
+}
+)";
+
+} // namespace
+
+using TextFormat = Project;
+
+TEST_F(TextFormat, SavingWhatWasLoadedGivesTheSameBytes) {
+    Make(canonicalA, canonicalB);
+    {
+        Database db;
+        ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+        // Nothing changed, so nothing is written.
+        JbFileSystem::ResetCheckpoints();
+        ASSERT_TRUE(db.Save()) << db.recorder.All();
+        EXPECT_EQ(JbFileSystem::CheckpointsPassed(), 0u);
+        // Forced, every unit is written again, to the byte.
+        ASSERT_TRUE(db.manager.FastSave(true, false)) << db.recorder.All();
+    }
+    EXPECT_EQ(Unit("A"), canonicalA);
+    EXPECT_EQ(Unit("B"), canonicalB);
+}
+
+TEST_F(TextFormat, ReadsValuesExactly) {
+    Make(canonicalA, canonicalB);
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    JbEntityPtr speed = db.Top("item", "Speed");
+    ASSERT_TRUE(speed);
+    std::string text;
+    EXPECT_TRUE(speed->ConstAttribute(S("description"))->GetString(0, text));
+    EXPECT_EQ(text, "engine speed \"n\"\tin 1/min\\");
+    double real = 1;
+    EXPECT_TRUE(speed->ConstAttribute(S("limits"))->GetDouble(1, real));
+    EXPECT_TRUE(std::signbit(real));
+    std::int32_t integer = 0;
+    EXPECT_FALSE(speed->ConstAttribute(S("limits"))->GetLong(0, integer)) << "a value of another type is absent";
+    EXPECT_TRUE(speed->ConstAttribute(S("values"))->Empty());
+    // The template's limits are hidden by the own attribute, and shown where the entity has none.
+    JbEntityPtr base = db.Top("item", "Base");
+    EXPECT_EQ(speed->Base(), base.get());
+    double payload = 0;
+    base->ConstAttribute(S("limits"))->GetDouble(0, payload);
+    std::uint64_t bits;
+    std::memcpy(&bits, &payload, sizeof bits);
+    EXPECT_EQ(bits, 0x7ff0000000000001ull);
+    // A child of an entity of another unit lies in the unit that wrote it.
+    JbEntityPtr shared = db.Top("group", "Shared");
+    JbEntityPtr fromA = shared->Entity({S("item"), S("fromA")});
+    ASSERT_TRUE(fromA);
+    EXPECT_EQ(fromA->DefaultUnit()->Name(), S("A"));
+    EXPECT_EQ(shared->DefaultUnit()->Name(), S("B"));
+}
+
+TEST_F(TextFormat, TakesByteOrderMarksCarriageReturnsCommentsAndAppendedFiles) {
+    std::string b = "\xEF\xBB\xBF# a comment\r\ngroup Shared {\r\n    item own {} # trailing\r\n}\r\n";
+    Make("\xEF\xBB\xBFitem One {}\n" + std::string("\xEF\xBB\xBFitem Two {\n    number = 2\n}\n"), b);
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    EXPECT_TRUE(db.Top("item", "One"));
+    EXPECT_TRUE(db.Top("item", "Two"));
+    EXPECT_TRUE(db.Top("group", "Shared")->Entity({S("item"), S("own")}));
+}
+
+TEST_F(TextFormat, FaultyFilesNameFileLineAndColumnAndDoNotOpen) {
+    struct Case {
+        std::string text;
+        std::string where;
+    };
+    std::string deep;
+    for (int i = 0; i < 80; ++i)
+        deep += "group g" + std::to_string(i) + " {\n";
+    const Case cases[] = {
+        {"item A {\n    number = 1x\n}\n", "A.tfa:2:14"},
+        {"item A {\n    number = 3000000000\n}\n", "A.tfa:2:14"},
+        {"item A {\n    limits = 1e999\n}\n", "A.tfa:2:14"},
+        {"item A {}\nitem A {}\n", "A.tfa:2:"},
+        {"item A {\n    description = \"open\n}\n", "A.tfa:2:19"},
+        {"item A {\n", "A.tfa:2:1"},
+        {"item A {\n    number = 1\n    number = 2\n}\n", "A.tfa:3:"},
+        {"item A {\n    @template = &item:B\n}\nitem B {\n    @template = &item:A\n}\n", "A.tfa:5:"},
+        {deep, "A.tfa:64:"},
+        {"item A {\n    description = 5\n}\n", "A.tfa:2:"},
+        {"item A {\n    number = \"5\"\n}\n", "A.tfa:2:"},
+        {"item A {\n    comments = [\n        mlString {}\n", "A.tfa:4:"},
+        {"}\n", "A.tfa:1:1"},
+        {"item A {\n    values = [ &item:A\n    ]\n}\n", "A.tfa:2:"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string sub = dir + std::to_string(n++);
+        ASSERT_TRUE(JbFileSystem::MakeDirectory(sub));
+        WriteFile(sub + "/@Schema.tfa", schemaText);
+        WriteFile(sub + "/@ProDat.tfa", "@unit A {\n}\n");
+        WriteFile(sub + "/A.tfa", c.text);
+        Database db;
+        EXPECT_FALSE(db.Open(sub)) << c.text;
+        EXPECT_NE(db.recorder.All().find(c.where), std::string::npos) << c.text << "\n" << db.recorder.All();
+        EXPECT_EQ(db.manager.EntitySize(), 0u) << "nothing half-loaded stays";
+        EXPECT_FALSE(db.manager.FastSave(true, false)) << "what did not open cannot be saved";
+        JbFileSystem::EmptyDirectory(sub);
+        JbFileSystem::RemoveDirectory(sub);
+    }
+}
+
+TEST_F(TextFormat, FaultyDescriptionsAreRefused) {
+    const std::string cases[] = {
+        "@unit \"\" {\n}\n",
+        "@unit \"a/b\" {\n}\n",
+        "@unit \"..\" {\n}\n",
+        "@unit \"@schema\" {\n}\n",
+        "@unit \"@Lock\" {\n}\n",
+        "@unit \"x\\ty\" {\n}\n",
+        "@unit A {\n}\n@unit a {\n}\n",
+        "@unit A {\n    updates = \"B\", \"A\"\n}\n",
+        "@unit A {\n    file = \"../A.tfa\"\n}\n",
+        "@unit A {\n    readOnly = 2\n}\n",
+        "@unit A {\n    colour = 1\n}\n",
+    };
+    for (const std::string& description : cases) {
+        TempDir t;
+        std::string sub = t.Path() + "/project";
+        ASSERT_TRUE(JbFileSystem::MakeDirectory(sub));
+        WriteFile(sub + "/@Schema.tfa", schemaText);
+        WriteFile(sub + "/@ProDat.tfa", description);
+        WriteFile(sub + "/A.tfa", "");
+        Database db;
+        EXPECT_FALSE(db.Open(sub)) << description;
+        EXPECT_NE(db.recorder.All().find("@ProDat.tfa:"), std::string::npos) << db.recorder.All();
+    }
+}
+
+TEST_F(TextFormat, FaultySchemasAreRefused) {
+    const std::string cases[] = {
+        "kind a { }\n",                                                // no version
+        "version 4.1.0.0\nkind a : b { }\nkind b : a { }\n",           // a cycle of kinds
+        "version 4.1.0.0\nkind a : c { }\n",                           // unknown parent
+        "version 4.1.0.0\nkind a { x integer 0..1\n x real 0..1\n}\n", // an attribute twice
+        "version 4.1.0.0\nkind a { x ref 0..1 -> nothing\n}\n",        // unknown accepted kind
+        "version 4.1.0.0\nkind a { x integer 2..1\n}\n",               // bad count
+        "version 4.1.0.0\nkind a { }\nkind a { }\n",                   // a kind twice
+        "version 4.1.0.0\nkind a { x ref 0..1\n}\n",                   // a reference without kinds
+    };
+    for (const std::string& schema : cases) {
+        JbMetaEntityManager m;
+        std::string error;
+        EXPECT_FALSE(m.Load(schema, "@Schema.tfa", error)) << schema;
+        EXPECT_EQ(error.rfind("@Schema.tfa:", 0), 0u) << error;
+        EXPECT_FALSE(m.IsLoaded());
+    }
+}
+
+TEST_F(TextFormat, UnknownContentIsReportedAndSkippedWhenAccepted) {
+    const std::string a = "item A {\n    colour = 3, [ nested ]\n    number = 4\n}\nwidget W {\n    x = 1\n}\n"
+                          "item B {\n    members = &widget:W, &item:A\n}\n";
+    Make(a);
+    {
+        Database refusing;
+        refusing.recorder.answer = jbError;
+        EXPECT_FALSE(refusing.Open(dir));
+    }
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    EXPECT_NE(db.recorder.All().find("1100 A.tfa:2:"), std::string::npos) << db.recorder.All();
+    EXPECT_NE(db.recorder.All().find("2007 A.tfa:5:"), std::string::npos) << db.recorder.All();
+    std::int32_t number = 0;
+    EXPECT_TRUE(db.Top("item", "A")->ConstAttribute(S("number"))->GetLong(0, number));
+    EXPECT_EQ(number, 4);
+    EXPECT_EQ(db.Top("item", "B")->ConstAttribute(S("members"))->Size(), 1u);
+    JbUnit* unit = db.manager.Unit(S("A"));
+    EXPECT_TRUE(unit->Flags() & JbUnit::flagUnfit);
+    // Such a unit is not rewritten until it is marked for it.
+    db.Top("item", "A")->Attribute(S("number"))->SetLong(0, 5);
+    EXPECT_FALSE(db.Save());
+    EXPECT_EQ(Unit("A"), a);
+    unit->SetFlags(JbUnit::flagRewrite, 0);
+    EXPECT_TRUE(db.Save()) << db.recorder.All();
+    EXPECT_EQ(Unit("A"), "item A {\n    number = 5\n}\nitem B {\n    members = &item:A\n}\n");
+}
