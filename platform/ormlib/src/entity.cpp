@@ -324,10 +324,11 @@ void JbAttribute::Store(std::uint32_t pos, bool insert, JbValue value) {
         index_->Insert(value.link_->target->Key(), value.link_->target);
 }
 
-JbValue JbAttribute::MakeReference(JbEntity* target) {
+JbValue JbAttribute::MakeReference(JbEntity* target, bool removedTargetAllowed) {
     if (!target)
         SchemaViolation("a reference needs a target");
-    target->CheckAlive();
+    if (!removedTargetAllowed)
+        target->CheckAlive();
     Require(JbValue::reference, target->Meta());
     if (target->IsEmbedded() || (target->flags_ & flagRoot))
         SchemaViolation("an embedded entity or the root cannot be referred to");
@@ -641,7 +642,8 @@ void JbEntity::Touch() {
 
 JbUndoRecord* JbEntity::ActiveUndo() {
     JbEntity* owner = Owner();
-    return owner->extra_ ? owner->extra_->undo : nullptr;
+    JbUndoRecord* undo = owner->extra_ ? owner->extra_->undo : nullptr;
+    return undo && !undo->busy ? undo : nullptr;
 }
 
 JbAttribute* JbEntity::FindOwn(JbSymbol name) const {
@@ -805,11 +807,17 @@ bool JbEntity::RemoveEntity(const JbEntityKey& key) {
 void JbEntity::Detach() {
     if (flags_ & flagDeleted)
         return;
+    if (IsEmbedded()) {
+        JbEntity* owner = Owner();
+        if (owner->extra_ && owner->extra_->undo)
+            owner->extra_->undo->Forget(this);
+    }
     flags_ |= flagDeleted;
     flags_ &= ~flagDormant;
     if (extra_ && extra_->undo) {
-        JbUndoRecord* undo = std::exchange(extra_->undo, nullptr);
+        JbUndoRecord* undo = extra_->undo;
         undo->Keep();
+        extra_->undo = nullptr;
         delete undo;
     }
     ClearAttributes();

@@ -72,10 +72,10 @@ private:
     static std::size_t HashKey(JbSymbol kind, JbSymbol name) { return kind.Hash() * 31 + name.Hash() * 7; }
 };
 
-/// What an undo record keeps of the state at EnableUndo.
+/// What an undo record keeps of the state at EnableUndo. While it restores or keeps, it records nothing.
 struct JbUndoRecord {
     struct EntityState {
-        JbEntity* entity = nullptr; // held by `held`
+        JbEntity* entity = nullptr; // held by `held`; null once forgotten
         bool nameSaved = false;
         JbSymbol name;
         bool attributesSaved = false;
@@ -84,11 +84,13 @@ struct JbUndoRecord {
         JbEntity* base = nullptr; // held while saved
     };
     struct AttributeState {
+        JbEntity* entity = nullptr; // the attribute's entity; null once forgotten
         JbAttribute* attribute = nullptr;
         std::vector<JbValue> values; // links and embedded entities shared, texts copied
     };
 
     JbEntity* owner = nullptr;
+    bool busy = false;
     std::vector<EntityState> entities;
     std::vector<AttributeState> attributes;
     std::unordered_set<const JbAttribute*> savedAttributes;
@@ -99,9 +101,20 @@ struct JbUndoRecord {
     void SaveAttributeList(JbEntity* entity);
     void SaveName(JbEntity* entity);
     void SaveBase(JbEntity* entity);
+    /// An embedded entity of the owner goes: what was kept of it is let go.
+    void Forget(const JbEntity* entity);
     void Restore();
     void Keep();
     void KeepAttribute(const JbAttribute* attribute);
+    /// Appends a reference that may lead to a removed entity, as a copy of one does.
+    static void CopyReference(JbAttribute& attribute, JbEntity* target);
+    /// Gives a copy the template of its source, which may be removed.
+    static void CopyBase(JbEntity& copy, JbEntity* base);
+
+private:
+    static void Discard(AttributeState& state);
+    void RestoreValues(AttributeState& state);
+    void RestoreEntity(EntityState& state);
 };
 
 struct JbEntityExtra {

@@ -605,8 +605,8 @@ bool JbProjectDescription::Save(bool force) {
     JbUnit* proDat = manager_->proDat_.get();
     if (manager_->opened_ &&
         (proDat->dirty_ || force || descriptionTextOnDisk_.empty() || DescriptionText() != lastDirectives_)) {
-        std::string text = DescriptionText();
-        lastDirectives_ = text;
+        std::string directives = DescriptionText();
+        std::string text = directives;
         auto units = JbTextWriter::WriteUnits(*manager_, {proDat});
         if (!units[proDat].empty()) {
             if (!text.empty())
@@ -622,9 +622,11 @@ bool JbProjectDescription::Save(bool force) {
             if (!transaction->Commit(*this, *manager_))
                 return false;
             descriptionTextOnDisk_ = std::move(text);
+            lastDirectives_ = std::move(directives);
             return true;
         }
         proDat->dirty_ = false;
+        lastDirectives_ = std::move(directives);
     }
     return transaction->Commit(*this, *manager_);
 }

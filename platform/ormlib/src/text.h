@@ -14,13 +14,14 @@
 //         @template = &parameter:Base        the template
 //         cBase member {}                    a child entity
 //     }
-//     in &cBase:S {                          children of an entity that another unit defines
-//         cBase x {}
+//     in &cBase:S {                          children of an entity that another unit defines; these
+//         cBase x {}                         blocks come last, in the order of their paths
 //     }
 
 #include "internal.h"
 #include "lexer.h"
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,11 +46,12 @@ public:
 private:
     struct Output {
         std::string text;
-        std::string deferred; // blocks that must wait until the open top-level block is closed
-        std::uint32_t depth = 0;
+        // Children of entities that other units define, by the path of their parent. They follow the unit's
+        // own entities in the order of those paths, which does not depend on the order in which units were read.
+        std::map<std::string, std::string> foreign;
     };
     using Outputs = std::unordered_map<const JbUnit*, Output>;
-    static void Visit(const JbEntity& entity, const JbUnit* open, Outputs& outputs);
+    static void Visit(const JbEntity& entity, Outputs& outputs);
     static void Block(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs);
     static void Body(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs);
     static void Values(const JbAttribute& attribute, std::string& out, std::uint32_t indent);

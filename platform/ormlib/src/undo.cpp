@@ -24,7 +24,9 @@ void JbUndoRecord::SaveValues(JbAttribute* attribute) {
     if (!savedAttributes.insert(attribute).second)
         return;
     held.emplace_back(attribute->Parent());
-    AttributeState state{attribute, {}};
+    AttributeState state;
+    state.entity = attribute->Parent();
+    state.attribute = attribute;
     state.values.reserve(attribute->size_);
     for (std::uint32_t i = 0; i < attribute->size_; ++i) {
         JbValue v = attribute->data_[i];
@@ -73,96 +75,9 @@ void JbUndoRecord::SaveBase(JbEntity* entity) {
         s.base->AddRef();
 }
 
-void JbUndoRecord::Restore() {
-    for (AttributeState& s : attributes) {
-        JbAttribute& a = *s.attribute;
-        for (std::uint32_t i = 0; i < a.size_; ++i) {
-            JbValue& v = a.data_[i];
-            switch (v.type) {
-            case JbValue::text:
-                JbText::Free(v.text_);
-                break;
-            case JbValue::reference:
-                if (!(v.link_->state & JbRefLink::saved))
-                    FreeLink(v.link_);
-                break;
-            case JbValue::embedded:
-                if (!(v.embedded_->flags_ & flagKeptByUndo))
-                    v.embedded_->Detach();
-                v.embedded_->Release(); // the attribute's hold; a kept one is held by the record
-                break;
-            default:
-                break;
-            }
-        }
-        a.size_ = 0;
-        a.DropIndex();
-        a.Reserve(static_cast<std::uint32_t>(s.values.size()));
-        for (JbValue v : s.values) {
-            if (v.type == JbValue::reference)
-                v.link_->state = JbRefLink::live;
-            else if (v.type == JbValue::embedded)
-                v.embedded_->flags_ &= ~(flagKeptByUndo | flagDormant);
-            a.data_[a.size_++] = v;
-        }
-        s.values.clear(); // now owned by the attribute
-        a.Parent()->Touch();
-    }
-    for (EntityState& s : entities) {
-        JbEntity* e = s.entity;
-        if (s.attributesSaved) {
-            std::vector<JbAttribute*>& retired = e->Extra().retired;
-            for (std::uint16_t i = 0; i < e->attributeCount_; ++i) {
-                JbAttribute* a = e->attributes_[i];
-                if (std::find(s.attributes.begin(), s.attributes.end(), a) == s.attributes.end()) {
-                    a->RemoveAll();
-                    a->detached_ = true;
-                    retired.push_back(a);
-                }
-            }
-            for (JbAttribute* a : s.attributes) {
-                auto it = std::find(retired.begin(), retired.end(), a);
-                if (it != retired.end())
-                    retired.erase(it);
-                a->detached_ = false;
-            }
-            if (s.attributes.size() > e->attributeCapacity_) {
-                auto* fresh = static_cast<JbAttribute**>(
-                    std::realloc(e->attributes_, sizeof(JbAttribute*) * s.attributes.size()));
-                if (!fresh)
-                    throw std::bad_alloc();
-                e->attributes_ = fresh;
-                e->attributeCapacity_ = static_cast<std::uint16_t>(s.attributes.size());
-            }
-            std::copy(s.attributes.begin(), s.attributes.end(), e->attributes_);
-            e->attributeCount_ = static_cast<std::uint16_t>(s.attributes.size());
-        }
-        if (s.nameSaved && s.name != e->name_) {
-            JbChildren* siblings = e->parent_ ? e->parent_->children_ : nullptr;
-            if (!siblings || !siblings->Find({e->Kind(), s.name})) {
-                if (siblings)
-                    siblings->Erase(e);
-                e->name_ = s.name;
-                if (siblings)
-                    siblings->Insert(e);
-            }
-        }
-        if (s.baseSaved) {
-            if (e->base_)
-                e->base_->Release();
-            e->base_ = std::exchange(s.base, nullptr); // the record's hold passes to the entity
-            s.baseSaved = false;
-        }
-        e->Touch();
-    }
-}
-
-void JbUndoRecord::KeepAttribute(const JbAttribute* attribute) {
-    auto it = std::find_if(attributes.begin(), attributes.end(),
-                           [&](const AttributeState& s) { return s.attribute == attribute; });
-    if (it == attributes.end())
-        return;
-    for (JbValue& v : it->values) {
+// Lets go of the values a state kept: references and embedded entities that no attribute holds any more go.
+void JbUndoRecord::Discard(AttributeState& state) {
+    for (JbValue& v : state.values) {
         switch (v.type) {
         case JbValue::reference:
             v.link_->state &= static_cast<std::uint8_t>(~JbRefLink::saved);
@@ -186,29 +101,176 @@ void JbUndoRecord::KeepAttribute(const JbAttribute* attribute) {
             break;
         }
     }
-    savedAttributes.erase(attribute);
-    attributes.erase(it);
+    state.values.clear();
+    state.entity = nullptr;
+}
+
+void JbUndoRecord::Forget(const JbEntity* entity) {
+    for (AttributeState& s : attributes)
+        if (s.entity == entity) {
+            savedAttributes.erase(s.attribute);
+            Discard(s);
+        }
+    for (EntityState& s : entities)
+        if (s.entity == entity) {
+            if (s.baseSaved && s.base)
+                std::exchange(s.base, nullptr)->Release();
+            s.entity = nullptr;
+        }
+}
+
+void JbUndoRecord::RestoreValues(AttributeState& s) {
+    JbAttribute& a = *s.attribute;
+    // The values written since are dropped, except those the state gives back. Dropping one may take an
+    // embedded entity with it, and Forget then retires that entity's states.
+    std::vector<JbValue> current(a.data_, a.data_ + a.size_);
+    a.size_ = 0;
+    a.DropIndex();
+    for (JbValue& v : current) {
+        switch (v.type) {
+        case JbValue::text:
+            JbText::Free(v.text_);
+            break;
+        case JbValue::reference:
+            if (!(v.link_->state & JbRefLink::saved))
+                FreeLink(v.link_);
+            break;
+        case JbValue::embedded:
+            if (!(v.embedded_->flags_ & flagKeptByUndo))
+                v.embedded_->Detach();
+            v.embedded_->Release(); // the attribute's hold; a kept one is held by the state
+            break;
+        default:
+            break;
+        }
+    }
+    if (!s.entity)
+        return; // forgotten meanwhile
+    a.Reserve(static_cast<std::uint32_t>(s.values.size()));
+    for (JbValue v : s.values) {
+        if (v.type == JbValue::reference)
+            v.link_->state = JbRefLink::live;
+        else if (v.type == JbValue::embedded)
+            v.embedded_->flags_ &= ~(flagKeptByUndo | flagDormant);
+        a.data_[a.size_++] = v;
+    }
+    s.values.clear(); // now owned by the attribute
+    savedAttributes.erase(s.attribute);
+    s.entity->Touch();
+    s.entity = nullptr;
+}
+
+void JbUndoRecord::RestoreEntity(EntityState& s) {
+    JbEntity* e = s.entity;
+    if (s.attributesSaved) {
+        std::vector<JbAttribute*>& retired = e->Extra().retired;
+        for (std::uint16_t i = 0; i < e->attributeCount_; ++i) {
+            JbAttribute* a = e->attributes_[i];
+            if (std::find(s.attributes.begin(), s.attributes.end(), a) == s.attributes.end()) {
+                a->RemoveAll();
+                a->detached_ = true;
+                retired.push_back(a);
+            }
+        }
+        for (JbAttribute* a : s.attributes) {
+            auto it = std::find(retired.begin(), retired.end(), a);
+            if (it != retired.end())
+                retired.erase(it);
+            a->detached_ = false;
+        }
+        if (s.attributes.size() > e->attributeCapacity_) {
+            auto* fresh =
+                static_cast<JbAttribute**>(std::realloc(e->attributes_, sizeof(JbAttribute*) * s.attributes.size()));
+            if (!fresh)
+                throw std::bad_alloc();
+            e->attributes_ = fresh;
+            e->attributeCapacity_ = static_cast<std::uint16_t>(s.attributes.size());
+        }
+        std::copy(s.attributes.begin(), s.attributes.end(), e->attributes_);
+        e->attributeCount_ = static_cast<std::uint16_t>(s.attributes.size());
+    }
+    if (s.nameSaved && s.name != e->name_) {
+        JbChildren* siblings = e->parent_ ? e->parent_->children_ : nullptr;
+        if (!siblings || !siblings->Find({e->Kind(), s.name})) {
+            if (siblings)
+                siblings->Erase(e);
+            e->name_ = s.name;
+            if (siblings)
+                siblings->Insert(e);
+        }
+    }
+    if (s.baseSaved) {
+        if (e->base_)
+            e->base_->Release();
+        e->base_ = std::exchange(s.base, nullptr); // the state's hold passes to the entity
+        s.baseSaved = false;
+    }
+    e->Touch();
+}
+
+void JbUndoRecord::Restore() {
+    busy = true;
+    for (std::size_t i = 0; i < attributes.size(); ++i)
+        if (attributes[i].entity)
+            RestoreValues(attributes[i]);
+    for (std::size_t i = 0; i < entities.size(); ++i)
+        if (entities[i].entity)
+            RestoreEntity(entities[i]);
+    busy = false;
+}
+
+void JbUndoRecord::KeepAttribute(const JbAttribute* attribute) {
+    for (AttributeState& s : attributes)
+        if (s.entity && s.attribute == attribute) {
+            savedAttributes.erase(attribute);
+            Discard(s);
+            return;
+        }
 }
 
 void JbUndoRecord::Keep() {
-    while (!attributes.empty())
-        KeepAttribute(attributes.back().attribute);
+    busy = true;
+    for (std::size_t i = 0; i < attributes.size(); ++i)
+        if (attributes[i].entity) {
+            savedAttributes.erase(attributes[i].attribute);
+            Discard(attributes[i]);
+        }
     for (EntityState& s : entities) {
+        if (!s.entity)
+            continue;
         if (s.attributesSaved) {
             // Attributes taken away while recording are gone for good now.
-            for (JbAttribute* a : s.attributes) {
-                JbEntity* e = s.entity;
+            JbEntity* e = s.entity;
+            for (JbAttribute* a : s.attributes)
                 if (std::find(e->attributes_, e->attributes_ + e->attributeCount_, a) ==
                     e->attributes_ + e->attributeCount_) {
                     a->RemoveAll();
                     a->detached_ = true;
                 }
-            }
         }
         if (s.baseSaved && s.base)
             std::exchange(s.base, nullptr)->Release();
     }
     entities.clear();
+    attributes.clear();
+    busy = false;
+}
+
+void JbUndoRecord::CopyReference(JbAttribute& attribute, JbEntity* target) {
+    attribute.WillChange();
+    attribute.Store(JbAttribute::append, true, attribute.MakeReference(target, true));
+}
+
+void JbUndoRecord::CopyBase(JbEntity& copy, JbEntity* base) {
+    if (!base->IsDeleted()) {
+        copy.Base(base);
+        return;
+    }
+    base->AddRef();
+    if (copy.base_)
+        copy.base_->Release();
+    copy.base_ = base;
+    copy.Touch();
 }
 
 void JbEntity::EnableUndo() {
@@ -231,9 +293,10 @@ void JbEntity::Undo() {
     JbEntity* owner = Owner();
     if (!owner->extra_ || !owner->extra_->undo)
         return;
-    JbUndoRecord* undo = std::exchange(owner->extra_->undo, nullptr);
+    JbUndoRecord* undo = owner->extra_->undo;
     undo->Restore();
     undo->Keep(); // nothing is left to keep but the record's holds
+    owner->extra_->undo = nullptr;
     delete undo;
 }
 
@@ -242,8 +305,9 @@ void JbEntity::Commit() {
     JbEntity* owner = Owner();
     if (!owner->extra_ || !owner->extra_->undo)
         return;
-    JbUndoRecord* undo = std::exchange(owner->extra_->undo, nullptr);
+    JbUndoRecord* undo = owner->extra_->undo;
     undo->Keep();
+    owner->extra_->undo = nullptr;
     delete undo;
 }
 
@@ -299,7 +363,7 @@ void CopyAttributes(const JbEntity& source, JbEntity& copy, const CopyMap& map) 
                 to->AddString(JbAttribute::append, from.StringAt(i));
                 break;
             case JbValue::reference:
-                to->AddEntity(JbAttribute::append, Mapped(map, from.EntityAt(i)));
+                JbUndoRecord::CopyReference(*to, Mapped(map, from.EntityAt(i)));
                 break;
             case JbValue::embedded: {
                 const JbEntity* e = from.EntityAt(i);
@@ -313,7 +377,7 @@ void CopyAttributes(const JbEntity& source, JbEntity& copy, const CopyMap& map) 
         }
     }
     if (source.Base())
-        copy.Base(Mapped(map, source.Base()));
+        JbUndoRecord::CopyBase(copy, Mapped(map, source.Base()));
 }
 
 void CopyContents(const JbEntity& source, const CopyMap& map) {

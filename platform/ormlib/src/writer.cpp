@@ -180,7 +180,7 @@ void JbTextWriter::Body(const JbEntity& e, std::string& out, std::uint32_t inden
     for (auto it = e.EntityOrderedBegin(); it != e.EntityOrderedEnd(); ++it) {
         const JbEntity& child = **it;
         if (outputs && (child.IsUndefined() || child.DefaultUnit() != e.DefaultUnit())) {
-            Visit(child, nullptr, *outputs);
+            Visit(child, *outputs);
             continue;
         }
         if (child.IsUndefined())
@@ -217,47 +217,29 @@ void JbTextWriter::WriteEntity(std::string& out, const JbEntity& entity, std::ui
     Block(entity, out, indent, nullptr);
 }
 
-// Writes a defined entity into its unit's text: in place when its parent's block is open in that text (or it is
-// a top-level entity), else in a block of its own that names the parent.
-void JbTextWriter::Visit(const JbEntity& e, const JbUnit* open, Outputs& outputs) {
-    const JbUnit* unit = e.DefaultUnit();
-    if (e.IsUndefined()) {
-        for (auto it = e.EntityOrderedBegin(); it != e.EntityOrderedEnd(); ++it)
-            Visit(**it, nullptr, outputs);
-        return;
-    }
-    auto found = outputs.find(unit);
+// Writes a defined entity into its unit's text: in place for a top-level entity, else in the block of its
+// parent's path. Entities of units that are not written now are passed through for their children.
+void JbTextWriter::Visit(const JbEntity& e, Outputs& outputs) {
+    auto found = e.IsUndefined() ? outputs.end() : outputs.find(e.DefaultUnit());
     if (found == outputs.end()) {
-        // Not written now: its children may lie in units that are.
         for (auto it = e.EntityOrderedBegin(); it != e.EntityOrderedEnd(); ++it)
-            Visit(**it, nullptr, outputs);
+            Visit(**it, outputs);
         return;
     }
     Output& o = found->second;
     bool topLevel = e.Parent() && !e.Parent()->Parent();
-    std::string block;
-    std::string& target = (topLevel || open == unit) && o.depth == 0 ? o.text : block;
+    std::string* target = &o.text;
     if (!topLevel) {
-        target.append("in ");
-        AppendPath(target, *e.Parent());
-        target.append(" {\n");
+        std::string path;
+        AppendPath(path, *e.Parent());
+        target = &o.foreign[path];
     }
     std::uint32_t indent = topLevel ? 0 : 4;
-    Indent(target, indent);
-    AppendName(target, e.Kind().Text());
-    target.push_back(' ');
-    AppendName(target, e.Name().Text());
-    ++o.depth;
-    Block(e, target, indent, &outputs);
-    --o.depth;
-    if (!topLevel)
-        target.append("}\n");
-    if (&target == &block)
-        o.deferred.append(block);
-    if (o.depth == 0 && !o.deferred.empty()) {
-        o.text.append(o.deferred);
-        o.deferred.clear();
-    }
+    Indent(*target, indent);
+    AppendName(*target, e.Kind().Text());
+    target->push_back(' ');
+    AppendName(*target, e.Name().Text());
+    Block(e, *target, indent, &outputs);
 }
 
 std::unordered_map<const JbUnit*, std::string> JbTextWriter::WriteUnits(const JbEntityManager& manager,
@@ -266,10 +248,14 @@ std::unordered_map<const JbUnit*, std::string> JbTextWriter::WriteUnits(const Jb
     for (const JbUnit* u : wanted)
         outputs[u];
     for (auto it = manager.EntityOrderedBegin(); it != manager.EntityOrderedEnd(); ++it)
-        Visit(**it, nullptr, outputs);
+        Visit(**it, outputs);
     std::unordered_map<const JbUnit*, std::string> texts;
-    for (auto& [unit, output] : outputs)
-        texts[unit] = std::move(output.text.append(output.deferred));
+    for (auto& [unit, output] : outputs) {
+        std::string& text = texts[unit];
+        text = std::move(output.text);
+        for (const auto& [path, blocks] : output.foreign)
+            text.append("in ").append(path).append(" {\n").append(blocks).append("}\n");
+    }
     return texts;
 }
 

@@ -176,7 +176,7 @@ private:
     JbValue* Slot(std::uint32_t pos, bool insert);
     void Store(std::uint32_t pos, bool insert, JbValue value);
     void ReleaseValue(JbValue& value);
-    JbValue MakeReference(JbEntity* target);
+    JbValue MakeReference(JbEntity* target, bool removedTargetAllowed = false);
     JbEntityPtr MakeEmbedded(std::uint32_t pos, bool insert, const JbEntityKey& key);
     void Require(JbValue::Type type, const JbMetaEntity* kind = nullptr) const;
     void WillChange();

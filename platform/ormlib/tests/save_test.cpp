@@ -1,0 +1,188 @@
+#include "fixture.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace ormtest;
+
+namespace {
+
+const char* const oldA = "item One {\n    number = 1\n}\n";
+const char* const oldB = "item Two {\n    number = 2\n}\n";
+
+// Changes both units and adds a third, so that a save writes several files.
+void Change(Database& db) {
+    db.Top("item", "One")->Attribute(S("number"))->SetLong(0, 10);
+    db.Top("item", "Two")->Attribute(S("number"))->SetLong(0, 20);
+    JbUnit* c = db.manager.AddUnit(S("C"));
+    ASSERT_TRUE(c);
+    JbEntityPtr three = db.manager.AddEntity({S("item"), S("Three")});
+    three->RecursiveSetToUnit(c, true);
+}
+
+// "old" or "new" when the project on disk is one of them, whole; a description of the mix otherwise.
+std::string State(const std::string& dir) {
+    Database db;
+    if (!db.Open(dir))
+        return "does not open: " + db.recorder.All();
+    std::int32_t one = 0, two = 0;
+    db.Top("item", "One")->ConstAttribute(S("number"))->GetLong(0, one);
+    db.Top("item", "Two")->ConstAttribute(S("number"))->GetLong(0, two);
+    bool three = static_cast<bool>(db.Top("item", "Three"));
+    if (one == 1 && two == 2 && !three)
+        return "old";
+    if (one == 10 && two == 20 && three)
+        return "new";
+    return "mixed: " + std::to_string(one) + " " + std::to_string(two) + " " + std::to_string(three);
+}
+
+} // namespace
+
+using Saving = Project;
+
+TEST_F(Saving, WritesOnlyTheUnitsWhoseTextChanged) {
+    Make(oldA, oldB);
+    Database db;
+    ASSERT_TRUE(db.Open(dir));
+    db.Top("item", "One")->Attribute(S("number"))->SetLong(0, 1); // the same value: the text does not change
+    JbFileSystem::ResetCheckpoints();
+    ASSERT_TRUE(db.Save()) << db.recorder.All();
+    EXPECT_EQ(JbFileSystem::CheckpointsPassed(), 0u);
+    db.Top("item", "Two")->Attribute(S("number"))->SetLong(0, 3);
+    ASSERT_TRUE(db.Save()) << db.recorder.All();
+    EXPECT_EQ(Unit("A"), oldA);
+    EXPECT_EQ(Unit("B"), "item Two {\n    number = 3\n}\n");
+}
+
+TEST_F(Saving, FailingAnyFileOperationLeavesTheOldProjectOrTheNew) {
+    Make(oldA, oldB);
+    std::uint64_t operations = 0;
+    {
+        // Count the operations of one whole save.
+        TempDir t;
+        std::string probe = t.Path() + "/project";
+        ASSERT_TRUE(JbFileSystem::MakeDirectory(probe));
+        for (const char* f : {"@Schema.tfa", "@ProDat.tfa", "A.tfa", "B.tfa"})
+            WriteFile(probe + "/" + f, ReadFile(dir + "/" + f));
+        Database db;
+        ASSERT_TRUE(db.Open(probe));
+        Change(db);
+        JbFileSystem::ResetCheckpoints();
+        ASSERT_TRUE(db.Save()) << db.recorder.All();
+        operations = JbFileSystem::CheckpointsPassed();
+        EXPECT_EQ(State(probe), "new");
+    }
+    ASSERT_GT(operations, 8u);
+    for (std::uint64_t n = 1; n <= operations; ++n) {
+        std::string before = State(dir);
+        ASSERT_EQ(before, "old") << "before failing operation " << n;
+        {
+            Database db;
+            ASSERT_TRUE(db.Open(dir));
+            Change(db);
+            JbFileSystem::InjectFault(n, JbFileSystem::Fault::fail);
+            bool saved = db.Save();
+            JbFileSystem::ResetCheckpoints();
+            std::string after = State(dir);
+            // A step that has a way around (staging beside the files when the working directory cannot be
+            // made) may still succeed; then the new project is there.
+            if (saved)
+                EXPECT_EQ(after, "new") << "operation " << n;
+            else
+                EXPECT_TRUE(after == "old" || after == "new") << "operation " << n << ": " << after;
+            // After a mere failure, a later save succeeds.
+            ASSERT_TRUE(db.Save()) << "operation " << n << ": " << db.recorder.All();
+            EXPECT_EQ(State(dir), "new") << "operation " << n;
+        }
+        // Back to the old project for the next round.
+        WriteFile(dir + "/A.tfa", oldA);
+        WriteFile(dir + "/B.tfa", oldB);
+        WriteFile(dir + "/@ProDat.tfa", "@unit A {\n}\n@unit B {\n}\n");
+        JbFileSystem::RemoveFile(dir + "/C.tfa");
+    }
+}
+
+TEST_F(Saving, AKillAtAnyPointLeavesTheOldProjectOrTheNew) {
+    Make(oldA, oldB);
+    for (std::uint64_t n = 1;; ++n) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Database db;
+            if (!db.Open(dir))
+                _exit(2);
+            Change(db);
+            JbFileSystem::InjectFault(n, JbFileSystem::Fault::kill);
+            _exit(db.Save() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        std::string after = State(dir);
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(after, "new") << "the save ran to its end before operation " << n;
+            break;
+        }
+        ASSERT_EQ(WEXITSTATUS(status), 137) << "operation " << n;
+        EXPECT_TRUE(after == "old" || after == "new") << "killed at operation " << n << ": " << after;
+        WriteFile(dir + "/A.tfa", oldA);
+        WriteFile(dir + "/B.tfa", oldB);
+        WriteFile(dir + "/@ProDat.tfa", "@unit A {\n}\n@unit B {\n}\n");
+        JbFileSystem::RemoveFile(dir + "/C.tfa");
+        ASSERT_LT(n, 100u);
+    }
+}
+
+TEST_F(Saving, ARefusedSaveSaysSoAndWritesNothing) {
+    Make(oldA, oldB);
+    ASSERT_EQ(chmod((dir + "/B.tfa").c_str(), 0444), 0);
+    Database db;
+    ASSERT_TRUE(db.Open(dir));
+    EXPECT_TRUE(db.manager.Unit(S("B"))->IsReadOnly());
+    db.Top("item", "One")->Attribute(S("number"))->SetLong(0, 5);
+    db.Top("item", "Two")->Attribute(S("number"))->SetLong(0, 6);
+    db.recorder.messages.clear();
+    EXPECT_FALSE(db.Save());
+    EXPECT_NE(db.recorder.All().find("'B' is read-only"), std::string::npos) << db.recorder.All();
+    EXPECT_EQ(Unit("A"), oldA);
+    EXPECT_EQ(Unit("B"), oldB);
+    chmod((dir + "/B.tfa").c_str(), 0644);
+
+    Database never;
+    EXPECT_FALSE(never.manager.FastSave(false, false)) << "units that were never opened are not saved";
+}
+
+TEST_F(Saving, DefinedEntitiesOfTheUnknownUnitComeBackThere) {
+    Make(oldA, oldB);
+    {
+        Database db;
+        ASSERT_TRUE(db.Open(dir));
+        JbEntityPtr loose = db.manager.AddEntity({S("item"), S("Loose")});
+        EXPECT_EQ(loose->DefaultUnit(), db.manager.UnknownUnit());
+        ASSERT_TRUE(db.Save()) << db.recorder.All();
+    }
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    JbEntityPtr loose = db.Top("item", "Loose");
+    ASSERT_TRUE(loose);
+    EXPECT_EQ(loose->DefaultUnit(), db.manager.UnknownUnit());
+}
+
+TEST_F(Saving, SavingUnderANewPathWritesEveryUnitThere) {
+    Make(oldA, oldB);
+    Database db;
+    ASSERT_TRUE(db.Open(dir));
+    std::string moved = temp.Path() + "/moved";
+    ASSERT_TRUE(JbFileSystem::MakeDirectory(moved));
+    WriteFile(moved + "/@Schema.tfa", schemaText);
+    ASSERT_TRUE(db.description.ProjectPath(moved));
+    ASSERT_TRUE(db.Save()) << db.recorder.All();
+    EXPECT_EQ(ReadFile(moved + "/A.tfa"), oldA);
+    EXPECT_EQ(ReadFile(moved + "/B.tfa"), oldB);
+    EXPECT_EQ(State(moved), "old");
+    JbFileSystem::EmptyDirectory(moved);
+    JbFileSystem::RemoveDirectory(moved);
+    JbFileSystem::EmptyDirectory(moved + "@work");
+    JbFileSystem::RemoveDirectory(moved + "@work");
+}
