@@ -812,14 +812,15 @@ void JbEntity::Detach() {
         if (owner->extra_ && owner->extra_->undo)
             owner->extra_->undo->Forget(this);
     }
-    flags_ |= flagDeleted;
-    flags_ &= ~flagDormant;
     if (extra_ && extra_->undo) {
+        // What the record holds goes with the entity.
         JbUndoRecord* undo = extra_->undo;
         undo->Keep();
         extra_->undo = nullptr;
         delete undo;
     }
+    flags_ |= flagDeleted;
+    flags_ &= ~flagDormant;
     ClearAttributes();
     ClearChildren();
     if (base_)
