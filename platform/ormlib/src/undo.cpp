@@ -341,41 +341,44 @@ JbEntity* Mapped(const CopyMap& map, JbEntity* e) {
     return it == map.end() ? e : it->second;
 }
 
-void CopyAttributes(const JbEntity& source, JbEntity& copy, const CopyMap& map) {
-    for (auto a = source.AttributeBegin(); a != source.AttributeEnd(); ++a) {
-        const JbAttribute& from = **a;
-        JbAttributePtr to = copy.Attribute(from.Name());
-        for (std::uint32_t i = 0; i < from.Size(); ++i) {
-            switch (from.TypeAt(i)) {
-            case JbValue::integer: {
-                std::int32_t v = 0;
-                from.GetLong(i, v);
-                to->AddLong(JbAttribute::append, v);
-                break;
-            }
-            case JbValue::real: {
-                double v = 0;
-                from.GetDouble(i, v);
-                to->AddDouble(JbAttribute::append, v);
-                break;
-            }
-            case JbValue::text:
-                to->AddString(JbAttribute::append, from.StringAt(i));
-                break;
-            case JbValue::reference:
-                JbUndoRecord::CopyReference(*to, Mapped(map, from.EntityAt(i)));
-                break;
-            case JbValue::embedded: {
-                const JbEntity* e = from.EntityAt(i);
-                JbEntityPtr c = to->AddEmbedded(JbAttribute::append, {e->Kind(), JbSymbol()});
-                CopyAttributes(*e, *c, map);
-                break;
-            }
-            default:
-                break;
-            }
+void CopyAttributes(const JbEntity& source, JbEntity& copy, const CopyMap& map);
+
+void CopyValues(const JbAttribute& from, JbAttribute& to, const CopyMap& map) {
+    for (std::uint32_t i = 0; i < from.Size(); ++i) {
+        switch (from.TypeAt(i)) {
+        case JbValue::integer: {
+            std::int32_t v = 0;
+            from.GetLong(i, v);
+            to.AddLong(JbAttribute::append, v);
+            break;
+        }
+        case JbValue::real: {
+            double v = 0;
+            from.GetDouble(i, v);
+            to.AddDouble(JbAttribute::append, v);
+            break;
+        }
+        case JbValue::text:
+            to.AddString(JbAttribute::append, from.StringAt(i));
+            break;
+        case JbValue::reference:
+            JbUndoRecord::CopyReference(to, Mapped(map, from.EntityAt(i)));
+            break;
+        case JbValue::embedded: {
+            const JbEntity* e = from.EntityAt(i);
+            JbEntityPtr c = to.AddEmbedded(JbAttribute::append, {e->Kind(), JbSymbol()});
+            CopyAttributes(*e, *c, map);
+            break;
+        }
+        default:
+            break;
         }
     }
+}
+
+void CopyAttributes(const JbEntity& source, JbEntity& copy, const CopyMap& map) {
+    for (auto a = source.AttributeBegin(); a != source.AttributeEnd(); ++a)
+        CopyValues(**a, *copy.Attribute((*a)->Name()), map);
     if (source.Base())
         JbUndoRecord::CopyBase(copy, Mapped(map, source.Base()));
 }
@@ -389,6 +392,16 @@ void CopyContents(const JbEntity& source, const CopyMap& map) {
 }
 
 } // namespace
+
+JbAttributePtr JbEntity::CopyAttribute(const JbAttribute& source) {
+    CheckAlive();
+    JbAttributePtr to = Attribute(source.Name());
+    if (to.get() == &source)
+        return to;
+    to->RemoveAll();
+    CopyValues(source, *to, CopyMap());
+    return to;
+}
 
 bool JbEntity::CommitAs(JbSymbol name) {
     CheckAlive();

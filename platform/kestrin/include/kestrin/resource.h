@@ -17,6 +17,8 @@ public:
     enum class Kind { integer, unsignedInteger, real, text, character };
 
     JbInsert(const std::string& text) : kind_(Kind::text), text_(text) {}
+    /// An insert only views its text: a temporary string would be gone before the message is formatted.
+    JbInsert(std::string&&) = delete;
     JbInsert(std::string_view text) : kind_(Kind::text), text_(text) {}
     JbInsert(const char* text) : kind_(Kind::text), text_(text ? std::string_view(text) : std::string_view()) {}
     JbInsert(char c) : kind_(Kind::character), integer_(static_cast<unsigned char>(c)) {}

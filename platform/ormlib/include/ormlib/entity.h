@@ -237,6 +237,10 @@ public:
     /// The own attribute, created empty when `create` is true and it is missing. Raises JbSchemaException when
     /// the kind has no such attribute.
     JbAttributePtr Attribute(JbSymbol name, bool create = true);
+    /// Makes the own attribute of the same name a copy of `source` (of this or another entity of the same
+    /// database): its values, with embedded entities copied deeply. Raises JbSchemaException when the kind has
+    /// no such attribute.
+    JbAttributePtr CopyAttribute(const JbAttribute& source);
     /// Takes the own attribute away, so that the template's shows again. False when there was none.
     bool RemoveAttribute(JbSymbol name);
     /// The own attributes, in the order in which they were added.

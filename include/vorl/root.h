@@ -1,0 +1,219 @@
+#pragma once
+// The handle of one database entity, and the template from which every kind's class takes its constructors.
+
+#include "kestrin/notification.h"
+#include "kestrin/resource.h"
+#include "ormlib/entity.h"
+#include "vorl/vocabulary.h"
+
+#include <cstdint>
+#include <string>
+
+class KvManager;
+class KvProjectInfo;
+class KvProjectSettings;
+class KvIMode;
+
+/// The position meaning "at the end" for every insert of the library (-1 as an unsigned position).
+constexpr std::uint32_t kvAppend = 0xFFFFFFFFu;
+
+/// A handle of one entity: one shared reference and nothing else. The kind, the name and every value are read
+/// from the entity at each call. Every operation that reads the entity raises JbNullPointerException on an empty
+/// handle and JbDeletedObjectException on a removed entity.
+class KvRoot {
+public:
+    KvRoot() = default;
+    /// Takes a reference; no kind check.
+    explicit KvRoot(const JbEntityPtr& entity) : entity_(entity) {}
+    KvRoot(const JbEntityPtr& entity, bool) : entity_(entity) {}
+    /// Takes a reference and checks the entity against `kind` (when there is one).
+    KvRoot(const JbEntityPtr& entity, JbSymbol kind);
+    KvRoot(const KvRoot&) = default;
+    KvRoot& operator=(const KvRoot&) = default;
+    virtual ~KvRoot();
+
+    // Identity and validity.
+    const JbEntityPtr& GetEntityPtr() const { return entity_; }
+    /// Releases the reference; the handle is empty afterwards.
+    void Detach() { entity_.reset(); }
+    /// A holder of an entity that is not removed.
+    bool IsValid() const { return entity_ && !entity_->IsDeleted(); }
+    /// Valid, and not a placeholder that is referred to but not defined.
+    bool IsDefined() const { return IsValid() && !entity_->IsUndefined(); }
+    JbSymbol TypeName() const { return Alive().Kind(); }
+    JbSymbol InstanceName() const { return Alive().Name(); }
+    /// Whether the entity's kind is `kind` or derives from it.
+    bool IsKindOf(JbSymbol kind) const { return Alive().IsKindOf(kind); }
+    /// Raises JbSchemaException (66/1030, "Bad cast from <kind> to <kind>") unless IsKindOf(kind).
+    void TestIsKindOf(JbSymbol kind) const;
+    /// The same entity seen through another class, checked against that class's kind.
+    template <class T> T As() const { return T(entity_); }
+    friend bool operator==(const KvRoot& a, const KvRoot& b) { return a.entity_ == b.entity_; }
+    friend bool operator!=(const KvRoot& a, const KvRoot& b) { return a.entity_ != b.entity_; }
+
+    /// The manager of the entity's project; null when the entity's database has gone.
+    KvManager* GetKvManager() const;
+    /// Whether the entity may not be changed: the project description or the entity's unit is read-only.
+    virtual bool ReadOnly() const;
+    /// Whether `attribute` may not be changed: as ReadOnly(), and in a tuning session also every attribute
+    /// that neither it nor its kind marks as tunable.
+    virtual bool ReadOnly(JbSymbol attribute) const;
+
+    // Other entities reached from this one.
+    /// The template; false (and `out` unchanged) when there is none.
+    bool GetTemplate(KvRoot& out) const;
+    void SetTemplate(const KvRoot& templ);
+    bool GetProjectInfo(KvProjectInfo& out) const;
+    bool GetProjectSettings(KvProjectSettings& out) const;
+
+    // Typed access to one value of one attribute. Reads see the own attribute, else the template's; writes
+    // change the own attribute, created when missing. A position at or beyond the end of a write appends.
+    std::int32_t GetInteger(JbSymbol attr, std::uint32_t pos = 0) const;
+    bool GetInteger(JbSymbol attr, std::int32_t& value, std::uint32_t pos = 0) const;
+    void SetInteger(JbSymbol attr, std::int32_t value, std::uint32_t pos = 0);
+    void AddInteger(JbSymbol attr, std::int32_t value, std::uint32_t pos = kvAppend);
+
+    double GetReal(JbSymbol attr, std::uint32_t pos = 0) const;
+    bool GetReal(JbSymbol attr, double& value, std::uint32_t pos = 0) const;
+    void SetReal(JbSymbol attr, double value, std::uint32_t pos = 0);
+    void AddReal(JbSymbol attr, double value, std::uint32_t pos = kvAppend);
+
+    std::string GetString(JbSymbol attr, std::uint32_t pos = 0) const;
+    bool GetString(JbSymbol attr, std::string& value, std::uint32_t pos = 0) const;
+    void SetString(JbSymbol attr, const std::string& value, std::uint32_t pos = 0);
+    void AddString(JbSymbol attr, const std::string& value, std::uint32_t pos = kvAppend);
+
+    /// A boolean is a reference to the enumerator entity {boolean, true} or {boolean, false}.
+    bool GetBoolean(JbSymbol attr, std::uint32_t pos = 0) const;
+    bool GetBoolean(JbSymbol attr, bool& value, std::uint32_t pos = 0) const;
+    void SetBoolean(JbSymbol attr, bool value, std::uint32_t pos = 0);
+    void AddBoolean(JbSymbol attr, bool value, std::uint32_t pos = kvAppend);
+
+    /// An enumeration value is a reference to the enumerator entity {kind, value}; it reads as that name.
+    JbSymbol GetEnum(JbSymbol attr, std::uint32_t pos = 0) const;
+    bool GetEnum(JbSymbol attr, JbSymbol& value, std::uint32_t pos = 0) const;
+    void SetEnum(JbSymbol attr, JbSymbol kind, JbSymbol value, std::uint32_t pos = 0);
+    void AddEnum(JbSymbol attr, JbSymbol kind, JbSymbol value, std::uint32_t pos = kvAppend);
+    /// Removes the reference to {kind, value}; false when the attribute held none.
+    bool RemoveEnum(JbSymbol attr, JbSymbol kind, JbSymbol value);
+    /// The enumerator entity {kind, value}; raises JbTofaException (76/1011) when there is none.
+    JbEntityPtr TestEnumExistence(JbSymbol kind, JbSymbol value) const;
+
+    /// The referenced entity at `pos`, whatever its state; `writable` reads the own attribute, creating it.
+    JbEntityPtr GetEntity(JbSymbol attr, std::uint32_t pos = 0, bool writable = false);
+    JbEntityPtr GetEntity(JbSymbol attr, std::uint32_t pos = 0) const;
+    /// False (and `out` unchanged) also when the referenced entity is removed or a placeholder.
+    bool GetEntity(JbSymbol attr, KvRoot& out, std::uint32_t pos = 0, bool writable = false);
+    bool GetEntity(JbSymbol attr, KvRoot& out, std::uint32_t pos = 0) const;
+    /// An empty `target` removes the value at `pos` instead, when there is one.
+    void SetEntity(JbSymbol attr, const JbEntityPtr& target, std::uint32_t pos = 0);
+    void AddEntity(JbSymbol attr, const JbEntityPtr& target, std::uint32_t pos = kvAppend);
+
+    /// Whether the attribute as the entity sees it holds a value.
+    bool HasAttribute(JbSymbol attr) const { return GetSize(attr) > 0; }
+    /// The number of values of the attribute as the entity sees it; 0 when absent.
+    std::uint32_t GetSize(JbSymbol attr) const;
+    /// Removes the value at `pos` of the own attribute; nothing when the entity sees no value there.
+    void RemoveValue(JbSymbol attr, std::uint32_t pos);
+    /// Empties the own attribute, which then hides the template's values; nothing when the entity sees none.
+    void RemoveValues(JbSymbol attr);
+    /// Clears the entity's attributes and children.
+    void RemoveAll();
+
+    // Multi-language texts: position 0 of the attribute holds an embedded mlString entity whose `value`
+    // holds one text per language id.
+    /// The number of language texts stored; 0 when there are none.
+    std::uint32_t GetMlStringSize(JbSymbol attr) const;
+    /// The text of language `language`; false when there is none (no fallback).
+    bool GetMlString(JbSymbol attr, std::string& text, std::uint32_t language) const;
+    /// The text of the current language, else of language 0; false when neither exists.
+    bool GetMlString(JbSymbol attr, std::string& text) const;
+    /// Replaces or adds the text of `language`, padding the languages between with empty texts. Where the
+    /// attribute holds no text yet, only language 0 is written; false then for any other, and nothing changes.
+    bool SetMlString(JbSymbol attr, const std::string& text, std::uint32_t language);
+    bool SetMlString(JbSymbol attr, const std::string& text);
+    /// Inserts the text at `language` (kvAppend: after the last), padding with empty texts.
+    bool AddMlString(JbSymbol attr, const std::string& text, std::uint32_t language = kvAppend);
+
+    // Names (notification strings and representation names).
+    /// The location of the entity in messages: one segment "kind <|name|>" per level from the top-level entity
+    /// down, joined by "."; embedded entities add none. Empty for an invalid entity or a placeholder.
+    std::string MakeNotificationString() const;
+    /// The name that opens every check message: the type word, a blank and the name with its parents.
+    std::string GetRepName() const;
+    /// The type word: the kind's display name, or a fixed word for some kinds.
+    std::string GetRepTypeName() const;
+    /// The name, with those of the enclosing entities joined by "." when `withParents`.
+    std::string GetRepInstanceName(bool withParents) const;
+    enum KindOfParent { DirectParent = 0, TopLevelParent = 1, NonEmbeddedParent = 2 };
+    /// An enclosing entity (the entity itself where there is none of that kind).
+    KvRoot GetParent(KindOfParent kind) const;
+    /// The name; always true. Fills `mode` with valid, and read-only when the name may not change.
+    bool GetSemInstanceName(JbSymbol& name, KvIMode* mode = nullptr) const;
+
+    // Messages. Each reports message `id` with the inserts that follow, located at this entity, and answers
+    // whether the notification accepted it (significance -1, 0 or 1).
+    template <class... Inserts> bool SemError(std::uint32_t id, const Inserts&... inserts) const {
+        return Report(jbError, id, {JbInsert(inserts)...});
+    }
+    template <class... Inserts> bool SemWarning(std::uint32_t id, const Inserts&... inserts) const {
+        return Report(jbWarning, id, {JbInsert(inserts)...});
+    }
+    template <class... Inserts> bool SemInfo(std::uint32_t id, const Inserts&... inserts) const {
+        return Report(jbInformation, id, {JbInsert(inserts)...});
+    }
+    /// An internal error, without location.
+    template <class... Inserts> bool SemInternalError(std::uint32_t id, const Inserts&... inserts) const {
+        return ReportInternal(id, {JbInsert(inserts)...});
+    }
+    /// Ends a runaway inheritance search with the terminating message 1003; never returns.
+    [[noreturn]] void MaxLevelTerminate() const;
+    /// For clients: reports a failed assertion (as message `id`, when given); the answer is ignored.
+    void KvAssert(bool condition) const;
+    template <class... Inserts> void KvAssert(bool condition, std::uint32_t id, const Inserts&... inserts) const {
+        if (!condition)
+            AssertMessage(id, {JbInsert(inserts)...});
+    }
+
+protected:
+    /// The entity, checked to be there and not removed.
+    JbEntity& Alive() const {
+        JbEntity* e = entity_.operator->();
+        e->CheckAlive();
+        return *e;
+    }
+
+private:
+    bool Report(int significance, std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
+    bool ReportInternal(std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
+    void AssertMessage(std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
+    JbConstAttributePtr Seen(JbSymbol attr) const { return Alive().ConstAttribute(attr); }
+    JbAttributePtr Own(JbSymbol attr) { return Alive().Attribute(attr); }
+    JbEntityPtr BooleanEntity(bool value) const;
+    std::string _GetRepInstanceName4EmbeddedEntity() const;
+
+    JbEntityPtr entity_;
+};
+
+/// The four constructors of a kind's class: empty; checked against the class's kind; unchecked; checked
+/// against a given kind. A failed check raises JbSchemaException.
+template <class Base, const JbSymbol& kind> class KvKind : public Base {
+public:
+    KvKind() = default;
+    explicit KvKind(const JbEntityPtr& entity) : Base(entity, true) {
+        if (entity)
+            this->TestIsKindOf(kind);
+    }
+    KvKind(const JbEntityPtr& entity, bool) : Base(entity, true) {}
+    KvKind(const JbEntityPtr& entity, JbSymbol checkedKind) : Base(entity, true) {
+        if (entity)
+            this->TestIsKindOf(checkedKind);
+    }
+    /// The kind of the class.
+    static JbSymbol Kind() { return kind; }
+};
+
+namespace KvVorl {
+/// The notification string of a raw entity reference, also of a removed entity whose parents are still there.
+std::string MakeNotificationString(const JbEntityPtr& entity);
+} // namespace KvVorl

@@ -1,0 +1,28 @@
+#pragma once
+// What the library's own sources share: its message table and the throwing of its exceptions.
+
+#include "kestrin/exception.h"
+#include "kestrin/resource.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kvvorl {
+
+/// The library's message texts, for the message source of every manager.
+const JbStringTable& StringTable();
+
+/// The text of a message the library formats itself. Raises JbException (67/100, "Resource IDS_L<id>_<name>
+/// not found") when the table lacks it.
+std::string MessageText(std::uint32_t id);
+
+/// Throws a new exception of type T as a pointer; the text is cut to the 255 characters of the tool layer's
+/// exception texts, and the source is recorded as the library's.
+template <class T>
+[[noreturn]] void Throw(int module, std::int32_t code, std::string text, int line = __builtin_LINE()) {
+    if (text.size() > 255)
+        text.resize(255);
+    throw new T(module, code, std::move(text), "src/base/kvvorl", line);
+}
+
+} // namespace kvvorl

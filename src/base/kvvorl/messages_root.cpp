@@ -1,0 +1,62 @@
+// The message front ends of a handle.
+
+#include "vorl/manager.h"
+#include "vorl/messages.h"
+
+#include "kestrin/notification.h"
+#include "kvvorl/library.h"
+
+namespace {
+
+// The significance rule of every front end: -1, 0 and 1 accept, everything else refuses.
+bool Accepted(int significance) { return significance >= -1 && significance <= 1; }
+
+} // namespace
+
+bool KvRoot::Report(int significance, std::uint32_t id, std::initializer_list<JbInsert> inserts) const {
+    std::string location = MakeNotificationString();
+    KvManager* manager = GetKvManager();
+    JbResource* source = manager ? manager->GetResource() : nullptr;
+    if (!source)
+        return false;
+    switch (significance) {
+    case jbError:
+        return Accepted(source->VErrorEx(location, id, inserts));
+    case jbWarning:
+        return Accepted(source->VWarningEx(location, id, inserts));
+    default:
+        return Accepted(source->VInformationEx(location, id, inserts));
+    }
+}
+
+bool KvRoot::ReportInternal(std::uint32_t id, std::initializer_list<JbInsert> inserts) const {
+    KvManager* manager = GetKvManager();
+    JbResource* source = manager ? manager->GetResource() : nullptr;
+    return source && Accepted(source->VInternalError(id, inserts));
+}
+
+void KvRoot::AssertMessage(std::uint32_t id, std::initializer_list<JbInsert> inserts) const {
+    KvManager* manager = GetKvManager();
+    if (JbResource* source = manager ? manager->GetResource() : nullptr)
+        source->VAssertNotify(false, id, inserts);
+}
+
+void KvRoot::KvAssert(bool condition) const {
+    if (condition)
+        return;
+    KvManager* manager = GetKvManager();
+    if (JbNotification* n = manager ? manager->GetNotification() : nullptr)
+        n->AssertNotify(false, kvModule);
+}
+
+void KvRoot::MaxLevelTerminate() const {
+    const std::string repName = GetRepName();
+    const JbInsert name[] = {repName};
+    std::string text = JbFormatMessage(kvvorl::MessageText(Msg::CyclicTypeChain), name);
+    JbEntityManager* database = Alive().GetManager();
+    JbNotification* n = database ? database->Notification() : nullptr;
+    if (n)
+        n->Terminate(jbError, kvModule, Msg::CyclicTypeChain, text);
+    // Without a notification object the search is abandoned all the same.
+    throw JbTerminate(kvModule, Msg::CyclicTypeChain, text);
+}

@@ -1,0 +1,167 @@
+// Notification strings, representation names and enclosing entities.
+
+#include "vorl/manager.h"
+#include "vorl/settings.h"
+#include "vorl/values.h"
+
+#include "kvvorl/library.h"
+
+namespace {
+
+bool IsRoot(const JbEntity* e) { return e && !e->Parent() && e->Kind() == KvVorl::managerType; }
+
+// Steps 3 and 4 of the notification string, for an entity whose parents are there.
+void AppendNotificationString(const JbEntity& e, std::string& out) {
+    const JbEntity* parent = e.Parent();
+    if (parent && parent->Parent()) {
+        if (parent->IsDeleted())
+            ThrowAccessedDeletedObjectException(parent);
+        AppendNotificationString(*parent, out);
+        if (!e.IsEmbedded())
+            out.push_back('.');
+    }
+    if (!e.IsEmbedded())
+        out.append(e.Kind().Text()).append(" <|").append(e.Name().Text()).append("|>");
+}
+
+// The words that replace a kind's text in messages, unless its entity-type default gives a display name.
+const char* FixedTypeWord(JbSymbol kind) {
+    struct Word {
+        const JbSymbol& kind;
+        const char* text;
+    };
+    static const Word words[] = {
+        {KvVorl::cDefine, "#define"},
+        {KvVorl::numberType, "number"},
+        {KvVorl::editorList, "editor list"},
+        {KvVorl::calComponent, "calibration component"},
+        {KvVorl::calFunction, "calibration function"},
+        {KvVorl::calGroup, "calibration group"},
+        {KvVorl::corrGroup, "correction group"},
+        {KvVorl::muxGroup, "mux group"},
+        {KvVorl::correction, "tuning correction"},
+        {KvVorl::physUnit, "physical unit"},
+        {KvVorl::numFormat, "format"},
+        {KvVorl::cFile, "source file"},
+        {KvVorl::memRegion, "memory region"},
+    };
+    for (const Word& w : words)
+        if (w.kind == kind)
+            return w.text;
+    return nullptr;
+}
+
+bool IsArrayElementName(const std::string& n) {
+    return n.size() > 4 && n.compare(0, 2, "'[") == 0 && n.compare(n.size() - 2, 2, "]'") == 0;
+}
+
+} // namespace
+
+std::string KvRoot::MakeNotificationString() const {
+    if (!IsDefined() || IsRoot(entity_.get()))
+        return {};
+    std::string out;
+    AppendNotificationString(*entity_, out);
+    return out;
+}
+
+std::string KvVorl::MakeNotificationString(const JbEntityPtr& entity) {
+    std::string out;
+    AppendNotificationString(*entity, out);
+    return out;
+}
+
+std::string KvRoot::GetRepName() const { return GetRepTypeName() + " " + GetRepInstanceName(true); }
+
+std::string KvRoot::GetRepTypeName() const {
+    if (!IsValid())
+        return "**Entity is not valid**";
+    JbSymbol kind = entity_->Kind();
+    if (kind.IsNull())
+        return "**Unknown type**";
+    std::string first = kind.Str();
+    bool displayName = false;
+    if (JbEntityManager* database = entity_->GetManager()) {
+        for (const JbMetaEntity* k = entity_->Meta(); k; k = k->Parent()) {
+            JbEntityPtr defaults = database->Entity({KvVorl::entityTypeDefault, k->Name()});
+            if (!defaults)
+                continue;
+            std::string text;
+            if (KvRoot(defaults, true).GetMlString(KvVorl::displayName, text)) {
+                first = text;
+                displayName = true;
+            }
+            break;
+        }
+    }
+    if (!displayName)
+        if (const char* word = FixedTypeWord(kind))
+            first = word;
+    return first;
+}
+
+std::string KvRoot::_GetRepInstanceName4EmbeddedEntity() const {
+    const JbEntity& e = Alive();
+    const JbAttribute* holder = e.AttributeParent();
+    std::uint32_t position = holder ? holder->Find(&e) : 0;
+    if (holder && position == JbAttribute::append)
+        position = holder->Size();
+    std::string own = GetRepTypeName() + " " + e.RepInstanceName();
+    std::string text = own + "{" + std::to_string(position) + "}";
+    const JbEntity* owner = e.Parent();
+    if (owner && !IsRoot(owner))
+        text = KvRoot(JbEntityPtr(const_cast<JbEntity*>(owner)), true).GetRepInstanceName(true) + "." + text;
+    return text;
+}
+
+std::string KvRoot::GetRepInstanceName(bool withParents) const {
+    const JbEntity& e = Alive();
+    if (IsRoot(&e))
+        return e.RepInstanceName();
+    if (e.IsEmbedded())
+        return _GetRepInstanceName4EmbeddedEntity();
+    std::string name = e.RepInstanceName();
+    bool element = IsArrayElementName(name);
+    std::string out;
+    const JbEntity* parent = e.Parent();
+    if (withParents && parent && !IsRoot(parent)) {
+        out = KvRoot(JbEntityPtr(const_cast<JbEntity*>(parent)), true).GetRepInstanceName(true);
+        if (!element)
+            out.push_back('.');
+    }
+    out.append(element ? name.substr(1, name.size() - 2) : name);
+    return out;
+}
+
+KvRoot KvRoot::GetParent(KindOfParent kind) const {
+    JbEntity* e = &Alive();
+    switch (kind) {
+    case DirectParent:
+        return KvRoot(JbEntityPtr(IsRoot(e->Parent()) || !e->Parent() ? e : e->Parent()), true);
+    case TopLevelParent:
+        while (e->Parent() && !IsRoot(e->Parent()))
+            e = e->Parent();
+        return KvRoot(JbEntityPtr(e), true);
+    case NonEmbeddedParent:
+        while (e->IsEmbedded() && e->Parent())
+            e = e->Parent();
+        return KvRoot(JbEntityPtr(e), true);
+    }
+    return *this;
+}
+
+bool KvRoot::GetSemInstanceName(JbSymbol& name, KvIMode* mode) const {
+    name = Alive().Name();
+    if (mode) {
+        mode->SetValid(true);
+        bool readOnly = ReadOnly();
+        if (!readOnly && !(entity_->Meta()->Flags() & JbMetaEntity::tunable)) {
+            KvProjectSettings settings;
+            bool tuning = false;
+            readOnly = GetProjectSettings(settings) && settings.GetSemTuningSession(tuning) && tuning;
+        }
+        if (readOnly)
+            mode->SetReadOnly(true);
+    }
+    return true;
+}

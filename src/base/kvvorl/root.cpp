@@ -1,0 +1,286 @@
+// Handles: kind checks, validity, the read-only rules, and typed access to single values.
+
+#include "vorl/manager.h"
+#include "vorl/messages.h"
+#include "vorl/settings.h"
+
+#include "kvvorl/library.h"
+
+KvRoot::KvRoot(const JbEntityPtr& entity, JbSymbol kind) : entity_(entity) {
+    if (entity_)
+        TestIsKindOf(kind);
+}
+
+KvRoot::~KvRoot() = default;
+
+void KvRoot::TestIsKindOf(JbSymbol kind) const {
+    if (Alive().IsKindOf(kind))
+        return;
+    kvvorl::Throw<JbSchemaException>(66, 1030, "Bad cast from " + entity_->Kind().Str() + " to " + kind.Str());
+}
+
+KvManager* KvRoot::GetKvManager() const {
+    JbEntityManager* database = Alive().GetManager();
+    return database ? static_cast<KvManager*>(database->UserData()) : nullptr;
+}
+
+bool KvRoot::ReadOnly() const {
+    if (!IsValid())
+        return false;
+    KvManager* manager = GetKvManager();
+    if (manager && manager->GetJbProjectDescr().ReadOnly())
+        return true;
+    JbUnit* unit = entity_->UpdateUnit();
+    if (!unit)
+        JbRefCountPtrBase::PtrIsNull();
+    return unit->IsReadOnly();
+}
+
+bool KvRoot::ReadOnly(JbSymbol attribute) const {
+    if (ReadOnly())
+        return true;
+    const JbMetaEntity* meta = Alive().Meta();
+    if (meta->Flags() & JbMetaEntity::tunable)
+        return false;
+    if (const JbMetaAttribute* a = meta->Attribute(attribute); a && (a->Flags() & JbMetaAttribute::tunable))
+        return false;
+    KvProjectSettings settings;
+    if (!GetProjectSettings(settings))
+        return false;
+    bool tuning = false;
+    return settings.GetSemTuningSession(tuning) && tuning;
+}
+
+bool KvRoot::GetTemplate(KvRoot& out) const {
+    JbEntity* base = Alive().Base();
+    if (!base)
+        return false;
+    out = KvRoot(JbEntityPtr(base), true);
+    return true;
+}
+
+void KvRoot::SetTemplate(const KvRoot& templ) { Alive().Base(templ.entity_.get()); }
+
+namespace {
+
+bool LookUpTop(const JbEntity& from, JbSymbol kind, KvRoot& out) {
+    JbEntityManager* database = from.GetManager();
+    if (!database)
+        return false;
+    JbEntityPtr found = database->Entity({kind, KvVorl::empty});
+    if (!found)
+        return false;
+    out = KvRoot(found, true);
+    return true;
+}
+
+} // namespace
+
+bool KvRoot::GetProjectInfo(KvProjectInfo& out) const {
+    KvRoot found;
+    if (!LookUpTop(Alive(), KvVorl::projectInfo, found))
+        return false;
+    out = KvProjectInfo(found.GetEntityPtr(), true);
+    return true;
+}
+
+bool KvRoot::GetProjectSettings(KvProjectSettings& out) const {
+    KvRoot found;
+    if (!LookUpTop(Alive(), KvVorl::projectSettings, found))
+        return false;
+    out = KvProjectSettings(found.GetEntityPtr(), true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Single values
+
+std::int32_t KvRoot::GetInteger(JbSymbol attr, std::uint32_t pos) const {
+    std::int32_t value = 0;
+    GetInteger(attr, value, pos);
+    return value;
+}
+
+bool KvRoot::GetInteger(JbSymbol attr, std::int32_t& value, std::uint32_t pos) const {
+    JbConstAttributePtr a = Seen(attr);
+    return a && a->GetLong(pos, value);
+}
+
+void KvRoot::SetInteger(JbSymbol attr, std::int32_t value, std::uint32_t pos) { Own(attr)->SetLong(pos, value); }
+void KvRoot::AddInteger(JbSymbol attr, std::int32_t value, std::uint32_t pos) { Own(attr)->AddLong(pos, value); }
+
+double KvRoot::GetReal(JbSymbol attr, std::uint32_t pos) const {
+    double value = 0.0;
+    GetReal(attr, value, pos);
+    return value;
+}
+
+bool KvRoot::GetReal(JbSymbol attr, double& value, std::uint32_t pos) const {
+    JbConstAttributePtr a = Seen(attr);
+    return a && a->GetDouble(pos, value);
+}
+
+void KvRoot::SetReal(JbSymbol attr, double value, std::uint32_t pos) { Own(attr)->SetDouble(pos, value); }
+void KvRoot::AddReal(JbSymbol attr, double value, std::uint32_t pos) { Own(attr)->AddDouble(pos, value); }
+
+std::string KvRoot::GetString(JbSymbol attr, std::uint32_t pos) const {
+    std::string value;
+    GetString(attr, value, pos);
+    return value;
+}
+
+bool KvRoot::GetString(JbSymbol attr, std::string& value, std::uint32_t pos) const {
+    JbConstAttributePtr a = Seen(attr);
+    return a && a->GetString(pos, value);
+}
+
+void KvRoot::SetString(JbSymbol attr, const std::string& value, std::uint32_t pos) { Own(attr)->SetString(pos, value); }
+
+void KvRoot::AddString(JbSymbol attr, const std::string& value, std::uint32_t pos) { Own(attr)->AddString(pos, value); }
+
+namespace {
+
+// The referenced entity at `pos`, which an enumeration or boolean value must have.
+const JbEntity& Enumerator(const JbConstAttributePtr& a, std::uint32_t pos) {
+    const JbEntity* e = a->EntityAt(pos);
+    if (!e)
+        JbRefCountPtrBase::PtrIsNull();
+    return *e;
+}
+
+bool HasValueAt(const JbConstAttributePtr& a, std::uint32_t pos) { return a && pos < a->Size(); }
+
+} // namespace
+
+bool KvRoot::GetBoolean(JbSymbol attr, std::uint32_t pos) const {
+    bool value = false;
+    GetBoolean(attr, value, pos);
+    return value;
+}
+
+bool KvRoot::GetBoolean(JbSymbol attr, bool& value, std::uint32_t pos) const {
+    JbConstAttributePtr a = Seen(attr);
+    if (!HasValueAt(a, pos))
+        return false;
+    value = Enumerator(a, pos).Name() == KvVorl::kv_true;
+    return true;
+}
+
+JbEntityPtr KvRoot::BooleanEntity(bool value) const {
+    JbEntityManager* database = Alive().GetManager();
+    return database ? database->Entity({KvVorl::boolean, value ? KvVorl::kv_true : KvVorl::kv_false}) : nullptr;
+}
+
+void KvRoot::SetBoolean(JbSymbol attr, bool value, std::uint32_t pos) {
+    JbEntityPtr enumerator = BooleanEntity(value);
+    if (!enumerator)
+        JbRefCountPtrBase::PtrIsNull();
+    Own(attr)->SetEntity(pos, enumerator.get());
+}
+
+void KvRoot::AddBoolean(JbSymbol attr, bool value, std::uint32_t pos) {
+    JbEntityPtr enumerator = BooleanEntity(value);
+    if (!enumerator)
+        JbRefCountPtrBase::PtrIsNull();
+    Own(attr)->AddEntity(pos, enumerator.get());
+}
+
+JbSymbol KvRoot::GetEnum(JbSymbol attr, std::uint32_t pos) const {
+    JbSymbol value;
+    GetEnum(attr, value, pos);
+    return value;
+}
+
+bool KvRoot::GetEnum(JbSymbol attr, JbSymbol& value, std::uint32_t pos) const {
+    JbConstAttributePtr a = Seen(attr);
+    if (!HasValueAt(a, pos))
+        return false;
+    value = Enumerator(a, pos).Name();
+    return true;
+}
+
+JbEntityPtr KvRoot::TestEnumExistence(JbSymbol kind, JbSymbol value) const {
+    JbEntityManager* database = Alive().GetManager();
+    JbEntityPtr found = database ? database->Entity({kind, value}) : nullptr;
+    if (found)
+        return found;
+    kvvorl::Throw<JbTofaException>(76, 1011,
+                                   kvvorl::MessageText(Msg::EntityDoesNotExist) + kind.Str() + " " + value.Str());
+}
+
+void KvRoot::SetEnum(JbSymbol attr, JbSymbol kind, JbSymbol value, std::uint32_t pos) {
+    JbEntityPtr enumerator = TestEnumExistence(kind, value);
+    Own(attr)->SetEntity(pos, enumerator.get());
+}
+
+void KvRoot::AddEnum(JbSymbol attr, JbSymbol kind, JbSymbol value, std::uint32_t pos) {
+    JbEntityPtr enumerator = TestEnumExistence(kind, value);
+    Own(attr)->AddEntity(pos, enumerator.get());
+}
+
+bool KvRoot::RemoveEnum(JbSymbol attr, JbSymbol kind, JbSymbol value) {
+    TestEnumExistence(kind, value);
+    // Only an attribute that holds the value is taken as the own one: a removal that finds nothing creates
+    // nothing (an own empty attribute would hide the template's values).
+    JbConstAttributePtr seen = Seen(attr);
+    if (!seen || !seen->Entity({kind, value}))
+        return false;
+    return Own(attr)->RemoveEntity({kind, value});
+}
+
+JbEntityPtr KvRoot::GetEntity(JbSymbol attr, std::uint32_t pos, bool writable) {
+    if (!writable)
+        return static_cast<const KvRoot&>(*this).GetEntity(attr, pos);
+    return Own(attr)->GetEntity(pos);
+}
+
+JbEntityPtr KvRoot::GetEntity(JbSymbol attr, std::uint32_t pos) const {
+    JbConstAttributePtr a = Seen(attr);
+    return a ? a->GetEntity(pos) : nullptr;
+}
+
+bool KvRoot::GetEntity(JbSymbol attr, KvRoot& out, std::uint32_t pos, bool writable) {
+    JbEntityPtr found = GetEntity(attr, pos, writable);
+    if (!found || found->IsDeleted() || found->IsUndefined())
+        return false;
+    out = KvRoot(found, true);
+    return true;
+}
+
+bool KvRoot::GetEntity(JbSymbol attr, KvRoot& out, std::uint32_t pos) const {
+    JbEntityPtr found = GetEntity(attr, pos);
+    if (!found || found->IsDeleted() || found->IsUndefined())
+        return false;
+    out = KvRoot(found, true);
+    return true;
+}
+
+void KvRoot::SetEntity(JbSymbol attr, const JbEntityPtr& target, std::uint32_t pos) {
+    if (target) {
+        Own(attr)->SetEntity(pos, target.get());
+        return;
+    }
+    if (pos < GetSize(attr))
+        Own(attr)->Remove(pos);
+}
+
+void KvRoot::AddEntity(JbSymbol attr, const JbEntityPtr& target, std::uint32_t pos) {
+    Own(attr)->AddEntity(pos, target.get());
+}
+
+std::uint32_t KvRoot::GetSize(JbSymbol attr) const {
+    JbConstAttributePtr a = Seen(attr);
+    return a ? a->Size() : 0;
+}
+
+void KvRoot::RemoveValue(JbSymbol attr, std::uint32_t pos) {
+    if (pos < GetSize(attr))
+        Own(attr)->Remove(pos);
+}
+
+void KvRoot::RemoveValues(JbSymbol attr) {
+    if (GetSize(attr) > 0)
+        Own(attr)->RemoveAll();
+}
+
+void KvRoot::RemoveAll() { Alive().InternalRemoveAll(false); }

@@ -1,0 +1,125 @@
+#include "support/project.h"
+#include "vorl/messages.h"
+#include "vorl/settings.h"
+
+using namespace vorltest;
+
+using Handles = ProjectTest;
+
+TEST_F(Handles, AFailedKindCheckThrowsBadCast) {
+    KvEntity online = Make<KvEntity>(KvVorl::online, "n");
+    try {
+        KvProjectSettings wrong(online.GetEntityPtr());
+        FAIL() << "no exception";
+    } catch (JbSchemaException* e) {
+        JbExceptionHolder hold(e);
+        EXPECT_EQ(e->Module(), 66);
+        EXPECT_EQ(e->Code(), 1030);
+        EXPECT_EQ(e->Text(), "Bad cast from online to projectSettings");
+    }
+    KvProjectSettings unchecked(online.GetEntityPtr(), true);
+    EXPECT_TRUE(unchecked.IsValid());
+    KvProjectSettings empty{JbEntityPtr()};
+    EXPECT_FALSE(empty.IsValid());
+    EXPECT_FALSE(empty.ReadOnly());
+}
+
+TEST_F(Handles, ValidityIdentityAndRemoval) {
+    KvEntity a = Make<KvEntity>(KvVorl::online, "a");
+    KvRoot same(manager.GetJbManager().Entity({KvVorl::online, S("a")}));
+    EXPECT_EQ(a, same);
+    EXPECT_TRUE(a.IsDefined());
+    ASSERT_TRUE(manager.GetJbManager().RemoveEntity({KvVorl::online, S("a")}));
+    EXPECT_FALSE(a.IsValid());
+    EXPECT_EQ(a, same);
+    EXPECT_THROW_PTR(a.TypeName(), JbDeletedObjectException);
+}
+
+TEST_F(Handles, TypedValuesFollowThePositionRules) {
+    KvEntity e = Make<KvEntity>(KvVorl::online, "e");
+    KvEntity templ = Make<KvEntity>(KvVorl::online, "t");
+    templ.AddReal(KvVorl::lowerLimit, 1.0);
+    e.SetTemplate(templ);
+    EXPECT_EQ(e.GetReal(KvVorl::lowerLimit, 0), 1.0);
+    e.SetReal(KvVorl::lowerLimit, 5.0, 0);
+    EXPECT_EQ(e.GetSize(KvVorl::lowerLimit), 1u);
+    EXPECT_EQ(templ.GetReal(KvVorl::lowerLimit, 0), 1.0);
+    EXPECT_EQ(e.GetReal(KvVorl::lowerLimit, 1), 0.0);
+
+    bool flag = true;
+    e.SetBoolean(KvVorl::invisible, false);
+    EXPECT_TRUE(e.GetBoolean(KvVorl::invisible, flag));
+    EXPECT_FALSE(flag);
+    EXPECT_FALSE(e.GetBoolean(KvVorl::untunable, flag)) << "absent";
+}
+
+TEST_F(Handles, EnumerationsNeedTheirEnumerator) {
+    KvEntity region = Make<KvEntity>(KvVorl::memRegion, "r");
+    try {
+        region.SetEnum(KvVorl::regionType, KvVorl::memRegionType, S("nonsense"));
+        FAIL() << "no exception";
+    } catch (JbTofaException* e) {
+        JbExceptionHolder hold(e);
+        EXPECT_EQ(e->Module(), 76);
+        EXPECT_EQ(e->Code(), 1011);
+        EXPECT_EQ(e->Text(), "KvRoot::SetEnum: Entity does not exist memRegionType nonsense");
+    }
+    EXPECT_FALSE(region.HasAttribute(KvVorl::regionType));
+    EXPECT_FALSE(region.RemoveEnum(KvVorl::regionType, KvVorl::memRegionType, KvVorl::romData));
+    EXPECT_FALSE(region.GetEntityPtr()->ConstOwnAttribute(KvVorl::regionType)) << "a removal that finds nothing";
+    region.SetEnum(KvVorl::regionType, KvVorl::memRegionType, KvVorl::romData);
+    EXPECT_EQ(region.GetEnum(KvVorl::regionType), KvVorl::romData);
+    EXPECT_TRUE(region.RemoveEnum(KvVorl::regionType, KvVorl::memRegionType, KvVorl::romData));
+}
+
+TEST_F(Handles, MultiLanguageTexts) {
+    KvEntity e = Make<KvEntity>(KvVorl::online, "e");
+    EXPECT_FALSE(e.SetMlString(KvVorl::description, "x", 1));
+    EXPECT_FALSE(e.GetEntityPtr()->ConstOwnAttribute(KvVorl::description)) << "a refused write creates nothing";
+    EXPECT_TRUE(e.SetMlString(KvVorl::description, "A", 0));
+    EXPECT_TRUE(e.SetMlString(KvVorl::description, "x", 2));
+    EXPECT_EQ(e.GetMlStringSize(KvVorl::description), 3u);
+    std::string text;
+    EXPECT_TRUE(e.GetMlString(KvVorl::description, text, 1));
+    EXPECT_EQ(text, "");
+    KvManager::languageId = 5;
+    EXPECT_TRUE(e.GetMlString(KvVorl::description, text));
+    EXPECT_EQ(text, "A") << "falls back to language 0";
+    KvManager::languageId = 0;
+    EXPECT_TRUE(e.AddMlString(KvVorl::description, "y", 0));
+    EXPECT_TRUE(e.GetMlString(KvVorl::description, text, 0));
+    EXPECT_EQ(text, "y");
+}
+
+TEST_F(Handles, MessagesCarryTheNotificationString) {
+    KvEntity s = Make<KvEntity>(KvVorl::online, "s");
+    JbEntityPtr member = s.GetEntityPtr()->AddEntity({KvVorl::online, S("c")});
+    KvRoot c(member);
+    EXPECT_EQ(c.MakeNotificationString(), "online <|s|>.online <|c|>");
+    EXPECT_EQ(c.GetRepInstanceName(true), "s.c");
+    EXPECT_EQ(c.GetParent(KvRoot::TopLevelParent), s);
+    recorder.answer = jbError;
+    EXPECT_FALSE(c.SemError(Msg::Text, "refused"));
+    recorder.answer = -1;
+    EXPECT_TRUE(c.SemError(Msg::Text, "accepted"));
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[1].text, "online <|s|>.online <|c|>: accepted");
+}
+
+TEST_F(Handles, ARunawaySearchEndsWithOneTerminatingMessage) {
+    KvEntity e = Make<KvEntity>(KvVorl::online, "loop");
+    EXPECT_THROW(e.MaxLevelTerminate(), JbTerminate);
+    ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::CyclicTypeChain});
+    EXPECT_EQ(recorder.messages.back().text, "online loop has cyclic type chain");
+}
+
+TEST_F(Handles, TuningSessionLeavesOnlyTunableAttributesWritable) {
+    KvEntity p = Make<KvEntity>(KvVorl::parameter, "p");
+    KvProjectSettings settings;
+    if (!p.GetProjectSettings(settings))
+        settings = Make<KvProjectSettings>(KvVorl::projectSettings, "");
+    EXPECT_FALSE(p.ReadOnly(KvVorl::description));
+    settings.SetTuningSession(true);
+    EXPECT_TRUE(p.ReadOnly(KvVorl::description));
+    EXPECT_FALSE(p.ReadOnly(KvVorl::value)) << "initial values are tuned";
+}

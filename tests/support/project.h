@@ -1,0 +1,119 @@
+#pragma once
+// A new project in a temporary directory, made from the empty project, and a notification that records what
+// the library reports. The fixture of the library's tests.
+
+#include "kestrin/exception.h"
+#include "kestrin/filesystem.h"
+#include "kestrin/notification.h"
+#include "vorl/manager.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+/// Expects `statement` to throw a pointer to `Type` (the library's exceptions are thrown as pointers) and frees
+/// it; `check` may inspect it as `e`.
+#define EXPECT_THROW_PTR(statement, Type)                                                                              \
+    do {                                                                                                               \
+        bool thrown_ = false;                                                                                          \
+        try {                                                                                                          \
+            statement;                                                                                                 \
+        } catch (Type * e_) {                                                                                          \
+            thrown_ = true;                                                                                            \
+            e_->Delete();                                                                                              \
+        }                                                                                                              \
+        EXPECT_TRUE(thrown_) << #statement << " does not throw " #Type;                                                \
+    } while (0)
+
+namespace vorltest {
+
+/// Records every message and question; answers as told (by default: accepts everything).
+struct Recorder : JbNotification {
+    struct Entry {
+        int significance;
+        int module;
+        std::uint32_t id;
+        std::string text;
+    };
+    int answer = jbInformation;
+    std::uint32_t choice = 0;
+    std::vector<Entry> messages;
+
+    int Message(int significance, int module, std::uint32_t id, const std::string& text, int) override {
+        messages.push_back({significance, module, id, text});
+        return answer;
+    }
+    [[noreturn]] void Terminate(int significance, int module, std::uint32_t id, const std::string& text) override {
+        messages.push_back({significance, module, id, text});
+        throw JbTerminate(module, id, text);
+    }
+    std::uint32_t ChooseAction(int significance, int module, std::uint32_t id, const std::string& text, std::uint32_t,
+                               const char* const*, std::uint32_t, bool, bool) override {
+        messages.push_back({significance, module, id, text});
+        return choice;
+    }
+    /// The ids of the library's messages, in order.
+    std::vector<std::uint32_t> Ids() const {
+        std::vector<std::uint32_t> ids;
+        for (const Entry& e : messages)
+            if (e.module == 76)
+                ids.push_back(e.id);
+        return ids;
+    }
+    std::string All() const {
+        std::string out;
+        for (const Entry& e : messages)
+            out += std::to_string(e.module) + "/" + std::to_string(e.id) + " " + e.text + "\n";
+        return out;
+    }
+    void Clear() { messages.clear(); }
+};
+
+/// A directory removed with all it holds at the end.
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/vorltest.XXXXXX";
+        if (!mkdtemp(pattern))
+            throw std::runtime_error("mkdtemp");
+        path_ = pattern;
+    }
+    ~TempDir() { Remove(path_); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    static void Remove(const std::string& p) {
+        if (JbFileSystem::IsDirectory(p)) {
+            JbFileSystem::EmptyDirectory(p);
+            JbFileSystem::RemoveDirectory(p);
+        }
+    }
+    std::string path_;
+};
+
+/// A new, open project.
+class ProjectTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::string path = temp.Path() + "/project";
+    Recorder recorder;
+    KvManager manager{&recorder};
+
+    void SetUp() override { ASSERT_TRUE(manager.New(path, false, false, true)) << recorder.All(); }
+
+    /// A new top-level entity, of the handle class T.
+    template <class T> T Make(JbSymbol kind, const std::string& name) {
+        JbEntityPtr e = manager.GetJbManager().AddEntity({kind, JbSymbol::Intern(name)});
+        if (!e)
+            throw std::runtime_error("cannot make " + kind.Str() + " " + name);
+        return T(e);
+    }
+};
+
+inline JbSymbol S(const char* text) { return JbSymbol::Intern(text); }
+
+} // namespace vorltest
