@@ -1,6 +1,6 @@
 #include "support/project.h"
 #include "vorl/messages.h"
-#include "vorl/settings.h"
+#include "vorl/project.h"
 
 using namespace vorltest;
 

@@ -1,7 +1,7 @@
 // Notification strings, representation names and enclosing entities.
 
 #include "vorl/manager.h"
-#include "vorl/settings.h"
+#include "vorl/project.h"
 #include "vorl/values.h"
 
 #include "kvvorl/library.h"

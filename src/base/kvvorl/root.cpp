@@ -2,7 +2,7 @@
 
 #include "vorl/manager.h"
 #include "vorl/messages.h"
-#include "vorl/settings.h"
+#include "vorl/project.h"
 
 #include "kvvorl/library.h"
 

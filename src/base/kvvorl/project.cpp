@@ -1,4 +1,4 @@
-#include "vorl/settings.h"
+#include "vorl/project.h"
 
 bool KvProjectSettings::GetSemTuningSession(bool& on, KvIMode* mode) const {
     JbConstAttributePtr own = GetEntityPtr()->ConstOwnAttribute(KvVorl::tuningSession);

@@ -1,0 +1,54 @@
+#pragma once
+// Measurements, parameters, axes and maps, with their rasters, updates and corrections.
+
+#include "vorl/cdesc.h"
+
+class KvInstrEntity : public KvKind<KvBase, KvVorl::instrEntity> {
+public:
+    using KvKind::KvKind;
+};
+
+class KvOnline : public KvKind<KvInstrEntity, KvVorl::online> {
+public:
+    using KvKind::KvKind;
+};
+
+class KvCalEntity : public KvKind<KvInstrEntity, KvVorl::calEntity> {
+public:
+    using KvKind::KvKind;
+};
+
+class KvParameter : public KvKind<KvCalEntity, KvVorl::parameter> {
+public:
+    using KvKind::KvKind;
+};
+
+class KvAxis : public KvKind<KvCalEntity, KvVorl::axis> {
+public:
+    using KvKind::KvKind;
+};
+
+class KvMap : public KvKind<KvCalEntity, KvVorl::kv_map> {
+public:
+    using KvKind::KvKind;
+};
+
+class KvAxisRef : public KvKind<KvRoot, KvVorl::axisRef> {
+public:
+    using KvKind::KvKind;
+};
+
+class KvRaster : public KvKind<KvEntity, KvVorl::raster> {
+public:
+    using KvKind::KvKind;
+};
+
+class KvOnlineUpdate : public KvKind<KvEntity, KvVorl::onlineUpdate> {
+public:
+    using KvKind::KvKind;
+};
+
+class KvCorrection : public KvKind<KvEntity, KvVorl::correction> {
+public:
+    using KvKind::KvKind;
+};
