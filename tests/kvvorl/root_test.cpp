@@ -99,9 +99,9 @@ TEST_F(Handles, MessagesCarryTheNotificationString) {
     EXPECT_EQ(c.GetRepInstanceName(true), "s.c");
     EXPECT_EQ(c.GetParent(KvRoot::TopLevelParent), s);
     recorder.answer = jbError;
-    EXPECT_FALSE(c.SemError(Msg::Text, "refused"));
+    EXPECT_FALSE(c.SemError(Msg::PlainText, "refused"));
     recorder.answer = -1;
-    EXPECT_TRUE(c.SemError(Msg::Text, "accepted"));
+    EXPECT_TRUE(c.SemError(Msg::PlainText, "accepted"));
     ASSERT_EQ(recorder.messages.size(), 2u);
     EXPECT_EQ(recorder.messages[1].text, "online <|s|>.online <|c|>: accepted");
 }

@@ -205,7 +205,7 @@ JbEntityPtr KvRoot::TestEnumExistence(JbSymbol kind, JbSymbol value) const {
     if (found)
         return found;
     kvvorl::Throw<JbTofaException>(76, 1011,
-                                   kvvorl::MessageText(Msg::EntityDoesNotExist) + kind.Str() + " " + value.Str());
+                                   kvvorl::MessageText(Msg::EnumeratorMissing) + kind.Str() + " " + value.Str());
 }
 
 void KvRoot::SetEnum(JbSymbol attr, JbSymbol kind, JbSymbol value, std::uint32_t pos) {
