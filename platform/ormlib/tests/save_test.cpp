@@ -186,3 +186,22 @@ TEST_F(Saving, SavingUnderANewPathWritesEveryUnitThere) {
     JbFileSystem::EmptyDirectory(moved + "@work");
     JbFileSystem::RemoveDirectory(moved + "@work");
 }
+
+TEST_F(Saving, UpdateUnitsAndSplitFilesAreUnitsOfTheirOwn) {
+    Make(oldA, oldB, "@unit A {\n    updates = \"A2\"\n    splits = \"A-more.tfa\"\n}\n@unit B {\n}\n");
+    WriteFile(dir + "/A2.tfa", "item Update {\n    number = 3\n}\n");
+    WriteFile(dir + "/A-more.tfa", "item More {}\n");
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    JbUnit* a = db.manager.Unit(S("A"));
+    ASSERT_TRUE(a && a->NextSplitUnit() && a->UpdateUnit());
+    EXPECT_EQ(a->NextSplitUnit()->FileName(), "A-more.tfa");
+    EXPECT_EQ(a->UpdateUnit()->Name(), S("A2"));
+    EXPECT_EQ(db.Top("item", "Update")->DefaultUnit(), a->UpdateUnit());
+    EXPECT_EQ(db.Top("item", "More")->DefaultUnit(), a->NextSplitUnit());
+    db.Top("item", "Update")->Attribute(S("number"))->SetLong(0, 4);
+    ASSERT_TRUE(db.Save()) << db.recorder.All();
+    EXPECT_EQ(ReadFile(dir + "/A2.tfa"), "item Update {\n    number = 4\n}\n");
+    EXPECT_EQ(Unit("A"), oldA);
+    EXPECT_EQ(ReadFile(dir + "/A-more.tfa"), "item More {}\n");
+}
