@@ -41,18 +41,25 @@ __attribute__((init_priority(101))) const Vocabulary vocabulary;
 const std::string moduleFile = "Vorl.DLL";
 const std::string moduleName = "Vorl";
 
-// Where the empty project and the migration templates lie: beside an installed library, its installation's
-// data; otherwise (a build tree) the sources' data.
+// Where the empty project and the migration templates lie. A binary of the build tree uses the sources' data;
+// an installed one the data beside it (<prefix>/share/vorl, found from the binary that holds the library, so
+// that an installation may be moved), else the data of the configured prefix.
 std::string DataDirectory() {
-    const std::string installed = VORL_INSTALLED_DATA_DIR;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&DataDirectory), &info) && info.dli_fname) {
-        std::string self = info.dli_fname;
-        if (self.rfind(VORL_INSTALL_PREFIX "/", 0) == 0 && JbFileSystem::IsDirectory(installed))
-            return installed;
-    }
     const std::string source = VORL_SOURCE_DATA_DIR;
-    return JbFileSystem::IsDirectory(source) ? source : installed;
+    Dl_info info{};
+    std::string self;
+    if (dladdr(reinterpret_cast<void*>(&DataDirectory), &info) && info.dli_fname)
+        self = info.dli_fname;
+    if (self.rfind(VORL_BUILD_DIR "/", 0) == 0 && JbFileSystem::IsDirectory(source))
+        return source;
+    auto slash = self.rfind('/');
+    if (slash != std::string::npos) {
+        std::string beside = self.substr(0, slash) + "/../" VORL_DATA_SUBDIR;
+        if (JbFileSystem::IsDirectory(beside + "/empty"))
+            return beside;
+    }
+    const std::string installed = VORL_INSTALLED_DATA_DIR;
+    return JbFileSystem::IsDirectory(installed) ? installed : source;
 }
 
 struct Module {
