@@ -70,6 +70,26 @@ void FreeLink(JbRefLink* link) {
 
 } // namespace ormlib
 
+// Entities, attributes and reference links come from pools of their size; a class derived from JbEntity
+// (the database root) of another size takes general memory.
+template <class T> void* PooledNew(std::size_t size) {
+    return size == sizeof(T) ? FixedPool<sizeof(T)>::Get() : ::operator new(size);
+}
+
+template <class T> void PooledDelete(void* p, std::size_t size) {
+    if (size == sizeof(T))
+        FixedPool<sizeof(T)>::Put(p);
+    else
+        ::operator delete(p);
+}
+
+void* JbEntity::operator new(std::size_t size) { return PooledNew<JbEntity>(size); }
+void JbEntity::operator delete(void* p, std::size_t size) { PooledDelete<JbEntity>(p, size); }
+void* JbAttribute::operator new(std::size_t size) { return PooledNew<JbAttribute>(size); }
+void JbAttribute::operator delete(void* p, std::size_t size) { PooledDelete<JbAttribute>(p, size); }
+void* JbRefLink::operator new(std::size_t size) { return PooledNew<JbRefLink>(size); }
+void JbRefLink::operator delete(void* p, std::size_t size) { PooledDelete<JbRefLink>(p, size); }
+
 bool JbRefLink::Visible() const {
     if (!(state & live) || attribute->IsDetached())
         return false;

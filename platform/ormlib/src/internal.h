@@ -124,6 +124,66 @@ struct JbEntityExtra {
 
 namespace ormlib {
 
+/// Memory for many objects of one size: blocks cut into slots, freed slots kept on a list for reuse. A
+/// database holds hundreds of thousands of entities, attributes and references; this spares the general
+/// allocator its per-object cost. Used from one thread at a time, like the database.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORMLIB_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORMLIB_POOLS 0
+#endif
+#endif
+#ifndef ORMLIB_POOLS
+#define ORMLIB_POOLS 1
+#endif
+
+template <std::size_t size> class FixedPool {
+public:
+    static void* Get() {
+        // Under the address sanitizer every object gets memory of its own, so that a use after free is seen.
+        if (!ORMLIB_POOLS)
+            return ::operator new(size);
+        Free*& list = FreeList();
+        if (!list)
+            Refill(list);
+        Free* slot = list;
+        list = slot->next;
+        return slot;
+    }
+    static void Put(void* p) {
+        if (!ORMLIB_POOLS) {
+            ::operator delete(p);
+            return;
+        }
+        auto* slot = static_cast<Free*>(p);
+        slot->next = FreeList();
+        FreeList() = slot;
+    }
+
+private:
+    struct Free {
+        Free* next;
+    };
+    static constexpr std::size_t slot =
+        (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    static constexpr std::size_t perBlock = 64 * 1024 / slot > 0 ? 64 * 1024 / slot : 1;
+    static Free*& FreeList() {
+        static Free* list = nullptr;
+        return list;
+    }
+    static void Refill(Free*& list) {
+        auto* block = static_cast<char*>(std::malloc(slot * perBlock));
+        if (!block)
+            throw std::bad_alloc();
+        for (std::size_t i = perBlock; i-- > 0;) {
+            auto* f = reinterpret_cast<Free*>(block + i * slot);
+            f->next = list;
+            list = f;
+        }
+    }
+};
+
 /// Internal flag bits of entities, beside the public ones.
 constexpr std::uint32_t flagRoot = 1u << 7;
 constexpr std::uint32_t flagParentHeld = 1u << 8;  // a removed entity holds its parent

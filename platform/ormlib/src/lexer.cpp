@@ -3,27 +3,18 @@
 namespace ormlib {
 namespace {
 
-bool IsWordByte(unsigned char c) {
-    if (c <= 0x20 || c >= 0x7f)
-        return false;
-    switch (c) {
-    case '{':
-    case '}':
-    case '[':
-    case ']':
-    case '=':
-    case ',':
-    case '&':
-    case ':':
-    case '/':
-    case '"':
-    case '#':
-    case '\\':
-        return false;
-    default:
-        return true;
+struct WordBytes {
+    bool table[256] = {};
+    constexpr WordBytes() {
+        for (int c = 0x21; c < 0x7f; ++c)
+            table[c] = true;
+        for (char c : std::string_view("{}[]=,&:/\"#\\"))
+            table[static_cast<unsigned char>(c)] = false;
     }
-}
+};
+constexpr WordBytes wordBytes;
+
+bool IsWordByte(unsigned char c) { return wordBytes.table[c]; }
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -76,14 +67,20 @@ const char* Lexer::Describe(Token token) {
 }
 
 void Lexer::SkipBlanks() {
+    const char* data = input_.data();
+    const std::size_t size = input_.size();
     for (;;) {
-        char c = At(pos_);
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+        while (pos_ < size && (data[pos_] == ' ' || data[pos_] == '\t' || data[pos_] == '\r'))
             ++pos_;
-        } else if (c == '#') {
-            while (pos_ < input_.size() && input_[pos_] != '\n')
+        if (pos_ >= size)
+            return;
+        char c = data[pos_];
+        if (c == '#') {
+            while (pos_ < size && data[pos_] != '\n')
                 ++pos_;
-        } else if (input_.substr(pos_, byteOrderMark.size()) == byteOrderMark) {
+        } else if (c == '\f' || c == '\v') {
+            ++pos_;
+        } else if (c == byteOrderMark[0] && input_.substr(pos_, byteOrderMark.size()) == byteOrderMark) {
             // A byte-order mark may open any file, and so stand anywhere after files were appended.
             pos_ += byteOrderMark.size();
         } else {
@@ -96,8 +93,7 @@ Token Lexer::Peek() {
     if (!peeked_) {
         Token t = Scan();
         peekToken_ = t;
-        peekDecoded_ = decoded_;
-        peekValue_ = t == Token::text ? std::string_view(peekDecoded_) : value_;
+        peekValue_ = value_;
         peekLine_ = tokenLine_;
         peekColumn_ = tokenColumn_;
         peeked_ = true;
@@ -118,12 +114,7 @@ Token Lexer::Next() {
         peeked_ = false;
         tokenLine_ = peekLine_;
         tokenColumn_ = peekColumn_;
-        if (peekToken_ == Token::text) {
-            decoded_.swap(peekDecoded_);
-            value_ = decoded_;
-        } else {
-            value_ = peekValue_;
-        }
+        value_ = peekValue_;
         return peekToken_;
     }
     return Scan();
@@ -133,59 +124,84 @@ Token Lexer::Scan() {
     SkipBlanks();
     tokenLine_ = line_;
     tokenColumn_ = static_cast<std::uint32_t>(pos_ - lineStart_ + 1);
-    if (pos_ >= input_.size()) {
+    const char* data = input_.data();
+    const std::size_t size = input_.size();
+    if (pos_ >= size) {
         value_ = {};
         return Token::end;
     }
-    char c = input_[pos_];
-    auto single = [&](Token t) {
-        value_ = input_.substr(pos_, 1);
-        ++pos_;
-        return t;
-    };
+    const char c = data[pos_];
+    Token single = Token::end;
     switch (c) {
     case '\n':
-        value_ = input_.substr(pos_, 1);
+        value_ = std::string_view(data + pos_, 1);
         ++pos_;
         ++line_;
         lineStart_ = pos_;
         return Token::newline;
     case '{':
-        return single(Token::open);
+        single = Token::open;
+        break;
     case '}':
-        return single(Token::close);
+        single = Token::close;
+        break;
     case '[':
-        return single(Token::openList);
+        single = Token::openList;
+        break;
     case ']':
-        return single(Token::closeList);
+        single = Token::closeList;
+        break;
     case '=':
-        return single(Token::equals);
+        single = Token::equals;
+        break;
     case ',':
-        return single(Token::comma);
+        single = Token::comma;
+        break;
     case '&':
-        return single(Token::ampersand);
+        single = Token::ampersand;
+        break;
     case ':':
-        return single(Token::colon);
+        single = Token::colon;
+        break;
     case '/':
-        return single(Token::slash);
+        single = Token::slash;
+        break;
     case '"':
         ScanText();
         return Token::text;
     default:
         break;
     }
+    if (single != Token::end) {
+        value_ = std::string_view(data + pos_, 1);
+        ++pos_;
+        return single;
+    }
     if (!IsWordByte(static_cast<unsigned char>(c)))
         Fail("unexpected byte " + std::to_string(static_cast<unsigned char>(c)));
     std::size_t start = pos_;
-    while (pos_ < input_.size() && IsWordByte(static_cast<unsigned char>(input_[pos_])))
+    while (pos_ < size && IsWordByte(static_cast<unsigned char>(data[pos_])))
         ++pos_;
-    value_ = input_.substr(start, pos_ - start);
+    value_ = std::string_view(data + start, pos_ - start);
     return Token::word;
 }
 
 void Lexer::ScanText() {
-    decoded_.clear();
-    ++pos_; // the opening quote
+    std::size_t start = ++pos_; // past the opening quote
+    while (pos_ < input_.size()) {
+        char c = input_[pos_];
+        if (c == '"') {
+            value_ = std::string_view(input_.data() + start, pos_ - start);
+            ++pos_;
+            return;
+        }
+        if (c == '\\' || c == '\n')
+            break;
+        ++pos_;
+    }
+    std::string& decoded = buffers_[nextBuffer_];
+    nextBuffer_ ^= 1;
+    decoded.assign(input_.substr(start, pos_ - start));
     for (;;) {
         if (pos_ >= input_.size())
             Fail("the quoted text does not end");
@@ -195,31 +211,31 @@ void Lexer::ScanText() {
         if (c == '\n')
             Fail("a quoted text cannot span lines; write \\n");
         if (c != '\\') {
-            decoded_.push_back(c);
+            decoded.push_back(c);
             continue;
         }
         char e = At(pos_++);
         switch (e) {
         case '\\':
-            decoded_.push_back('\\');
+            decoded.push_back('\\');
             break;
         case '"':
-            decoded_.push_back('"');
+            decoded.push_back('"');
             break;
         case 'n':
-            decoded_.push_back('\n');
+            decoded.push_back('\n');
             break;
         case 'r':
-            decoded_.push_back('\r');
+            decoded.push_back('\r');
             break;
         case 't':
-            decoded_.push_back('\t');
+            decoded.push_back('\t');
             break;
         case 'x': {
             int high = HexDigit(At(pos_)), low = HexDigit(At(pos_ + 1));
             if (high < 0 || low < 0)
                 Fail("\\x must be followed by two hexadecimal digits");
-            decoded_.push_back(static_cast<char>(high * 16 + low));
+            decoded.push_back(static_cast<char>(high * 16 + low));
             pos_ += 2;
             break;
         }
@@ -227,7 +243,7 @@ void Lexer::ScanText() {
             Fail("unknown escape in a quoted text");
         }
     }
-    value_ = decoded_;
+    value_ = decoded;
 }
 
 bool IsBareWord(std::string_view name) {

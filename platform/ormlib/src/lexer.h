@@ -60,11 +60,13 @@ private:
     std::size_t lineStart_ = 0;
     std::uint32_t tokenLine_ = 1, tokenColumn_ = 1;
     std::string_view value_;
-    std::string decoded_;
+    // Texts with escapes are decoded into one of two buffers in turn, so that the current token's and a peeked
+    // token's texts both stay valid; texts without escapes are views into the input.
+    std::string buffers_[2];
+    unsigned nextBuffer_ = 0;
     bool peeked_ = false;
     Token peekToken_ = Token::end;
     std::string_view peekValue_;
-    std::string peekDecoded_;
     std::uint32_t peekLine_ = 0, peekColumn_ = 0;
 };
 

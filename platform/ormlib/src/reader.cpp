@@ -1,6 +1,8 @@
 #include "kestrin/notification.h"
 #include "text.h"
 
+#include <iterator>
+
 using namespace ormlib;
 
 namespace {
@@ -75,7 +77,7 @@ void JbTextReader::Item() {
                 break;
             }
             Expect(Token::word, "an entity");
-            std::string kind(lexer_->Value());
+            std::string_view kind = lexer_->Value();
             if (parent)
                 EntityBlock(*parent, kind, parent->Depth() + 1);
             else
@@ -86,18 +88,18 @@ void JbTextReader::Item() {
     EntityBlock(manager_, word, 1);
 }
 
-void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindWord, std::uint32_t depth) {
-    std::string kindText(kindWord);
+// Words are views into the file's text, which outlives the reading.
+void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std::uint32_t depth) {
     Token n = lexer_->Next();
     if (n != Token::word && n != Token::text)
-        lexer_->Fail("expected the name of the " + kindText);
+        lexer_->Fail("expected the name of the " + std::string(kindText));
     JbSymbol name = JbSymbol::Intern(lexer_->Value());
     if (depth >= JbEntity::maxDepth)
         lexer_->Fail("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
     JbSymbol kind = JbSymbol::Intern(kindText);
     if (!manager_.Schema(kind)) {
-        Unknown(msgUnknownKind,
-                "the kind '" + kindText + "' is not in the schema; the entity '" + name.Str() + "' is left out");
+        Unknown(msgUnknownKind, "the kind '" + std::string(kindText) + "' is not in the schema; the entity '" +
+                                    name.Str() + "' is left out");
         SkipBlock();
         return;
     }
@@ -105,17 +107,34 @@ void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindWord, std:
         lexer_->Fail("an embedded entity has no children");
     JbEntityPtr existing = parent.AnyEntity({kind, name});
     if (existing && !existing->IsUndefined())
-        lexer_->Fail("the " + kindText + " '" + name.Str() + "' is defined twice");
+        lexer_->Fail("the " + std::string(kindText) + " '" + name.Str() + "' is defined twice");
     JbEntityPtr entity = parent.AddEntity({kind, name});
     if (!entity)
-        lexer_->Fail("the " + kindText + " '" + name.Str() + "' cannot be defined here");
+        lexer_->Fail("the " + std::string(kindText) + " '" + name.Str() + "' cannot be defined here");
     entity->unit_ = unit_;
     Expect(Token::open, "'{'");
     Body(*entity, depth);
 }
 
 void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
-    std::vector<JbSymbol> seen;
+    // The attributes given so far, to refuse one given twice; entities have few, so a short array does.
+    JbSymbol seenInline[24];
+    std::vector<JbSymbol> seenMore;
+    std::size_t seenCount = 0;
+    auto seen = [&](JbSymbol name) {
+        for (std::size_t i = 0; i < seenCount && i < std::size(seenInline); ++i)
+            if (seenInline[i] == name)
+                return true;
+        for (JbSymbol s : seenMore)
+            if (s == name)
+                return true;
+        if (seenCount < std::size(seenInline))
+            seenInline[seenCount] = name;
+        else
+            seenMore.push_back(name);
+        ++seenCount;
+        return false;
+    };
     for (;;) {
         Token t = lexer_->PeekPastNewlines();
         if (t == Token::close) {
@@ -127,13 +146,11 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
         if (t != Token::word)
             lexer_->Fail(std::string("expected an attribute or an entity, found ") + Lexer::Describe(t));
         lexer_->Next();
-        std::string word(lexer_->Value());
+        std::string_view word = lexer_->Value();
         if (lexer_->Peek() == Token::equals) {
             JbSymbol name = JbSymbol::Intern(word);
-            for (JbSymbol s : seen)
-                if (s == name)
-                    lexer_->Fail("the attribute '" + word + "' is given twice");
-            seen.push_back(name);
+            if (seen(name))
+                lexer_->Fail("the attribute '" + name.Str() + "' is given twice");
             AttributeLine(entity, word, depth);
         } else {
             if (entity.IsEmbedded())
@@ -144,7 +161,7 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
 }
 
 void JbTextReader::AttributeLine(JbEntity& entity, std::string_view nameWord, std::uint32_t depth) {
-    std::string name(nameWord);
+    const std::string_view name = nameWord;
     Expect(Token::equals, "'='");
     if (name == "@template") {
         JbEntity* base = Path();
@@ -157,8 +174,8 @@ void JbTextReader::AttributeLine(JbEntity& entity, std::string_view nameWord, st
     }
     JbSymbol symbol = JbSymbol::Intern(name);
     if (!entity.Meta()->Attribute(symbol)) {
-        Unknown(msgUnknownAttribute,
-                "the kind '" + entity.Kind().Str() + "' has no attribute '" + name + "'; its values are left out");
+        Unknown(msgUnknownAttribute, "the kind '" + entity.Kind().Str() + "' has no attribute '" + std::string(name) +
+                                         "'; its values are left out");
         SkipLine();
         return;
     }
@@ -175,11 +192,11 @@ void JbTextReader::AttributeLine(JbEntity& entity, std::string_view nameWord, st
                 break;
             }
             if (v == Token::end)
-                lexer_->Fail("the list of '" + name + "' is not closed");
+                lexer_->Fail("the list of '" + std::string(name) + "' is not closed");
             Value(*attribute, lexer_->Next(), depth);
             Token e = lexer_->Peek();
             if (e != Token::newline && e != Token::closeList)
-                lexer_->Fail("expected one value a line in the list of '" + name + "'");
+                lexer_->Fail("expected one value a line in the list of '" + std::string(name) + "'");
         }
         Token e = lexer_->Next();
         if (e != Token::newline && e != Token::end)
@@ -242,14 +259,13 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
     }
 }
 
-void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindWord, std::uint32_t depth) {
-    std::string kindText(kindWord);
+void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, std::uint32_t depth) {
     if (depth + 1 >= JbEntity::maxDepth)
         lexer_->Fail("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
     JbSymbol kind = JbSymbol::Intern(kindText);
     const JbMetaEntity* meta = manager_.Schema(kind);
     if (!meta) {
-        Unknown(msgUnknownKind, "the kind '" + kindText + "' is not in the schema; the value is left out");
+        Unknown(msgUnknownKind, "the kind '" + std::string(kindText) + "' is not in the schema; the value is left out");
         lexer_->Next();
         SkipBlock();
         return;

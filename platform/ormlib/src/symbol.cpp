@@ -9,11 +9,21 @@ const JbSymbol JbSymbol::m_nullSym{};
 namespace {
 
 std::size_t HashText(std::string_view text) {
-    // FNV-1a: short names, and good enough spread for a power-of-two table.
-    std::uint64_t h = 1469598103934665603ull;
-    for (char c : text)
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    // Eight bytes a step; names are short, and the table is a power of two, so the high bits are folded in.
+    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = text.size() * k;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        h = (h ^ w) * k;
+        h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    if (text.size() > i)
+        std::memcpy(&tail, text.data() + i, text.size() - i);
+    h = (h ^ tail) * k;
+    return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 std::uint32_t RecordLength(const char* record) {

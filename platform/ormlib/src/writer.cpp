@@ -7,10 +7,24 @@
 namespace ormlib {
 
 std::uint64_t HashBytes(std::string_view bytes) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (char c : bytes)
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h;
+    // Eight bytes a step, each step mixed through a multiplication and a shift: a change of any byte reaches
+    // every bit of the result.
+    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = 0x243F6A8885A308D3ull ^ (bytes.size() * k);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        h = (h ^ w) * k;
+        h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    if (bytes.size() > i)
+        std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+    h = (h ^ tail) * k;
+    h ^= h >> 32;
+    h *= k;
+    return h ^ (h >> 29);
 }
 
 void AppendReal(std::string& out, double value) {

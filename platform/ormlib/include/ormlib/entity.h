@@ -115,6 +115,8 @@ public:
 
     JbAttribute(const JbAttribute&) = delete;
     JbAttribute& operator=(const JbAttribute&) = delete;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     JbSymbol Name() const;
     const JbMetaAttribute* Meta() const { return meta_; }
@@ -206,6 +208,8 @@ public:
 
     JbEntity(const JbEntity&) = delete;
     JbEntity& operator=(const JbEntity&) = delete;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     void AddRef() const { ++refs_; }
     void Release() const;
@@ -391,6 +395,8 @@ struct JbRefLink {
 
     static constexpr std::uint8_t live = 1, saved = 2;
     bool Visible() const;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 };
 
 /// A position among the children, grouped by kind.
