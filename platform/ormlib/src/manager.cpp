@@ -184,6 +184,8 @@ bool JbEntityManager::ReadUnit(JbUnit* unit) {
     unit->diskHash_ = HashBytes(content);
     unit->diskSize_ = content.size();
     unit->dirty_ = false;
+    // What a file says about itself in its first lines outlives every rewrite; other comments do not.
+    unit->header_ = LeadingComment(content);
     return true;
 }
 
@@ -242,6 +244,7 @@ bool JbEntityManager::FastSave(bool force, bool deferCommit) {
     for (const JbUnit* constUnit : wanted) {
         auto* unit = const_cast<JbUnit*>(constUnit);
         std::string& text = texts[unit];
+        text.insert(0, unit->header_);
         bool same = unit->onDisk_ && text.size() == unit->diskSize_ && HashBytes(text) == unit->diskHash_;
         if (unit == unknown_.get() && !unit->onDisk_ && text.empty())
             same = true; // no file is made for an empty unknown unit
@@ -606,10 +609,10 @@ bool JbProjectDescription::Save(bool force) {
     if (manager_->opened_ &&
         (proDat->dirty_ || force || descriptionTextOnDisk_.empty() || DescriptionText() != lastDirectives_)) {
         std::string directives = DescriptionText();
-        std::string text = directives;
+        std::string text = proDat->header_ + directives;
         auto units = JbTextWriter::WriteUnits(*manager_, {proDat});
         if (!units[proDat].empty()) {
-            if (!text.empty())
+            if (!directives.empty())
                 text.push_back('\n');
             text.append(units[proDat]);
         }

@@ -17,6 +17,22 @@ struct Abandon {};
 
 } // namespace
 
+std::string ormlib::LeadingComment(std::string_view text) {
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, byteOrderMark.size()) == byteOrderMark)
+        text.remove_prefix(byteOrderMark.size());
+    std::string comment;
+    while (!text.empty() && text.front() == '#') {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        comment.append(line).push_back('\n');
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return comment;
+}
+
 JbTextReader::JbTextReader(JbEntityManager& manager, JbUnit* unit, std::string fileName)
     : manager_(manager), unit_(unit), fileName_(std::move(fileName)) {}
 

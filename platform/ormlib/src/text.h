@@ -31,6 +31,9 @@ std::uint64_t HashBytes(std::string_view bytes);
 void AppendReal(std::string& out, double value);
 bool ParseReal(std::string_view word, double& value);
 bool ParseInteger(std::string_view word, std::int32_t& value);
+/// The comment lines that open a file (after a byte-order mark), each ended by a line feed alone; empty when the
+/// first line is no comment.
+std::string LeadingComment(std::string_view text);
 } // namespace ormlib
 
 /// Writes units, in one walk of the database for all of them.

@@ -62,6 +62,28 @@ TEST_F(TextFormat, SavingWhatWasLoadedGivesTheSameBytes) {
     EXPECT_EQ(Unit("B"), canonicalB);
 }
 
+TEST_F(TextFormat, TheCommentThatOpensAFileOutlivesARewrite) {
+    Make("\xEF\xBB\xBF# What A holds.\r\n#\n# Second line.\nitem A {} # gone\n# gone too\nitem B {}\n",
+         "\n# not at the top\ngroup Shared {}\n",
+         "# The units.\n@unit A {\n}\n@unit B {\n}\n\n# gone\ngroup InDescription {}\n");
+    {
+        Database db;
+        ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+        ASSERT_TRUE(db.manager.FastSave(true, false)) << db.recorder.All();
+        ASSERT_TRUE(db.description.Save(true)) << db.recorder.All();
+    }
+    EXPECT_EQ(Unit("A"), "# What A holds.\n#\n# Second line.\nitem A {}\nitem B {}\n");
+    EXPECT_EQ(Unit("B"), "group Shared {}\n");
+    EXPECT_EQ(ReadFile(dir + "/@ProDat.tfa"), "# The units.\n@unit A {\n}\n@unit B {\n}\n\ngroup InDescription {}\n");
+    // Rewritten once, the files are canonical: loading and forcing a save again changes no byte.
+    Database again;
+    ASSERT_TRUE(again.Open(dir)) << again.recorder.All();
+    JbFileSystem::ResetCheckpoints();
+    ASSERT_TRUE(again.manager.FastSave(true, false)) << again.recorder.All();
+    ASSERT_TRUE(again.description.Save(true)) << again.recorder.All();
+    EXPECT_EQ(JbFileSystem::CheckpointsPassed(), 0u) << "nothing was written";
+}
+
 TEST_F(TextFormat, ReadsValuesExactly) {
     Make(canonicalA, canonicalB);
     Database db;

@@ -63,6 +63,7 @@ private:
     JbUnit* owner_ = nullptr;
     bool dirty_ = false;
     bool onDisk_ = false;        // the file existed when the units were opened or saved
+    std::string header_;         // the comment lines that open the file, written back before its entities
     std::uint64_t diskHash_ = 0; // of the file's bytes as last read or written
     std::uint64_t diskSize_ = 0;
 };
