@@ -220,6 +220,11 @@ void JbUndoRecord::Restore() {
 }
 
 void JbUndoRecord::KeepAttribute(const JbAttribute* attribute) {
+    // An attribute made while recording would be taken away again by Undo, and the changes kept with it.
+    for (EntityState& s : entities)
+        if (s.entity == attribute->Parent() && s.attributesSaved &&
+            std::find(s.attributes.begin(), s.attributes.end(), attribute) == s.attributes.end())
+            s.attributes.push_back(const_cast<JbAttribute*>(attribute));
     for (AttributeState& s : attributes)
         if (s.entity && s.attribute == attribute) {
             savedAttributes.erase(attribute);

@@ -178,6 +178,27 @@ TEST_F(Entities, UndoRestoresValuesOrderNameTemplateAndReverseReferences) {
     EXPECT_EQ(v, 9);
 }
 
+TEST_F(Entities, ACommittedAttributeSurvivesUndoEvenWhenItWasMadeWhileRecording) {
+    JbEntityPtr t = db.Top("item", "T");
+    t->Attribute(S("names"))->AddString(0, "old");
+    t->EnableUndo();
+    t->Attribute(S("names"))->AddString(1, "kept");
+    t->Attribute(S("limits"))->AddDouble(0, 2.5);
+    t->Attribute(S("description"))->SetString(0, "dropped");
+    t->CommitAttribute(S("names"));
+    t->CommitAttribute(S("limits"));
+    t->Undo();
+    std::string second;
+    ASSERT_TRUE(t->ConstAttribute(S("names")));
+    EXPECT_TRUE(t->ConstAttribute(S("names"))->GetString(1, second));
+    EXPECT_EQ(second, "kept");
+    double limit = 0;
+    ASSERT_TRUE(t->ConstAttribute(S("limits"))) << "made while recording, then committed";
+    EXPECT_TRUE(t->ConstAttribute(S("limits"))->GetDouble(0, limit));
+    EXPECT_EQ(limit, 2.5);
+    EXPECT_FALSE(t->ConstAttribute(S("description"))) << "not committed";
+}
+
 TEST_F(Entities, CommitAsCopiesDeeplyAndRestoresTheSource) {
     JbEntityPtr g = db.Top("group", "G");
     JbEntityPtr a = g->Entity({S("item"), S("a")});
