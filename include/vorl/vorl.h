@@ -13,5 +13,6 @@
 #include "vorl/project.h"
 #include "vorl/rix.h"
 #include "vorl/root.h"
+#include "vorl/transaction.h"
 #include "vorl/values.h"
 #include "vorl/vocabulary.h"

@@ -1,0 +1,53 @@
+#pragma once
+// The value through which attributes are read and written by their schema name.
+
+#include "vorl/root.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+namespace KvTransaction {
+
+/// One value of any attribute type: nothing, a boolean, an integer, a real, a text or an entity. A variant owns
+/// its text and its handle; a held handle shares its entity, which stays alive until the variant lets it go. The
+/// type changes only by assignment.
+class KvVariant {
+public:
+    enum tagVariantType : std::int32_t { vtNone = 0, vtBool = 1, vtLong = 2, vtDouble = 3, vtString = 4, vtEntity = 5 };
+
+    KvVariant() = default;
+    explicit KvVariant(bool value) : value_(value) {}
+    explicit KvVariant(std::int32_t value) : value_(value) {}
+    explicit KvVariant(double value) : value_(value) {}
+    explicit KvVariant(const std::string& text) : value_(text) {}
+    explicit KvVariant(const char* text) : value_(std::string(text ? text : "")) {}
+    /// Holds a plain KvRoot handle of the entity, whatever class `entity` is of.
+    explicit KvVariant(const KvRoot& entity) : value_(KvRoot(entity.GetEntityPtr(), true)) {}
+    /// Any pointer but a text would silently become the boolean true.
+    template <class T>
+    requires(!std::is_same_v<std::remove_cv_t<T>, char>) KvVariant(T*)
+    = delete;
+
+    tagVariantType GetType() const { return static_cast<tagVariantType>(value_.index()); }
+
+    // Each getter reads the value of its own type; a variant of another type answers false, 0, an empty text
+    // or an empty handle.
+    bool GetBoolVal() const { return Held<bool>(); }
+    std::int32_t GetIntVal() const { return Held<std::int32_t>(); }
+    double GetRealVal() const { return Held<double>(); }
+    std::string GetStringVal() const { return Held<std::string>(); }
+    KvRoot GetEntityVal() const { return Held<KvRoot>(); }
+
+private:
+    template <class T> T Held() const {
+        const T* held = std::get_if<T>(&value_);
+        return held ? *held : T();
+    }
+
+    // The alternatives stand in the order of tagVariantType.
+    std::variant<std::monostate, bool, std::int32_t, double, std::string, KvRoot> value_;
+};
+
+} // namespace KvTransaction
