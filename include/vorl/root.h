@@ -13,6 +13,8 @@ class KvManager;
 class KvProjectInfo;
 class KvProjectSettings;
 class KvIMode;
+class KvBase;
+class KvMemberPath;
 
 /// The position meaning "at the end" for every insert of the library (-1 as an unsigned position).
 constexpr std::uint32_t kvAppend = 0xFFFFFFFFu;
@@ -134,6 +136,30 @@ public:
     bool SetMlString(JbSymbol attr, const std::string& text);
     /// Inserts the text at `language` (kvAppend: after the last), padding with empty texts.
     bool AddMlString(JbSymbol attr, const std::string& text, std::uint32_t language = kvAppend);
+
+    // Path values: each position of the attribute holds an embedded path, which refers to a type or instance
+    // (its `entity`) and names a part of it by a member path (empty for the whole). Every write puts a new path
+    // in place; the member path of the one replaced is gone.
+    /// The entity that the path at `pos` refers to; false (and `out` unchanged) when there is no path there, or
+    /// it refers to none, to a removed entity or to a placeholder.
+    bool GetPathEntity(JbSymbol attr, KvBase& out, std::uint32_t pos = 0) const;
+    /// The member path of the path at `pos`, read-only; false (and `out` unchanged) when there is no path there
+    /// or the path has no member path attribute.
+    bool GetPathMemberPath(JbSymbol attr, KvMemberPath& out, std::uint32_t pos = 0) const;
+    /// Both parts at once; false only when there is no path at `pos`. `out` is set as by GetPathEntity (or left
+    /// as it was), and `path` becomes the read-only member path, an invalid one when the path has none.
+    bool GetPathEntityAndMemberPath(JbSymbol attr, KvBase& out, KvMemberPath& path, std::uint32_t pos = 0) const;
+    /// A new path to `base` with an empty member path in place of the value at `pos` (at or beyond the end:
+    /// appended). An empty or removed `base` removes the value at `pos` of the own attribute instead.
+    void SetPathEntity(JbSymbol attr, const KvBase& base, std::uint32_t pos = 0);
+    /// As SetPathEntity, for any `base` (an empty one leaves the path referring to nothing); answers the new
+    /// path's member path, writable and empty, for the caller to fill.
+    KvMemberPath SetPathEntityAndGetMemberPath(JbSymbol attr, const KvBase& base, std::uint32_t pos = 0);
+    /// Inserts a new path to `base` before `pos` (kvAppend appends); an empty `base` leaves it referring to
+    /// nothing.
+    void AddPathEntity(JbSymbol attr, const KvBase& base, std::uint32_t pos = kvAppend);
+    /// As AddPathEntity; answers the new path's member path, writable and empty, for the caller to fill.
+    KvMemberPath AddPathEntityAndGetMemberPath(JbSymbol attr, const KvBase& base, std::uint32_t pos = kvAppend);
 
     // Names (notification strings and representation names).
     /// The location of the entity in messages: one segment "kind <|name|>" per level from the top-level entity

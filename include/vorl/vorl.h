@@ -16,3 +16,4 @@
 #include "vorl/transaction.h"
 #include "vorl/values.h"
 #include "vorl/vocabulary.h"
+#include "vorl/wrappers.h"

@@ -119,7 +119,8 @@ TEST(AttributeNames, CopiesAreIndependent) {
     KvINames assigned;
     assigned = original;
     assigned.Remove(0);
-    original = original;
+    const KvINames& itself = original;
+    original = itself;
     EXPECT_EQ(Texts(original), (Strings{"a", "b"}));
     EXPECT_EQ(Texts(copy), (Strings{"a", "b", "c"}));
     EXPECT_EQ(Texts(assigned), Strings{"b"});
@@ -198,7 +199,8 @@ TEST(Variant, AssignmentReplacesTheTextAndCopiesAreOwnAllocations) {
     source = KvVariant("second");
     EXPECT_EQ(copy.GetStringVal(), "first");
     EXPECT_EQ(assigned.GetStringVal(), "first");
-    assigned = assigned;
+    const KvVariant& itself = assigned;
+    assigned = itself;
     EXPECT_EQ(assigned.GetStringVal(), "first");
 }
 

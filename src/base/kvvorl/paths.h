@@ -1,0 +1,28 @@
+#pragma once
+// Path values, as the handles and the path lists share them: an embedded `path` entity that refers to a type or
+// instance in `entity` and names a part of it in `memberPath`.
+
+#include "vorl/wrappers.h"
+
+namespace kvvorl {
+
+/// The embedded path at `pos`; null where the value is none.
+JbEntity* PathAt(const JbAttribute& values, std::uint32_t pos);
+
+/// The entity the path refers to, whatever its state; null when it refers to none.
+JbEntityPtr PathTarget(const JbEntity& path);
+
+/// The path's member path as the path sees it, read-only; invalid when it has none.
+KvMemberPath ReadMemberPath(const JbEntity& path);
+
+/// The path's own member path, created empty when missing, writable.
+KvMemberPath WritableMemberPath(JbEntity& path);
+
+/// Makes `path` refer to `target`, or to nothing for an empty one.
+void Retarget(JbEntity& path, const JbEntityPtr& target);
+
+/// A new path to `target` (none for an empty one) in place of the value at `pos`, or inserted before it. A
+/// target that cannot be referred to raises the database's exception, and the list is then as it was.
+JbEntityPtr PutPath(JbAttribute& values, std::uint32_t pos, bool insert, const JbEntityPtr& target);
+
+} // namespace kvvorl
