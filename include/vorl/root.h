@@ -107,7 +107,7 @@ public:
     /// False (and `out` unchanged) also when the referenced entity is removed or a placeholder.
     bool GetEntity(JbSymbol attr, KvRoot& out, std::uint32_t pos = 0, bool writable = false);
     bool GetEntity(JbSymbol attr, KvRoot& out, std::uint32_t pos = 0) const;
-    /// An empty `target` removes the value at `pos` instead, when there is one.
+    /// An empty `target` removes the value at `pos` instead, when there is one (as RemoveValue).
     void SetEntity(JbSymbol attr, const JbEntityPtr& target, std::uint32_t pos = 0);
     void AddEntity(JbSymbol attr, const JbEntityPtr& target, std::uint32_t pos = kvAppend);
 
@@ -115,7 +115,8 @@ public:
     bool HasAttribute(JbSymbol attr) const { return GetSize(attr) > 0; }
     /// The number of values of the attribute as the entity sees it; 0 when absent.
     std::uint32_t GetSize(JbSymbol attr) const;
-    /// Removes the value at `pos` of the own attribute; nothing when the entity sees no value there.
+    /// Removes the value at `pos`; a list seen only through the template is copied first, so that the other
+    /// values stay. Nothing when the entity sees no value there.
     void RemoveValue(JbSymbol attr, std::uint32_t pos);
     /// Empties the own attribute, which then hides the template's values; nothing when the entity sees none.
     void RemoveValues(JbSymbol attr);
@@ -215,6 +216,8 @@ private:
     void AssertMessage(std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
     JbConstAttributePtr Seen(JbSymbol attr) const { return Alive().ConstAttribute(attr); }
     JbAttributePtr Own(JbSymbol attr) { return Alive().Attribute(attr); }
+    /// The own attribute; where there is none, a copy of the template's (or a new, empty one).
+    JbAttributePtr OwnCopy(JbSymbol attr);
     JbEntityPtr BooleanEntity(bool value) const;
     std::string _GetRepInstanceName4EmbeddedEntity() const;
 

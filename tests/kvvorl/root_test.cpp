@@ -123,3 +123,17 @@ TEST_F(Handles, TuningSessionLeavesOnlyTunableAttributesWritable) {
     EXPECT_TRUE(p.ReadOnly(KvVorl::description));
     EXPECT_FALSE(p.ReadOnly(KvVorl::value)) << "initial values are tuned";
 }
+
+TEST_F(Handles, RemovingOneValueOfAnInheritedListKeepsTheOthers) {
+    KvEntity templ = Make<KvEntity>(KvVorl::online, "t");
+    KvEntity e = Make<KvEntity>(KvVorl::online, "e");
+    templ.AddReal(KvVorl::lowerLimit, 1.0);
+    templ.AddReal(KvVorl::lowerLimit, 2.0);
+    e.SetTemplate(templ);
+    e.RemoveValue(KvVorl::lowerLimit, 0);
+    ASSERT_EQ(e.GetSize(KvVorl::lowerLimit), 1u);
+    EXPECT_EQ(e.GetReal(KvVorl::lowerLimit, 0), 2.0);
+    EXPECT_EQ(templ.GetSize(KvVorl::lowerLimit), 2u) << "the template keeps its values";
+    e.RemoveValue(KvVorl::upperLimit, 0);
+    EXPECT_FALSE(e.GetEntityPtr()->ConstOwnAttribute(KvVorl::upperLimit)) << "nothing to remove creates nothing";
+}

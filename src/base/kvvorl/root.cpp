@@ -260,8 +260,7 @@ void KvRoot::SetEntity(JbSymbol attr, const JbEntityPtr& target, std::uint32_t p
         Own(attr)->SetEntity(pos, target.get());
         return;
     }
-    if (pos < GetSize(attr))
-        Own(attr)->Remove(pos);
+    RemoveValue(attr, pos);
 }
 
 void KvRoot::AddEntity(JbSymbol attr, const JbEntityPtr& target, std::uint32_t pos) {
@@ -273,9 +272,18 @@ std::uint32_t KvRoot::GetSize(JbSymbol attr) const {
     return a ? a->Size() : 0;
 }
 
+JbAttributePtr KvRoot::OwnCopy(JbSymbol attr) {
+    JbEntity& e = Alive();
+    if (!e.ConstOwnAttribute(attr))
+        if (JbConstAttributePtr inherited = e.ConstAttribute(attr))
+            return e.CopyAttribute(*inherited);
+    return Own(attr);
+}
+
 void KvRoot::RemoveValue(JbSymbol attr, std::uint32_t pos) {
+    // A list seen only through the template is copied first, so that removing one value keeps the others.
     if (pos < GetSize(attr))
-        Own(attr)->Remove(pos);
+        OwnCopy(attr)->Remove(pos);
 }
 
 void KvRoot::RemoveValues(JbSymbol attr) {
