@@ -196,12 +196,13 @@ namespace KvVorl {
 KvTPIterator TPBegin(JbConstEntityPtr container, const KvQueryParams& query);
 KvTPIterator TPBegin(JbConstEntityPtr container, const JbSymbol* kinds, KvQueryParams::Predicate predicate);
 KvTPIterator TPBegin(JbConstEntityPtr container, const JbSymbol* kinds, KvQueryParams::Predicate2 predicate2,
-                     const void* data);
-KvTPIterator TPBegin(JbConstEntityPtr container, JbSymbol kind, KvQueryParams::Predicate predicate);
+                     const void* datum);
+KvTPIterator TPBegin(JbConstEntityPtr container, JbSymbol kindToWalk, KvQueryParams::Predicate predicate);
 KvTPIterator TPBegin(JbConstEntityPtr container, JbSymbol kind1, JbSymbol kind2, KvQueryParams::Predicate predicate);
-KvTPIterator TPBegin(JbConstEntityPtr container, JbSymbol kind, KvQueryParams::Predicate2 predicate2, const void* data);
+KvTPIterator TPBegin(JbConstEntityPtr container, JbSymbol kindToWalk, KvQueryParams::Predicate2 predicate2,
+                     const void* datum);
 KvTPIterator TPBegin(JbConstEntityPtr container, JbSymbol kind1, JbSymbol kind2, KvQueryParams::Predicate2 predicate2,
-                     const void* data);
+                     const void* datum);
 } // namespace KvVorl
 
 /// The walk over the defined children of a container that match a query: the kinds of the list one after the
@@ -282,35 +283,35 @@ const KvQueryParams& EnumTypesAndTypedefTQP();
 // template does not count. The two-argument forms that compare a tag kind take a pointer to a JbSymbol
 // (KvVorl::kv_struct, kv_union or kv_enum) as their datum.
 /// A type (a typedef, a tag or a number type) not marked as a template.
-bool TypePredicate(const JbEntityPtr& entity);
+bool TypePredicate(const JbEntityPtr& candidate);
 /// Its `typedef`, own or from its template, is true, and it is not marked as a template.
-bool TypedefPredicate(const JbEntityPtr& entity);
-bool IsTemplatePredicate(const JbEntityPtr& entity);
+bool TypedefPredicate(const JbEntityPtr& candidate);
+bool IsTemplatePredicate(const JbEntityPtr& candidate);
 /// A type marked as a template.
-bool TypeIsTemplatePredicate(const JbEntityPtr& entity);
+bool TypeIsTemplatePredicate(const JbEntityPtr& candidate);
 /// Something that is not a type, marked as a template.
-bool DefinitionIsTemplatePredicate(const JbEntityPtr& entity);
+bool DefinitionIsTemplatePredicate(const JbEntityPtr& candidate);
 /// Not marked as a template, and the integer value of the define is above 0.
-bool CDefinePosIntPredicate(const JbEntityPtr& entity);
+bool CDefinePosIntPredicate(const JbEntityPtr& candidate);
 /// Not marked as a template, and the explicit integer value of the enumerator is above 0. Only a value held as
 /// an integer value entity is read; one given by an expression or by reference to a define or another
 /// enumerator counts as none.
-bool CEnumeratorPosIntPredicate(const JbEntityPtr& entity);
+bool CEnumeratorPosIntPredicate(const JbEntityPtr& candidate);
 /// A define or an enumerator (of exactly these kinds) as the two predicates above; false for any other kind.
-bool DimensionsPredicate(const JbEntityPtr& entity);
-/// A tag of the tag kind `*data`, not marked as a template.
-bool TagTypesPredicate2(const JbEntityPtr& entity, const void* data);
-/// A typedef whose type chain ends in a tag of the tag kind `*data`, not marked as a template.
-bool TagTypedefPredicate2(const JbEntityPtr& entity, const void* data);
+bool DimensionsPredicate(const JbEntityPtr& candidate);
+/// A tag of the tag kind `*datum`, not marked as a template.
+bool TagTypesPredicate2(const JbEntityPtr& candidate, const void* datum);
+/// A typedef whose type chain ends in a tag of the tag kind `*datum`, not marked as a template.
+bool TagTypedefPredicate2(const JbEntityPtr& candidate, const void* datum);
 /// Either of the two above.
-bool TagTypesAndTypedefPredicate2(const JbEntityPtr& entity, const void* data);
-/// For a tag, or a C base whose type chain ends in a tag: whether `data` is null or lists the tag's kind (`data`
+bool TagTypesAndTypedefPredicate2(const JbEntityPtr& candidate, const void* datum);
+/// For a tag, or a C base whose type chain ends in a tag: whether `datum` is null or lists the tag's kind (`datum`
 /// points to tag-kind symbols ended by the null symbol). False for a C base whose type chain has no end; true
 /// for everything else.
-bool TypeFilterPredicate(const JbEntityPtr& entity, const void* data);
+bool TypeFilterPredicate(const JbEntityPtr& candidate, const void* datum);
 
 /// Whether an entity of exactly this kind shares the C-language name scope: parameter, online, numberType,
 /// cBase, map, axis, cEnumerator and cPointer. Derived kinds do not count.
-bool IsTypeOfCScope(JbSymbol kind);
+bool IsTypeOfCScope(JbSymbol candidate);
 
 } // namespace KvVorl

@@ -112,12 +112,12 @@ KvTPIterator KvVorl::TPBegin(JbConstEntityPtr container, const JbSymbol* kinds, 
 }
 
 KvTPIterator KvVorl::TPBegin(JbConstEntityPtr container, const JbSymbol* kinds, KvQueryParams::Predicate2 predicate2,
-                             const void* data) {
-    return TPBegin(std::move(container), KvQueryParams(kinds, predicate2, data));
+                             const void* datum) {
+    return TPBegin(std::move(container), KvQueryParams(kinds, predicate2, datum));
 }
 
-KvTPIterator KvVorl::TPBegin(JbConstEntityPtr container, JbSymbol kind, KvQueryParams::Predicate predicate) {
-    return TPBegin(std::move(container), kind, KvVorl::null, predicate);
+KvTPIterator KvVorl::TPBegin(JbConstEntityPtr container, JbSymbol kindToWalk, KvQueryParams::Predicate predicate) {
+    return TPBegin(std::move(container), kindToWalk, KvVorl::null, predicate);
 }
 
 KvTPIterator KvVorl::TPBegin(JbConstEntityPtr container, JbSymbol kind1, JbSymbol kind2,
@@ -125,14 +125,14 @@ KvTPIterator KvVorl::TPBegin(JbConstEntityPtr container, JbSymbol kind1, JbSymbo
     return KvTPIterator(container, kind1, kind2, KvQueryParams(nullptr, predicate));
 }
 
-KvTPIterator KvVorl::TPBegin(JbConstEntityPtr container, JbSymbol kind, KvQueryParams::Predicate2 predicate2,
-                             const void* data) {
-    return TPBegin(std::move(container), kind, KvVorl::null, predicate2, data);
+KvTPIterator KvVorl::TPBegin(JbConstEntityPtr container, JbSymbol kindToWalk, KvQueryParams::Predicate2 predicate2,
+                             const void* datum) {
+    return TPBegin(std::move(container), kindToWalk, KvVorl::null, predicate2, datum);
 }
 
 KvTPIterator KvVorl::TPBegin(JbConstEntityPtr container, JbSymbol kind1, JbSymbol kind2,
-                             KvQueryParams::Predicate2 predicate2, const void* data) {
-    return KvTPIterator(container, kind1, kind2, KvQueryParams(nullptr, predicate2, data));
+                             KvQueryParams::Predicate2 predicate2, const void* datum) {
+    return KvTPIterator(container, kind1, kind2, KvQueryParams(nullptr, predicate2, datum));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -213,91 +213,91 @@ bool HasTagKind(const KvRoot& tag, const void* data) {
 // ---------------------------------------------------------------------------------------------------------------
 // Predicates
 
-bool KvVorl::TypePredicate(const JbEntityPtr& entity) {
-    KvRoot e = Handle(entity);
+bool KvVorl::TypePredicate(const JbEntityPtr& candidate) {
+    KvRoot e = Handle(candidate);
     return IsType(e) && !Marked(e);
 }
 
-bool KvVorl::TypedefPredicate(const JbEntityPtr& entity) {
-    KvRoot e = Handle(entity);
+bool KvVorl::TypedefPredicate(const JbEntityPtr& candidate) {
+    KvRoot e = Handle(candidate);
     return IsTypedef(e) && !Marked(e);
 }
 
-bool KvVorl::IsTemplatePredicate(const JbEntityPtr& entity) { return Marked(Handle(entity)); }
+bool KvVorl::IsTemplatePredicate(const JbEntityPtr& candidate) { return Marked(Handle(candidate)); }
 
-bool KvVorl::TypeIsTemplatePredicate(const JbEntityPtr& entity) {
-    KvRoot e = Handle(entity);
+bool KvVorl::TypeIsTemplatePredicate(const JbEntityPtr& candidate) {
+    KvRoot e = Handle(candidate);
     return IsType(e) && Marked(e);
 }
 
-bool KvVorl::DefinitionIsTemplatePredicate(const JbEntityPtr& entity) {
-    KvRoot e = Handle(entity);
+bool KvVorl::DefinitionIsTemplatePredicate(const JbEntityPtr& candidate) {
+    KvRoot e = Handle(candidate);
     return !IsType(e) && Marked(e);
 }
 
-bool KvVorl::CDefinePosIntPredicate(const JbEntityPtr& entity) {
-    KvRoot e = Handle(entity);
+bool KvVorl::CDefinePosIntPredicate(const JbEntityPtr& candidate) {
+    KvRoot e = Handle(candidate);
     return !Marked(e) && IntegerValue(e) > 0;
 }
 
-bool KvVorl::CEnumeratorPosIntPredicate(const JbEntityPtr& entity) {
-    KvRoot e = Handle(entity);
+bool KvVorl::CEnumeratorPosIntPredicate(const JbEntityPtr& candidate) {
+    KvRoot e = Handle(candidate);
     return !Marked(e) && IntegerValue(e) > 0;
 }
 
-bool KvVorl::DimensionsPredicate(const JbEntityPtr& entity) {
-    JbSymbol kind = Handle(entity).TypeName();
-    if (kind == KvVorl::cDefine)
-        return CDefinePosIntPredicate(entity);
-    if (kind == KvVorl::cEnumerator)
-        return CEnumeratorPosIntPredicate(entity);
+bool KvVorl::DimensionsPredicate(const JbEntityPtr& candidate) {
+    JbSymbol exactKind = Handle(candidate).TypeName();
+    if (exactKind == KvVorl::cDefine)
+        return CDefinePosIntPredicate(candidate);
+    if (exactKind == KvVorl::cEnumerator)
+        return CEnumeratorPosIntPredicate(candidate);
     return false;
 }
 
-bool KvVorl::TagTypesPredicate2(const JbEntityPtr& entity, const void* data) {
-    KvRoot e = Handle(entity);
-    return HasTagKind(e, data) && !Marked(e);
+bool KvVorl::TagTypesPredicate2(const JbEntityPtr& candidate, const void* datum) {
+    KvRoot e = Handle(candidate);
+    return HasTagKind(e, datum) && !Marked(e);
 }
 
-bool KvVorl::TagTypedefPredicate2(const JbEntityPtr& entity, const void* data) {
-    KvRoot e = Handle(entity);
+bool KvVorl::TagTypedefPredicate2(const JbEntityPtr& candidate, const void* datum) {
+    KvRoot e = Handle(candidate);
     KvRoot end;
     return IsTypedef(e) && EndOfTypeChain(e, end) && !Marked(e) && end.TypeName() == KvVorl::cTag &&
-           HasTagKind(end, data);
+           HasTagKind(end, datum);
 }
 
-bool KvVorl::TagTypesAndTypedefPredicate2(const JbEntityPtr& entity, const void* data) {
-    KvRoot e = Handle(entity);
+bool KvVorl::TagTypesAndTypedefPredicate2(const JbEntityPtr& candidate, const void* datum) {
+    KvRoot e = Handle(candidate);
     KvRoot tag = e;
     if (e.TypeName() != KvVorl::cTag && !(IsTypedef(e) && EndOfTypeChain(e, tag)))
         return false;
-    return tag.TypeName() == KvVorl::cTag && !Marked(e) && HasTagKind(tag, data);
+    return tag.TypeName() == KvVorl::cTag && !Marked(e) && HasTagKind(tag, datum);
 }
 
-bool KvVorl::TypeFilterPredicate(const JbEntityPtr& entity, const void* data) {
-    KvRoot e = Handle(entity);
-    JbSymbol kind = e.TypeName();
-    if (kind != KvVorl::cBase && kind != KvVorl::cTag)
+bool KvVorl::TypeFilterPredicate(const JbEntityPtr& candidate, const void* datum) {
+    KvRoot e = Handle(candidate);
+    JbSymbol exactKind = e.TypeName();
+    if (exactKind != KvVorl::cBase && exactKind != KvVorl::cTag)
         return true;
     KvRoot tag = e;
-    if (kind == KvVorl::cBase && !EndOfTypeChain(e, tag))
+    if (exactKind == KvVorl::cBase && !EndOfTypeChain(e, tag))
         return false;
-    if (!tag.IsKindOf(KvVorl::cTag) || !data)
+    if (!tag.IsKindOf(KvVorl::cTag) || !datum)
         return true;
     JbSymbol tagKind;
     TagKind(tag, tagKind);
-    for (const JbSymbol* listed = static_cast<const JbSymbol*>(data); !listed->IsNull(); ++listed)
+    for (const JbSymbol* listed = static_cast<const JbSymbol*>(datum); !listed->IsNull(); ++listed)
         if (*listed == tagKind)
             return true;
     return false;
 }
 
-bool KvVorl::IsTypeOfCScope(JbSymbol kind) {
+bool KvVorl::IsTypeOfCScope(JbSymbol candidate) {
     static const JbSymbol scope[] = {KvVorl::parameter,   KvVorl::online,   KvVorl::numberType,
                                      KvVorl::cBase,       KvVorl::kv_map,   KvVorl::axis,
                                      KvVorl::cEnumerator, KvVorl::cPointer, KvVorl::null};
     for (const JbSymbol* listed = scope; !listed->IsNull(); ++listed)
-        if (*listed == kind)
+        if (*listed == candidate)
             return true;
     return false;
 }
