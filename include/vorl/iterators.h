@@ -46,8 +46,8 @@ protected:
     JbEntity::EntityIterator Increment(JbSymbol kind, bool (*predicate)(const JbEntityPtr&, const void*),
                                        const void* data);
 
-    /// The first position at or after a group of the family of `kind` that follows the group of `after`, or the
-    /// end of `container`.
+    /// The first child of the next group of `container` whose kind belongs to the family of `kind` and comes
+    /// after `after` in the schema's kind tree; the end of `container` when there is none.
     static JbEntity::EntityIterator NextGroup(const JbEntity& container, JbSymbol kind, const JbMetaEntity* after);
     const JbEntity& Container() const;
 
