@@ -68,6 +68,12 @@ public:
     bool GetProjectInfo(KvProjectInfo& out) const;
     bool GetProjectSettings(KvProjectSettings& out) const;
 
+    // Children.
+    class KvRootIterator;
+    /// The children of the entity whose kind is `kind` or derives from it (KvVorl::root for all), from the
+    /// first one, or from the first defined one when `skipUndefined`. The iterator is in vorl/iterators.h.
+    KvRootIterator GetRootIterator(JbSymbol kind, bool skipUndefined) const;
+
     // Typed access to one value of one attribute. Reads see the own attribute, else the template's; writes
     // change the own attribute, created when missing. A position at or beyond the end of a write appends.
     std::int32_t GetInteger(JbSymbol attr, std::uint32_t pos = 0) const;
@@ -246,3 +252,6 @@ namespace KvVorl {
 /// The notification string of a raw entity reference, also of a removed entity whose parents are still there.
 std::string MakeNotificationString(const JbEntityPtr& entity);
 } // namespace KvVorl
+
+// The iterator that GetRootIterator returns.
+#include "vorl/iterators.h"

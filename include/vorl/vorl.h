@@ -7,6 +7,7 @@
 #include "vorl/entity.h"
 #include "vorl/ifdata.h"
 #include "vorl/instr.h"
+#include "vorl/iterators.h"
 #include "vorl/layout.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
