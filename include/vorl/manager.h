@@ -1,6 +1,7 @@
 #pragma once
 // The project manager: the object through which an application works with one project.
 
+#include "kestrin/filesystem.h"
 #include "kestrin/notification.h"
 #include "kestrin/resource.h"
 #include "ormlib/manager.h"
@@ -10,12 +11,18 @@
 #include <memory>
 #include <string>
 
+class KvResponsible;
+
 // The handle classes that the iterators give; vorl/vorl.h has them all.
 #define VORL_ITERATOR(Name, kind, Element) class Element;
 #include "vorl/iterators.def"
 
 /// Owns one project database, the message source through which the library reports, and the lock of the open
 /// project. Every handle reaches its manager through the database.
+///
+/// A project is a directory P. Beside it lie the working directory P + "@work" (where saves are staged) and the
+/// backups P + "@backup" and P + "@backup@old". Paths are made absolute when a project is opened, so that a later
+/// change of the current directory does no harm; a trailing separator is dropped.
 class KvManager : public JbProjectDescription {
 public:
     explicit KvManager(JbNotification* notification = nullptr, JbMonitor* monitor = nullptr);
@@ -24,13 +31,47 @@ public:
     KvManager(const KvManager&) = delete;
     KvManager& operator=(const KvManager&) = delete;
 
-    /// Creates a project at `path` (which must not exist) from the empty project, and opens it.
+    // The life of a project.
+    /// Creates a project at `path`, which must not exist, as a copy of the empty project, and opens it. False
+    /// (after 1907 when the directory exists) when it could not be created or opened; a directory that could not
+    /// be filled is removed again.
     bool New(const std::string& path, bool reserved = false, bool loadFromDescription = false, bool noLock = false);
-    /// Opens the project at `path`.
+    /// Opens the project at `path`: takes its lock (unless `noLock`), loads it and, unless `skipVersionCheck`,
+    /// checks its schema version (asking the user about an older or newer one, and migrating an older one on
+    /// request) and reads its units. Releases the lock of a previous project first. False when the project is
+    /// locked elsewhere, missing, damaged, or the user refused it; this manager then saves nothing until a later
+    /// Open succeeds. With `loadFromDescription` the description already held is loaded again, from its own
+    /// directory.
     bool Open(const std::string& path, bool reserved = false, bool loadFromDescription = false, bool noLock = false,
               bool skipVersionCheck = false);
-    /// Writes every changed unit; false when they could not be written.
+    /// Writes every changed unit and the description, all or nothing. False when they could not be written, when
+    /// the last Open failed, or when the project was opened under a lock that this manager no longer holds.
     bool Save();
+    /// Refreshes the backups, then saves. "@backup" receives the project's files as they are before this save;
+    /// at the second save since opening, the previous "@backup" moves on to "@backup@old" first. A failed backup
+    /// is reported (1931) and does not stop the save; the answer is that of Save.
+    bool UserSave();
+    /// Moves the open project to `path`, which must not exist: copies its files there and takes the lock there
+    /// before giving up the old one. Units whose files were not copied are written there by the next save. False
+    /// when the copy or the new lock failed; the manager then goes on with the old project and its lock.
+    bool SaveAs(const std::string& path);
+    /// Ends the work on the directory: removes the working directory when this manager holds the project's lock
+    /// and no interrupted save still needs it. Neither saves, nor unlocks, nor closes the database.
+    void Exit();
+    /// A new manager on the same project, without a lock, without version check and with its units unread.
+    std::unique_ptr<KvManager> Clone() const;
+
+    /// The file of `unit` in the project directory and its staging place in the working directory. False (and
+    /// both empty) for a name that cannot name a unit: one that is empty, holds a separator or a control
+    /// character, or would fall on the description, the schema or the lock file.
+    bool _CreatePaths(JbSymbol unit, std::string& path, std::string& workPath) const;
+    /// Removes the entries of `directory`, except hidden ones (a leading dot), following no symbolic link.
+    /// Always true: what cannot be removed stays.
+    static bool _EmptyDir(const std::string& directory);
+    /// Copies the plain files of `source` (not its subdirectories, nor hidden files) into `target`, creating it,
+    /// and never over a file that exists there. A copy keeps the source's write bit. False after 1915, 1814 or
+    /// 1924; a file that could not be copied is reported (1901) through `manager`, whose answer decides.
+    static bool _CopyDir(const std::string& source, const std::string& target, KvManager* manager);
 
     void SetNotification(JbNotification* notification);
     JbNotification* GetNotification() const { return entityManager_.Notification(); }
@@ -49,10 +90,16 @@ public:
     static std::uint32_t languageId;
     static std::uint32_t LanguageId() { return languageId; }
 
+    /// The person that the application registered as working with the project; false when none is.
+    bool GetLoginResponsible(KvResponsible& out) const;
+    /// Registers `responsible`; a handle of no entity, or of a removed one, clears the registration.
+    void SetLoginResponsible(const KvResponsible& responsible);
+
     /// The entity of key {type, name} among the top-level entities, into `out` (no kind check).
     bool GetDefinition(KvRoot& out, JbSymbol type, JbSymbol name) const;
 
-    // Messages without a location; each answers whether the notification accepted it.
+    // Messages without a location; each answers whether the notification accepted it, and false when there is
+    // no notification object.
     template <class... Inserts> bool SemError(std::uint32_t id, const Inserts&... inserts) const {
         return messageSource_ && Accepted(messageSource_->Error(id, {JbInsert(inserts)...}));
     }
@@ -166,7 +213,37 @@ public:
 private:
     static bool Accepted(int significance) { return significance >= -1 && significance <= 1; }
 
+    // Locking.
+    bool _LockProject(const std::string& path, bool noLock);
+    void _UnlockProject();
+    bool TakeLock(JbFileSystem::FileLock& lock, const std::string& path) const;
+    bool HoldsLock() const { return lock_ && lock_->IsHeld(); }
+
+    // Saving and the directories.
+    bool CanSave() const;
+    bool WriteUnits();
+    void BackUp(const std::string& from, const std::string& to);
+    bool CopiedEnough(const std::string& target, bool complete) const;
+    bool _RemoveWorkingDir(const std::string& path);
+    bool SaveIsPending() const;
+    bool LoadProject(const std::string& path, bool loadFromDescription);
+
+    // The schema-version check and the migration.
+    bool _CheckSchemaVersion(const std::string& path, bool mayMigrate);
+    std::uint32_t Ask(int significance, std::uint32_t id, const std::string& text, const char* const* labels,
+                      std::uint32_t count) const;
+    bool _MigrateProject(const std::string& path, std::uint32_t major);
+    bool _MigrateProject_Generic(const std::string& path);
+    void _MigrateTFAFile_Generic(JbUnitPtr unit);
+    bool _MigrateProject_FromV31(const std::string& path, const std::string& withCcp, const std::string& withoutCcp);
+    bool _MigrateProject_FromV40(const std::string& path);
+
     JbEntityManager entityManager_;
+    std::unique_ptr<KvResponsible> loginResponsible_;
+    int saveCounter_ = 0;
+    std::unique_ptr<JbFileSystem::FileLock> lock_;
+    bool lockWanted_ = false; // the project was opened under a lock, so it is saved only under one
+    bool opened_ = false;     // the last Open succeeded
     std::unique_ptr<JbResource> messageSource_;
     bool verbose_ = false;
 };

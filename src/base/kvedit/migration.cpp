@@ -1,0 +1,428 @@
+// The schema-version check of a project being opened, and the migration of an older project to the schema of
+// this library. The migration works in the project directory and under the lock of the Open that started it; it
+// changes nothing before what it needs is read, and it keeps the old schema files until its save has succeeded.
+
+#include "vorl/manager.h"
+#include "vorl/messages.h"
+#include "vorl/project.h"
+
+#include "kestrin/filesystem.h"
+#include "kestrin/global.h"
+#include "kvvorl/library.h"
+
+#include <vector>
+
+namespace fs = JbFileSystem;
+
+namespace {
+
+// The schema version that this library is built for. The build number is not compared.
+constexpr std::uint32_t currentMajor = 4, currentMinor = 1, currentRelease = 0, currentBuild = 0;
+
+const char* const olderLabels[] = {"Terminate", "Migrate DB", "Resume"};
+enum OlderAnswer : std::uint32_t { terminate = 0, migrate = 1, resume = 2 };
+const char* const newerLabels[] = {"Terminate", "Resume"};
+const char* const readOnlyLabels[] = {"Terminate", "Resume"};
+const char* const unfitLabels[] = {"Migrate"};
+
+// The reports of the database that the generic step lets pass without asking: content that the new schema does
+// not know (module 80), and the messages of module 71.
+constexpr std::uint32_t unknownAttributeReport = 1100, unknownKindReport = 2007;
+constexpr int quietModule = 71;
+
+const std::string schemaFileName = "@Schema.tfa";
+const std::string preDefsFileName = "@PreDefs.tfa";
+const std::string templateDirectory = "Examples & Templates/DB Migration";
+const std::string templateWithCcp = "@if_data_with_ccp-definition.tfa";
+const std::string templateWithoutCcp = "@if_data_without_ccp-definition.tfa";
+const std::string ifDataUnitName = "@if_data";
+const std::string migrationResponsible = "Database Migration to Version 4.0 (delete me)";
+const std::string constantNote = "Attention: The value of this calibrationSystemConstant was modified during the "
+                                 "database migration to version 4.0";
+const std::string handleNote =
+    "Attention: The value of this calibrationHandle was modified during the database migration to version 4.0";
+
+// The errno-style numbers reported as the cause of a file that cannot be read.
+constexpr int causeMissing = 2, causeUnreadable = 5;
+
+std::string Join(const std::string& directory, const std::string& name) { return directory + "/" + name; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+int FailureCause(const std::string& path) { return fs::Exists(path) ? causeUnreadable : causeMissing; }
+
+bool ReadReporting(const KvManager& manager, const std::string& path, std::string& content) {
+    if (fs::ReadFile(path, content))
+        return true;
+    const int cause = FailureCause(path);
+    manager.SemError(Msg::OpenFileFailed, path, cause);
+    return false;
+}
+
+// Replaces `to` by a copy of `from` in one step, so that a failure or a kill leaves the old file or the new one.
+bool ReplaceFile(const KvManager& manager, const std::string& from, const std::string& to) {
+    const std::string staged = to + ".new";
+    if (fs::CopyFile(from, staged) && fs::Rename(staged, to))
+        return true;
+    fs::RemoveFile(staged);
+    manager.SemError(Msg::CopyFileFailed, from, to);
+    return false;
+}
+
+// One schema file that the generic step replaces, and the copy of it that is kept until the step has succeeded.
+struct ReplacedFile {
+    std::string name;
+    std::string file;
+    std::string backup;
+    bool backedUp = false; // this run wrote the backup whole
+};
+
+void PutBack(const KvManager& manager, std::vector<ReplacedFile>& files) {
+    for (ReplacedFile& f : files)
+        if (f.backedUp && ReplaceFile(manager, f.backup, f.file) && fs::RemoveFile(f.backup))
+            f.backedUp = false;
+}
+
+void DropBackups(std::vector<ReplacedFile>& files) {
+    for (ReplacedFile& f : files)
+        if (f.backedUp && fs::RemoveFile(f.backup))
+            f.backedUp = false;
+}
+
+// The defined top-level entities of a kind and the kinds derived from it.
+std::vector<JbEntityPtr> TopLevel(const JbEntityManager& database, JbSymbol kind) {
+    std::vector<JbEntityPtr> found;
+    for (auto it = database.FirstInstanceDerivedFrom(kind); it != database.EntityEnd() && it->IsKindOf(kind); ++it)
+        if (!it->IsUndefined())
+            found.emplace_back(*it);
+    return found;
+}
+
+// The embedded entities held in an entity's own attribute: each is visited through its one owner.
+std::vector<JbEntityPtr> OwnEmbedded(const JbEntity& owner, JbSymbol attribute) {
+    std::vector<JbEntityPtr> found;
+    JbConstAttributePtr list = owner.ConstOwnAttribute(attribute);
+    for (std::uint32_t pos = 0; list && pos < list->Size(); ++pos)
+        if (list->IsEmbedded(pos))
+            found.emplace_back(list->EntityAt(pos));
+    return found;
+}
+
+// A change of the migration to an entity that cannot be saved is reported and left out, so that the project
+// can still be saved.
+bool Writable(const KvRoot& entity) {
+    if (!entity.ReadOnly())
+        return true;
+    const std::string name = entity.GetRepName();
+    entity.SemError(Msg::ReadOnly, name);
+    return false;
+}
+
+// The text of a system constant's value: an embedded multi-language text in front, language 0.
+void MarkSystemConstant(const KvManager& manager, const JbEntityPtr& constant) {
+    KvRoot handle(constant);
+    if (!Writable(handle))
+        return;
+    JbAttributePtr value = constant->Attribute(KvVorl::value);
+    JbEntityPtr text = value->EntityAt(0);
+    if (!text || !text->IsKindOf(KvVorl::mlString))
+        text = value->AddEmbedded(0, {KvVorl::mlString, KvVorl::null});
+    text->Attribute(KvVorl::value)->SetString(0, constantNote);
+    const std::string name = handle.GetRepName();
+    manager.SemWarning(Msg::MigrationModifiedEntity, name);
+}
+
+bool HoldsIntegerValue(const JbEntity& handle) {
+    JbConstAttributePtr value = handle.ConstAttribute(KvVorl::value);
+    const JbEntity* first = value ? value->EntityAt(0) : nullptr;
+    if (!first || !first->IsKindOf(KvVorl::integer))
+        return false;
+    JbConstAttributePtr number = first->ConstAttribute(KvVorl::value);
+    std::int32_t n = 0;
+    return number && number->GetLong(0, n);
+}
+
+// A calibration handle's value becomes a number; one that is already a number stays as it is.
+void MarkCalibrationHandle(const KvManager& manager, const JbEntityPtr& calibrationHandle) {
+    if (HoldsIntegerValue(*calibrationHandle))
+        return;
+    KvRoot handle(calibrationHandle);
+    if (!Writable(handle))
+        return;
+    JbEntityPtr number = calibrationHandle->Attribute(KvVorl::value)->SetEmbedded(0, {KvVorl::integer, KvVorl::null});
+    number->Attribute(KvVorl::value)->SetLong(0, 0);
+    handle.SetMlString(KvVorl::description, handleNote, KvManager::LanguageId());
+    const std::string name = handle.GetRepName();
+    manager.SemWarning(Msg::MigrationModifiedEntity, name);
+}
+
+// Takes the interface data away from every entity below `scope`. The own attributes go in a first pass; an entity
+// that then still sees values (of a template that had to keep them) hides them in a second.
+void RemoveIfData(JbEntity& scope, bool hideInherited) {
+    for (auto it = scope.EntityOrderedBegin(); it != scope.EntityOrderedEnd(); ++it) {
+        JbEntity& entity = **it;
+        if (entity.IsDeleted())
+            continue;
+        JbConstAttributePtr seen =
+            entity.Meta()->HasAttribute(KvVorl::ifData) ? entity.ConstAttribute(KvVorl::ifData) : JbConstAttributePtr();
+        if (seen && !seen->Empty()) {
+            KvRoot handle{JbEntityPtr(&entity)};
+            if (!hideInherited && Writable(handle))
+                entity.RemoveAttribute(KvVorl::ifData);
+            else if (hideInherited && !handle.ReadOnly())
+                entity.Attribute(KvVorl::ifData)->RemoveAll();
+        }
+        RemoveIfData(entity, hideInherited);
+    }
+}
+
+// Removes a top-level entity of the old interface data, and the references that others still hold to it. Nothing
+// changes when the entity or one of its referrers cannot be saved.
+bool DeleteOldIfData(KvManager& manager, const JbEntityPtr& entity) {
+    KvRoot handle(entity);
+    const std::string name = handle.GetRepName();
+    bool writable = Writable(handle);
+    for (auto ref = entity->ReferenceBegin(); writable && ref != entity->ReferenceEnd(); ++ref) {
+        KvRoot referrer(JbEntityPtr(ref.Entity()->Owner()));
+        if (referrer.ReadOnly()) {
+            const std::string back = "BackReference " + referrer.GetRepName();
+            handle.SemError(Msg::ReadOnly, back);
+            writable = false;
+        }
+    }
+    if (!writable)
+        return false;
+    for (auto ref = entity->ReferenceBegin(); ref != entity->ReferenceEnd(); ++ref)
+        ref.Attribute()->Remove(ref.Attribute()->Find(entity.get()));
+    if (!manager.GetJbManager().RemoveEntity(entity->Key()))
+        return false;
+    manager.SemWarning(Msg::MigrationDeletedEntity, name);
+    return true;
+}
+
+// Appends `text` to a unit file that exists, writing the whole file anew so that a failure leaves the old one.
+bool AppendToUnitFile(const KvManager& manager, const std::string& file, const std::string& text) {
+    std::string content;
+    if (!ReadReporting(manager, file, content))
+        return false;
+    if (!content.empty() && content.back() != '\n')
+        content.push_back('\n');
+    content += text;
+    const std::string staged = file + ".new";
+    if (fs::WriteFileSynced(staged, content) && fs::Rename(staged, file))
+        return true;
+    fs::RemoveFile(staged);
+    manager.SemError(Msg::OpenFileFailed, file, causeUnreadable);
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The version check
+
+bool KvManager::_CheckSchemaVersion(const std::string& path, bool mayMigrate) {
+    std::uint32_t major = 0, minor = 0, release = 0, build = 0;
+    entityManager_.Schema().Version(major, minor, release, build);
+    if (major == currentMajor && minor == currentMinor && release == currentRelease)
+        return entityManager_.OpenUnits(false);
+    const std::string& project = ProjectPath();
+    const JbInsert inserts[] = {project,      major,        minor,          release,     build,
+                                currentMajor, currentMinor, currentRelease, currentBuild};
+    const bool older = major < currentMajor || (major == currentMajor && minor < currentMinor);
+    if (!older) {
+        const std::string text = JbFormatMessage(kvvorl::MessageText(Msg::SchemaVersionNewer), inserts);
+        return Ask(jbError, Msg::SchemaVersionNewer, text, newerLabels, 2) == 1 && entityManager_.OpenUnits(false);
+    }
+    if (!mayMigrate) {
+        // The empty project that gave the new schema is itself too old: another migration would only repeat this
+        // one.
+        if (messageSource_)
+            messageSource_->VError(Msg::SchemaVersionOlder, inserts);
+        return false;
+    }
+    const std::string text = JbFormatMessage(kvvorl::MessageText(Msg::SchemaVersionOlder), inserts);
+    switch (Ask(jbError, Msg::SchemaVersionOlder, text, olderLabels, 3)) {
+    case migrate:
+        return _MigrateProject(path, major);
+    case resume:
+        return entityManager_.OpenUnits(false);
+    default:
+        return false;
+    }
+}
+
+std::uint32_t KvManager::Ask(int significance, std::uint32_t id, const std::string& text, const char* const* labels,
+                             std::uint32_t count) const {
+    JbNotification* notification = GetNotification();
+    // Without anybody to ask, the first action is taken.
+    return notification ? notification->Ask(significance, kvModule, id, text, 0, labels, count, false, true) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The migration
+
+bool KvManager::_MigrateProject(const std::string& path, std::uint32_t major) {
+    if (major >= currentMajor)
+        return _MigrateProject_Generic(path) && _MigrateProject_FromV40(path);
+    // Which template a project needs is known only once it is read with the new schema; both are read first, so
+    // that a missing one stops the migration while the project is as it was.
+    std::string install;
+    JbGlobal::GetCorvaneInstallDirectory(install);
+    const std::string directory = Join(install, templateDirectory);
+    std::string withCcp, withoutCcp;
+    if (!ReadReporting(*this, Join(directory, templateWithCcp), withCcp) ||
+        !ReadReporting(*this, Join(directory, templateWithoutCcp), withoutCcp))
+        return false;
+    return _MigrateProject_Generic(path) && _MigrateProject_FromV31(path, withCcp, withoutCcp);
+}
+
+bool KvManager::_MigrateProject_Generic(const std::string& path) {
+    std::string empty;
+    JbGlobal::GetCorvaneEmptyDirectory(empty);
+    std::vector<ReplacedFile> files;
+    for (const std::string& name : {schemaFileName, preDefsFileName})
+        files.push_back({name, Join(path, name), Join(path, name + ".bak")});
+
+    bool ok = true;
+    for (ReplacedFile& f : files) {
+        f.backedUp = ok && fs::CopyFile(f.file, f.backup);
+        if (ok && !f.backedUp)
+            SemError(Msg::CopyFileFailed, f.file, f.backup);
+        ok = f.backedUp;
+    }
+    for (const ReplacedFile& f : files)
+        ok = ok && ReplaceFile(*this, Join(empty, f.name), f.file);
+
+    if (ok) {
+        ok = LoadProject(path, false);
+        JbNotification* notification = GetNotification();
+        if (notification) {
+            notification->Set2Resume(jbOrmModule, unknownAttributeReport);
+            notification->Set2Resume(jbOrmModule, unknownKindReport);
+            notification->Set2Hidden(quietModule, 0);
+        }
+        ok = ok && entityManager_.OpenUnits(false);
+        if (notification) {
+            notification->Set2Show(quietModule, 0);
+            notification->UnSetAll(jbOrmModule, unknownKindReport);
+            notification->UnSetAll(jbOrmModule, unknownAttributeReport);
+        }
+    }
+    if (ok) {
+        bool readOnly = false;
+        for (const JbUnit* unit : entityManager_.AllUnits()) {
+            if (!unit->IsReadOnly() || EqualsIgnoringCase(unit->Name().Text(), "@PreDefs"))
+                continue;
+            const std::string what = "ConfigurationUnit " + unit->Name().Str();
+            SemError(Msg::ReadOnly, what);
+            readOnly = true;
+        }
+        if (readOnly && Ask(jbError, Msg::ReadOnlyUnitsBeforeMigration,
+                            kvvorl::MessageText(Msg::ReadOnlyUnitsBeforeMigration), readOnlyLabels, 2) == 0)
+            ok = false;
+    }
+    if (!ok) {
+        PutBack(*this, files);
+        return false;
+    }
+
+    for (JbUnit* unit : entityManager_.AllUnits())
+        _MigrateTFAFile_Generic(unit);
+    // Entities that belonged to no unit are read from a file of their own, which must not keep unknown content
+    // either: it is written by every save.
+    _MigrateTFAFile_Generic(entityManager_.UnknownUnit());
+    if (!WriteUnits()) {
+        // A save that is decided but not yet carried out completes on the next open, with the new schema in place.
+        if (!SaveIsPending())
+            PutBack(*this, files);
+        return false;
+    }
+    DropBackups(files);
+    return true;
+}
+
+void KvManager::_MigrateTFAFile_Generic(JbUnitPtr unit) {
+    if (!(unit->Flags() & JbUnit::flagUnfit))
+        return;
+    const std::string name = unit->Name().Str();
+    const JbInsert insert[] = {name};
+    const std::string text = JbFormatMessage(kvvorl::MessageText(Msg::UnitNotFitSchema), insert);
+    if (Ask(jbInformation, Msg::UnitNotFitSchema, text, unfitLabels, 1) != 0)
+        return;
+    // Marked for rewriting, the unit is also written: a unit that nothing else changes would otherwise keep its
+    // unknown content, and every later save of it would be refused.
+    // A read-only unit is never written, so it is only marked.
+    unit->SetFlags(JbUnit::flagRewrite, 0);
+    if (!unit->IsReadOnly())
+        unit->MarkDirty();
+}
+
+bool KvManager::_MigrateProject_FromV40(const std::string& path) {
+    // The saved project is read again, still under the lock taken by the Open that started the migration.
+    return LoadProject(path, false) && _CheckSchemaVersion(path, false);
+}
+
+bool KvManager::_MigrateProject_FromV31(const std::string& path, const std::string& withCcp,
+                                        const std::string& withoutCcp) {
+    for (const JbEntityPtr& protocol : TopLevel(entityManager_, KvVorl::calibrationSystemProtocol))
+        for (const JbEntityPtr& constant : OwnEmbedded(*protocol, KvVorl::systemConstants))
+            MarkSystemConstant(*this, constant);
+    for (const JbEntityPtr& method : TopLevel(entityManager_, KvVorl::calibrationMethod))
+        for (const JbEntityPtr& handle : OwnEmbedded(*method, KvVorl::handles))
+            MarkCalibrationHandle(*this, handle);
+
+    RemoveIfData(entityManager_, false);
+    RemoveIfData(entityManager_, true);
+    bool ok = true;
+    for (JbSymbol kind :
+         {KvVorl::ifDataTemplate, KvVorl::ifDataBlock, KvVorl::ifDataElementType, KvVorl::ifDataElementAmlDataTypeEnum})
+        for (const JbEntityPtr& entity : TopLevel(entityManager_, kind))
+            ok = DeleteOldIfData(*this, entity) && ok;
+    if (!ok)
+        return false;
+
+    const bool hasCcp = static_cast<bool>(entityManager_.Entity({KvVorl::ccp, KvVorl::empty}));
+    const JbSymbol unitName = JbSymbol::Intern(ifDataUnitName);
+    JbEntityPtr confUnit = entityManager_.Entity({KvVorl::configurationUnit, unitName});
+    if (!confUnit) {
+        confUnit = entityManager_.AddEntity({KvVorl::configurationUnit, unitName});
+        if (!confUnit)
+            return false;
+        std::string file, work;
+        _CreatePaths(unitName, file, work);
+        KvRoot(confUnit).SetString(KvVorl::pathName, file);
+        confUnit->RecursiveSetToUnit(entityManager_.GetProDat(), false);
+    }
+    JbUnit* unit = entityManager_.Unit(unitName);
+    if (!unit)
+        unit = entityManager_.AddUnit(unitName);
+    if (!unit)
+        return false;
+    if (unit->IsReadOnly()) {
+        KvRoot handle(confUnit);
+        const std::string name = handle.GetRepName();
+        handle.SemError(Msg::ReadOnly, name);
+        return false;
+    }
+    JbEntityPtr responsible = entityManager_.AddEntity({KvVorl::responsible, JbSymbol::Intern(migrationResponsible)});
+    if (!responsible)
+        return false;
+    responsible->RecursiveSetToUnit(unit, false);
+
+    if (!WriteUnits())
+        return false;
+    Exit();
+    if (!AppendToUnitFile(*this, Join(path, unit->FileName()), hasCcp ? withCcp : withoutCcp))
+        return false;
+    return _MigrateProject_FromV40(path);
+}

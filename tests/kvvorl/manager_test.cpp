@@ -1,0 +1,788 @@
+// The life of a project through its manager: creating, opening under a lock, saving with backups, saving under a
+// new directory, ending the work; and what a missing, locked or damaged project and a full disk do.
+
+#include "support/files.h"
+#include "support/project.h"
+#include "vorl/instr.h"
+#include "vorl/messages.h"
+#include "vorl/project.h"
+
+#include "kestrin/global.h"
+
+#include <regex>
+#include <sys/stat.h>
+
+using namespace vorltest;
+namespace fs = JbFileSystem;
+
+namespace {
+
+constexpr std::uint32_t noMessage = 0;
+
+/// A project on disk with the unit "Engine", which holds the measurement Speed.
+void MakeEngineProject(const std::string& where, const std::string& text = "engine speed") {
+    Recorder recorder;
+    KvManager manager(&recorder);
+    if (!manager.New(where, false, false, true))
+        throw std::runtime_error("cannot make " + where + ": " + recorder.All());
+    JbEntityPtr speed = manager.GetJbManager().AddEntity({KvVorl::online, S("Speed")});
+    speed->RecursiveSetToUnit(manager.GetJbManager().AddUnit(S("Engine")), false);
+    KvOnline(speed).SetMlString(KvVorl::description, text, 0);
+    if (!manager.Save())
+        throw std::runtime_error("cannot save " + where + ": " + recorder.All());
+}
+
+/// The description of Speed as a manager without a lock finds it; a text in angle brackets when it cannot.
+std::string SpeedText(const std::string& where) {
+    Recorder recorder;
+    KvManager manager(&recorder);
+    if (!manager.Open(where, false, false, true))
+        return "<cannot open>";
+    JbEntityPtr speed = manager.GetJbManager().Entity({KvVorl::online, S("Speed")});
+    std::string text;
+    if (!speed || !KvOnline(speed).GetMlString(KvVorl::description, text, 0))
+        return "<none>";
+    return text;
+}
+
+void SetSpeedText(KvManager& manager, const std::string& text) {
+    JbEntityPtr speed = manager.GetJbManager().Entity({KvVorl::online, S("Speed")});
+    if (!speed)
+        throw std::runtime_error("no Speed");
+    KvOnline(speed).SetMlString(KvVorl::description, text, 0);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+/// The texts of the library's messages of one id.
+std::vector<std::string> Texts(const Recorder& recorder, std::uint32_t id) {
+    std::vector<std::string> texts;
+    for (const auto& m : recorder.messages)
+        if (m.module == kvModule && m.id == id)
+            texts.push_back(m.text);
+    return texts;
+}
+
+/// A directory's plain files without the lock file, whose text changes with every lock.
+std::map<std::string, std::string> Content(const std::string& directory) {
+    auto files = Snapshot(directory);
+    files.erase("@Lock");
+    return files;
+}
+
+class Life : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::string path = temp.Path() + "/project";
+    Recorder recorder;
+
+    std::string Sub(const std::string& name) const { return temp.Path() + "/" + name; }
+    void TearDown() override {
+        JbGlobal::SetCorvaneEmptyDirectory("");
+        JbGlobal::SetCorvaneInstallDirectory("");
+        fs::ResetCheckpoints();
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Creating
+
+TEST_F(Life, NewCopiesTheEmptyProjectAndMakesItsFilesWritable) {
+    std::string installed;
+    JbGlobal::GetCorvaneEmptyDirectory(installed);
+    const std::string empty = Sub("empty");
+    ASSERT_TRUE(fs::MakeDirectory(empty));
+    for (const auto& [name, text] : Snapshot(installed)) {
+        WriteText(empty + "/" + name, text);
+        ASSERT_TRUE(fs::SetWriteBit(empty + "/" + name, false));
+    }
+    JbGlobal::SetCorvaneEmptyDirectory(empty);
+
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.New(path)) << recorder.All();
+    EXPECT_EQ(Content(path), Snapshot(installed));
+    for (const std::string& name : FileNames(path))
+        EXPECT_TRUE(fs::HasWriteBit(path + "/" + name)) << name;
+    EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
+}
+
+TEST_F(Life, NewRefusesAnExistingDirectoryAndCopiesNothing) {
+    ASSERT_TRUE(fs::MakeDirectory(path));
+    WriteText(path + "/mine", "x");
+    KvManager manager(&recorder);
+    EXPECT_FALSE(manager.New(path));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::ProjectDirectoryExists});
+    EXPECT_EQ(Texts(recorder, Msg::ProjectDirectoryExists),
+              std::vector<std::string>{"directory '" + path + "' for new project exists already"});
+    EXPECT_EQ(FileNames(path), std::vector<std::string>{"mine"});
+}
+
+TEST_F(Life, NewFromAMissingEmptyProjectLeavesNoDirectory) {
+    JbGlobal::SetCorvaneEmptyDirectory(Sub("none"));
+    KvManager manager(&recorder);
+    EXPECT_FALSE(manager.New(path));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::ChangeDirectoryFailed});
+    EXPECT_FALSE(fs::Exists(path));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The lock
+
+TEST_F(Life, TheLockFileNamesTheHolderAndItsRelease) {
+    {
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.New(path)) << recorder.All();
+        const auto lines = Lines(ReadText(path + "/@Lock"));
+        ASSERT_EQ(lines.size(), 2u);
+        const std::string time = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)";
+        EXPECT_TRUE(std::regex_match(
+            lines[0], std::regex("Project: \"" + path + "\" locked at: " + time + " from: " + JbGlobal::corvanename())))
+            << lines[0];
+        EXPECT_EQ(lines[1],
+                  "NT User: \"" + JbGlobal::username() + "\" on Computer: \"" + JbGlobal::computername() + "\"");
+    }
+    const auto lines = Lines(ReadText(path + "/@Lock"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(Project unlocked at: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+        << lines[2];
+}
+
+TEST_F(Life, WithoutALockNoLockFileIsWritten) {
+    {
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.New(path, false, false, true)) << recorder.All();
+        EXPECT_FALSE(fs::Exists(path + "/@Lock"));
+        KvManager other(&recorder);
+        EXPECT_TRUE(other.Open(path, false, false, true));
+    }
+    EXPECT_FALSE(fs::Exists(path + "/@Lock"));
+}
+
+TEST_F(Life, ASecondOpenReleasesTheFirstLock) {
+    const std::string a = Sub("a"), b = Sub("b");
+    MakeEngineProject(a);
+    MakeEngineProject(b);
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(a)) << recorder.All();
+    ASSERT_TRUE(manager.Open(b)) << recorder.All();
+    EXPECT_EQ(Lines(ReadText(a + "/@Lock")).size(), 3u);
+    EXPECT_EQ(Lines(ReadText(b + "/@Lock")).size(), 2u);
+    KvManager other(&recorder);
+    EXPECT_TRUE(other.Open(a)) << recorder.All();
+    EXPECT_FALSE(other.Open(b));
+}
+
+TEST_F(Life, TheLockHoldsAgainstASecondManagerOfTheProcess) {
+    MakeEngineProject(path);
+    KvManager holder(&recorder);
+    ASSERT_TRUE(holder.Open(path)) << recorder.All();
+    const auto before = Snapshot(path);
+    const auto holderLines = Lines(ReadText(path + "/@Lock"));
+
+    Recorder refused;
+    KvManager second(&refused);
+    EXPECT_FALSE(second.Open(path));
+    EXPECT_EQ(refused.Ids(), (std::vector<std::uint32_t>{Msg::ProjectInUse, Msg::LockFileLine, Msg::LockFileLine}));
+    EXPECT_EQ(Texts(refused, Msg::ProjectInUse),
+              std::vector<std::string>{"project " + path + " is in use by another process, see:"});
+    EXPECT_EQ(Texts(refused, Msg::LockFileLine),
+              (std::vector<std::string>{"    " + holderLines[0], "    " + holderLines[1]}));
+    EXPECT_FALSE(second.Save());
+    EXPECT_FALSE(second.UserSave());
+    EXPECT_EQ(Snapshot(path), before);
+    EXPECT_FALSE(fs::Exists(path + "@backup"));
+}
+
+TEST_F(Life, AForeignLockLineIsShownInPiecesOfAtMost253Characters) {
+    MakeEngineProject(path);
+    const std::string longLine(300, 'x');
+    WriteText(path + "/@Lock", longLine + "\n\nshort\n");
+    fs::FileLock foreign;
+    ASSERT_TRUE(foreign.Acquire(path + "/@Lock"));
+    KvManager manager(&recorder);
+    EXPECT_FALSE(manager.Open(path));
+    EXPECT_EQ(Texts(recorder, Msg::LockFileLine),
+              (std::vector<std::string>{"    " + longLine.substr(0, 253), "    " + longLine.substr(253), "    short"}));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Bad input: what does not open leaves the disk as it was, and nothing is saved after it
+
+TEST_F(Life, AMissingProjectIsNotAccessible) {
+    KvManager manager(&recorder);
+    EXPECT_FALSE(manager.Open(Sub("none")));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::ProjectNotAccessible});
+    EXPECT_EQ(Texts(recorder, Msg::ProjectNotAccessible),
+              std::vector<std::string>{"project " + Sub("none") + " is not accessible"});
+    EXPECT_FALSE(fs::Exists(Sub("none")));
+    EXPECT_FALSE(manager.Save());
+}
+
+TEST_F(Life, ADamagedProjectDoesNotOpenAndStaysAsItIs) {
+    struct Case {
+        const char* file;
+        const char* text; // null: the file is removed
+    };
+    const Case cases[] = {
+        {"Engine.tfa", "online Speed {\n    description = [\n"},
+        {"@ProDat.tfa", "@unit {\n"},
+        {"@Schema.tfa", "version 4.1.0.0\nkind {\n"},
+        {"@Schema.tfa", nullptr},
+        {"Engine.tfa", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string where = Sub(std::string("damaged-") + std::to_string(&c - cases));
+        MakeEngineProject(where);
+        if (c.text)
+            WriteText(where + "/" + c.file, c.text);
+        else
+            ASSERT_TRUE(fs::RemoveFile(where + "/" + c.file));
+        const auto before = Content(where);
+        Recorder seen;
+        KvManager manager(&seen);
+        EXPECT_FALSE(manager.Open(where)) << c.file;
+        EXPECT_FALSE(seen.messages.empty()) << c.file << ": the fault is reported";
+        for (std::uint32_t question : {Msg::SchemaVersionNewer, Msg::SchemaVersionOlder})
+            EXPECT_TRUE(Texts(seen, question).empty()) << c.file << ": the load is tested before the version";
+        EXPECT_FALSE(manager.Save()) << c.file;
+        EXPECT_FALSE(manager.UserSave()) << c.file;
+        EXPECT_EQ(Content(where), before) << c.file;
+        EXPECT_FALSE(fs::Exists(where + "@backup")) << c.file;
+    }
+}
+
+TEST_F(Life, AfterAFailedSecondOpenNothingIsSaved) {
+    const std::string a = Sub("a"), b = Sub("b");
+    MakeEngineProject(a, "a");
+    MakeEngineProject(b, "b");
+    KvManager holderOfB(&recorder);
+    ASSERT_TRUE(holderOfB.Open(b));
+    for (const std::string& second : {b, Sub("none")}) {
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(a)) << recorder.All();
+        SetSpeedText(manager, "changed");
+        EXPECT_FALSE(manager.Open(second)) << second;
+        EXPECT_FALSE(manager.Save()) << second;
+        EXPECT_FALSE(manager.SaveAs(Sub("elsewhere"))) << second;
+    }
+    EXPECT_EQ(SpeedText(a), "a");
+    EXPECT_EQ(SpeedText(b), "b");
+    EXPECT_FALSE(fs::Exists(Sub("none")));
+    EXPECT_FALSE(fs::Exists(Sub("elsewhere")));
+}
+
+TEST_F(Life, ADirectoryThatCannotBeWrittenRefusesTheLockAndTheSave) {
+    MakeEngineProject(path);
+    ASSERT_EQ(chmod(temp.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0555), 0);
+    const auto before = Content(path);
+    // Permissions bind only a user other than root: the attempt runs in a child that gives up its rights.
+    const int code = RunInChild([&] {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            return 10;
+        Recorder child;
+        KvManager locked(&child);
+        if (locked.Open(path) || child.Ids() != std::vector<std::uint32_t>{Msg::ProjectNotAccessible})
+            return 11;
+        KvManager unlocked(&child);
+        if (!unlocked.Open(path, false, false, true))
+            return 12;
+        SetSpeedText(unlocked, "changed");
+        child.Clear();
+        if (unlocked.Save() || child.messages.empty())
+            return 13;
+        if (unlocked.UserSave())
+            return 14;
+        return 0;
+    });
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Content(path), before);
+    EXPECT_EQ(SpeedText(path), "engine speed");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Saving
+
+TEST_F(Life, SavedChangesAreFoundOnReopeningAndTheDestructorNeverSaves) {
+    MakeEngineProject(path);
+    {
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(path)) << recorder.All();
+        SetSpeedText(manager, "saved");
+        ASSERT_TRUE(manager.Save()) << recorder.All();
+        SetSpeedText(manager, "never saved");
+    }
+    EXPECT_EQ(SpeedText(path), "saved");
+}
+
+TEST_F(Life, UserSaveKeepsTwoGenerationsOfBackups) {
+    MakeEngineProject(path, "0");
+    const std::string backup = path + "@backup", older = path + "@backup@old";
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path)) << recorder.All();
+    std::vector<std::map<std::string, std::string>> states{Content(path)};
+    for (int save = 1; save <= 3; ++save) {
+        recorder.Clear();
+        SetSpeedText(manager, std::to_string(save));
+        ASSERT_TRUE(manager.UserSave()) << recorder.All();
+        EXPECT_EQ(Content(backup), states.back()) << "save " << save;
+        std::vector<std::string> expected;
+        if (save == 2)
+            expected.push_back("created a backup of project \"" + backup + "\" in \"" + older + "\"");
+        expected.push_back("created a backup of project \"" + path + "\" in \"" + backup + "\"");
+        EXPECT_EQ(Texts(recorder, Msg::BackupCreated), expected) << "save " << save;
+        if (save == 1) {
+            EXPECT_FALSE(fs::Exists(older));
+        } else {
+            EXPECT_EQ(Content(older), states.front()) << "save " << save;
+        }
+        states.push_back(Content(path));
+    }
+    EXPECT_EQ(SpeedText(path), "3");
+}
+
+TEST_F(Life, UserSaveWithoutAProjectTouchesNoDirectory) {
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir(temp.Path().c_str()), 0);
+    KvManager manager(&recorder);
+    const bool saved = manager.UserSave();
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(FileNames(temp.Path()).empty());
+    std::vector<fs::DirectoryEntry> entries;
+    fs::ListDirectory(temp.Path(), entries);
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(Life, AFailedUserSaveDoesNotCount) {
+    MakeEngineProject(path);
+    // A unit whose file has no write bit is read-only: a change to it cannot be saved.
+    ASSERT_TRUE(fs::SetWriteBit(path + "/Engine.tfa", false));
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path)) << recorder.All();
+    JbEntityPtr speed = manager.GetJbManager().Entity({KvVorl::online, S("Speed")});
+    speed->EnableUndo();
+    SetSpeedText(manager, "changed");
+    EXPECT_FALSE(manager.UserSave());
+    EXPECT_EQ(Texts(recorder, Msg::BackupCreated).size(), 1u) << "the backup was made before the save failed";
+    speed->Undo();
+    ASSERT_TRUE(manager.UserSave()) << recorder.All();
+    EXPECT_FALSE(fs::Exists(path + "@backup@old")) << "the first save that counts";
+    ASSERT_TRUE(manager.UserSave()) << recorder.All();
+    EXPECT_TRUE(fs::Exists(path + "@backup@old"));
+}
+
+TEST_F(Life, SaveAsIntoAnExistingDirectoryKeepsTheOldProjectAndItsLock) {
+    MakeEngineProject(path);
+    const std::string target = Sub("target");
+    ASSERT_TRUE(fs::MakeDirectory(target));
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path)) << recorder.All();
+    EXPECT_FALSE(manager.SaveAs(target));
+    EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::ProjectDirectoryExists, Msg::SaveAsFailed}));
+    EXPECT_EQ(Texts(recorder, Msg::SaveAsFailed),
+              std::vector<std::string>{"save as to directory \"" + target + "\" failed"});
+    EXPECT_TRUE(FileNames(target).empty());
+    Recorder other;
+    KvManager second(&other);
+    EXPECT_FALSE(second.Open(path)) << "still locked";
+    SetSpeedText(manager, "changed");
+    ASSERT_TRUE(manager.Save()) << recorder.All();
+    EXPECT_EQ(SpeedText(path), "changed");
+}
+
+TEST_F(Life, SaveAsMovesTheProjectAndItsLock) {
+    MakeEngineProject(path);
+    const std::string target = Sub("target");
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path)) << recorder.All();
+    ASSERT_TRUE(manager.UserSave());
+    SetSpeedText(manager, "moved");
+    ASSERT_TRUE(manager.SaveAs(target + "/")) << recorder.All();
+    EXPECT_EQ(manager.ProjectPath(), target);
+    EXPECT_EQ(Lines(ReadText(path + "/@Lock")).size(), 3u) << "the old lock is given up";
+    const auto lines = Lines(ReadText(target + "/@Lock"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Project: \"" + target + "\" locked at: ", 0), 0u) << lines[0];
+    Recorder other;
+    KvManager second(&other);
+    EXPECT_FALSE(second.Open(target));
+    EXPECT_TRUE(second.Open(path)) << other.All();
+
+    ASSERT_TRUE(manager.UserSave()) << recorder.All();
+    EXPECT_EQ(SpeedText(target), "moved");
+    EXPECT_EQ(SpeedText(path), "engine speed");
+    EXPECT_TRUE(fs::Exists(target + "@backup"));
+    EXPECT_FALSE(fs::Exists(target + "@backup@old")) << "the count of saves starts again";
+}
+
+TEST_F(Life, SaveAsWithoutALockTakesTheNewOne) {
+    MakeEngineProject(path);
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path, false, false, true)) << recorder.All();
+    ASSERT_TRUE(manager.SaveAs(Sub("target"))) << recorder.All();
+    EXPECT_EQ(Lines(ReadText(Sub("target") + "/@Lock")).size(), 2u);
+    Recorder other;
+    KvManager second(&other);
+    EXPECT_FALSE(second.Open(Sub("target")));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Ending the work
+
+TEST_F(Life, ExitLeavesTheWorkingDirectoryToTheLockHolder) {
+    MakeEngineProject(path);
+    const std::string work = path + "@work";
+    KvManager holder(&recorder);
+    ASSERT_TRUE(holder.Open(path)) << recorder.All();
+    SetSpeedText(holder, "changed");
+    ASSERT_TRUE(holder.Save()) << recorder.All();
+    ASSERT_TRUE(fs::IsDirectory(work));
+
+    holder.Clone()->Exit();
+    EXPECT_TRUE(fs::IsDirectory(work)) << "a clone";
+    {
+        KvManager unlocked(&recorder);
+        ASSERT_TRUE(unlocked.Open(path, false, false, true));
+        unlocked.Exit();
+    }
+    EXPECT_TRUE(fs::IsDirectory(work)) << "a manager without a lock";
+    {
+        Recorder refused;
+        KvManager failed(&refused);
+        EXPECT_FALSE(failed.Open(path));
+        failed.Exit();
+    }
+    EXPECT_TRUE(fs::IsDirectory(work)) << "a manager whose Open failed";
+    holder.Exit();
+    EXPECT_FALSE(fs::Exists(work));
+}
+
+TEST_F(Life, ExitKeepsWhatAnInterruptedSaveStillNeeds) {
+    MakeEngineProject(path);
+    const std::string manifest = path + "@work/@commit";
+    for (std::uint64_t n = 1;; ++n) {
+        ASSERT_LT(n, 100u) << "no failure left the save decided but not carried out";
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(path)) << recorder.All();
+        SetSpeedText(manager, "decided " + std::to_string(n));
+        fs::InjectFault(n, fs::Fault::fail);
+        const bool saved = manager.Save();
+        fs::ResetCheckpoints();
+        if (saved || !fs::Exists(manifest))
+            continue;
+        manager.Exit();
+        EXPECT_TRUE(fs::Exists(manifest)) << "operation " << n;
+        break;
+    }
+    // The next open carries out the save.
+    EXPECT_EQ(SpeedText(path).rfind("decided ", 0), 0u);
+    EXPECT_FALSE(fs::Exists(manifest));
+}
+
+TEST_F(Life, ACloneOpensTheSameDirectoryWithoutLockAndWithoutItsUnits) {
+    MakeEngineProject(path);
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path)) << recorder.All();
+    const std::string lock = ReadText(path + "/@Lock");
+    std::unique_ptr<KvManager> clone = manager.Clone();
+    EXPECT_EQ(clone->ProjectPath(), path);
+    EXPECT_EQ(clone->GetNotification(), &recorder);
+    EXPECT_FALSE(clone->GetJbManager().UnitsOpened());
+    EXPECT_FALSE(clone->GetJbManager().Entity({KvVorl::online, S("Speed")}));
+    EXPECT_FALSE(clone->Save());
+    clone.reset();
+    EXPECT_EQ(ReadText(path + "/@Lock"), lock);
+    Recorder other;
+    KvManager second(&other);
+    EXPECT_FALSE(second.Open(path)) << "the original still holds the lock";
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Directories and paths
+
+TEST_F(Life, DirectoryWorkIgnoresTheCurrentDirectory) {
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir(temp.Path().c_str()), 0);
+    KvManager manager(&recorder);
+    const bool made = manager.New("project");
+    const std::string elsewhere = Sub("elsewhere");
+    fs::MakeDirectory(elsewhere);
+    ASSERT_EQ(chdir(elsewhere.c_str()), 0);
+    bool saved = false;
+    if (made) {
+        manager.GetJbManager().AddEntity({KvVorl::online, S("Speed")});
+        saved = manager.UserSave() && manager.SaveAs("../moved");
+    }
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_TRUE(made) << recorder.All();
+    EXPECT_TRUE(saved) << recorder.All();
+    EXPECT_EQ(manager.ProjectPath(), elsewhere + "/../moved") << "absolute";
+    EXPECT_TRUE(fs::Exists(temp.Path() + "/moved/@unknown.tfa"));
+    EXPECT_TRUE(fs::Exists(path + "/@unknown.tfa"));
+    EXPECT_TRUE(fs::IsDirectory(path + "@backup"));
+    EXPECT_TRUE(FileNames(elsewhere).empty());
+}
+
+TEST_F(Life, ATrailingSeparatorKeepsTheSiblingsBesideTheProject) {
+    MakeEngineProject(path);
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path + "//")) << recorder.All();
+    EXPECT_EQ(manager.ProjectPath(), path);
+    SetSpeedText(manager, "changed");
+    ASSERT_TRUE(manager.UserSave()) << recorder.All();
+    EXPECT_TRUE(fs::IsDirectory(path + "@backup"));
+    EXPECT_TRUE(fs::IsDirectory(path + "@work"));
+    EXPECT_FALSE(fs::Exists(path + "/@backup"));
+    EXPECT_FALSE(fs::Exists(path + "/@work"));
+}
+
+TEST_F(Life, EmptyDirFollowsNoLinkAndKeepsHiddenEntries) {
+    const std::string dir = Sub("dir"), outside = Sub("outside");
+    ASSERT_TRUE(fs::MakeDirectory(dir) && fs::MakeDirectory(outside) && fs::MakeDirectory(dir + "/sub"));
+    WriteText(outside + "/keep", "k");
+    WriteText(dir + "/a", "a");
+    WriteText(dir + "/.hidden", "h");
+    WriteText(dir + "/sub/b", "b");
+    ASSERT_TRUE(fs::SetWriteBit(dir + "/a", false));
+    ASSERT_EQ(symlink(outside.c_str(), (dir + "/toDirectory").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/keep").c_str(), (dir + "/toFile").c_str()), 0);
+    EXPECT_TRUE(KvManager::_EmptyDir(dir));
+    std::vector<fs::DirectoryEntry> entries;
+    ASSERT_TRUE(fs::ListDirectory(dir, entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, ".hidden");
+    EXPECT_EQ(ReadText(outside + "/keep"), "k");
+    EXPECT_TRUE(KvManager::_EmptyDir(Sub("none")));
+    EXPECT_FALSE(fs::Exists(Sub("none")));
+}
+
+TEST_F(Life, CopyDirCopiesPlainFilesOnlyNeverOverwritesAndKeepsTheWriteBit) {
+    const std::string source = Sub("source"), target = Sub("target");
+    ASSERT_TRUE(fs::MakeDirectory(source) && fs::MakeDirectory(target) && fs::MakeDirectory(source + "/sub"));
+    WriteText(source + "/a", "new");
+    WriteText(source + "/readOnly", "r");
+    ASSERT_TRUE(fs::SetWriteBit(source + "/readOnly", false));
+    WriteText(source + "/.hidden", "h");
+    WriteText(source + "/sub/x", "x");
+    WriteText(target + "/a", "old");
+    for (int answer : {0, 2}) {
+        fs::RemoveFile(target + "/readOnly");
+        Recorder told;
+        told.answer = answer;
+        KvManager manager(&told);
+        EXPECT_EQ(KvManager::_CopyDir(source, target, &manager), answer == 0);
+        EXPECT_EQ(told.Ids(), std::vector<std::uint32_t>{Msg::CopyFileFailed});
+        EXPECT_EQ(Texts(told, Msg::CopyFileFailed),
+                  std::vector<std::string>{"can not copy file \"" + source + "/a\" to \"" + target + "/a\""});
+        EXPECT_EQ(FileNames(target), (std::vector<std::string>{"a", "readOnly"}));
+        EXPECT_EQ(ReadText(target + "/a"), "old");
+        EXPECT_FALSE(fs::HasWriteBit(target + "/readOnly"));
+    }
+    EXPECT_FALSE(KvManager::_CopyDir(source, target, nullptr)) << "nobody accepts the failed file";
+}
+
+TEST_F(Life, CopyDirFailsWhenItCannotStartWhateverTheAnswer) {
+    WriteText(Sub("file"), "");
+    const std::string source = Sub("source");
+    ASSERT_TRUE(fs::MakeDirectory(source));
+    struct Case {
+        std::string source, target;
+        std::uint32_t id;
+    };
+    const Case cases[] = {{source, Sub("file") + "/target", Msg::CreateDirectoryFailed},
+                          {Sub("none"), Sub("target"), Msg::ChangeDirectoryFailed}};
+    for (const Case& c : cases)
+        for (int answer : {-1, 0, 1}) {
+            Recorder told;
+            told.answer = answer;
+            KvManager manager(&told);
+            EXPECT_FALSE(KvManager::_CopyDir(c.source, c.target, &manager)) << c.id << " answered " << answer;
+            EXPECT_EQ(told.Ids(), std::vector<std::uint32_t>{c.id});
+        }
+}
+
+TEST_F(Life, CreatePathsKeepsUnitsInsideTheProject) {
+    MakeEngineProject(path);
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path)) << recorder.All();
+    std::string file = "x", work = "x";
+    ASSERT_TRUE(manager._CreatePaths(S("Engine"), file, work));
+    EXPECT_EQ(file, path + "/Engine.tfa");
+    EXPECT_EQ(work, path + "@work/Engine.tfa");
+    for (const char* name :
+         {"", "..", ".", "../Engine", "a/b", "a\\b", "line\nbreak", "@ProDat", "@schema", "@Lock", "@PRODAT.tfa"}) {
+        file = work = "x";
+        EXPECT_FALSE(manager._CreatePaths(S(name), file, work)) << name;
+        EXPECT_TRUE(file.empty() && work.empty()) << name;
+    }
+    EXPECT_FALSE(manager._CreatePaths(KvVorl::null, file, work));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The notification, messages and the login
+
+TEST_F(Life, WithoutANotificationObjectNothingIsReported) {
+    KvManager manager;
+    EXPECT_EQ(manager.GetResource(), nullptr);
+    EXPECT_FALSE(manager.SemError(Msg::ProjectNotAccessible, path));
+    EXPECT_FALSE(manager.SemWarning(Msg::BackupCreated, path, path));
+    EXPECT_TRUE(manager.SemInfo(Msg::PlainText, "quiet")) << "not verbose: nothing to report";
+    manager.SetVerbose(true);
+    EXPECT_FALSE(manager.SemInfo(Msg::PlainText, "nobody listens"));
+    EXPECT_FALSE(manager.Open(Sub("none")));
+    EXPECT_TRUE(manager.New(path)) << "nothing needs asking";
+}
+
+TEST_F(Life, SetNotificationReplacesTheReceiverOfEveryReport) {
+    MakeEngineProject(path);
+    WriteText(path + "/@ProDat.tfa", "@unit {\n");
+    Recorder first, second;
+    KvManager manager(&first);
+    manager.SetNotification(&second);
+    EXPECT_EQ(manager.GetNotification(), &second);
+    EXPECT_FALSE(manager.Open(path, false, false, true));
+    EXPECT_TRUE(first.messages.empty()) << first.All();
+    EXPECT_FALSE(second.messages.empty()) << "the description reports to the new receiver";
+    manager.SetNotification(nullptr);
+    EXPECT_EQ(manager.GetResource(), nullptr);
+    second.Clear();
+    EXPECT_FALSE(manager.Open(path, false, false, true));
+    EXPECT_TRUE(second.messages.empty()) << second.All();
+}
+
+TEST_F(Life, SemInfoReportsOnlyWhileVerbose) {
+    KvManager manager(&recorder);
+    EXPECT_TRUE(manager.SemInfo(Msg::PlainText, "quiet"));
+    EXPECT_TRUE(recorder.messages.empty());
+    manager.SetVerbose(true);
+    recorder.answer = jbError;
+    EXPECT_FALSE(manager.SemInfo(Msg::PlainText, "loud"));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].significance, jbInformation);
+    EXPECT_EQ(recorder.messages[0].text, "loud");
+    for (const auto& [answer, accepted] :
+         std::vector<std::pair<int, bool>>{{-1, true}, {0, true}, {1, true}, {2, false}, {3, false}}) {
+        recorder.answer = answer;
+        EXPECT_EQ(manager.SemError(Msg::PlainText, "x"), accepted) << answer;
+        EXPECT_EQ(manager.SemWarning(Msg::PlainText, "x"), accepted) << answer;
+    }
+}
+
+TEST_F(Life, TheLoginResponsible) {
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.New(path, false, false, true));
+    KvResponsible out;
+    EXPECT_FALSE(manager.GetLoginResponsible(out));
+    KvResponsible anna(manager.GetJbManager().AddEntity({KvVorl::responsible, S("Anna")}));
+    manager.SetLoginResponsible(anna);
+    ASSERT_TRUE(manager.GetLoginResponsible(out));
+    EXPECT_EQ(out, anna);
+    manager.SetLoginResponsible(KvResponsible());
+    EXPECT_FALSE(manager.GetLoginResponsible(out));
+    ASSERT_TRUE(manager.GetJbManager().RemoveEntity({KvVorl::responsible, S("Anna")}));
+    manager.SetLoginResponsible(anna);
+    EXPECT_FALSE(manager.GetLoginResponsible(out)) << "a removed responsible is not registered";
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// A full disk: the n-th change to the disk fails, for every n
+
+TEST_F(Life, AFullDiskFailsAUserSaveWhollyAndALaterSaveSucceeds) {
+    MakeEngineProject(path, "old");
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path)) << recorder.All();
+    for (std::uint64_t n = 1;; ++n) {
+        ASSERT_LT(n, 200u);
+        SetSpeedText(manager, "new");
+        recorder.Clear();
+        fs::InjectFault(n, fs::Fault::fail);
+        const bool saved = manager.UserSave();
+        const bool struck = fs::CheckpointsPassed() >= n;
+        fs::ResetCheckpoints();
+        const std::string after = SpeedText(path);
+        if (!struck) {
+            EXPECT_TRUE(saved) << recorder.All();
+            EXPECT_EQ(after, "new");
+            break;
+        }
+        if (saved) {
+            EXPECT_EQ(after, "new") << "operation " << n;
+        } else {
+            EXPECT_TRUE(after == "old" || after == "new") << "operation " << n << ": " << after;
+            EXPECT_FALSE(recorder.messages.empty()) << "operation " << n << ": the failure is reported";
+        }
+        ASSERT_TRUE(manager.Save()) << "operation " << n << ": " << recorder.All();
+        EXPECT_EQ(SpeedText(path), "new");
+        SetSpeedText(manager, "old");
+        ASSERT_TRUE(manager.Save());
+    }
+}
+
+TEST_F(Life, AFullDiskFailsSaveAsAndTheOldProjectGoesOn) {
+    for (std::uint64_t n = 1;; ++n) {
+        ASSERT_LT(n, 200u);
+        const std::string project = Sub("p" + std::to_string(n)), target = Sub("t" + std::to_string(n));
+        MakeEngineProject(project, "old");
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(project)) << recorder.All();
+        SetSpeedText(manager, "new");
+        recorder.Clear();
+        fs::InjectFault(n, fs::Fault::fail);
+        const bool moved = manager.SaveAs(target);
+        const bool struck = fs::CheckpointsPassed() >= n;
+        fs::ResetCheckpoints();
+        EXPECT_EQ(manager.ProjectPath(), moved ? target : project) << "operation " << n;
+        if (!moved) {
+            EXPECT_FALSE(fs::Exists(target)) << "operation " << n << ": a copy that failed is removed";
+        }
+        ASSERT_TRUE(manager.Save()) << "operation " << n << ": " << recorder.All();
+        EXPECT_EQ(SpeedText(manager.ProjectPath()), "new") << "operation " << n;
+        if (moved) {
+            EXPECT_EQ(SpeedText(project), "old") << "operation " << n;
+        }
+        if (!struck) {
+            EXPECT_TRUE(moved);
+            break;
+        }
+    }
+}
+
+TEST_F(Life, ANewProjectOnAFullDiskIsNotLeftHalfMade) {
+    for (std::uint64_t n = 1;; ++n) {
+        ASSERT_LT(n, 100u);
+        const std::string project = Sub("p" + std::to_string(n));
+        KvManager manager(&recorder);
+        fs::InjectFault(n, fs::Fault::fail);
+        const bool made = manager.New(project);
+        const bool struck = fs::CheckpointsPassed() >= n;
+        fs::ResetCheckpoints();
+        if (!made) {
+            EXPECT_FALSE(fs::Exists(project)) << "operation " << n;
+            EXPECT_FALSE(manager.Save());
+        } else {
+            EXPECT_TRUE(manager.Save()) << recorder.All();
+            EXPECT_NE(SpeedText(project), "<cannot open>");
+        }
+        if (!struck) {
+            EXPECT_TRUE(made);
+            break;
+        }
+    }
+}
