@@ -1,0 +1,148 @@
+// The life of a project, as an application lives it: create a project, open it under a lock, fill it, walk and
+// edit it through typed handles, save it with backups, and find it the same on reopening.
+//
+//     vorl_example_project DIRECTORY        (DIRECTORY must not exist yet)
+
+#include "vorl/vorl.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The application's side of the messages: each is shown on one line, and every one is accepted.
+class Console : public JbNotification {
+public:
+    int Message(int significance, int module, std::uint32_t id, const std::string& text, int) override {
+        static const char* const words[] = {"info", "warning", "error"};
+        const char* word = significance >= 0 && significance <= 2 ? words[significance] : "message";
+        std::printf("  [%s %d/%u] %s\n", word, module, static_cast<unsigned>(id), text.c_str());
+        return jbInformation;
+    }
+};
+
+JbSymbol Name(const char* text) { return JbSymbol::Intern(text); }
+
+// A new top-level entity of the class's kind, stored in `unit`.
+template <class Handle> Handle Add(KvManager& manager, const char* name, JbUnit* unit) {
+    JbEntityPtr entity = manager.GetJbManager().AddEntity({Handle::Kind(), Name(name)});
+    entity->RecursiveSetToUnit(unit, false);
+    return Handle(entity);
+}
+
+void Fill(KvManager& manager) {
+    JbUnit* engine = manager.GetJbManager().AddUnit(Name("Engine"));
+    KvNumberType word = Add<KvNumberType>(manager, "UWORD", engine);
+    word.SetBoolean(KvVorl::builtin, true);
+    word.SetReal(KvVorl::lowerLimit, 0);
+    word.SetReal(KvVorl::upperLimit, 65535);
+
+    const struct {
+        const char* name;
+        const char* text;
+        double upper;
+    } measurements[] = {{"Speed", "engine speed in 1/min", 8000}, {"Torque", "engine torque in Nm", 600}};
+    for (const auto& m : measurements) {
+        KvOnline online = Add<KvOnline>(manager, m.name, engine);
+        online.SetMlString(KvVorl::description, m.text, 0);
+        online.SetEntity(KvVorl::elemType, word.GetEntityPtr());
+        online.SetReal(KvVorl::lowerLimit, 0);
+        online.SetReal(KvVorl::upperLimit, m.upper);
+    }
+    KvParameter idle = Add<KvParameter>(manager, "IdleSpeed", engine);
+    idle.SetMlString(KvVorl::description, "target speed when idling", 0);
+    idle.SetEntity(KvVorl::elemType, word.GetEntityPtr());
+    idle.SetInteger(KvVorl::maxDelta, 10);
+}
+
+// The shortest text that reads back as the same number.
+std::string Number(double value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// Every measurement and parameter, one line each, read through typed handles.
+std::string Describe(const KvManager& manager) {
+    std::string out;
+    const JbEntityManager& db = manager.GetJbManager();
+    for (JbSymbol kind : {KvVorl::online, KvVorl::parameter})
+        for (auto it = db.FirstInstanceDerivedFrom(kind); it != db.EntityEnd() && it->IsKindOf(kind); ++it) {
+            const KvInstrEntity entity{JbEntityPtr(*it)};
+            std::string text;
+            entity.GetMlString(KvVorl::description, text, 0);
+            KvRoot type;
+            const std::string typeName = entity.GetEntity(KvVorl::elemType, type) ? type.InstanceName().Str() : "-";
+            out += "  " + entity.GetRepName() + ": \"" + text + "\", " + typeName;
+            double lower = 0, upper = 0;
+            if (entity.GetReal(KvVorl::lowerLimit, lower) && entity.GetReal(KvVorl::upperLimit, upper))
+                out += ", from " + Number(lower) + " to " + Number(upper);
+            std::int32_t percent = 0;
+            if (entity.GetInteger(KvVorl::maxDelta, percent))
+                out += ", changes by at most " + std::to_string(percent) + "%";
+            out += "\n";
+        }
+    return out;
+}
+
+// An edit of every measurement: the upper limit is raised by a tenth.
+void RaiseLimits(KvManager& manager) {
+    JbEntityManager& db = manager.GetJbManager();
+    for (auto it = db.FirstInstanceDerivedFrom(KvVorl::online); it != db.EntityEnd() && it->IsKindOf(KvVorl::online);
+         ++it) {
+        KvOnline online{JbEntityPtr(*it)};
+        online.SetReal(KvVorl::upperLimit, online.GetReal(KvVorl::upperLimit) * 1.1);
+    }
+}
+
+int Fail(const char* what) {
+    std::printf("failed: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIRECTORY (a new project is made there)\n", argv[0]);
+        return 2;
+    }
+    const std::string path = argv[1];
+    Console console;
+    std::string saved;
+    {
+        KvManager manager(&console);
+        std::printf("creating %s under a lock\n", path.c_str());
+        if (!manager.New(path))
+            return Fail("the project could not be created");
+
+        std::printf("a second manager is kept out:\n");
+        KvManager second(&console);
+        if (second.Open(path))
+            return Fail("the lock did not hold");
+
+        Fill(manager);
+        std::printf("saving with a backup\n");
+        if (!manager.UserSave())
+            return Fail("the first save");
+        RaiseLimits(manager);
+        std::printf("saving again: the first backup moves on\n");
+        if (!manager.UserSave())
+            return Fail("the second save");
+        saved = Describe(manager);
+        std::printf("the project as saved:\n%s", saved.c_str());
+    }
+    KvManager manager(&console);
+    std::printf("reopening\n");
+    if (!manager.Open(path))
+        return Fail("the project could not be opened again");
+    const std::string reopened = Describe(manager);
+    if (reopened != saved) {
+        std::printf("the project as reopened:\n%s", reopened.c_str());
+        return Fail("the reopened project differs");
+    }
+    std::printf("reopened, it is the same; the backups lie in %s@backup and %s@backup@old\n", path.c_str(),
+                path.c_str());
+    return 0;
+}
