@@ -76,7 +76,10 @@ public:
     void SetNotification(JbNotification* notification);
     JbNotification* GetNotification() const { return entityManager_.Notification(); }
     JbMonitor* GetMonitor() const { return entityManager_.Monitor(); }
-    void SetMonitor(JbMonitor* monitor) { entityManager_.SetMonitor(monitor); }
+    void SetMonitor(JbMonitor* monitor) {
+        entityManager_.SetMonitor(monitor);
+        JbProjectDescription::SetMonitor(monitor);
+    }
     /// The message source; null while there is no notification object.
     JbResource* GetResource() const { return messageSource_.get(); }
     JbEntityManager& GetJbManager() { return entityManager_; }

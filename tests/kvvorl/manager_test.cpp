@@ -540,6 +540,22 @@ TEST_F(Life, DirectoryWorkIgnoresTheCurrentDirectory) {
     EXPECT_TRUE(FileNames(elsewhere).empty());
 }
 
+TEST_F(Life, AReloadLocksTheDirectoryItReloads) {
+    MakeEngineProject(path);
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path)) << recorder.All();
+    ASSERT_TRUE(manager.Open(Sub("other"), false, true)) << recorder.All();
+    EXPECT_EQ(manager.ProjectPath(), path);
+    EXPECT_FALSE(fs::Exists(Sub("other")));
+    EXPECT_EQ(Lines(ReadText(path + "/@Lock")).size(), 2u) << "given up, then taken again";
+    Recorder other;
+    KvManager second(&other);
+    EXPECT_FALSE(second.Open(path));
+    SetSpeedText(manager, "reloaded");
+    EXPECT_TRUE(manager.Save()) << recorder.All();
+    EXPECT_EQ(SpeedText(path), "reloaded");
+}
+
 TEST_F(Life, ATrailingSeparatorKeepsTheSiblingsBesideTheProject) {
     MakeEngineProject(path);
     KvManager manager(&recorder);
@@ -742,7 +758,9 @@ TEST_F(Life, AFullDiskFailsSaveAsAndTheOldProjectGoesOn) {
         MakeEngineProject(project, "old");
         KvManager manager(&recorder);
         ASSERT_TRUE(manager.Open(project)) << recorder.All();
+        // Saved before the move, the unit has nothing to write: only the move can make the next save write it.
         SetSpeedText(manager, "new");
+        ASSERT_TRUE(manager.Save());
         recorder.Clear();
         fs::InjectFault(n, fs::Fault::fail);
         const bool moved = manager.SaveAs(target);
@@ -754,9 +772,7 @@ TEST_F(Life, AFullDiskFailsSaveAsAndTheOldProjectGoesOn) {
         }
         ASSERT_TRUE(manager.Save()) << "operation " << n << ": " << recorder.All();
         EXPECT_EQ(SpeedText(manager.ProjectPath()), "new") << "operation " << n;
-        if (moved) {
-            EXPECT_EQ(SpeedText(project), "old") << "operation " << n;
-        }
+        EXPECT_EQ(SpeedText(project), "new") << "operation " << n << ": the old project is left as it was";
         if (!struck) {
             EXPECT_TRUE(moved);
             break;

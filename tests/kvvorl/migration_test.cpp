@@ -354,13 +354,19 @@ TEST_F(Migration, AnOlderProjectTerminatedOrResumedStaysAsItIs) {
 }
 
 TEST_F(Migration, From40TheSchemaIsReplacedAndUnfitUnitsAreRewritten) {
-    WriteProject(path, Project(schema40, engine40));
+    auto files = Project(schema40, engine40);
+    // Entities that belonged to no unit have a file of their own, which every save writes.
+    files["@unknown.tfa"] = "online Extra {\n    legacy = \"x\"\n}\n";
+    WriteProject(path, files);
     answers.choices = {{Msg::SchemaVersionOlder, OlderAnswer::migrate}, {Msg::UnitNotFitSchema, 0}};
     KvManager manager(&answers);
     ASSERT_TRUE(manager.Open(path)) << answers.All();
-    EXPECT_EQ(answers.asked, (std::vector<std::uint32_t>{Msg::SchemaVersionOlder, Msg::UnitNotFitSchema}));
-    EXPECT_EQ(answers.Texts(Msg::UnitNotFitSchema), std::vector<std::string>{"File 'Engine' does not fit to new "
-                                                                             "schema version"});
+    EXPECT_EQ(answers.asked,
+              (std::vector<std::uint32_t>{Msg::SchemaVersionOlder, Msg::UnitNotFitSchema, Msg::UnitNotFitSchema}));
+    EXPECT_EQ(answers.Texts(Msg::UnitNotFitSchema),
+              (std::vector<std::string>{"File 'Engine' does not fit to new schema version",
+                                        "File '@unknown' does not fit to new schema version"}));
+    EXPECT_EQ(ReadText(path + "/@unknown.tfa"), "online Extra {}\n");
     EXPECT_EQ(answers.labelsOf[Msg::UnitNotFitSchema], "Migrate");
     EXPECT_EQ(SpeedText(manager), "engine speed");
 
@@ -377,6 +383,8 @@ TEST_F(Migration, From40TheSchemaIsReplacedAndUnfitUnitsAreRewritten) {
     KvManager second(&other);
     EXPECT_FALSE(second.Open(path));
     EXPECT_TRUE(OpensWithoutQuestion(path));
+    JbEntityPtr speed = manager.GetJbManager().Entity({KvVorl::online, S("Speed")});
+    KvOnline(speed).SetMlString(KvVorl::description, "after the migration", 0);
     EXPECT_TRUE(manager.Save()) << answers.All();
 }
 
