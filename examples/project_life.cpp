@@ -66,32 +66,28 @@ std::string Number(double value) {
 // Every measurement and parameter, one line each, read through typed handles.
 std::string Describe(const KvManager& manager) {
     std::string out;
-    const JbEntityManager& db = manager.GetJbManager();
-    for (JbSymbol kind : {KvVorl::online, KvVorl::parameter})
-        for (auto it = db.FirstInstanceDerivedFrom(kind); it != db.EntityEnd() && it->IsKindOf(kind); ++it) {
-            const KvInstrEntity entity{JbEntityPtr(*it)};
-            std::string text;
-            entity.GetMlString(KvVorl::description, text, 0);
-            KvRoot type;
-            const std::string typeName = entity.GetEntity(KvVorl::elemType, type) ? type.InstanceName().Str() : "-";
-            out += "  " + entity.GetRepName() + ": \"" + text + "\", " + typeName;
-            double lower = 0, upper = 0;
-            if (entity.GetReal(KvVorl::lowerLimit, lower) && entity.GetReal(KvVorl::upperLimit, upper))
-                out += ", from " + Number(lower) + " to " + Number(upper);
-            std::int32_t percent = 0;
-            if (entity.GetInteger(KvVorl::maxDelta, percent))
-                out += ", changes by at most " + std::to_string(percent) + "%";
-            out += "\n";
-        }
+    for (auto it = manager.InstrEntityBegin(); it != manager.InstrEntityEnd(); it.Next()) {
+        const KvInstrEntity entity = it.Get();
+        std::string text;
+        entity.GetMlString(KvVorl::description, text, 0);
+        KvRoot type;
+        const std::string typeName = entity.GetEntity(KvVorl::elemType, type) ? type.InstanceName().Str() : "-";
+        out += "  " + entity.GetRepName() + ": \"" + text + "\", " + typeName;
+        double lower = 0, upper = 0;
+        if (entity.GetReal(KvVorl::lowerLimit, lower) && entity.GetReal(KvVorl::upperLimit, upper))
+            out += ", from " + Number(lower) + " to " + Number(upper);
+        std::int32_t percent = 0;
+        if (entity.GetInteger(KvVorl::maxDelta, percent))
+            out += ", changes by at most " + std::to_string(percent) + "%";
+        out += "\n";
+    }
     return out;
 }
 
 // An edit of every measurement: the upper limit is raised by a tenth.
 void RaiseLimits(KvManager& manager) {
-    JbEntityManager& db = manager.GetJbManager();
-    for (auto it = db.FirstInstanceDerivedFrom(KvVorl::online); it != db.EntityEnd() && it->IsKindOf(KvVorl::online);
-         ++it) {
-        KvOnline online{JbEntityPtr(*it)};
+    for (auto it = manager.OnlineBegin(); it != manager.OnlineEnd(); it.Next()) {
+        KvOnline online = it.Get();
         online.SetReal(KvVorl::upperLimit, online.GetReal(KvVorl::upperLimit) * 1.1);
     }
 }
