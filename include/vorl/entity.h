@@ -31,8 +31,8 @@ protected:
     virtual bool _RemoveMember(std::uint32_t pos, JbSymbol attr);
     /// Removes the first element of the own list that holds `member` in the form `how`; false when none does.
     virtual bool _RemoveMember(EmbeddEntity how, KvEntity& member, JbSymbol attr);
-    /// Whether the list holds `member` in the form `how`. The embedded form needs a type or instance and
-    /// raises JbSchemaException for any other member.
+    /// Whether the list holds `member` in the form `how`. The embedded form needs a type or instance (else
+    /// JbSchemaException) and finds the paths that name the member itself, with no member path below it.
     virtual bool _LookUpMember(EmbeddEntity how, const KvEntity& member, JbSymbol attr) const;
     /// Moves the element at `from` of the own list to `to` (kvAppend: the last position).
     virtual void _MoveMember(JbSymbol attr, std::uint32_t from, std::uint32_t to);
