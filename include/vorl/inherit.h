@@ -24,10 +24,14 @@
 //
 // A form reads one entity's own value: a struct with
 //   static bool Read(const KvRoot& entity, JbSymbol attr, T& out, std::uint32_t pos)
-// that writes `out` only when it answers true. KvRoot::ValueForm<T> is the form that the output type implies.
+// that writes `out` only when it answers true. KvRoot::ValueForm<T> is the form that the output type implies:
+// an integer, a real, a boolean, an enumerator's name, a referenced entity (any handle), the attribute itself
+// (JbConstAttributePtr), a list (a wrapper) or the member path of a path value (KvMemberPath). The others are
+// named: MlText, Text, ValueCount and PathEntity.
 
 #include "vorl/entity.h"
 #include "vorl/values.h"
+#include "vorl/wrappers.h"
 
 #include <concepts>
 #include <cstdint>
@@ -207,6 +211,33 @@ struct KvRoot::ValueCount {
         if (n == 0)
             return false;
         out = n;
+        return true;
+    }
+};
+
+/// The type or instance that the path value at the position refers to.
+struct KvRoot::PathEntity {
+    template <class T> static bool Read(const KvRoot& e, JbSymbol attr, T& out, std::uint32_t pos) {
+        return e.GetPathEntity(attr, out, pos);
+    }
+};
+
+/// The member path of the path value at the position, read-only.
+template <> struct KvRoot::ValueForm<KvMemberPath> {
+    static bool Read(const KvRoot& e, JbSymbol attr, KvMemberPath& out, std::uint32_t pos) {
+        return e.GetPathMemberPath(attr, out, pos);
+    }
+};
+
+/// A list, found when it holds at least one value; the output wraps it read-only. The position is not used.
+template <class T>
+requires std::derived_from<T, KvAttributeBase> && std::constructible_from<T, const JbConstAttributePtr&>
+struct KvRoot::ValueForm<T> {
+    static bool Read(const KvRoot& e, JbSymbol attr, T& out, std::uint32_t) {
+        JbConstAttributePtr seen = e.GetEntityPtr()->ConstAttribute(attr);
+        if (!seen || seen->Empty())
+            return false;
+        out = T(seen);
         return true;
     }
 };

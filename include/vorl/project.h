@@ -4,6 +4,7 @@
 
 #include "vorl/entity.h"
 #include "vorl/values.h"
+#include "vorl/wrappers.h"
 
 /// One comment: a comment kind and a multi-language text.
 class KvCommentVal : public KvKind<KvRoot, KvVorl::commentVal> {
@@ -19,6 +20,14 @@ public:
     /// The text in the current language; false when the comment holds no text yet and that language is not 0.
     bool SetValue(const std::string& text) { return SetMlString(KvVorl::value, text); }
 };
+
+namespace KvVorl {
+/// A read-only view of the entity's comments (its own, else its template's); false (and `comments` unchanged)
+/// when it has none.
+bool GetComments(const KvRoot& entity, KvAttributeArrayEmbedded<KvCommentVal>& comments);
+/// A writable view of the entity's own comments; the list is created when missing.
+KvAttributeArrayEmbedded<KvCommentVal> GetComments(KvRoot entity);
+} // namespace KvVorl
 
 /// Another name of an entity: the alias is the instance name.
 class KvAlias : public KvKind<KvRoot, KvVorl::alias> {

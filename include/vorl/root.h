@@ -153,6 +153,7 @@ public:
     struct MlText;
     struct Text;
     struct ValueCount;
+    struct PathEntity;
     template <class Chain, class Form = void, class T>
     static bool Resolve(const KvRoot& entity, JbSymbol attr, T& out, KvIMode* mode, std::uint32_t pos = 0);
 

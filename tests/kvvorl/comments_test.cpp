@@ -151,3 +151,30 @@ TEST_F(Comments, EntityTypeDefaults) {
     EXPECT_EQ(kind, KvVorl::headerModule);
     EXPECT_EQ(mode.Word(), KvIMode::valid | KvIMode::inTemplate);
 }
+
+TEST_F(Comments, TheViewsOfTheCommentList) {
+    KvEntity t = Entity("t");
+    KvEntity e = Entity("e");
+    e.SetTemplate(t);
+    KvAttributeArrayEmbedded<KvCommentVal> view;
+    EXPECT_FALSE(KvVorl::GetComments(e, view));
+    EXPECT_FALSE(view.IsValid());
+    t.SetComment("template's", KvVorl::internal);
+    ASSERT_TRUE(KvVorl::GetComments(e, view));
+    EXPECT_TRUE(view.IsReadOnly());
+    ASSERT_EQ(view.Size(), 1u);
+    EXPECT_EQ(view.Get(0).GetValue(), "template's");
+    EXPECT_FALSE(HasOwnList(e)) << "the read-only view creates nothing";
+
+    KvAttributeArrayEmbedded<KvCommentVal> own = KvVorl::GetComments(e);
+    EXPECT_FALSE(own.IsReadOnly());
+    EXPECT_EQ(own.Size(), 0u) << "the own list, now hiding the template's";
+    KvCommentVal added = own.Add();
+    added.SetKind(KvVorl::defFileEnd);
+    EXPECT_TRUE(added.SetValue("own"));
+    EXPECT_FALSE(e.HasComment(KvVorl::internal));
+    EXPECT_EQ(e.GetComment(KvVorl::defFileEnd), "own");
+    KvAttributeArrayEmbedded<KvCommentVal> kept = view;
+    EXPECT_FALSE(KvVorl::GetComments(Entity("none"), view));
+    EXPECT_TRUE(view.GetAttributePtr() == kept.GetAttributePtr()) << "the output stays as it was";
+}

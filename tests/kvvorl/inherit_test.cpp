@@ -1,4 +1,5 @@
 #include "support/project.h"
+#include "vorl/cdesc.h"
 #include "vorl/inherit.h"
 #include "vorl/messages.h"
 #include "vorl/project.h"
@@ -439,4 +440,37 @@ TEST_F(Inheritance, ResponsiblesAndAliases) {
     t.SetAlias(KvAlias());
     EXPECT_EQ(t.GetAlias(), JbSymbol());
     EXPECT_FALSE(t.GetAlias(alias));
+}
+
+TEST_F(Inheritance, ListsAndPathValues) {
+    KvEntity t = Base("t");
+    KvBaseArraySize(t.GetEntityPtr()->Attribute(KvVorl::arraySize)).AddInteger(3);
+    KvEntity i = Base("i");
+    Link(i, KvVorl::type, t);
+    KvBaseArraySize sizes;
+    KvIMode mode;
+    ASSERT_TRUE(KvRoot::Resolve<KvRoot::TypeChain>(i, KvVorl::arraySize, sizes, &mode));
+    EXPECT_TRUE(sizes.IsReadOnly());
+    ASSERT_EQ(sizes.Size(), 1u);
+    EXPECT_EQ(sizes.GetInteger(0), 3);
+    EXPECT_EQ(mode.Word(), 5);
+    KvBaseArraySize(i.GetEntityPtr()->Attribute(KvVorl::arraySize));
+    EXPECT_TRUE(KvRoot::Resolve<KvRoot::TypeChain>(i, KvVorl::arraySize, sizes, &mode))
+        << "an empty own list is passed over";
+    EXPECT_EQ(mode.Word(), 1);
+
+    KvEntity measured = Online("measured");
+    KvEntity axisType = Make<KvEntity>(KvVorl::axis, "axisType");
+    axisType.AddPathEntityAndGetMemberPath(KvVorl::online, KvBase(measured.GetEntityPtr())).AddInteger(2);
+    KvEntity axis = Make<KvEntity>(KvVorl::axis, "axis");
+    Link(axis, KvVorl::type, axisType);
+    KvBase online;
+    ASSERT_TRUE((KvRoot::Resolve<KvRoot::TypeChain, KvRoot::PathEntity>(axis, KvVorl::online, online, &mode)));
+    EXPECT_EQ(online, measured);
+    EXPECT_EQ(mode.Word(), 5);
+    KvMemberPath steps;
+    ASSERT_TRUE(KvRoot::Resolve<KvRoot::TypeChain>(axis, KvVorl::online, steps, &mode));
+    ASSERT_EQ(steps.Size(), 1u);
+    EXPECT_EQ(steps.GetInteger(0), 2);
+    EXPECT_FALSE(KvRoot::Resolve<KvRoot::TemplateChain>(axis, KvVorl::online, steps, &mode));
 }

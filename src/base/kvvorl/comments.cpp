@@ -63,6 +63,18 @@ bool KvRoot::RemoveComment(JbSymbol kind) {
     return at != kvAppend && comments->Remove(at);
 }
 
+bool KvVorl::GetComments(const KvRoot& entity, KvAttributeArrayEmbedded<KvCommentVal>& comments) {
+    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(KvVorl::comments);
+    if (!seen || seen->Empty())
+        return false;
+    comments = KvAttributeArrayEmbedded<KvCommentVal>(seen, KvVorl::commentVal);
+    return true;
+}
+
+KvAttributeArrayEmbedded<KvCommentVal> KvVorl::GetComments(KvRoot entity) {
+    return {entity.GetEntityPtr()->Attribute(KvVorl::comments), KvVorl::commentVal};
+}
+
 std::string KvCommentVal::GetValue() const {
     std::string text;
     GetMlString(KvVorl::value, text);

@@ -4,6 +4,7 @@
 #include "vorl/cdesc.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
+#include "vorl/wrappers.h"
 
 namespace {
 
@@ -160,10 +161,8 @@ bool KvEntity::_LookUpMember(EmbeddEntity how, const KvEntity& member, JbSymbol 
 void KvEntity::_MoveMember(JbSymbol attr, std::uint32_t from, std::uint32_t to) {
     if (from == to)
         return;
-    JbAttributePtr list = Alive().Attribute(attr, false);
-    if (!list || list->Empty())
-        return;
-    list->Move(to == kvAppend ? list->Size() - 1 : to, from);
+    if (JbAttributePtr list = Alive().Attribute(attr, false))
+        KvAttributeBase(list).Move(from, to);
 }
 
 bool KvEntity::_IsOfRightType(KvEntity&, EmbeddEntity&) const { return false; }
