@@ -18,23 +18,26 @@ public:
 protected:
     // The member lists of files, groups and editor lists. The list attribute is named by the caller, so an
     // entity may hold several. Reading sees the entity's list, else its template's; a change goes to the own
-    // list. A list of a kind with other membership rules overrides some steps; the synchronisation steps rely
-    // on the last three hooks, whose answers here (no referrer belongs, no member, no back reference) suit no
-    // list, so only a class that overrides them runs those steps.
+    // list, and an insertion into a missing own list starts a new one. A list of a kind with other membership rules
+    // overrides some steps; the synchronisation steps rely on the last three hooks, whose answers here (no referrer
+    // belongs, no member, no back reference) suit no list, so only a class that overrides them runs those steps.
     /// The member of the element at `pos` and the form it is held in. False without the list, and for an
     /// embedded element that names no entity. Raises JbSchemaException for a member that is no `entity`.
     virtual bool _GetMember(EmbeddEntity& how, KvEntity& member, JbSymbol attr, std::uint32_t pos) const;
     /// Inserts `member` at `pos` (kvAppend appends); an embedded element gets an empty member path. False,
     /// with nothing created, for an unknown form or a member the list cannot hold in that form.
     virtual bool _AddMember(EmbeddEntity how, KvEntity& member, JbSymbol attr, std::uint32_t pos);
-    /// Removes the element at `pos` of the own list; false beyond its end.
+    /// Removes the element at `pos`; false beyond the end. A list seen only through the template is copied
+    /// first, so that its other elements stay.
     virtual bool _RemoveMember(std::uint32_t pos, JbSymbol attr);
-    /// Removes the first element of the own list that holds `member` in the form `how`; false when none does.
+    /// Removes the first element that holds `member` in the form `how` (copying an inherited list first);
+    /// false when none does.
     virtual bool _RemoveMember(EmbeddEntity how, KvEntity& member, JbSymbol attr);
     /// Whether the list holds `member` in the form `how`. The embedded form needs a type or instance (else
     /// JbSchemaException) and finds the paths that name the member itself, with no member path below it.
     virtual bool _LookUpMember(EmbeddEntity how, const KvEntity& member, JbSymbol attr) const;
-    /// Moves the element at `from` of the own list to `to` (kvAppend: the last position).
+    /// Moves the element at `from` to `to` (kvAppend: the last position), copying an inherited list first;
+    /// nothing when either position is beyond the end.
     virtual void _MoveMember(JbSymbol attr, std::uint32_t from, std::uint32_t to);
     /// Finds the elements whose member does not name this entity in its back reference, and reports each
     /// (message 2201). A null `consistent` repairs: the element is removed. Otherwise nothing changes and

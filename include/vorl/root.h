@@ -189,7 +189,8 @@ public:
     /// Sets the text of the first comment of `kind` in the entity's own list, appending a new comment when
     /// there is none. Raises JbTofaException (76/1011) before any change when `kind` is no comment kind.
     void SetComment(const std::string& text, JbSymbol kind);
-    /// Removes the first comment of `kind` from the entity's own list; false when it holds none.
+    /// Removes the first comment of `kind`; false when there is none. A list seen only through the template is
+    /// copied first, so that the other comments stay.
     bool RemoveComment(JbSymbol kind);
 
     // Multi-language texts: position 0 of the attribute holds an embedded mlString entity whose `value`
@@ -278,6 +279,8 @@ protected:
         e->CheckAlive();
         return *e;
     }
+    /// The own attribute; where there is none, a copy of the template's (or a new, empty one).
+    JbAttributePtr OwnCopy(JbSymbol attr);
 
 private:
     bool Report(int significance, std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
@@ -285,8 +288,6 @@ private:
     void AssertMessage(std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
     JbConstAttributePtr Seen(JbSymbol attr) const { return Alive().ConstAttribute(attr); }
     JbAttributePtr Own(JbSymbol attr) { return Alive().Attribute(attr); }
-    /// The own attribute; where there is none, a copy of the template's (or a new, empty one).
-    JbAttributePtr OwnCopy(JbSymbol attr);
     JbEntityPtr BooleanEntity(bool value) const;
     std::string _GetRepInstanceName4EmbeddedEntity() const;
 

@@ -62,18 +62,19 @@ TEST_F(Comments, TheFirstCommentOfAKindIsAddressed) {
     EXPECT_EQ(Listed(e), (Texts{"declFileBegin:b"}));
 }
 
-TEST_F(Comments, TheTemplatesCommentsAreSeenButNotChanged) {
+TEST_F(Comments, TheTemplatesCommentsAreSeenAndCopiedBeforeARemoval) {
     KvEntity t = Entity("t");
     t.SetComment("from the template", KvVorl::internal);
+    t.SetComment("kept", KvVorl::declFileEnd);
     KvEntity e = Entity("e");
     e.SetTemplate(t);
     EXPECT_TRUE(e.HasComment(KvVorl::internal));
     EXPECT_EQ(e.GetComment(KvVorl::internal), "from the template");
-    EXPECT_FALSE(e.RemoveComment(KvVorl::internal)) << "the entity holds no comment of its own";
-    EXPECT_FALSE(HasOwnList(e)) << "a removal that finds nothing creates nothing";
     EXPECT_FALSE(e.RemoveComment(KvVorl::defFileEnd));
-    EXPECT_FALSE(HasOwnList(e));
-    EXPECT_TRUE(t.HasComment(KvVorl::internal));
+    EXPECT_FALSE(HasOwnList(e)) << "a removal that finds nothing creates nothing";
+    EXPECT_TRUE(e.RemoveComment(KvVorl::internal));
+    EXPECT_EQ(Listed(e), (Texts{"declFileEnd:kept"}));
+    EXPECT_TRUE(t.HasComment(KvVorl::internal)) << "the template keeps its comments";
 }
 
 TEST_F(Comments, AnUnknownKindIsRefusedBeforeAnyChange) {

@@ -180,17 +180,23 @@ TEST_F(MemberLists, ReferencedMembers) {
     EXPECT_FALSE(file._RemoveMember(KvEntity::ReferencedMember, b, KvVorl::memberList));
 }
 
-TEST_F(MemberLists, AnInheritedListIsReadButNotChanged) {
+TEST_F(MemberLists, AnInheritedListIsCopiedBeforeItChanges) {
     Lists templ = Make<Lists>(KvVorl::cFile, "t.c");
     KvEntity a = Make<KvEntity>(KvVorl::cBase, "a");
     KvEntity b = Make<KvEntity>(KvVorl::cBase, "b");
-    templ._AddMember(KvEntity::ReferencedMember, a, KvVorl::memberList, kvAppend);
-    templ._AddMember(KvEntity::ReferencedMember, b, KvVorl::memberList, kvAppend);
-    Lists file = Make<Lists>(KvVorl::cFile, "f.c");
-    file.SetTemplate(templ);
+    KvEntity c = Make<KvEntity>(KvVorl::cBase, "c");
+    for (KvEntity* m : {&a, &b, &c})
+        templ._AddMember(KvEntity::ReferencedMember, *m, KvVorl::memberList, kvAppend);
+    int n = 0;
+    auto inheriting = [&] {
+        Lists file = Make<Lists>(KvVorl::cFile, "f" + std::to_string(n++) + ".c");
+        file.SetTemplate(templ);
+        return file;
+    };
 
+    Lists file = inheriting();
     KvIMode mode;
-    EXPECT_EQ(file._ListSize(KvVorl::memberList, &mode), 2u);
+    EXPECT_EQ(file._ListSize(KvVorl::memberList, &mode), 3u);
     EXPECT_EQ(mode.Word(), KvIMode::valid | KvIMode::inTemplate);
     KvEntity::EmbeddEntity how = KvEntity::EmbeddedMember;
     KvEntity out;
@@ -198,11 +204,27 @@ TEST_F(MemberLists, AnInheritedListIsReadButNotChanged) {
     EXPECT_EQ(out, b);
     EXPECT_TRUE(file._LookUpMember(KvEntity::ReferencedMember, a, KvVorl::memberList));
 
-    EXPECT_FALSE(file._RemoveMember(0, KvVorl::memberList));
-    EXPECT_FALSE(file._RemoveMember(KvEntity::ReferencedMember, a, KvVorl::memberList));
-    file._MoveMember(KvVorl::memberList, 0, 1);
-    EXPECT_FALSE(HasOwn(file, KvVorl::memberList)) << "nothing changed, so nothing was created";
-    EXPECT_EQ(Listed(file), (Names{"a", "b"}));
+    // What changes nothing creates nothing.
+    EXPECT_FALSE(file._RemoveMember(3, KvVorl::memberList));
+    EXPECT_FALSE(file._RemoveMember(KvEntity::ReferencedMember, file, KvVorl::memberList));
+    file._MoveMember(KvVorl::memberList, 0, 3);
+    file._MoveMember(KvVorl::memberList, 2, kvAppend);
+    file._MoveMember(KvVorl::memberList, 1, 1);
+    EXPECT_FALSE(HasOwn(file, KvVorl::memberList));
+
+    EXPECT_TRUE(file._RemoveMember(1, KvVorl::memberList));
+    EXPECT_EQ(Listed(file), (Names{"a", "c"}));
+    Lists second = inheriting();
+    EXPECT_TRUE(second._RemoveMember(KvEntity::ReferencedMember, a, KvVorl::memberList));
+    EXPECT_EQ(Listed(second), (Names{"b", "c"}));
+    Lists third = inheriting();
+    third._MoveMember(KvVorl::memberList, 0, kvAppend);
+    EXPECT_EQ(Listed(third), (Names{"b", "c", "a"}));
+    EXPECT_EQ(Listed(templ), (Names{"a", "b", "c"})) << "the template stays as it was";
+
+    Lists fourth = inheriting();
+    EXPECT_TRUE(fourth._AddMember(KvEntity::ReferencedMember, a, KvVorl::memberList, kvAppend));
+    EXPECT_EQ(Listed(fourth), (Names{"a"})) << "an insertion starts an own list";
 }
 
 TEST_F(MemberLists, TheSizeOfAMissingList) {

@@ -57,10 +57,10 @@ void KvRoot::SetComment(const std::string& text, JbSymbol kind) {
 }
 
 bool KvRoot::RemoveComment(JbSymbol kind) {
-    // Only an own list that holds the comment is changed: a removal that finds nothing creates no list.
-    JbAttributePtr comments = Alive().Attribute(KvVorl::comments, false);
-    std::uint32_t at = FindComment(comments, kind);
-    return at != kvAppend && comments->Remove(at);
+    // As every removal: a list seen only through the template is copied first, so that the other comments stay,
+    // and a removal that finds nothing creates nothing.
+    std::uint32_t at = FindComment(Alive().ConstAttribute(KvVorl::comments), kind);
+    return at != kvAppend && OwnCopy(KvVorl::comments)->Remove(at);
 }
 
 bool KvVorl::GetComments(const KvRoot& entity, KvAttributeArrayEmbedded<KvCommentVal>& comments) {

@@ -58,16 +58,6 @@ bool Accepts(const JbEntity& holder, const JbMetaAttribute& list, KvEntity::Embe
     return list.IsKindOf(path) && target && target->IsKindOf(member.Meta());
 }
 
-// The own list that a repair changes. A list seen only through the template is copied first: an empty own
-// list would hide every inherited member.
-JbAttributePtr ListToRepair(JbEntity& holder, JbSymbol attr) {
-    if (JbAttributePtr own = holder.Attribute(attr, false))
-        return own;
-    if (JbConstAttributePtr inherited = holder.ConstAttribute(attr))
-        return holder.CopyAttribute(*inherited);
-    return holder.Attribute(attr);
-}
-
 // The name of a member in the synchronisation messages. A removed member still has its name.
 std::string MemberName(const JbEntityPtr& member) {
     if (!member)
@@ -119,20 +109,19 @@ bool KvEntity::_AddMember(EmbeddEntity how, KvEntity& member, JbSymbol attr, std
     return true;
 }
 
+// A change of a list seen only through the template goes to a copy of it, so that the other members stay; a
+// change that finds nothing to do creates nothing.
 bool KvEntity::_RemoveMember(std::uint32_t pos, JbSymbol attr) {
-    JbAttributePtr list = Alive().Attribute(attr, false);
-    return list && pos < list->Size() && list->Remove(pos);
+    return pos < GetSize(attr) && OwnCopy(attr)->Remove(pos);
 }
 
 bool KvEntity::_RemoveMember(EmbeddEntity how, KvEntity& member, JbSymbol attr) {
-    JbAttributePtr list = Alive().Attribute(attr, false);
     const JbEntity* target = &*member.GetEntityPtr();
-    if (!list)
-        return false;
-    const std::uint32_t n = list->Size();
+    JbConstAttributePtr list = Alive().ConstAttribute(attr);
+    const std::uint32_t n = list ? list->Size() : 0;
     for (std::uint32_t i = 0; i < n; ++i)
         if (Holds(*list, i, how, target))
-            return list->Remove(i);
+            return OwnCopy(attr)->Remove(i);
     return false;
 }
 
@@ -159,10 +148,11 @@ bool KvEntity::_LookUpMember(EmbeddEntity how, const KvEntity& member, JbSymbol 
 }
 
 void KvEntity::_MoveMember(JbSymbol attr, std::uint32_t from, std::uint32_t to) {
-    if (from == to)
-        return;
-    if (JbAttributePtr list = Alive().Attribute(attr, false))
-        KvAttributeBase(list).Move(from, to);
+    const std::uint32_t n = GetSize(attr);
+    if (to == kvAppend && n > 0)
+        to = n - 1;
+    if (from != to && from < n && to < n)
+        KvAttributeBase(OwnCopy(attr)).Move(from, to);
 }
 
 bool KvEntity::_IsOfRightType(KvEntity&, EmbeddEntity&) const { return false; }
@@ -201,7 +191,7 @@ void KvEntity::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bo
             ++i;
             continue;
         }
-        JbAttributePtr own = ListToRepair(holder, attr);
+        JbAttributePtr own = OwnCopy(attr);
         own->Remove(i);
         list = own;
         --n;
@@ -225,7 +215,8 @@ void KvEntity::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* co
             *consistent = false;
             continue;
         }
-        ListToRepair(holder, attr);
+        // Appended to a copy of a list seen only through the template, which would be hidden otherwise.
+        OwnCopy(attr);
         _AddMember(how, referrer, attr, kvAppend);
     }
 }
