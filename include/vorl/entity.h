@@ -3,10 +3,84 @@
 
 #include "vorl/root.h"
 
+class KvAlias;
+class KvResponsible;
+
 /// An entity of kind `entity` or a kind derived from it.
 class KvEntity : public KvKind<KvRoot, KvVorl::entity> {
 public:
     using KvKind::KvKind;
+
+    // Member lists
+    /// How a list holds a member: as an embedded `path` whose `entity` names it, or as a reference to it.
+    enum EmbeddEntity : std::int32_t { EmbeddedMember = 0, ReferencedMember = 1 };
+
+protected:
+    // The member lists of files, groups and editor lists. The list attribute is named by the caller, so an
+    // entity may hold several. Reading sees the entity's list, else its template's; a change goes to the own
+    // list, and an insertion into a missing own list starts a new one. A list of a kind with other membership rules
+    // overrides some steps; the synchronisation steps rely on the last three hooks, whose answers here (no referrer
+    // belongs, no member, no back reference) suit no list, so only a class that overrides them runs those steps.
+    /// The member of the element at `pos` and the form it is held in. False without the list, and for an
+    /// embedded element that names no entity. Raises JbSchemaException for a member that is no `entity`.
+    virtual bool _GetMember(EmbeddEntity& how, KvEntity& member, JbSymbol attr, std::uint32_t pos) const;
+    /// Inserts `member` at `pos` (kvAppend appends); an embedded element gets an empty member path. False,
+    /// with nothing created, for an unknown form or a member the list cannot hold in that form.
+    virtual bool _AddMember(EmbeddEntity how, KvEntity& member, JbSymbol attr, std::uint32_t pos);
+    /// Removes the element at `pos`; false beyond the end. A list seen only through the template is copied
+    /// first, so that its other elements stay.
+    virtual bool _RemoveMember(std::uint32_t pos, JbSymbol attr);
+    /// Removes the first element that holds `member` in the form `how` (copying an inherited list first);
+    /// false when none does.
+    virtual bool _RemoveMember(EmbeddEntity how, KvEntity& member, JbSymbol attr);
+    /// Whether the list holds `member` in the form `how`. The embedded form needs a type or instance (else
+    /// JbSchemaException) and finds the paths that name the member itself, with no member path below it.
+    virtual bool _LookUpMember(EmbeddEntity how, const KvEntity& member, JbSymbol attr) const;
+    /// Moves the element at `from` to `to` (kvAppend: the last position), copying an inherited list first;
+    /// nothing when either position is beyond the end.
+    virtual void _MoveMember(JbSymbol attr, std::uint32_t from, std::uint32_t to);
+    /// Finds the elements whose member does not name this entity in its back reference, and reports each
+    /// (message 2201). A null `consistent` repairs: the element is removed. Otherwise nothing changes and
+    /// `*consistent` becomes false for any finding.
+    virtual void _UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent);
+    /// Finds the referrers of this entity that belong in the list but are not in it, and reports each (message
+    /// 2200). A null `consistent` repairs: the referrer is appended. Otherwise nothing changes.
+    virtual void _UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* consistent);
+    /// Whether `referrer` belongs in the list, and in which form.
+    virtual bool _IsOfRightType(KvEntity& referrer, EmbeddEntity& how) const;
+    /// The member that the element at `pos` of `list` stands for.
+    virtual JbEntityPtr _GetEntityPtrOfMember(JbConstAttributePtr list, std::uint32_t pos);
+    /// The attribute of `member` that names the list it belongs to.
+    virtual JbConstAttributePtr _GetAttrPtrOfMember(JbEntityPtr member);
+    /// The number of elements of the list as the entity sees it; `mode` is valid when there is one.
+    std::uint32_t _ListSize(JbSymbol attr, KvIMode* mode) const;
+
+public:
+    // Descriptions, display names, comments, aliases and responsibles
+    // Texts are in the current language (KvManager::languageId), else in language 0.
+    bool GetDescription(std::string& text) const { return GetMlString(KvVorl::description, text); }
+    bool SetDescription(const std::string& text) { return SetMlString(KvVorl::description, text); }
+    bool GetDisplayName(std::string& text) const { return GetMlString(KvVorl::displayName, text); }
+    bool SetDisplayName(const std::string& text) { return SetMlString(KvVorl::displayName, text); }
+    /// False (and the output unchanged) when there is none, or it is removed or a placeholder.
+    bool GetResponsible(KvResponsible& responsible) const;
+    bool GetAlias(KvAlias& alias) const;
+    /// An empty handle removes the value.
+    void SetResponsible(const KvResponsible& responsible);
+    void SetAlias(const KvAlias& alias);
+    /// The name of the alias; the null symbol when the entity has none.
+    JbSymbol GetAlias() const;
+
+    /// Types and instances inherit the description along their type chain; other kinds answer their own.
+    bool GetSemDescription(std::string& text, KvIMode* mode = nullptr) const;
+    /// The own display name, for every kind.
+    bool GetSemDisplayName(std::string& text, KvIMode* mode = nullptr) const;
+    /// Types and instances inherit the display name from their enclosing entities, else along their type chain.
+    bool GetSemDisplayNameWithInheritance(std::string& text, KvIMode* mode = nullptr) const;
+    /// Types and instances inherit the responsible along their type chain.
+    bool GetSemResponsible(KvResponsible& responsible, KvIMode* mode = nullptr) const;
+    /// Types and instances inherit the alias along their type chain.
+    bool GetSemAlias(KvAlias& alias, KvIMode* mode = nullptr) const;
 
     // Reverse references.
     class RevRefIterator;

@@ -129,6 +129,70 @@ public:
     /// Clears the entity's attributes and children.
     void RemoveAll();
 
+    // Value origin
+    // How a semantic getter fills the caller's flags for `attr`. Read-only is set (never cleared) when the
+    // attribute may not be changed; an own attribute, even an empty one, clears indirect and in template; an
+    // attribute seen only through the template clears indirect and sets in template. Valid is left to the getter.
+    /// Nothing when `mode` is null; otherwise completes `word` for `attr` and copies it to the caller.
+    void SetIMode(JbSymbol attr, KvIMode* mode, KvIMode& word) const;
+    /// Completes the caller's word for `attr`, keeping the bits it holds.
+    void SetIMode(JbSymbol attr, KvIMode* mode) const;
+    /// As the form above, then sets valid to `found`; answers `found`, with or without a word.
+    bool SetIMode(JbSymbol attr, KvIMode* mode, bool found) const;
+
+    // The searches of the semantic getters, written out in vorl/inherit.h. A getter names its chain and,
+    // where the output type does not say it, the form in which a value is read:
+    //     Resolve<TypeChain>(*this, KvVorl::byteSize, size, mode)
+    //     Resolve<TypeChain, MlText>(*this, KvVorl::description, text, mode)
+    // Resolve answers whether a value was found, writes `out` only then, and fills `mode` when given.
+    struct TemplateChain;
+    struct EnclosingChain;
+    struct TypeChain;
+    struct EnclosingOrTypeChain;
+    template <class T> struct ValueForm;
+    struct MlText;
+    struct Text;
+    struct ValueCount;
+    struct PathEntity;
+    template <class Chain, class Form = void, class T>
+    static bool Resolve(const KvRoot& entity, JbSymbol attr, T& out, KvIMode* mode, std::uint32_t pos = 0);
+
+private:
+    void _SetIMode(JbSymbol attr, KvIMode* mode) const;
+
+public:
+    // Templates
+    // The template is the entity whose values this one shows where it holds none itself. The mark
+    // `isTemplate` is read from the entity alone: it is never inherited.
+    void SetIsTemplate(bool on) { SetBoolean(KvVorl::isTemplate, on); }
+    /// Whether the entity itself is marked as a template.
+    bool GetIsTemplate() const;
+    /// The entity's own mark; false (and `on` unchanged) when it holds none.
+    bool GetIsTemplate(bool& on) const;
+    bool GetSemIsTemplate(bool& on, KvIMode* mode = nullptr) const;
+    /// As GetTemplate; `mode` says read-only when the entity may not be changed as a whole, which includes a
+    /// tuning session unless its kind is tunable.
+    bool GetSemTemplate(KvRoot& out, KvIMode* mode = nullptr) const;
+    /// Makes `templ` the template, first taking away the own attributes that it supplies (isTemplate stays),
+    /// so that its values show; warning 2165 names them and its answer is the result. False, with nothing
+    /// changed, when the database would refuse `templ`: it leads back to this entity, is removed, embedded or
+    /// of another project. An empty handle only clears the template.
+    bool ChangeSemTemplate(const KvRoot& templ);
+
+    // Comments
+    // The comments are embedded `commentVal` entities in `comments`; each operation addresses the first
+    // comment of the given kind (an enumerator of `commentKind`). Texts are in the current language.
+    /// Whether the entity (or its template) has a comment of `kind`.
+    bool HasComment(JbSymbol kind) const;
+    /// The text of the first comment of `kind`; empty when there is none.
+    std::string GetComment(JbSymbol kind) const;
+    /// Sets the text of the first comment of `kind` in the entity's own list, appending a new comment when
+    /// there is none. Raises JbTofaException (76/1011) before any change when `kind` is no comment kind.
+    void SetComment(const std::string& text, JbSymbol kind);
+    /// Removes the first comment of `kind`; false when there is none. A list seen only through the template is
+    /// copied first, so that the other comments stay.
+    bool RemoveComment(JbSymbol kind);
+
     // Multi-language texts: position 0 of the attribute holds an embedded mlString entity whose `value`
     // holds one text per language id.
     /// The number of language texts stored; 0 when there are none.
@@ -215,6 +279,8 @@ protected:
         e->CheckAlive();
         return *e;
     }
+    /// The own attribute; where there is none, a copy of the template's (or a new, empty one).
+    JbAttributePtr OwnCopy(JbSymbol attr);
 
 private:
     bool Report(int significance, std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
@@ -222,8 +288,6 @@ private:
     void AssertMessage(std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
     JbConstAttributePtr Seen(JbSymbol attr) const { return Alive().ConstAttribute(attr); }
     JbAttributePtr Own(JbSymbol attr) { return Alive().Attribute(attr); }
-    /// The own attribute; where there is none, a copy of the template's (or a new, empty one).
-    JbAttributePtr OwnCopy(JbSymbol attr);
     JbEntityPtr BooleanEntity(bool value) const;
     std::string _GetRepInstanceName4EmbeddedEntity() const;
 

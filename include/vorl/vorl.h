@@ -6,6 +6,7 @@
 #include "vorl/conv.h"
 #include "vorl/entity.h"
 #include "vorl/ifdata.h"
+#include "vorl/inherit.h"
 #include "vorl/instr.h"
 #include "vorl/iterators.h"
 #include "vorl/layout.h"

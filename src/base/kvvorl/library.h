@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class KvRoot;
+
 namespace kvvorl {
 
 /// The library's message texts, for the message source of every manager.
@@ -15,6 +17,10 @@ const JbStringTable& StringTable();
 /// The text of a message the library formats itself. Raises JbException (67/100, "Resource IDS_L<id>_<name>
 /// not found") when the table lacks it.
 std::string MessageText(std::uint32_t id);
+
+/// Whether a tuning session is on and the entity's kind is not tunable: the entity may then not be changed as a
+/// whole, though its tunable attributes may.
+bool LockedByTuning(const KvRoot& entity);
 
 /// Throws a new exception of type T as a pointer; the text is cut to the 255 characters of the tool layer's
 /// exception texts, and the source is recorded as the library's.

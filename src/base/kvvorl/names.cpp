@@ -154,13 +154,7 @@ bool KvRoot::GetSemInstanceName(JbSymbol& name, KvIMode* mode) const {
     name = Alive().Name();
     if (mode) {
         mode->SetValid(true);
-        bool readOnly = ReadOnly();
-        if (!readOnly && !(entity_->Meta()->Flags() & JbMetaEntity::tunable)) {
-            KvProjectSettings settings;
-            bool tuning = false;
-            readOnly = GetProjectSettings(settings) && settings.GetSemTuningSession(tuning) && tuning;
-        }
-        if (readOnly)
+        if (ReadOnly() || kvvorl::LockedByTuning(*this))
             mode->SetReadOnly(true);
     }
     return true;

@@ -36,19 +36,20 @@ bool KvRoot::ReadOnly() const {
     return unit->IsReadOnly();
 }
 
+bool kvvorl::LockedByTuning(const KvRoot& entity) {
+    if (entity.GetEntityPtr()->Meta()->Flags() & JbMetaEntity::tunable)
+        return false;
+    KvProjectSettings settings;
+    bool tuning = false;
+    return entity.GetProjectSettings(settings) && settings.GetSemTuningSession(tuning) && tuning;
+}
+
 bool KvRoot::ReadOnly(JbSymbol attribute) const {
     if (ReadOnly())
         return true;
-    const JbMetaEntity* meta = Alive().Meta();
-    if (meta->Flags() & JbMetaEntity::tunable)
+    if (const JbMetaAttribute* a = Alive().Meta()->Attribute(attribute); a && (a->Flags() & JbMetaAttribute::tunable))
         return false;
-    if (const JbMetaAttribute* a = meta->Attribute(attribute); a && (a->Flags() & JbMetaAttribute::tunable))
-        return false;
-    KvProjectSettings settings;
-    if (!GetProjectSettings(settings))
-        return false;
-    bool tuning = false;
-    return settings.GetSemTuningSession(tuning) && tuning;
+    return kvvorl::LockedByTuning(*this);
 }
 
 bool KvRoot::GetTemplate(KvRoot& out) const {
