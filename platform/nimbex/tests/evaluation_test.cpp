@@ -1,0 +1,238 @@
+#include "support.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+using namespace nbtest;
+
+namespace {
+
+struct Value {
+    const char* text;
+    double x;
+    double expected;
+};
+
+void ExpectValues(std::initializer_list<Value> cases) {
+    for (const Value& c : cases) {
+        NbFormula f = Make(c.text);
+        double y = std::nan("");
+        ASSERT_TRUE(f.Calculate(y, c.x)) << c.text << " at " << c.x;
+        EXPECT_EQ(y, c.expected) << c.text << " at " << c.x;
+    }
+}
+
+} // namespace
+
+TEST(Evaluation, Numbers) {
+    ExpectValues({
+        {"42", 0, 42.0},
+        {"0.25", 0, 0.25},
+        {".5", 0, 0.5},
+        {"5.", 0, 5.0},
+        {"1e3", 0, 1000.0},
+        {"2.5E-3", 0, 0.0025},
+        {"1e+2", 0, 100.0},
+        {"0x1F", 0, 31.0},
+        {"0XfF", 0, 255.0},
+        {"0xFFFFFFFF", 0, 4294967295.0},
+        {"0x0000000000000000000001", 0, 1.0},
+        {"0.1", 0, 0.1},
+        {"1.7976931348623157e308", 0, most},
+        {"4.9e-324", 0, 4.9e-324},
+    });
+}
+
+// The expected values are what C gives for the same expression on integers.
+TEST(Evaluation, PrecedenceAndAssociativityAreCs) {
+    ExpectValues({
+        {"1 + 2 * 3", 0, 7},      {"(1 + 2) * 3", 0, 9},  {"10 - 4 - 3", 0, 3},     {"64 / 4 / 2", 0, 8},
+        {"2 * 3 % 4", 0, 2},      {"7 % 4 * 2", 0, 6},    {"1 << 2 + 1", 0, 8},     {"2 - 1 << 1", 0, 2},
+        {"100 >> 2 >> 1", 0, 12}, {"1 << 3 << 2", 0, 32}, {"6 & 3 | 8", 0, 10},     {"1 | 6 ^ 3 & 5", 0, 7},
+        {"12 ^ 10 | 1", 0, 7},    {"8 | 1 << 2", 0, 12},  {"6 & 4 << 1", 0, 0},     {"-2 * 3", 0, -6},
+        {"-X * X", 3, -9},        {"- - 3", 0, 3},        {"7 - -2", 0, 9},         {"~0 & 0xFF", 0, 255},
+        {"~X + 1", 5, -5},        {"-(X) * +2", 4, -8},   {"X * 2 + X / 4", 8, 18},
+    });
+}
+
+TEST(Evaluation, DivisionIsExactAndModuloIsTheRemainder) {
+    ExpectValues({
+        {"7 / 2", 0, 3.5},
+        {"X / 3", 1, 1.0 / 3.0},
+        {"7 % 4", 0, 3},
+        {"-7 % 4", 0, -3},
+        {"7 % -4", 0, 3},
+        {"7.5 % 2", 0, 1.5},
+        {"X % 0.25", 1.3, std::fmod(1.3, 0.25)},
+    });
+}
+
+TEST(Evaluation, BitOperatorsCutTowardZeroAndNeverWrap) {
+    ExpectValues({
+        {"X & 3", 7.9, 3},
+        {"X & 3", -0.9, 0},
+        {"X | 1", -4, -3},
+        {"X ^ 0xFF", 0x0F, 0xF0},
+        {"(X >> 4) & 0x0F", 0x1234, 3},
+        {"X >> 1", -9, -5},
+        {"X >> 63", -1, -1},
+        {"1 << 40", 0, 1099511627776.0},
+        {"X << 63", 1, 9223372036854775808.0},
+        {"X << 0", 5.7, 5},
+        {"~X", -1, 0},
+        {"~X", 0x7FFFFFFF, -2147483648.0},
+    });
+}
+
+TEST(Evaluation, FunctionsAgreeWithTheStandardLibrary) {
+    struct Case {
+        const char* text;
+        std::function<double(double)> f;
+        double x;
+    };
+    const Case cases[] = {
+        {"abs(X)", [](double x) { return std::fabs(x); }, -2.5},
+        {"sqrt(X)", [](double x) { return std::sqrt(x); }, 2},
+        {"exp(X)", [](double x) { return std::exp(x); }, 1.5},
+        {"log(X)", [](double x) { return std::log(x); }, 10},
+        {"log10(X)", [](double x) { return std::log10(x); }, 2000},
+        {"pow(X, 1.5)", [](double x) { return std::pow(x, 1.5); }, 3},
+        {"pow(2, X)", [](double x) { return std::pow(2, x); }, -3},
+        {"sin(X)", [](double x) { return std::sin(x); }, 0.7},
+        {"cos(X)", [](double x) { return std::cos(x); }, 0.7},
+        {"tan(X)", [](double x) { return std::tan(x); }, 0.7},
+        {"asin(X)", [](double x) { return std::asin(x); }, 0.7},
+        {"acos(X)", [](double x) { return std::acos(x); }, 0.7},
+        {"atan(X)", [](double x) { return std::atan(x); }, 7},
+        {"sinh(X)", [](double x) { return std::sinh(x); }, 0.7},
+        {"cosh(X)", [](double x) { return std::cosh(x); }, 0.7},
+        {"tanh(X)", [](double x) { return std::tanh(x); }, 0.7},
+        {"X * 0.1 * 3", [](double x) { return x * 0.1 * 3; }, 7},
+        {"0.1 * 3 * X", [](double x) { return 0.1 * 3 * x; }, 7},
+        {"(X - 32) * 5 / 9", [](double x) { return (x - 32) * 5 / 9; }, 100},
+        {"1000 / (X + 0.5) - 2", [](double x) { return 1000 / (x + 0.5) - 2; }, 3},
+        {"sqrt(X * X + 1) / (1 + exp(-X))", [](double x) { return std::sqrt(x * x + 1) / (1 + std::exp(-x)); }, 1.25},
+    };
+    for (const Case& c : cases) {
+        NbFormula f = Make(c.text);
+        double y = 0.0;
+        ASSERT_TRUE(f.Calculate(y, c.x)) << c.text;
+        EXPECT_EQ(y, c.f(c.x)) << c.text;
+    }
+}
+
+TEST(Evaluation, WhatCannotBeComputedAnswersFalse) {
+    struct Case {
+        const char* text;
+        double x;
+    };
+    const Case cases[] = {
+        {"1 / X", 0},        {"0 / X", 0},      {"X % 0", 5},          {"X % (X - X)", 5},   {"sqrt(X)", -1},
+        {"log(X)", 0},       {"log(X)", -1},    {"log10(X)", -1},      {"asin(X)", 2},       {"acos(X)", -1.5},
+        {"pow(X, 0.5)", -4}, {"pow(X, -1)", 0}, {"exp(X)", 1000},      {"1 / exp(X)", 1000}, // the intermediate
+                                                                                             // overflows, though the
+                                                                                             // quotient would not
+        {"sinh(X)", 1000},   {"X * X", 1e200},  {"X * 1e308 * 10", 1}, {"X << 64", 1},       {"1 << X", -1},
+        {"X & 1", 1e19},     {"X | 1", -1e19},  {"~X", 1e19},          {"X / (1 / 0)", 1},   {"1 / 0 + X", 1},
+        {"X + Y", 1},
+    };
+    for (const Case& c : cases) {
+        NbFormula f = Make(c.text);
+        double y = -7.0;
+        EXPECT_FALSE(f.Calculate(y, c.x)) << c.text << " at " << c.x;
+        EXPECT_EQ(y, -7.0) << c.text;
+    }
+    NbFormula f = Make("X");
+    double y = 0.0;
+    EXPECT_FALSE(f.Calculate(y, std::nan("")));
+    EXPECT_FALSE(f.Calculate(y, std::numeric_limits<double>::infinity()));
+    NbFormula empty;
+    EXPECT_FALSE(empty.Calculate(y, 1.0));
+}
+
+TEST(Evaluation, IntegerOutputRoundsToTheNearest) {
+    struct Case {
+        const char* text;
+        double x;
+        double expected;
+    };
+    const Case cases[] = {
+        {"X / 2", 5, 3},
+        {"X / 2", -5, -2},
+        {"X / 2", 3, 2},
+        {"X / 2", -3, -1},
+        {"X", 2.4999, 2},
+        {"X", -2.6, -3},
+        {"X", 0.49999999999999994, 0},
+        {"X * 0.1", 25, 3},
+        {"X", 4503599627370497.0, 4503599627370497.0},
+    };
+    for (const Case& c : cases) {
+        NbFormula f = Make(c.text);
+        f.SetOutIsReal(false);
+        double y = 0.0;
+        ASSERT_TRUE(f.Calculate(y, c.x)) << c.text;
+        EXPECT_EQ(y, c.expected) << c.text << " at " << c.x;
+    }
+}
+
+TEST(Evaluation, IntegerInputRoundsBeforeEvaluation) {
+    NbFormula f = Make("X * 10");
+    f.SetIsReal(false);
+    EXPECT_FALSE(f.GetIsReal());
+    for (auto [x, expected] : {std::pair{2.5, 30.0}, {-2.5, -20.0}, {2.4, 20.0}, {7.0, 70.0}}) {
+        double y = 0.0;
+        ASSERT_TRUE(f.Calculate(y, x));
+        EXPECT_EQ(y, expected) << x;
+    }
+}
+
+TEST(Evaluation, RationalFunction) {
+    struct Case {
+        double c[6];
+        double x;
+        double expected;
+    };
+    const Case cases[] = {
+        {{0, 2, 1, 0, 0, 1}, 3, 7},     {{1, 0, 0, 0, 0, 4}, 3, 2.25},
+        {{0, 1, 0, 0, 1, 1}, 1, 0.5},   {{2, 0, 1, 1, 0, 0}, 1e200, 2}, // far out the squares would overflow
+        {{0, 0, 5, 0, 0, 1}, 1e200, 5}, {{0, 1, -1, 0, 2, 3}, -0.25, (-0.25 - 1) / (2 * -0.25 + 3)},
+    };
+    for (const Case& c : cases) {
+        NbFormula f;
+        ASSERT_TRUE(f.SetCoeff(c.c[0], c.c[1], c.c[2], c.c[3], c.c[4], c.c[5]));
+        double y = 0.0;
+        ASSERT_TRUE(f.Calculate(y, c.x)) << c.x;
+        EXPECT_DOUBLE_EQ(y, c.expected) << c.x;
+    }
+    NbFormula pole;
+    ASSERT_TRUE(pole.SetCoeff(0, 0, 1, 0, 1, -2));
+    double y = 0.0;
+    EXPECT_FALSE(pole.Calculate(y, 2.0));
+    EXPECT_TRUE(pole.Calculate(y, 3.0));
+    EXPECT_EQ(y, 1.0);
+}
+
+TEST(Evaluation, CopiesAreIndependent) {
+    NbFormula f = Make("X * 3 + 1", 0, 10);
+    f.SetOutIsReal(false);
+    NbFormula copy(f);
+    NbFormula assigned;
+    assigned = f;
+    f.SetFormula("X - 100", 0, 10);
+    f.SetOutIsReal(true);
+    for (const NbFormula* g : {&copy, &assigned}) {
+        double y = 0.0;
+        ASSERT_TRUE(g->Calculate(y, 0.4));
+        EXPECT_EQ(y, 2.0);
+        EXPECT_FALSE(g->GetOutIsReal());
+        EXPECT_EQ(g->NumberOfInputs(), 1);
+    }
+    NbFormula rational;
+    ASSERT_TRUE(rational.SetCoeff(0, 2, 0, 0, 0, 1));
+    NbFormula rationalCopy(rational);
+    double x = 0.0;
+    ASSERT_TRUE(rationalCopy.Calculate(x, 4.0));
+    EXPECT_EQ(x, 8.0);
+}
