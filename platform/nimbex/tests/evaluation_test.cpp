@@ -128,13 +128,32 @@ TEST(Evaluation, WhatCannotBeComputedAnswersFalse) {
         double x;
     };
     const Case cases[] = {
-        {"1 / X", 0},        {"0 / X", 0},      {"X % 0", 5},          {"X % (X - X)", 5},   {"sqrt(X)", -1},
-        {"log(X)", 0},       {"log(X)", -1},    {"log10(X)", -1},      {"asin(X)", 2},       {"acos(X)", -1.5},
-        {"pow(X, 0.5)", -4}, {"pow(X, -1)", 0}, {"exp(X)", 1000},      {"1 / exp(X)", 1000}, // the intermediate
-                                                                                             // overflows, though the
-                                                                                             // quotient would not
-        {"sinh(X)", 1000},   {"X * X", 1e200},  {"X * 1e308 * 10", 1}, {"X << 64", 1},       {"1 << X", -1},
-        {"X & 1", 1e19},     {"X | 1", -1e19},  {"~X", 1e19},          {"X / (1 / 0)", 1},   {"1 / 0 + X", 1},
+        {"1 / X", 0},
+        {"0 / X", 0},
+        {"X % 0", 5},
+        {"X % (X - X)", 5},
+        {"sqrt(X)", -1},
+        {"log(X)", 0},
+        {"log(X)", -1},
+        {"log10(X)", -1},
+        {"asin(X)", 2},
+        {"acos(X)", -1.5},
+        {"pow(X, 0.5)", -4},
+        {"pow(X, -1)", 0},
+        {"exp(X)", 1000},
+        {"1 / exp(X)", 1000}, // the intermediate
+                              // overflows, though the
+                              // quotient would not
+        {"sinh(X)", 1000},
+        {"X * X", 1e200},
+        {"X * 1e308 * 10", 1},
+        {"X << 64", 1},
+        {"1 << X", -1},
+        {"X & 1", 1e19},
+        {"X | 1", -1e19},
+        {"~X", 1e19},
+        {"X / (1 / 0)", 1},
+        {"1 / 0 + X", 1},
         {"X + Y", 1},
     };
     for (const Case& c : cases) {

@@ -125,6 +125,7 @@ public:
 
     static constexpr int maxApproximationPoints = 4097;
 
+    /// One instruction of the program a formula is read into; its form is the library's own.
     struct Step;
 
 private:
