@@ -141,9 +141,8 @@ TEST(Evaluation, WhatCannotBeComputedAnswersFalse) {
         {"pow(X, 0.5)", -4},
         {"pow(X, -1)", 0},
         {"exp(X)", 1000},
-        {"1 / exp(X)", 1000}, // the intermediate
-                              // overflows, though the
-                              // quotient would not
+        // The intermediate overflows, though the quotient would not.
+        {"1 / exp(X)", 1000},
         {"sinh(X)", 1000},
         {"X * X", 1e200},
         {"X * 1e308 * 10", 1},
