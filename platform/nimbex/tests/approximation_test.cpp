@@ -42,7 +42,7 @@ struct Function {
 
 } // namespace
 
-TEST(Approximation, StaysWithinTheTolerance) {
+TEST(FormulaApproximation, StaysWithinTheTolerance) {
     const Function cases[] = {
         {"X * X", [](double x) { return x * x; }, -1000, 1000},
         {"sqrt(X)", [](double x) { return std::sqrt(x); }, 0, 4294967295.0},
@@ -75,7 +75,7 @@ TEST(Approximation, StaysWithinTheTolerance) {
     }
 }
 
-TEST(Approximation, AStraightLineNeedsItsEndsOnly) {
+TEST(FormulaApproximation, AStraightLineNeedsItsEndsOnly) {
     for (auto [lower, upper] : {std::pair{-2147483648.0, 4294967295.0}, {-most, most}, {0.0, 255.0}}) {
         NbFormula identity = Make("X", lower, upper);
         NbConvTable table;
@@ -88,7 +88,7 @@ TEST(Approximation, AStraightLineNeedsItsEndsOnly) {
     EXPECT_EQ(Read(table), (Points{{0, 5}, {255, 255 * 0.1 + 5}}));
 }
 
-TEST(Approximation, IntegerInputGivesIntegerPoints) {
+TEST(FormulaApproximation, IntegerInputGivesIntegerPoints) {
     NbFormula formula = Make("X * X / 3", 0.5, 20.5);
     formula.SetIsReal(false);
     formula.SetOutIsReal(false);
@@ -106,7 +106,7 @@ TEST(Approximation, IntegerInputGivesIntegerPoints) {
     EXPECT_FALSE(none.CalculateApproximation(table, 1e-5));
 }
 
-TEST(Approximation, BoundsInAnyOrderAndEqual) {
+TEST(FormulaApproximation, BoundsInAnyOrderAndEqual) {
     NbFormula reversed = Make("X * 2", 10, -10);
     NbConvTable table;
     ASSERT_TRUE(reversed.CalculateApproximation(table, 1e-5));
@@ -116,7 +116,7 @@ TEST(Approximation, BoundsInAnyOrderAndEqual) {
     EXPECT_EQ(Read(table), (Points{{3, 6}}));
 }
 
-TEST(Approximation, RationalFunction) {
+TEST(FormulaApproximation, RationalFunction) {
     NbFormula r;
     ASSERT_TRUE(r.SetCoeff(0, 1, 0, 0, 1, 1)); // x / (x + 1)
     r.SetMin(0);
@@ -130,7 +130,7 @@ TEST(Approximation, RationalFunction) {
     }
 }
 
-TEST(Approximation, FailsHonestlyAndInBoundedSize) {
+TEST(FormulaApproximation, FailsHonestlyAndInBoundedSize) {
     struct Case {
         const char* text;
         double lower;
@@ -161,7 +161,7 @@ TEST(Approximation, FailsHonestlyAndInBoundedSize) {
     EXPECT_EQ(table.NumberOfValues(), 101);
 }
 
-TEST(Approximation, TableReadsOnlyWhatItHas) {
+TEST(FormulaApproximation, TableReadsOnlyWhatItHas) {
     NbConvTable table;
     double x = 1.0;
     double y = 2.0;

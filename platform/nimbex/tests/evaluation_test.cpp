@@ -25,7 +25,7 @@ void ExpectValues(std::initializer_list<Value> cases) {
 
 } // namespace
 
-TEST(Evaluation, Numbers) {
+TEST(FormulaEvaluation, Numbers) {
     ExpectValues({
         {"42", 0, 42.0},
         {"0.25", 0, 0.25},
@@ -45,7 +45,7 @@ TEST(Evaluation, Numbers) {
 }
 
 // The expected values are what C gives for the same expression on integers.
-TEST(Evaluation, PrecedenceAndAssociativityAreCs) {
+TEST(FormulaEvaluation, PrecedenceAndAssociativityAreCs) {
     ExpectValues({
         {"1 + 2 * 3", 0, 7},      {"(1 + 2) * 3", 0, 9},  {"10 - 4 - 3", 0, 3},     {"64 / 4 / 2", 0, 8},
         {"2 * 3 % 4", 0, 2},      {"7 % 4 * 2", 0, 6},    {"1 << 2 + 1", 0, 8},     {"2 - 1 << 1", 0, 2},
@@ -56,7 +56,7 @@ TEST(Evaluation, PrecedenceAndAssociativityAreCs) {
     });
 }
 
-TEST(Evaluation, DivisionIsExactAndModuloIsTheRemainder) {
+TEST(FormulaEvaluation, DivisionIsExactAndModuloIsTheRemainder) {
     ExpectValues({
         {"7 / 2", 0, 3.5},
         {"X / 3", 1, 1.0 / 3.0},
@@ -68,7 +68,7 @@ TEST(Evaluation, DivisionIsExactAndModuloIsTheRemainder) {
     });
 }
 
-TEST(Evaluation, BitOperatorsCutTowardZeroAndNeverWrap) {
+TEST(FormulaEvaluation, BitOperatorsCutTowardZeroAndNeverWrap) {
     ExpectValues({
         {"X & 3", 7.9, 3},
         {"X & 3", -0.9, 0},
@@ -85,7 +85,7 @@ TEST(Evaluation, BitOperatorsCutTowardZeroAndNeverWrap) {
     });
 }
 
-TEST(Evaluation, FunctionsAgreeWithTheStandardLibrary) {
+TEST(FormulaEvaluation, FunctionsAgreeWithTheStandardLibrary) {
     struct Case {
         const char* text;
         std::function<double(double)> f;
@@ -122,7 +122,7 @@ TEST(Evaluation, FunctionsAgreeWithTheStandardLibrary) {
     }
 }
 
-TEST(Evaluation, WhatCannotBeComputedAnswersFalse) {
+TEST(FormulaEvaluation, WhatCannotBeComputedAnswersFalse) {
     struct Case {
         const char* text;
         double x;
@@ -169,7 +169,7 @@ TEST(Evaluation, WhatCannotBeComputedAnswersFalse) {
     EXPECT_FALSE(empty.Calculate(y, 1.0));
 }
 
-TEST(Evaluation, IntegerOutputRoundsToTheNearest) {
+TEST(FormulaEvaluation, IntegerOutputRoundsToTheNearest) {
     struct Case {
         const char* text;
         double x;
@@ -195,7 +195,7 @@ TEST(Evaluation, IntegerOutputRoundsToTheNearest) {
     }
 }
 
-TEST(Evaluation, IntegerInputRoundsBeforeEvaluation) {
+TEST(FormulaEvaluation, IntegerInputRoundsBeforeEvaluation) {
     NbFormula f = Make("X * 10");
     f.SetIsReal(false);
     EXPECT_FALSE(f.GetIsReal());
@@ -206,7 +206,7 @@ TEST(Evaluation, IntegerInputRoundsBeforeEvaluation) {
     }
 }
 
-TEST(Evaluation, RationalFunction) {
+TEST(FormulaEvaluation, RationalFunction) {
     struct Case {
         double c[6];
         double x;
@@ -232,7 +232,7 @@ TEST(Evaluation, RationalFunction) {
     EXPECT_EQ(y, 1.0);
 }
 
-TEST(Evaluation, CopiesAreIndependent) {
+TEST(FormulaEvaluation, CopiesAreIndependent) {
     NbFormula f = Make("X * 3 + 1", 0, 10);
     f.SetOutIsReal(false);
     NbFormula copy(f);

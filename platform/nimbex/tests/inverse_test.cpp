@@ -33,7 +33,7 @@ double Relative(double a, double b) { return std::fabs(a - b) / std::max(1.0, st
 
 } // namespace
 
-TEST(Inverse, RoundTripsOverTheRange) {
+TEST(FormulaInverse, RoundTripsOverTheRange) {
     for (const Function& c : monotone) {
         NbFormula f = Make(c.text, c.lower, c.upper);
         for (int i = 0; i <= 64; ++i) {
@@ -50,7 +50,7 @@ TEST(Inverse, RoundTripsOverTheRange) {
     }
 }
 
-TEST(Inverse, IntegerInputIsRoundedAtTheEnd) {
+TEST(FormulaInverse, IntegerInputIsRoundedAtTheEnd) {
     NbFormula f = Make("X * 0.5", 0, 100);
     f.SetIsReal(false);
     for (auto [value, expected] : {std::pair{10.3, 21.0}, {10.2, 20.0}, {0.0, 0.0}, {50.0, 100.0}}) {
@@ -66,7 +66,7 @@ TEST(Inverse, IntegerInputIsRoundedAtTheEnd) {
     EXPECT_NEAR(x, 20.6, 1e-12);
 }
 
-TEST(Inverse, BeyondTheBoundsGivesTheNearerBound) {
+TEST(FormulaInverse, BeyondTheBoundsGivesTheNearerBound) {
     struct Case {
         const char* text;
         double upper;
@@ -90,7 +90,7 @@ TEST(Inverse, BeyondTheBoundsGivesTheNearerBound) {
     EXPECT_EQ(x, 3.0);
 }
 
-TEST(Inverse, FindsAnswersPastPolesHolesAndFlats) {
+TEST(FormulaInverse, FindsAnswersPastPolesHolesAndFlats) {
     struct Case {
         const char* text;
         double lower;
@@ -122,7 +122,7 @@ TEST(Inverse, FindsAnswersPastPolesHolesAndFlats) {
     EXPECT_EQ(x, 0.0);
 }
 
-TEST(Inverse, WholeRangeOfDoubles) {
+TEST(FormulaInverse, WholeRangeOfDoubles) {
     struct Case {
         const char* text;
         double value;
@@ -154,7 +154,7 @@ TEST(Inverse, WholeRangeOfDoubles) {
     }
 }
 
-TEST(Inverse, RefusesWhatIsNotANumber) {
+TEST(FormulaInverse, RefusesWhatIsNotANumber) {
     NbFormula f = Make("X", 0, 1);
     double x = 7.0;
     EXPECT_FALSE(f.CalculateInverse(x, std::nan(""), 1e-13));
@@ -173,7 +173,7 @@ TEST(Inverse, RefusesWhatIsNotANumber) {
     EXPECT_NEAR(x, 1.0 / 3.0, 1e-3);
 }
 
-TEST(Inverse, EndsOnHostileFormulas) {
+TEST(FormulaInverse, EndsOnHostileFormulas) {
     const char* texts[] = {
         "sin(1 / X)", "1 / (X - 0.3)", "X >> 3",     "tan(X)",          "sqrt(-abs(X))", "pow(-1, X)",
         "X % 1",      "1 / (X * X)",   "exp(X * X)", "X - X",           "log(abs(X))",   "(X & 1) * 2 - 1",
@@ -210,7 +210,7 @@ NbFormula Rational(double a, double b, double c, double d, double e, double f, d
 
 } // namespace
 
-TEST(Inverse, RationalRoundTrips) {
+TEST(FormulaInverse, RationalRoundTrips) {
     struct Case {
         double c[6];
         double lower;
@@ -239,7 +239,7 @@ TEST(Inverse, RationalRoundTrips) {
     }
 }
 
-TEST(Inverse, RationalIsSolvedStably) {
+TEST(FormulaInverse, RationalIsSolvedStably) {
     // x² + 1e8·x = y: the textbook formula loses every digit of the small root to cancellation.
     NbFormula r = Rational(1, 1e8, 0, 0, 0, 1, 0, 1);
     for (double y : {1e-3, 1e-9, 0.5}) {
@@ -264,7 +264,7 @@ TEST(Inverse, RationalIsSolvedStably) {
     EXPECT_EQ(x, most);
 }
 
-TEST(Inverse, RationalTakesTheRootInRange) {
+TEST(FormulaInverse, RationalTakesTheRootInRange) {
     struct Case {
         double c[6];
         double lower;
@@ -292,7 +292,7 @@ TEST(Inverse, RationalTakesTheRootInRange) {
     }
 }
 
-TEST(Inverse, RationalIntegerInput) {
+TEST(FormulaInverse, RationalIntegerInput) {
     NbFormula r = Rational(0, 0.1, 0, 0, 0, 1, 0, 1000);
     r.SetIsReal(false);
     double x = 0.0;

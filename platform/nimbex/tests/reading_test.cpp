@@ -5,7 +5,7 @@
 
 using namespace nbtest;
 
-TEST(Reading, VariablesAreCounted) {
+TEST(FormulaReading, VariablesAreCounted) {
     struct Case {
         const char* text;
         int inputs;
@@ -23,7 +23,7 @@ TEST(Reading, VariablesAreCounted) {
     }
 }
 
-TEST(Reading, ErrorsHaveLineAndPosition) {
+TEST(FormulaReading, ErrorsHaveLineAndPosition) {
     struct Case {
         std::string text;
         std::vector<Finding> findings;
@@ -66,7 +66,7 @@ TEST(Reading, ErrorsHaveLineAndPosition) {
     }
 }
 
-TEST(Reading, ErrorTextsNameWhatIsWrong) {
+TEST(FormulaReading, ErrorTextsNameWhatIsWrong) {
     struct Case {
         const char* text;
         const char* words;
@@ -83,7 +83,7 @@ TEST(Reading, ErrorTextsNameWhatIsWrong) {
     }
 }
 
-TEST(Reading, LeadingZeroIsDecimalWithAWarning) {
+TEST(FormulaReading, LeadingZeroIsDecimalWithAWarning) {
     Subject s;
     ASSERT_TRUE(s.Read("010 + X"));
     ASSERT_EQ(s.findings->size(), 1u);
@@ -98,14 +98,14 @@ TEST(Reading, LeadingZeroIsDecimalWithAWarning) {
     EXPECT_TRUE(s.findings->empty());
 }
 
-TEST(Reading, AWarningThatIsRefusedStopsTheReading) {
+TEST(FormulaReading, AWarningThatIsRefusedStopsTheReading) {
     Subject s(false);
     EXPECT_FALSE(s.Read("010 + X"));
     EXPECT_EQ(s.findings->size(), 1u);
     EXPECT_EQ(s.formula.NumberOfInputs(), 0);
 }
 
-TEST(Reading, SinkDecidesWhetherReadingGoesOn) {
+TEST(FormulaReading, SinkDecidesWhetherReadingGoesOn) {
     Subject goingOn(true);
     EXPECT_FALSE(goingOn.Read("X # 2 + + )"));
     EXPECT_GE(goingOn.findings->size(), 3u);
@@ -118,13 +118,13 @@ TEST(Reading, SinkDecidesWhetherReadingGoesOn) {
     EXPECT_EQ(silent.NumberOfInputs(), 0);
 }
 
-TEST(Reading, ManyErrorsAreCut) {
+TEST(FormulaReading, ManyErrorsAreCut) {
     Subject s;
     EXPECT_FALSE(s.Read(std::string(1000, '#')));
     EXPECT_EQ(s.findings->size(), 25u);
 }
 
-TEST(Reading, NestingIsBounded) {
+TEST(FormulaReading, NestingIsBounded) {
     auto nested = [](std::size_t depth) { return std::string(depth, '(') + "X" + std::string(depth, ')'); };
     Subject s;
     EXPECT_TRUE(s.Read(nested(32)));
@@ -146,7 +146,7 @@ TEST(Reading, NestingIsBounded) {
     EXPECT_FALSE(s.Read(std::string(100000, 's') + std::string(100000, '(')));
 }
 
-TEST(Reading, LongFormulasRead) {
+TEST(FormulaReading, LongFormulasRead) {
     // Prefix operators and long chains of operators do not nest, so length alone is no error.
     Subject s;
     ASSERT_TRUE(s.Read(std::string(100001, '-') + "X"));
@@ -161,7 +161,7 @@ TEST(Reading, LongFormulasRead) {
     EXPECT_EQ(y, 100000.5);
 }
 
-TEST(Reading, AFailedReadingForgetsTheFormerFormula) {
+TEST(FormulaReading, AFailedReadingForgetsTheFormerFormula) {
     Subject s;
     ASSERT_TRUE(s.Read("X * 2"));
     double y = 0.0;
@@ -190,7 +190,7 @@ struct Counted : NbErrorFunction {
 
 } // namespace
 
-TEST(Reading, TheObjectOwnsItsSink) {
+TEST(FormulaReading, TheObjectOwnsItsSink) {
     int deletions = 0;
     {
         NbFormula f;
@@ -207,7 +207,7 @@ TEST(Reading, TheObjectOwnsItsSink) {
     EXPECT_EQ(deletions, 2);
 }
 
-TEST(Reading, ACopyHasNoSink) {
+TEST(FormulaReading, ACopyHasNoSink) {
     int deletions = 0;
     NbFormula f;
     auto* sink = new Counted(deletions);
@@ -219,7 +219,7 @@ TEST(Reading, ACopyHasNoSink) {
     EXPECT_EQ(sink->calls, 1);
 }
 
-TEST(Reading, CoefficientsAreChecked) {
+TEST(FormulaReading, CoefficientsAreChecked) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
