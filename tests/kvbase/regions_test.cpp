@@ -663,3 +663,15 @@ TEST_F(Regions, ReadingCreatesNothing) {
     EXPECT_FALSE(r.SetSemStartAddress(0)) << "refused: the parent starts at 0x10";
     EXPECT_EQ(OwnAttributes(r), before);
 }
+
+TEST_F(Regions, RemovingFromAListSeenThroughTheTemplateKeepsTheRest) {
+    KvMemRegion templ = Region("T");
+    templ.SetReadAccess(KvVorl::lum, 0);
+    templ.SetReadAccess(KvVorl::can, 1);
+    KvMemRegion r = Region("R");
+    r.SetTemplate(templ);
+    EXPECT_TRUE(r.RemoveReadAccess(KvVorl::lum));
+    ASSERT_EQ(r.GetReadAccessSize(), 1u);
+    EXPECT_EQ(r.GetReadAccess(0), KvVorl::can);
+    EXPECT_EQ(templ.GetReadAccessSize(), 2u);
+}

@@ -239,6 +239,9 @@ TEST_F(Schemes, MappingKinds) {
     EXPECT_TRUE(made.HasMappingKind(KvVorl::axisDefine));
     EXPECT_EQ(made.GetSemMappingKindSize(&mode), 1u);
     EXPECT_EQ(mode.Word(), valid | inTemplate);
+    EXPECT_TRUE(made.RemoveMappingKind(KvVorl::axisDefine));
+    EXPECT_EQ(made.GetMappingKindSize(), 0u);
+    EXPECT_EQ(s.GetMappingKindSize(), 1u) << "the template keeps its list";
 }
 
 TEST_F(Schemes, TheElementListForms) {

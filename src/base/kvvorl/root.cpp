@@ -222,11 +222,12 @@ void KvRoot::AddEnum(JbSymbol attr, JbSymbol kind, JbSymbol value, std::uint32_t
 bool KvRoot::RemoveEnum(JbSymbol attr, JbSymbol kind, JbSymbol value) {
     TestEnumExistence(kind, value);
     // Only an attribute that holds the value is taken as the own one: a removal that finds nothing creates
-    // nothing (an own empty attribute would hide the template's values).
+    // nothing (an own empty attribute would hide the template's values). A list seen only through the template
+    // is copied first, so that its other values stay.
     JbConstAttributePtr seen = Seen(attr);
     if (!seen || !seen->Entity({kind, value}))
         return false;
-    return Own(attr)->RemoveEntity({kind, value});
+    return OwnCopy(attr)->RemoveEntity({kind, value});
 }
 
 JbEntityPtr KvRoot::GetEntity(JbSymbol attr, std::uint32_t pos, bool writable) {
