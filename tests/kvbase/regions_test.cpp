@@ -675,3 +675,24 @@ TEST_F(Regions, RemovingFromAListSeenThroughTheTemplateKeepsTheRest) {
     EXPECT_EQ(r.GetReadAccess(0), KvVorl::can);
     EXPECT_EQ(templ.GetReadAccessSize(), 2u);
 }
+
+TEST_F(Regions, AnEmptyOrRemovedHandleRaises) {
+    KvMemRegion removed = Region("Gone");
+    manager.GetJbManager().RemoveEntity({KvVorl::memRegion, S("Gone")});
+    bool on = false;
+    std::int32_t n = 0;
+    for (const KvMemRegion& r : {KvMemRegion(), removed}) {
+        bool empty = !r.GetEntityPtr();
+        auto raises = [&](const std::function<void()>& use) {
+            if (empty)
+                EXPECT_THROW_PTR(use(), JbNullPointerException);
+            else
+                EXPECT_THROW_PTR(use(), JbDeletedObjectException);
+        };
+        raises([&] { r.GetIsBitAddressable(on); });
+        raises([&] { r.GetSemAlignment(n, KvVorl::alignmentByte); });
+        raises([&] { r.HasReadAccess(KvVorl::lum); });
+        raises([&] { r.HasInvisibleTo(S("GUI")); });
+        raises([&] { r.GetStartAddress(); });
+    }
+}
