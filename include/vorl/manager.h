@@ -101,6 +101,24 @@ public:
     /// The entity of key {type, name} among the top-level entities, into `out` (no kind check).
     bool GetDefinition(KvRoot& out, JbSymbol type, JbSymbol name) const;
 
+    // Lookups
+    /// The database root, which holds every top-level entity.
+    JbEntityPtr GetEntityPtr() { return JbEntityPtr(&entityManager_); }
+    JbConstEntityPtr GetEntityPtr() const { return JbConstEntityPtr(&entityManager_); }
+    /// The project-info entity (key {projectInfo, ""}); false, and `out` unchanged, when there is none.
+    bool GetProjectInfo(KvProjectInfo& out) const;
+    /// The project-settings entity (key {projectSettings, ""}); false, and `out` unchanged, when there is none.
+    bool GetProjectSettings(KvProjectSettings& out) const;
+    /// The first top-level entity called `name` among the kinds of the C-language name space, asked in the order
+    /// parameter, online, numberType, cBase, map, axis, cEnumerator, cPointer; false, `out` unchanged, when none.
+    bool IsDefinitionAlreadyInCNameSpace(KvBase& out, JbSymbol name) const;
+    /// Whether a configuration unit of that name exists, ignoring case.
+    bool HasConfUnit(JbSymbol name) const;
+    /// The first configuration unit whose name equals `name` ignoring (ASCII) case; with `followUpdate` the last
+    /// unit of its update chain instead. Empty when there is none. Costs one step per configuration unit, however
+    /// many other entities there are.
+    KvConfigurationUnit GetConfUnit(JbSymbol name, bool followUpdate) const;
+
     // Messages without a location; each answers whether the notification accepted it, and false when there is
     // no notification object.
     template <class... Inserts> bool SemError(std::uint32_t id, const Inserts&... inserts) const {

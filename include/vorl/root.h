@@ -7,14 +7,17 @@
 #include "vorl/vocabulary.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 class KvManager;
 class KvProjectInfo;
 class KvProjectSettings;
+class KvConfigurationUnit;
 class KvIMode;
 class KvBase;
 class KvMemberPath;
+class KvINames;
 
 /// The position meaning "at the end" for every insert of the library (-1 as an unsigned position).
 constexpr std::uint32_t kvAppend = 0xFFFFFFFFu;
@@ -248,6 +251,25 @@ public:
     /// The name; always true. Fills `mode` with valid, and read-only when the name may not change.
     bool GetSemInstanceName(JbSymbol& name, KvIMode* mode = nullptr) const;
 
+    // Configuration units
+    /// The name of the configuration unit where the entity belongs: by its kind's entity-type default (its kind
+    /// or the nearest base kind that has one), by its files, subsystem, calibration function or name, else by
+    /// the kind's row in KvVorl::DefaultConfUnitMap. A nested entity belongs where its top-level entity belongs.
+    /// Never the null symbol; in the name each of / \ : * ? " < > | and . becomes "_".
+    JbSymbol GetDefaultConfUnit() const;
+    /// The configuration unit named like the database unit that holds the entity, at the end of its update
+    /// chain; empty when there is none of that name.
+    KvConfigurationUnit GetCurrentConfUnit() const;
+    /// Moves the entity (with what it contains) into its default configuration unit, which is created first
+    /// when it does not exist; a nested entity goes where its parent is. Refusals are reported by the move.
+    void SetDefaultConfUnit();
+
+    // Schema consistency
+    /// Whether every attribute that the schema requires to hold values holds enough of them, here and in every
+    /// entity below (children, not embedded entities). Appends the names of those that fall short to `names`;
+    /// with `report` each is reported (2042) under `nameText`, and the answers decide the result.
+    bool CheckSchemaConsistency(KvINames& names, const std::string& nameText, bool report) const;
+
     // Messages. Each reports message `id` with the inserts that follow, located at this entity, and answers
     // whether the notification accepted it (significance -1, 0 or 1).
     template <class... Inserts> bool SemError(std::uint32_t id, const Inserts&... inserts) const {
@@ -313,8 +335,29 @@ public:
 };
 
 namespace KvVorl {
-/// The notification string of a raw entity reference, also of a removed entity whose parents are still there.
+/// The notification string of a raw entity reference, also of a removed entity, whether or not its parents are
+/// removed as well.
 std::string MakeNotificationString(const JbEntityPtr& entity);
+
+// Configuration units
+/// The unit of each kind that has a row of its own (exact kinds: a derived kind has none); the row of the empty
+/// symbol (KvVorl::empty) gives "@undef", the unit of every other kind. Filled when the library is loaded and
+/// never changed.
+extern const std::map<JbSymbol, JbSymbol> DefaultConfUnitMap;
+
+// Schema consistency
+/// A number as messages quote it: with `real` as "%.15g"; otherwise truncated toward zero to a 32-bit integer and
+/// written as "%#x", a value below 0.0 as "-" and the hexadecimal of its magnitude ("-0" for -0.5).
+std::string FormatValue(double value, bool real);
+std::string FormatHexValue(double value);
+std::string FormatRealValue(double value);
+/// Whether `entity` is not marked as a template and holds no value in any attribute of `mustStayEmpty` (own or
+/// through its template; attributes its kind lacks are passed over). Each finding is reported (2032) under
+/// `nameText` (the representation name when empty), appended to `names`, and its answer decides the result.
+bool CheckAttributesNotSet(const KvRoot& entity, const KvINames& mustStayEmpty, KvINames& names,
+                           const std::string& nameText);
+/// The word that names an attribute or kind in messages: fixed words for a few kinds, else the symbol's text.
+std::string GetKindDisplayWord(JbSymbol name);
 } // namespace KvVorl
 
 // The iterator that GetRootIterator returns.

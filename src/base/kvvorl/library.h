@@ -3,9 +3,13 @@
 
 #include "kestrin/exception.h"
 #include "kestrin/resource.h"
+#include "ormlib/entity.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 
 class KvRoot;
 
@@ -29,6 +33,40 @@ template <class T>
     if (text.size() > 255)
         text.resize(255);
     throw new T(module, code, std::move(text), "src/base/kvvorl", line);
+}
+
+/// The integer part of `value` (truncated toward zero), held to the 32-bit range; 0 for NaN.
+inline std::int32_t ToInteger(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value);
+}
+
+/// Whether two texts are equal when ASCII letters are compared without regard to case.
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+/// Calls `visit` for each defined child of `parent` whose kind is `kind` or derives from it, in database order,
+/// until it answers false. Only the children of those kinds are visited, however many others there are.
+template <class Visit> void ForEachChildOfKind(const JbEntity& parent, JbSymbol kind, Visit&& visit) {
+    for (auto it = parent.FirstInstanceDerivedFrom(kind), end = parent.EntityEnd(); it != end; ++it) {
+        JbEntity* child = *it;
+        if (!child->IsKindOf(kind))
+            return;
+        if (!child->IsUndefined() && !visit(*child))
+            return;
+    }
 }
 
 } // namespace kvvorl

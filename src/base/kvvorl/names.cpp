@@ -10,13 +10,14 @@ namespace {
 
 bool IsRoot(const JbEntity* e) { return e && !e->Parent() && e->Kind() == KvVorl::managerType; }
 
-// Steps 3 and 4 of the notification string, for an entity whose parents are there.
-void AppendNotificationString(const JbEntity& e, std::string& out) {
+// One segment per level from the top-level entity down. A removed entity keeps its kind, name and parent, so
+// the string can be told for it and for its removed parents too, when `removedParents` allows them.
+void AppendNotificationString(const JbEntity& e, std::string& out, bool removedParents) {
     const JbEntity* parent = e.Parent();
     if (parent && parent->Parent()) {
-        if (parent->IsDeleted())
+        if (parent->IsDeleted() && !removedParents)
             ThrowAccessedDeletedObjectException(parent);
-        AppendNotificationString(*parent, out);
+        AppendNotificationString(*parent, out, removedParents);
         if (!e.IsEmbedded())
             out.push_back('.');
     }
@@ -61,13 +62,13 @@ std::string KvRoot::MakeNotificationString() const {
     if (!IsDefined() || IsRoot(entity_.get()))
         return {};
     std::string out;
-    AppendNotificationString(*entity_, out);
+    AppendNotificationString(*entity_, out, false);
     return out;
 }
 
 std::string KvVorl::MakeNotificationString(const JbEntityPtr& entity) {
     std::string out;
-    AppendNotificationString(*entity, out);
+    AppendNotificationString(*entity, out, true);
     return out;
 }
 

@@ -1,0 +1,109 @@
+// The schema-consistency check and the pieces that every check shares: value texts, attributes that must stay
+// empty, and the words that name attributes and kinds.
+
+#include "vorl/manager.h"
+#include "vorl/messages.h"
+#include "vorl/values.h"
+
+#include "kvvorl/library.h"
+
+#include <charconv>
+
+std::string KvVorl::FormatValue(double value, bool real) {
+    char buffer[64];
+    if (real) {
+        auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+        return std::string(buffer, r.ptr);
+    }
+    // The magnitude is taken unsigned, so that the most negative integer keeps its digits.
+    std::uint32_t bits = static_cast<std::uint32_t>(kvvorl::ToInteger(value));
+    bool negative = value < 0.0;
+    std::uint32_t magnitude = negative ? 0u - bits : bits;
+    std::string out = negative ? "-" : "";
+    // The alternate form gives zero no prefix.
+    if (magnitude != 0)
+        out += "0x";
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, 16);
+    return out.append(buffer, r.ptr);
+}
+
+std::string KvVorl::FormatHexValue(double value) { return FormatValue(value, false); }
+
+std::string KvVorl::FormatRealValue(double value) { return FormatValue(value, true); }
+
+std::string KvVorl::GetKindDisplayWord(JbSymbol name) {
+    if (name == KvVorl::mappingScheme)
+        return "representation model";
+    if (name == KvVorl::calFunction)
+        return "function";
+    if (name == KvVorl::calGroup)
+        return "group";
+    if (name == KvVorl::calComponent)
+        return "component";
+    return name.Str();
+}
+
+bool KvRoot::CheckSchemaConsistency(KvINames& names, const std::string& nameText, bool report) const {
+    const JbEntity& e = Alive();
+    bool ok = true;
+    const JbMetaEntity* kind = e.Meta();
+    for (auto it = kind->AttributeBegin(); it != kind->AttributeEnd(); ++it) {
+        const JbMetaAttribute& meta = **it;
+        if (meta.MinCount() <= 0)
+            continue;
+        // Only a shortfall is this check's business: too many values or values of another kind are not what
+        // its message says, and other checks report them.
+        JbConstAttributePtr a = e.ConstAttribute(meta.Name());
+        if (a && a->Size() >= static_cast<std::uint32_t>(meta.MinCount()))
+            continue;
+        names += meta.Name();
+        if (!report) {
+            ok = false;
+            continue;
+        }
+        std::int32_t count = a ? static_cast<std::int32_t>(a->Size()) : 0;
+        ok = SemError(Msg::TooFewValues, nameText, KvVorl::GetKindDisplayWord(meta.Name()), meta.MinCount(), count) &&
+             ok;
+    }
+    // A placeholder child is only a name that something refers to: it has no values to check.
+    for (auto it = e.EntityBegin(), end = e.EntityEnd(); it != end; ++it)
+        if (!it->IsUndefined())
+            ok = KvRoot(JbEntityPtr(*it), true).CheckSchemaConsistency(names, nameText, report) && ok;
+    return ok;
+}
+
+namespace {
+
+// The template mark is the entity's own: it is never taken from its template.
+bool IsMarkedAsTemplate(const JbEntity& e) {
+    JbConstAttributePtr own = e.ConstOwnAttribute(KvVorl::isTemplate);
+    const JbEntity* value = own ? own->EntityAt(0) : nullptr;
+    return value && value->Name() == KvVorl::kv_true;
+}
+
+} // namespace
+
+bool KvVorl::CheckAttributesNotSet(const KvRoot& entity, const KvINames& mustStayEmpty, KvINames& names,
+                                   const std::string& nameText) {
+    const JbEntity& e = *entity.GetEntityPtr();
+    e.CheckAlive();
+    const std::string name = nameText.empty() ? entity.GetRepName() : nameText;
+    bool ok = true;
+    if (IsMarkedAsTemplate(e)) {
+        names += KvVorl::isTemplate;
+        ok = entity.SemError(Msg::MustNotHaveValue, name, KvVorl::isTemplate.Text());
+    }
+    for (std::uint32_t i = 0; i < mustStayEmpty.Size(); ++i) {
+        JbSymbol attr = mustStayEmpty.Get(i);
+        if (!e.Meta()->HasAttribute(attr))
+            continue;
+        // Only a value is reported: an application can take values away, but not an attribute, so a finding
+        // about an empty attribute could never be cleared.
+        JbConstAttributePtr a = e.ConstAttribute(attr);
+        if (!a || a->Empty())
+            continue;
+        names += attr;
+        ok = entity.SemError(Msg::MustNotHaveValue, name, attr.Text()) && ok;
+    }
+    return ok;
+}
