@@ -1,0 +1,121 @@
+#include "support/project.h"
+#include "vorl/project.h"
+
+using namespace vorltest;
+
+using Lookups = ProjectTest;
+
+TEST_F(Lookups, ADefinitionNeedsBothKindAndName) {
+    KvEntity p = Make<KvEntity>(KvVorl::parameter, "p");
+    KvRoot out;
+    EXPECT_FALSE(manager.GetDefinition(out, KvVorl::parameter, S("q")));
+    EXPECT_FALSE(manager.GetDefinition(out, KvVorl::online, S("p")));
+    EXPECT_FALSE(out.IsValid()) << "unchanged";
+    ASSERT_TRUE(manager.GetDefinition(out, KvVorl::parameter, S("p")));
+    EXPECT_EQ(out, p);
+    EXPECT_EQ(manager.GetEntityPtr().get(), &manager.GetJbManager());
+    EXPECT_EQ(p.GetEntityPtr()->Parent(), manager.GetEntityPtr().get()) << "top-level entities hang at the root";
+}
+
+TEST_F(Lookups, TheSingletonsHaveTheEmptyName) {
+    JbEntityManager& db = manager.GetJbManager();
+    db.RemoveEntity({KvVorl::projectInfo, KvVorl::empty});
+    db.RemoveEntity({KvVorl::projectSettings, KvVorl::empty});
+    KvProjectInfo info;
+    KvProjectSettings settings;
+    Make<KvEntity>(KvVorl::projectSettings, "named");
+    EXPECT_FALSE(manager.GetProjectInfo(info));
+    EXPECT_FALSE(manager.GetProjectSettings(settings)) << "only the one of empty name counts";
+    EXPECT_FALSE(settings.IsValid());
+
+    KvEntity madeInfo = Make<KvEntity>(KvVorl::projectInfo, "");
+    KvEntity madeSettings = Make<KvEntity>(KvVorl::projectSettings, "");
+    ASSERT_TRUE(manager.GetProjectInfo(info));
+    ASSERT_TRUE(manager.GetProjectSettings(settings));
+    EXPECT_EQ(info, madeInfo);
+    EXPECT_EQ(settings, madeSettings);
+}
+
+TEST_F(Lookups, TheCLanguageNameSpaceInItsOrder) {
+    Make<KvEntity>(KvVorl::cDefine, "x");
+    KvBase out;
+    EXPECT_FALSE(manager.IsDefinitionAlreadyInCNameSpace(out, S("x"))) << "defines are not in it";
+    EXPECT_FALSE(out.IsValid());
+    KvEntity online = Make<KvEntity>(KvVorl::online, "x");
+    ASSERT_TRUE(manager.IsDefinitionAlreadyInCNameSpace(out, S("x")));
+    EXPECT_EQ(out, online);
+    KvEntity parameter = Make<KvEntity>(KvVorl::parameter, "x");
+    ASSERT_TRUE(manager.IsDefinitionAlreadyInCNameSpace(out, S("x")));
+    EXPECT_EQ(out, parameter) << "a parameter comes before an online";
+    KvEntity pointer = Make<KvEntity>(KvVorl::cPointer, "y");
+    ASSERT_TRUE(manager.IsDefinitionAlreadyInCNameSpace(out, S("y")));
+    EXPECT_EQ(out, pointer);
+}
+
+TEST_F(Lookups, ConfigurationUnitsAreFoundIgnoringCase) {
+    KvEntity first = Make<KvEntity>(KvVorl::configurationUnit, "Main");
+    KvEntity second = Make<KvEntity>(KvVorl::configurationUnit, "MAIN");
+    Make<KvEntity>(KvVorl::parameter, "main");
+    for (const char* asked : {"main", "Main", "MAIN", "mAiN"}) {
+        EXPECT_EQ(manager.GetConfUnit(S(asked), false), first) << asked << ": the first in order wins";
+        EXPECT_TRUE(manager.HasConfUnit(S(asked))) << asked;
+    }
+    EXPECT_FALSE(manager.GetConfUnit(S("Mains"), false).IsValid());
+    EXPECT_FALSE(manager.HasConfUnit(S("Mai")));
+    EXPECT_EQ(manager.GetConfUnit(S("main"), true), first) << "a unit without update unit is the end of its chain";
+    EXPECT_FALSE(manager.HasConfUnit(S("m\xc3\xa4in"))) << "only ASCII letters fold";
+}
+
+// A project whose unit A is updated by A2, and whose mirror of A2 is named in other case.
+class UpdateChain : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::string path = temp.Path() + "/project";
+    Recorder recorder;
+    KvManager manager{&recorder};
+
+    void SetUp() override {
+        {
+            KvManager maker(&recorder);
+            ASSERT_TRUE(maker.New(path, false, false, true)) << recorder.All();
+        }
+        std::string description;
+        ASSERT_TRUE(JbFileSystem::ReadFile(path + "/@ProDat.tfa", description));
+        description += "\n@unit A {\n    updates = \"A2\"\n}\n@unit B {\n}\n"
+                       "configurationUnit A {}\nconfigurationUnit a2 {}\nconfigurationUnit B {}\n";
+        ASSERT_TRUE(JbFileSystem::WriteFileSynced(path + "/@ProDat.tfa", description));
+        for (const char* unit : {"A", "A2", "B"})
+            ASSERT_TRUE(JbFileSystem::WriteFileSynced(path + "/" + unit + ".tfa", ""));
+        ASSERT_TRUE(manager.Open(path, false, false, true)) << recorder.All();
+    }
+    KvConfigurationUnit Unit(const char* name) { return manager.GetConfUnit(S(name), false); }
+};
+
+TEST_F(UpdateChain, TheUpdateUnitIsFollowedToItsEnd) {
+    KvConfigurationUnit a = Unit("A"), a2 = Unit("a2"), b = Unit("B");
+    ASSERT_TRUE(a.IsValid() && a2.IsValid() && b.IsValid());
+    EXPECT_EQ(a.GetUpdateUnit(), a2) << "its name differs from the database unit's only in case";
+    EXPECT_TRUE(a.HasUpdateUnit());
+    EXPECT_FALSE(a2.HasUpdateUnit());
+    EXPECT_FALSE(b.HasUpdateUnit());
+    EXPECT_EQ(manager.GetConfUnit(S("a"), true), a2);
+    EXPECT_EQ(manager.GetConfUnit(S("A"), false), a);
+    EXPECT_EQ(manager.GetConfUnit(S("b"), true), b);
+}
+
+TEST_F(UpdateChain, AMirrorWithoutDatabaseUnitHasNoUpdateUnit) {
+    KvConfigurationUnit lost(manager.GetJbManager().AddEntity({KvVorl::configurationUnit, S("Lost")}));
+    EXPECT_FALSE(lost.GetUpdateUnit().IsValid());
+    EXPECT_EQ(manager.GetConfUnit(S("lost"), true), lost);
+}
+
+TEST_F(Lookups, ARemovedEntityIsNamedEvenWhenItsParentsAreRemovedToo) {
+    KvEntity s = Make<KvEntity>(KvVorl::online, "s");
+    JbEntityPtr c = s.GetEntityPtr()->AddEntity({KvVorl::online, S("c")});
+    KvEntity user = Make<KvEntity>(KvVorl::parameter, "user");
+    user.SetEntity(KvVorl::type, c);
+    ASSERT_TRUE(manager.GetJbManager().RemoveEntity({KvVorl::online, S("s")}));
+    ASSERT_TRUE(c->IsDeleted());
+    EXPECT_EQ(KvVorl::MakeNotificationString(c), "online <|s|>.online <|c|>");
+    EXPECT_EQ(KvRoot(c).MakeNotificationString(), "") << "a handle names only what is valid";
+}
