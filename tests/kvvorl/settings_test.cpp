@@ -1,0 +1,285 @@
+#include "support/project.h"
+#include "vorl/messages.h"
+#include "vorl/project.h"
+
+using namespace vorltest;
+
+// Each test starts from a settings entity that holds nothing.
+class Settings : public ProjectTest {
+protected:
+    KvProjectSettings settings;
+
+    void SetUp() override {
+        ProjectTest::SetUp();
+        manager.GetJbManager().RemoveEntity({KvVorl::projectSettings, KvVorl::empty});
+        settings = Make<KvProjectSettings>(KvVorl::projectSettings, "");
+    }
+};
+
+TEST_F(Settings, NothingHasABuiltInDefault) {
+    std::int32_t length = 42;
+    double increment = 4.2;
+    bool on = true;
+    std::string text = "unchanged";
+    KvCFile file;
+    KvRoot calculation;
+    EXPECT_FALSE(settings.GetFileNameLen(length));
+    EXPECT_FALSE(settings.GetIncrement(increment));
+    EXPECT_FALSE(settings.GetTuningSession(on));
+    EXPECT_FALSE(settings.GetNumberFormatA(text));
+    EXPECT_FALSE(settings.GetDeclFile(file));
+    EXPECT_FALSE(settings.GetOpCalculation(calculation));
+    EXPECT_FALSE(settings.GetSemPragma(text));
+    EXPECT_EQ(length, 42);
+    EXPECT_EQ(increment, 4.2);
+    EXPECT_TRUE(on);
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_FALSE(file.IsValid());
+    EXPECT_EQ(settings.GetEntityPtr()->AttributeCount(), 0u) << "reading writes nothing";
+}
+
+TEST_F(Settings, EachEncodingReadsBackWhatWasWritten) {
+    settings.SetNumberFormat("%8.3f");
+    settings.SetMaxArraySize(512);
+    settings.SetIncrementFactor(0.25);
+    settings.SetStringConversionForMap(true);
+    KvCFile header = Make<KvCFile>(KvVorl::cFile, "defaults.h");
+    settings.SetDeclFile(header);
+    settings.SetOpCalculation(KvRoot(manager.GetJbManager().Entity({KvVorl::opCalculation, S("table")})));
+    std::string text;
+    std::int32_t size = 0;
+    double factor = 0.0;
+    bool on = false;
+    KvCFile file;
+    KvRoot calculation;
+    ASSERT_TRUE(settings.GetNumberFormatA(text));
+    EXPECT_EQ(text, "%8.3f");
+    ASSERT_TRUE(settings.GetMaxArraySize(size));
+    EXPECT_EQ(size, 512);
+    ASSERT_TRUE(settings.GetIncrementFactor(factor));
+    EXPECT_EQ(factor, 0.25);
+    ASSERT_TRUE(settings.GetStringConversionForMap(on));
+    EXPECT_TRUE(on);
+    ASSERT_TRUE(settings.GetDeclFile(file));
+    EXPECT_EQ(file, header);
+    ASSERT_TRUE(settings.GetOpCalculation(calculation));
+    EXPECT_EQ(calculation.InstanceName(), S("table"));
+    settings.SetDeclFile(KvCFile());
+    EXPECT_FALSE(settings.GetDeclFile(file)) << "an empty handle removes the value";
+
+    ASSERT_TRUE(manager.GetJbManager().RemoveEntity({KvVorl::cFile, S("defaults.h")}));
+    settings.SetDefFile(Make<KvCFile>(KvVorl::cFile, "gone.c"));
+    ASSERT_TRUE(manager.GetJbManager().RemoveEntity({KvVorl::cFile, S("gone.c")}));
+    EXPECT_FALSE(settings.GetDefFile(file)) << "a removed file is no value";
+}
+
+TEST_F(Settings, TheSemanticGettersSayWhereTheValueCameFrom) {
+    KvProjectSettings templ = Make<KvProjectSettings>(KvVorl::projectSettings, "template");
+    settings.SetTemplate(templ);
+    std::int32_t delta = 0;
+    KvIMode mode(KvIMode::indirect | 64);
+    EXPECT_FALSE(settings.GetSemMaxDelta(delta, &mode));
+    EXPECT_EQ(mode.Word(), KvIMode::indirect | 64) << "no attribute anywhere: the caller's bits stay";
+    templ.SetMaxDelta(5);
+    EXPECT_TRUE(settings.GetSemMaxDelta(delta, &mode));
+    EXPECT_EQ(delta, 5);
+    EXPECT_EQ(mode.Word(), 64 | KvIMode::valid | KvIMode::inTemplate);
+    settings.SetMaxDelta(7);
+    EXPECT_TRUE(settings.GetSemMaxDelta(delta, &mode));
+    EXPECT_EQ(delta, 7);
+    EXPECT_EQ(mode.Word(), 64 | KvIMode::valid);
+    settings.RemoveValues(KvVorl::maxDelta);
+    EXPECT_FALSE(settings.GetSemMaxDelta(delta, &mode)) << "an empty own attribute hides the template's";
+    EXPECT_EQ(mode.Word(), 64);
+
+    // In a tuning session the settings are not tunable, and so read-only.
+    bool on = false;
+    templ.SetTuningSession(true);
+    ASSERT_TRUE(settings.GetSemTuningSession(on));
+    EXPECT_TRUE(on) << "the template's switch counts";
+    mode.Reset();
+    EXPECT_TRUE(settings.GetSemTuningSession(on, &mode));
+    EXPECT_EQ(mode.Word(), KvIMode::valid | KvIMode::inTemplate | KvIMode::readOnly);
+    std::string format;
+    settings.SetStringFormat("%s");
+    mode.Reset();
+    EXPECT_TRUE(settings.GetSemStringFormat(format, &mode));
+    EXPECT_EQ(mode.Word(), KvIMode::valid | KvIMode::readOnly);
+}
+
+TEST_F(Settings, TheDisplayKindOfNewMaps) {
+    bool left = true, up = true, switchAxis = true;
+    EXPECT_FALSE(settings.GetDisplayKind(left, up, switchAxis));
+    EXPECT_TRUE(left && up && switchAxis) << "unchanged";
+    settings.GetEntityPtr()
+        ->Attribute(KvVorl::displayKind)
+        ->AddEmbedded(kvAppend, {KvVorl::mapDisplayKind, KvVorl::null});
+    KvRoot(settings.GetEntity(KvVorl::displayKind, 0), true).SetBoolean(KvVorl::left, true);
+    ASSERT_TRUE(settings.GetDisplayKind(left, up, switchAxis));
+    EXPECT_TRUE(left);
+    EXPECT_FALSE(up) << "a switch not stored reads false";
+    EXPECT_FALSE(switchAxis);
+
+    settings.SetDisplayKind(false, true, true);
+    EXPECT_EQ(settings.GetSize(KvVorl::displayKind), 1u) << "the first element is replaced";
+    KvIMode mode;
+    ASSERT_TRUE(settings.GetSemDisplayKind(left, up, switchAxis, &mode));
+    EXPECT_FALSE(left);
+    EXPECT_TRUE(up && switchAxis);
+    EXPECT_EQ(mode.Word(), KvIMode::valid);
+}
+
+class DefaultFiles : public Settings {
+protected:
+    // A named set: a child of the settings, listed in `defaultFiles`.
+    JbEntityPtr AddSet(const char* name) {
+        JbEntityPtr set = settings.GetEntityPtr()->AddEntity({KvVorl::defaultFiles, S(name)});
+        settings.AddEntity(KvVorl::defaultFiles, set);
+        return set;
+    }
+};
+
+TEST_F(DefaultFiles, SetsAreFoundByName) {
+    KvProjectSettingsDefaultFiles files;
+    EXPECT_FALSE(settings.GetDefaultFiles(files));
+    EXPECT_FALSE(static_cast<const KvProjectSettings&>(settings).GetDefaultFiles().IsValid());
+    EXPECT_FALSE(settings.GetEntityPtr()->ConstOwnAttribute(KvVorl::defaultFiles)) << "reading writes nothing";
+
+    AddSet("cBase");
+    AddSet("cTag");
+    KvCFile header = Make<KvCFile>(KvVorl::cFile, "types.h");
+    KvProjectSettingsDefaultFiles writable = settings.GetDefaultFiles();
+    EXPECT_FALSE(writable.IsReadOnly());
+    writable.SetFile(header, KvVorl::declFileType, S("cTag"));
+    writable.SetFile(header, KvVorl::declFile, S("numberType"));
+
+    ASSERT_TRUE(settings.GetDefaultFiles(files));
+    EXPECT_TRUE(files.IsReadOnly());
+    JbSymbol name;
+    ASSERT_TRUE(files.GetNameOfDefaultFiles(name, 1));
+    EXPECT_EQ(name, S("cTag"));
+    EXPECT_FALSE(files.GetNameOfDefaultFiles(name, 2));
+    EXPECT_TRUE(files.HasDefaultFiles(S("cBase")));
+    EXPECT_FALSE(files.HasDefaultFiles(S("numberType")));
+    KvCFile found;
+    ASSERT_TRUE(files.GetFile(found, KvVorl::declFileType, S("cTag")));
+    EXPECT_EQ(found, header);
+    EXPECT_TRUE(files.GetFile(found, KvVorl::declFileType, 1u));
+    EXPECT_FALSE(files.GetFile(found, KvVorl::declFileType, S("cBase")));
+    EXPECT_FALSE(files.GetFile(found, KvVorl::declFile, S("numberType"))) << "no such set: nothing was set";
+    EXPECT_FALSE(files.GetFile(found, KvVorl::declFile, 5u));
+}
+
+TEST_F(DefaultFiles, RemovingEmptiesASlotAndLeavesAnUnsetOneAlone) {
+    JbEntityPtr set = AddSet("cDefine");
+    KvProjectSettingsDefaultFiles files = settings.GetDefaultFiles();
+    files.RemoveFile(KvVorl::defFileInstance, S("cDefine"));
+    EXPECT_FALSE(set->ConstOwnAttribute(KvVorl::defFileInstance)) << "an empty slot would hide a template's file";
+    files.SetFile(Make<KvCFile>(KvVorl::cFile, "defs.c"), KvVorl::defFileInstance, 0u);
+    KvCFile found;
+    EXPECT_TRUE(files.GetFile(found, KvVorl::defFileInstance, 0u));
+    files.RemoveFile(KvVorl::defFileInstance, 0u);
+    EXPECT_FALSE(files.GetFile(found, KvVorl::defFileInstance, 0u));
+}
+
+TEST_F(DefaultFiles, ASlotThatNamesNoFileFailsTheKindCheck) {
+    JbEntityPtr set = AddSet("cBase");
+    KvEntity conversion = Make<KvEntity>(KvVorl::conversion, "c");
+    set->Attribute(KvVorl::declFile)->AddEntity(kvAppend, conversion.GetEntityPtr().get());
+    KvCFile found;
+    KvProjectSettingsDefaultFiles files;
+    ASSERT_TRUE(settings.GetDefaultFiles(files));
+    EXPECT_THROW_PTR(files.GetFile(found, KvVorl::declFile, S("cBase")), JbSchemaException);
+}
+
+class DefaultRegions : public Settings {
+protected:
+    KvMemRegion Region(const char* name, JbSymbol type, std::int32_t start = 0, std::int32_t size = 0) {
+        KvMemRegion region = Make<KvMemRegion>(KvVorl::memRegion, name);
+        region.SetEnum(KvVorl::regionType, KvVorl::memRegionType, type);
+        if (size > 0) {
+            region.SetInteger(KvVorl::startAddress, start);
+            region.SetInteger(KvVorl::byteSize, size);
+        }
+        return region;
+    }
+    void HideFromGui(KvMemRegion& region) {
+        region.AddEnum(KvVorl::invisibleTo, KvVorl::memRegionProcessingTool, S("GUI"));
+    }
+    void BitAddressable(KvMemRegion& region) {
+        KvRoot mode(region.GetEntityPtr()
+                        ->Attribute(KvVorl::alignmentMode)
+                        ->AddEmbedded(kvAppend, {KvVorl::memAlignmentMode, KvVorl::null}),
+                    true);
+        mode.SetBoolean(KvVorl::isBitAddressable, true);
+    }
+};
+
+TEST_F(DefaultRegions, TheSettingsRegionWhenItFitsElseTheFirstOfItsType) {
+    KvMemRegion found;
+    EXPECT_FALSE(settings.GetSemRamDataRegion(found));
+    KvMemRegion internal = Region("iram", KvVorl::intRamData);
+    EXPECT_FALSE(settings.GetSemRamDataRegion(found)) << "the search takes RAM data regions only";
+    settings.SetRamDataRegion(internal);
+    ASSERT_TRUE(settings.GetSemRamDataRegion(found));
+    EXPECT_EQ(found, internal) << "the settings may name an internal RAM region";
+
+    settings.SetRamDataRegion(KvMemRegion());
+    KvMemRegion first = Region("ram1", KvVorl::ramData);
+    Region("ram2", KvVorl::ramData);
+    ASSERT_TRUE(settings.GetSemRamDataRegion(found));
+    EXPECT_EQ(found, first);
+    ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::SeveralDefaultRegions});
+    EXPECT_EQ(recorder.messages[0].significance, jbInformation);
+    EXPECT_EQ(recorder.messages[0].text, "memRegion <|ram1|>: More than one (default-)memory region (of the type "
+                                         "'ramData') found, e.g. 'ram2' -> taking the first one, ignoring all others");
+
+    recorder.Clear();
+    HideFromGui(first);
+    ASSERT_TRUE(settings.GetSemRamDataRegion(found));
+    EXPECT_EQ(found.InstanceName(), S("ram2")) << "hidden regions do not count";
+    EXPECT_TRUE(recorder.messages.empty());
+    settings.SetRamDataRegion(first);
+    ASSERT_TRUE(settings.GetSemRamDataRegion(found));
+    EXPECT_EQ(found.InstanceName(), S("ram2")) << "nor does a hidden settings region";
+    EXPECT_FALSE(settings.GetSemRomDataRegion(found));
+}
+
+TEST_F(DefaultRegions, BitDataNeedsABitAddressableInternalRam) {
+    KvMemRegion found;
+    KvMemRegion plain = Region("plain", KvVorl::intRamData);
+    settings.SetBitDataRegion(plain);
+    EXPECT_FALSE(settings.GetSemBitDataRegion(found));
+    KvMemRegion bits = Region("bits", KvVorl::intRamData);
+    BitAddressable(bits);
+    ASSERT_TRUE(settings.GetSemBitDataRegion(found));
+    EXPECT_EQ(found, bits);
+    BitAddressable(plain);
+    ASSERT_TRUE(settings.GetSemBitDataRegion(found));
+    EXPECT_EQ(found, plain) << "the settings region, now that it fits";
+}
+
+TEST_F(DefaultRegions, TheRegionThatCoversAnAddress) {
+    KvMemRegion rom = Region("rom", KvVorl::romData, 0x1000, 0x100);
+    Region("code", KvVorl::romCode, 0x0, 0x10000);
+    KvMemRegion high = Region("high", KvVorl::ramData, static_cast<std::int32_t>(0xFFFFFF00u), 0x100);
+    KvMemRegion found;
+    for (std::uint32_t address : {0x1000u, 0x10FFu}) {
+        ASSERT_TRUE(settings.GetSemAddressBasedRegion(found, address)) << address;
+        EXPECT_EQ(found, rom);
+    }
+    EXPECT_FALSE(settings.GetSemAddressBasedRegion(found, 0x1100)) << "the code region is never taken";
+    EXPECT_FALSE(settings.GetSemAddressBasedRegion(found, 0xFFF));
+    ASSERT_TRUE(settings.GetSemAddressBasedRegion(found, 0xFFFFFFFFu)) << "addresses are unsigned";
+    EXPECT_EQ(found, high);
+    EXPECT_TRUE(recorder.messages.empty());
+
+    Region("shadow", KvVorl::ramData, 0x1080, 0x10);
+    ASSERT_TRUE(settings.GetSemAddressBasedRegion(found, 0x1084));
+    EXPECT_EQ(found, rom);
+    ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::SeveralDefaultRegions});
+    EXPECT_EQ(recorder.messages[0].significance, jbError);
+    EXPECT_EQ(recorder.messages[0].text, "memRegion <|rom|>: More than one (default-)memory region (covering the "
+                                         "address 4228) found, e.g. 'shadow' -> taking the first one, ignoring all "
+                                         "others");
+}
