@@ -6,6 +6,7 @@
 #include "vorl/cdesc.h"
 #include "vorl/conv.h"
 #include "vorl/entity.h"
+#include "vorl/ifdata.h"
 #include "vorl/instr.h"
 #include "vorl/layout.h"
 #include "vorl/values.h"
@@ -246,6 +247,11 @@ public:
     bool GetSemIeeeImportTime(std::string& time, KvIMode* mode = nullptr) const;
     void SetIeeeImportTime(const std::string& time) { SetString(KvVorl::ieeeImportTime, time); }
 
+    /// The interface data of the project as a whole, read-only; false when there is none.
+    bool GetIfData(KvAttributeArrayEmbedded<KvIfDataProxy>& data) const;
+    /// The interface data, writable; the attribute is created when missing.
+    KvAttributeArrayEmbedded<KvIfDataProxy> GetIfData();
+
 protected:
     /// The text at `pos`: a literal text, or with `resolve` also the string value of a define.
     bool GetProjectInfoString(JbSymbol attr, std::string& text, std::uint32_t pos, bool resolve) const;
@@ -271,19 +277,10 @@ private:
 
 /// The named sets of default files in the project settings. Each set is named after the kind it serves (such as
 /// cBase) and holds file slots (declFile, defFile, declFileType, declFileInstance, defFileInstance), each referring
-/// to one C file. Built from a constant attribute it is read-only. The forms that take a set name do nothing, or
-/// answer false, when no set has that name.
-class KvProjectSettingsDefaultFiles {
+/// to one C file. The forms that take a set name do nothing, or answer false, when no set has that name.
+class KvProjectSettingsDefaultFiles : public KvAttributeBase {
 public:
-    KvProjectSettingsDefaultFiles() = default;
-    explicit KvProjectSettingsDefaultFiles(const JbConstAttributePtr& attribute)
-        : attribute_(const_cast<JbAttribute*>(attribute.get())), readOnly_(true) {}
-    explicit KvProjectSettingsDefaultFiles(const JbAttributePtr& attribute, bool = false) : attribute_(attribute) {}
-
-    /// Whether the wrapper holds an attribute.
-    bool IsValid() const { return !attribute_.IsNull(); }
-    bool IsReadOnly() const { return readOnly_; }
-    std::uint32_t Size() const { return attribute_ ? attribute_->Size() : 0; }
+    using KvAttributeBase::KvAttributeBase;
 
     /// The name of the set at `index`; false when there is none.
     bool GetNameOfDefaultFiles(JbSymbol& name, std::uint32_t index) const;
@@ -299,13 +296,9 @@ public:
     void RemoveFile(JbSymbol slot, JbSymbol setName);
 
 private:
-    JbEntity* Set(std::uint32_t index) const;
+    /// The set at `index`; null when there is none.
+    JbEntityPtr SetAt(std::uint32_t index) const;
     std::uint32_t IndexOf(JbSymbol setName) const;
-    /// The set, which must be writable to be changed.
-    JbEntity* WritableSet(std::uint32_t index) const;
-
-    JbAttributePtr attribute_;
-    bool readOnly_ = false;
 };
 
 /// The project-wide defaults and limits: one entity of empty name. Nothing has a built-in default: every getter
@@ -434,6 +427,15 @@ public:
     bool GetDisplayKind(bool& left, bool& up, bool& switchAxis) const;
     bool GetSemDisplayKind(bool& left, bool& up, bool& switchAxis, KvIMode* mode = nullptr) const;
     void SetDisplayKind(bool left, bool up, bool switchAxis);
+    /// Whether the settings have a list of includes, even an empty one.
+    bool HasIncludes() const { return Alive().ConstAttribute(KvVorl::includes) != nullptr; }
+    /// The includes copied into new files that are no headers, read-only; false when there are none.
+    bool GetIncludes(KvAttributeArray<KvCFile>& files) const;
+    /// The includes, read-only; an invalid wrapper when the attribute is absent.
+    KvAttributeArray<KvCFile> GetIncludes() const;
+    /// The includes, writable; the attribute is created when missing.
+    KvAttributeArray<KvCFile> GetIncludes();
+    bool GetSemIncludes(KvAttributeArray<KvCFile>& files, KvIMode* mode = nullptr) const;
 
     /// The header text of unit files, for outside tools.
     bool GetTfaFileHeader(std::string& header) const { return GetString(KvVorl::tfaFileHeader, header); }

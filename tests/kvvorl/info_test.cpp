@@ -208,3 +208,16 @@ TEST_F(ProjectInfo, TheModesTellWhereAValueCameFrom) {
     EXPECT_EQ(info.GetSemDesVersionSize(&mode), 0u);
     EXPECT_EQ(mode.Word(), 64);
 }
+
+TEST_F(ProjectInfo, TheInterfaceDataOfTheWholeProject) {
+    KvAttributeArrayEmbedded<KvIfDataProxy> data;
+    EXPECT_FALSE(info.GetIfData(data));
+    EXPECT_FALSE(info.GetEntityPtr()->ConstOwnAttribute(KvVorl::ifData)) << "reading writes nothing";
+    KvIfDataProxy proxy = info.GetIfData().Add();
+    ASSERT_TRUE(proxy.IsValid());
+    EXPECT_EQ(proxy.TypeName(), KvVorl::ifDataProxy);
+    ASSERT_TRUE(info.GetIfData(data));
+    EXPECT_TRUE(data.IsReadOnly());
+    EXPECT_EQ(data.Size(), 1u);
+    EXPECT_EQ(data.Get(0), proxy);
+}

@@ -283,3 +283,24 @@ TEST_F(DefaultRegions, TheRegionThatCoversAnAddress) {
                                          "address 4228) found, e.g. 'shadow' -> taking the first one, ignoring all "
                                          "others");
 }
+
+TEST_F(Settings, TheIncludesOfNewFiles) {
+    EXPECT_FALSE(settings.HasIncludes());
+    KvAttributeArray<KvCFile> files;
+    EXPECT_FALSE(settings.GetIncludes(files));
+    EXPECT_FALSE(static_cast<const KvProjectSettings&>(settings).GetIncludes().IsValid());
+    EXPECT_FALSE(settings.GetEntityPtr()->ConstOwnAttribute(KvVorl::includes)) << "reading writes nothing";
+
+    KvAttributeArray<KvCFile> writable = settings.GetIncludes();
+    EXPECT_TRUE(settings.HasIncludes()) << "an empty list counts";
+    EXPECT_FALSE(settings.GetIncludes(files)) << "but holds no include";
+    KvCFile types = Make<KvCFile>(KvVorl::cFile, "types.h");
+    writable.Add(types);
+    ASSERT_TRUE(settings.GetIncludes(files));
+    EXPECT_TRUE(files.IsReadOnly());
+    ASSERT_EQ(files.Size(), 1u);
+    EXPECT_EQ(files.Get(0), types);
+    KvIMode mode;
+    EXPECT_TRUE(settings.GetSemIncludes(files, &mode));
+    EXPECT_EQ(mode.Word(), KvIMode::valid);
+}

@@ -57,16 +57,4 @@ inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-/// Calls `visit` for each defined child of `parent` whose kind is `kind` or derives from it, in database order,
-/// until it answers false. Only the children of those kinds are visited, however many others there are.
-template <class Visit> void ForEachChildOfKind(const JbEntity& parent, JbSymbol kind, Visit&& visit) {
-    for (auto it = parent.FirstInstanceDerivedFrom(kind), end = parent.EntityEnd(); it != end; ++it) {
-        JbEntity* child = *it;
-        if (!child->IsKindOf(kind))
-            return;
-        if (!child->IsUndefined() && !visit(*child))
-            return;
-    }
-}
-
 } // namespace kvvorl

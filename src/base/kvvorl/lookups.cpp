@@ -1,6 +1,7 @@
 // Finding entities of the open project without walking it: by key, the two singletons, the C-language name
 // space and the configuration units.
 
+#include "vorl/iterators.h"
 #include "vorl/manager.h"
 #include "vorl/project.h"
 
@@ -37,13 +38,16 @@ bool KvManager::HasConfUnit(JbSymbol name) const { return GetConfUnit(name, fals
 
 KvConfigurationUnit KvManager::GetConfUnit(JbSymbol name, bool followUpdate) const {
     KvConfigurationUnit found;
-    // Only the configuration units are visited, so the cost does not grow with the rest of the project.
-    kvvorl::ForEachChildOfKind(entityManager_, KvVorl::configurationUnit, [&](JbEntity& unit) {
-        if (!kvvorl::EqualsIgnoringCase(unit.Name().Text(), name.Text()))
-            return true;
-        found = KvConfigurationUnit(JbEntityPtr(&unit));
-        return false;
-    });
+    // Only the configuration units are visited, so the cost does not grow with the rest of the project. A
+    // placeholder is a name that something refers to, never a unit.
+    KvRoot root(JbEntityPtr(const_cast<JbEntityManager*>(&entityManager_)), true);
+    for (auto it = root.GetRootIterator(KvVorl::configurationUnit, true); !it.bEndOfList(); it.Next(true)) {
+        KvRoot unit = it.Get();
+        if (kvvorl::EqualsIgnoringCase(unit.InstanceName().Text(), name.Text())) {
+            found = KvConfigurationUnit(unit.GetEntityPtr());
+            break;
+        }
+    }
     if (followUpdate && found.IsValid())
         for (KvConfigurationUnit next = found.GetUpdateUnit(); next.IsValid(); next = next.GetUpdateUnit())
             found = next;

@@ -1,6 +1,7 @@
 // The project info and the project settings.
 
 #include "vorl/project.h"
+#include "vorl/iterators.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 
@@ -128,6 +129,18 @@ bool KvProjectInfo::GetSemIeeeImportTime(std::string& time, KvIMode* mode) const
     return OwnValue(*this, KvVorl::ieeeImportTime, mode, GetIeeeImportTime(time));
 }
 
+bool KvProjectInfo::GetIfData(KvAttributeArrayEmbedded<KvIfDataProxy>& data) const {
+    JbConstAttributePtr a = Alive().ConstAttribute(KvVorl::ifData);
+    if (!a || a->Empty())
+        return false;
+    data = KvAttributeArrayEmbedded<KvIfDataProxy>(a, KvVorl::ifDataProxy);
+    return true;
+}
+
+KvAttributeArrayEmbedded<KvIfDataProxy> KvProjectInfo::GetIfData() {
+    return KvAttributeArrayEmbedded<KvIfDataProxy>(Alive().Attribute(KvVorl::ifData), KvVorl::ifDataProxy);
+}
+
 bool KvProjectInfo::CheckProjectInfoString(JbSymbol attr, KvINames& names, const std::string& nameText) const {
     JbConstAttributePtr a = Alive().ConstAttribute(attr);
     if (!a)
@@ -152,19 +165,19 @@ bool KvProjectInfo::CheckProjectInfoString(JbSymbol attr, KvINames& names, const
 // ---------------------------------------------------------------------------------------------------------------
 // Default-file sets
 
-JbEntity* KvProjectSettingsDefaultFiles::Set(std::uint32_t index) const {
-    return attribute_ && index < attribute_->Size() ? attribute_->EntityAt(index) : nullptr;
+JbEntityPtr KvProjectSettingsDefaultFiles::SetAt(std::uint32_t index) const {
+    return IsValid() && index < Size() ? ElementAt(index) : nullptr;
 }
 
 std::uint32_t KvProjectSettingsDefaultFiles::IndexOf(JbSymbol setName) const {
     for (std::uint32_t i = 0; i < Size(); ++i)
-        if (JbEntity* set = Set(i); set && set->Name() == setName)
+        if (JbEntityPtr set = SetAt(i); set && set->Name() == setName)
             return i;
     return kvAppend;
 }
 
 bool KvProjectSettingsDefaultFiles::GetNameOfDefaultFiles(JbSymbol& name, std::uint32_t index) const {
-    JbEntity* set = Set(index);
+    JbEntityPtr set = SetAt(index);
     if (!set)
         return false;
     name = set->Name();
@@ -174,7 +187,7 @@ bool KvProjectSettingsDefaultFiles::GetNameOfDefaultFiles(JbSymbol& name, std::u
 bool KvProjectSettingsDefaultFiles::HasDefaultFiles(JbSymbol setName) const { return IndexOf(setName) != kvAppend; }
 
 bool KvProjectSettingsDefaultFiles::GetFile(KvCFile& file, JbSymbol slot, std::uint32_t index) const {
-    JbEntity* set = Set(index);
+    JbEntityPtr set = SetAt(index);
     JbConstAttributePtr files = set ? set->ConstAttribute(slot) : nullptr;
     JbEntityPtr found = files ? files->GetEntity(0) : nullptr;
     if (!found)
@@ -188,8 +201,8 @@ bool KvProjectSettingsDefaultFiles::GetFile(KvCFile& file, JbSymbol slot, JbSymb
 }
 
 void KvProjectSettingsDefaultFiles::SetFile(const KvCFile& file, JbSymbol slot, std::uint32_t index) {
-    if (JbEntity* set = Set(index))
-        KvRoot(JbEntityPtr(set), true).SetEntity(slot, file.GetEntityPtr(), 0);
+    if (JbEntityPtr set = SetAt(index))
+        KvRoot(set, true).SetEntity(slot, file.GetEntityPtr(), 0);
 }
 
 void KvProjectSettingsDefaultFiles::SetFile(const KvCFile& file, JbSymbol slot, JbSymbol setName) {
@@ -198,8 +211,8 @@ void KvProjectSettingsDefaultFiles::SetFile(const KvCFile& file, JbSymbol slot, 
 
 void KvProjectSettingsDefaultFiles::RemoveFile(JbSymbol slot, std::uint32_t index) {
     // A slot that holds nothing is left alone: an empty slot of its own would hide the template's file.
-    if (JbEntity* set = Set(index))
-        KvRoot(JbEntityPtr(set), true).RemoveValues(slot);
+    if (JbEntityPtr set = SetAt(index))
+        KvRoot(set, true).RemoveValues(slot);
 }
 
 void KvProjectSettingsDefaultFiles::RemoveFile(JbSymbol slot, JbSymbol setName) { RemoveFile(slot, IndexOf(setName)); }
@@ -221,6 +234,26 @@ KvProjectSettingsDefaultFiles KvProjectSettings::GetDefaultFiles() const {
 
 KvProjectSettingsDefaultFiles KvProjectSettings::GetDefaultFiles() {
     return KvProjectSettingsDefaultFiles(Alive().Attribute(KvVorl::defaultFiles));
+}
+
+bool KvProjectSettings::GetIncludes(KvAttributeArray<KvCFile>& files) const {
+    JbConstAttributePtr a = Alive().ConstAttribute(KvVorl::includes);
+    if (!a || a->Empty())
+        return false;
+    files = KvAttributeArray<KvCFile>(a);
+    return true;
+}
+
+KvAttributeArray<KvCFile> KvProjectSettings::GetIncludes() const {
+    return KvAttributeArray<KvCFile>(Alive().ConstAttribute(KvVorl::includes));
+}
+
+KvAttributeArray<KvCFile> KvProjectSettings::GetIncludes() {
+    return KvAttributeArray<KvCFile>(Alive().Attribute(KvVorl::includes));
+}
+
+bool KvProjectSettings::GetSemIncludes(KvAttributeArray<KvCFile>& files, KvIMode* mode) const {
+    return OwnValue(*this, KvVorl::includes, mode, GetIncludes(files));
 }
 
 bool KvProjectSettings::GetDisplayKind(bool& left, bool& up, bool& switchAxis) const {
@@ -480,18 +513,17 @@ bool Covers(const KvMemRegion& region, std::uint32_t address) {
 
 // The first top-level region that `accepts` takes; each further one is reported at the first as `report` says.
 template <class Accepts, class Report>
-bool FirstRegion(const JbEntityManager& database, KvMemRegion& out, Accepts accepts, Report report) {
+bool FirstRegion(const KvManager& manager, KvMemRegion& out, Accepts accepts, Report report) {
     KvMemRegion first;
-    kvvorl::ForEachChildOfKind(database, KvVorl::memRegion, [&](JbEntity& e) {
-        KvMemRegion region(JbEntityPtr(&e), true);
-        if (!accepts(region))
-            return true;
-        if (first.IsValid())
-            report(first, region);
-        else
-            first = region;
-        return true;
-    });
+    for (auto it = manager.MemRegionBegin(), end = manager.MemRegionEnd(); it != end; it.Next()) {
+        KvMemRegion region = *it;
+        if (region.IsDefined() && accepts(region)) {
+            if (first.IsValid())
+                report(first, region);
+            else
+                first = region;
+        }
+    }
     if (!first.IsValid())
         return false;
     out = first;
@@ -502,13 +534,13 @@ bool FirstRegion(const JbEntityManager& database, KvMemRegion& out, Accepts acce
 
 bool KvProjectSettings::_GetSemDefaultRegion(KvMemRegion& out, JbSymbol regionType, bool bitAddressable,
                                              std::uint32_t address) const {
-    const JbEntityManager* database = Alive().GetManager();
-    if (!database)
+    const KvManager* manager = GetKvManager();
+    if (!manager)
         return false;
     if (regionType.IsNull()) {
         const std::string covering = "covering the address " + std::to_string(address);
         return FirstRegion(
-            *database, out,
+            *manager, out,
             [&](const KvMemRegion& r) {
                 return IsDataRegion(RegionType(r)) && Covers(r, address) && !IsInvisibleToGui(r);
             },
@@ -533,7 +565,7 @@ bool KvProjectSettings::_GetSemDefaultRegion(KvMemRegion& out, JbSymbol regionTy
     }
     const std::string ofType = "of the type '" + regionType.Str() + "'";
     return FirstRegion(
-        *database, out,
+        *manager, out,
         [&](const KvMemRegion& r) { return RegionType(r) == regionType && Qualifies(r, bitAddressable); },
         [&](const KvMemRegion& first, const KvMemRegion& other) {
             first.SemInfo(Msg::SeveralDefaultRegions, ofType, other.InstanceName().Text());
