@@ -296,3 +296,17 @@ TEST_F(ConfUnits, StoredSwitchesAreNotTheUnitsOwn) {
     KvConfigurationUnit same{KvRoot(unit.GetEntityPtr())};
     EXPECT_EQ(same, unit);
 }
+
+TEST_F(DefaultUnit, TheFunctionComesAlongTheTypeChainAndTheDefaultsFromTheirTemplate) {
+    KvEntity function = Make<KvEntity>(KvVorl::calFunction, "Ignition");
+    KvEntity type = Make<KvEntity>(KvVorl::cBase, "T");
+    type.SetEntity(KvVorl::calFunction, function.GetEntityPtr());
+    KvEntity p = Make<KvEntity>(KvVorl::parameter, "p");
+    p.SetEntity(KvVorl::elemType, type.GetEntityPtr());
+
+    KvEntity shared = Make<KvEntity>(KvVorl::entityTypeDefault, "shared");
+    SetDefaultKind(shared, KvVorl::mainFunction);
+    KvEntity parameters = TypeDefault(KvVorl::parameter);
+    parameters.SetTemplate(shared);
+    EXPECT_EQ(Unit(p), "Ignition") << "the element type's function, by the template's default kind";
+}

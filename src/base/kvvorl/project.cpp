@@ -1,6 +1,7 @@
 // The project info and the project settings.
 
 #include "vorl/project.h"
+#include "vorl/inherit.h"
 #include "vorl/iterators.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
@@ -8,29 +9,6 @@
 #include "kvvorl/library.h"
 
 namespace {
-
-// Where a value of the entity itself (or of its template) came from: the bits of the attribute's place and
-// whether it may change, then valid exactly when a value was read. The caller's other bits stay.
-void AddOrigin(const KvRoot& e, JbSymbol attr, KvIMode& mode) {
-    if (e.ReadOnly(attr))
-        mode.SetReadOnly(true);
-    const JbEntity& entity = *e.GetEntityPtr();
-    if (entity.ConstOwnAttribute(attr)) {
-        mode.SetIndirect(false);
-        mode.SetInTemplate(false);
-    } else if (entity.ConstAttribute(attr)) {
-        mode.SetIndirect(false);
-        mode.SetInTemplate(true);
-    }
-}
-
-bool OwnValue(const KvRoot& e, JbSymbol attr, KvIMode* mode, bool found) {
-    if (mode) {
-        AddOrigin(e, attr, *mode);
-        mode->SetValid(found);
-    }
-    return found;
-}
 
 // The string value of a define: the texts of all its string values, joined; false when it has none.
 bool DefineStringValue(const JbEntity& define, std::string& text) {
@@ -80,20 +58,14 @@ bool KvProjectInfo::GetProjectInfoCDefine(JbSymbol attr, KvCDefine& define, std:
 bool KvProjectInfo::IsProjectInfoString(JbSymbol attr, std::uint32_t pos, KvIMode* mode) const {
     KvIMode word;
     word.SetValid(ElementOfKind(attr, pos, KvVorl::string) != nullptr);
-    if (mode) {
-        AddOrigin(*this, attr, word);
-        *mode = word;
-    }
+    SetIMode(attr, mode, word);
     return word.IsValid();
 }
 
 bool KvProjectInfo::IsProjectInfoCDefine(JbSymbol attr, std::uint32_t pos, KvIMode* mode) const {
     KvIMode word;
     word.SetValid(ElementOfKind(attr, pos, KvVorl::cDefine) != nullptr);
-    if (mode) {
-        AddOrigin(*this, attr, word);
-        *mode = word;
-    }
+    SetIMode(attr, mode, word);
     return word.IsValid();
 }
 
@@ -117,16 +89,16 @@ void KvProjectInfo::AddProjectInfoCDefine(JbSymbol attr, const KvCDefine& define
 
 std::uint32_t KvProjectInfo::GetSemDesVersionSize(KvIMode* mode) const {
     std::uint32_t size = GetDesVersionSize();
-    OwnValue(*this, KvVorl::desVersion, mode, size > 0);
+    SetIMode(KvVorl::desVersion, mode, size > 0);
     return size;
 }
 
 bool KvProjectInfo::GetSemIeeeImportFile(std::string& file, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::ieeeImportFile, mode, GetIeeeImportFile(file));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::ieeeImportFile, file, mode);
 }
 
 bool KvProjectInfo::GetSemIeeeImportTime(std::string& time, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::ieeeImportTime, mode, GetIeeeImportTime(time));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::ieeeImportTime, time, mode);
 }
 
 bool KvProjectInfo::GetIfData(KvAttributeArrayEmbedded<KvIfDataProxy>& data) const {
@@ -253,7 +225,7 @@ KvAttributeArray<KvCFile> KvProjectSettings::GetIncludes() {
 }
 
 bool KvProjectSettings::GetSemIncludes(KvAttributeArray<KvCFile>& files, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::includes, mode, GetIncludes(files));
+    return Resolve<TemplateChain>(*this, KvVorl::includes, files, mode);
 }
 
 bool KvProjectSettings::GetDisplayKind(bool& left, bool& up, bool& switchAxis) const {
@@ -268,7 +240,7 @@ bool KvProjectSettings::GetDisplayKind(bool& left, bool& up, bool& switchAxis) c
 }
 
 bool KvProjectSettings::GetSemDisplayKind(bool& left, bool& up, bool& switchAxis, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::displayKind, mode, GetDisplayKind(left, up, switchAxis));
+    return SetIMode(KvVorl::displayKind, mode, GetDisplayKind(left, up, switchAxis));
 }
 
 void KvProjectSettings::SetDisplayKind(bool left, bool up, bool switchAxis) {
@@ -281,199 +253,199 @@ void KvProjectSettings::SetDisplayKind(bool left, bool up, bool switchAxis) {
 // The semantic getters read what the plain ones read and add where it came from.
 
 bool KvProjectSettings::GetSemDisplayFormat(std::string& format, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::displayFormat, mode, GetDisplayFormat(format));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::displayFormat, format, mode);
 }
 bool KvProjectSettings::GetSemConversion(KvConversion& conversion, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::conversion, mode, GetConversion(conversion));
+    return Resolve<TemplateChain>(*this, KvVorl::conversion, conversion, mode);
 }
 bool KvProjectSettings::GetSemNumFormat(KvNumFormat& format, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::numFormat, mode, GetNumFormat(format));
+    return Resolve<TemplateChain>(*this, KvVorl::numFormat, format, mode);
 }
 bool KvProjectSettings::GetSemPhysUnit(KvPhysUnit& unit, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::physUnit, mode, GetPhysUnit(unit));
+    return Resolve<TemplateChain>(*this, KvVorl::physUnit, unit, mode);
 }
 bool KvProjectSettings::GetSemStringFormat(std::string& format, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::stringFormat, mode, GetStringFormat(format));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::stringFormat, format, mode);
 }
 bool KvProjectSettings::GetSemNumberFormat(std::string& format, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::numberFormat, mode, GetNumberFormatA(format));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::numberFormat, format, mode);
 }
 bool KvProjectSettings::GetSemDeclFile(KvCFile& file, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::declFile, mode, GetDeclFile(file));
+    return Resolve<TemplateChain>(*this, KvVorl::declFile, file, mode);
 }
 bool KvProjectSettings::GetSemDefFile(KvCFile& file, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::defFile, mode, GetDefFile(file));
+    return Resolve<TemplateChain>(*this, KvVorl::defFile, file, mode);
 }
 bool KvProjectSettings::GetSemStaticDefFile(KvCFile& file, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::staticDefFile, mode, GetStaticDefFile(file));
+    return Resolve<TemplateChain>(*this, KvVorl::staticDefFile, file, mode);
 }
 bool KvProjectSettings::GetSemSubsystem(KvSubsystem& subsystem, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::subsystem, mode, GetSubsystem(subsystem));
+    return Resolve<TemplateChain>(*this, KvVorl::subsystem, subsystem, mode);
 }
 bool KvProjectSettings::GetSemCalComponent(KvCalComponent& component, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::calComponent, mode, GetCalComponent(component));
+    return Resolve<TemplateChain>(*this, KvVorl::calComponent, component, mode);
 }
 bool KvProjectSettings::GetSemCalFunction(KvCalFunction& function, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::calFunction, mode, GetCalFunction(function));
+    return Resolve<TemplateChain>(*this, KvVorl::calFunction, function, mode);
 }
 bool KvProjectSettings::GetSemDataType(KvBase& type, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::dataType, mode, GetDataType(type));
+    return Resolve<TemplateChain>(*this, KvVorl::dataType, type, mode);
 }
 bool KvProjectSettings::GetSemOnlineUpdate(KvOnlineUpdate& update, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::onlineUpdate, mode, GetOnlineUpdate(update));
+    return Resolve<TemplateChain>(*this, KvVorl::onlineUpdate, update, mode);
 }
 bool KvProjectSettings::GetSemIncrement(double& increment, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::increment, mode, GetIncrement(increment));
+    return Resolve<TemplateChain>(*this, KvVorl::increment, increment, mode);
 }
 bool KvProjectSettings::GetSemIncrementFactor(double& factor, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::incrementFactor, mode, GetIncrementFactor(factor));
+    return Resolve<TemplateChain>(*this, KvVorl::incrementFactor, factor, mode);
 }
 bool KvProjectSettings::GetSemMaxDelta(std::int32_t& delta, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::maxDelta, mode, GetMaxDelta(delta));
+    return Resolve<TemplateChain>(*this, KvVorl::maxDelta, delta, mode);
 }
 bool KvProjectSettings::GetSemMaxDiff(std::int32_t& diff, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::maxDiff, mode, GetMaxDiff(diff));
+    return Resolve<TemplateChain>(*this, KvVorl::maxDiff, diff, mode);
 }
 bool KvProjectSettings::GetSemIsVirtual(bool& on, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::isVirtual, mode, GetIsVirtual(on));
+    return Resolve<TemplateChain>(*this, KvVorl::isVirtual, on, mode);
 }
 bool KvProjectSettings::GetSemOpCalculation(KvRoot& calculation, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::opCalculation, mode, GetOpCalculation(calculation));
+    return Resolve<TemplateChain>(*this, KvVorl::opCalculation, calculation, mode);
 }
 bool KvProjectSettings::GetSemMappingSchemeOnline(KvMappingSchemeOnline& scheme, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::mappingSchemeOnline, mode, GetMappingSchemeOnline(scheme));
+    return Resolve<TemplateChain>(*this, KvVorl::mappingSchemeOnline, scheme, mode);
 }
 bool KvProjectSettings::GetSemMappingSchemeParameter(KvMappingSchemeParameter& scheme, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::mappingSchemeParameter, mode, GetMappingSchemeParameter(scheme));
+    return Resolve<TemplateChain>(*this, KvVorl::mappingSchemeParameter, scheme, mode);
 }
 bool KvProjectSettings::GetSemMappingSchemeAxis(KvMappingSchemeAxis& scheme, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::mappingSchemeAxis, mode, GetMappingSchemeAxis(scheme));
+    return Resolve<TemplateChain>(*this, KvVorl::mappingSchemeAxis, scheme, mode);
 }
 bool KvProjectSettings::GetSemMappingSchemeMap(KvMappingSchemeMap& scheme, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::mappingSchemeMap, mode, GetMappingSchemeMap(scheme));
+    return Resolve<TemplateChain>(*this, KvVorl::mappingSchemeMap, scheme, mode);
 }
 bool KvProjectSettings::GetSemUseDefaultResponsible(bool& on, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::useDefaultResponsible, mode, GetUseDefaultResponsible(on));
+    return Resolve<TemplateChain>(*this, KvVorl::useDefaultResponsible, on, mode);
 }
 bool KvProjectSettings::GetSemTfaFileHeader(std::string& header, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::tfaFileHeader, mode, GetTfaFileHeader(header));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::tfaFileHeader, header, mode);
 }
 bool KvProjectSettings::GetSemFileNameLen(std::int32_t& length, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::fileNameLen, mode, GetFileNameLen(length));
+    return Resolve<TemplateChain>(*this, KvVorl::fileNameLen, length, mode);
 }
 bool KvProjectSettings::GetSemEntityNameLen(std::int32_t& length, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::entityNameLen, mode, GetEntityNameLen(length));
+    return Resolve<TemplateChain>(*this, KvVorl::entityNameLen, length, mode);
 }
 bool KvProjectSettings::GetSemDisplayNameLen(std::int32_t& length, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::displayNameLen, mode, GetDisplayNameLen(length));
+    return Resolve<TemplateChain>(*this, KvVorl::displayNameLen, length, mode);
 }
 bool KvProjectSettings::GetSemDescriptionLen(std::int32_t& length, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::descriptionLen, mode, GetDescriptionLen(length));
+    return Resolve<TemplateChain>(*this, KvVorl::descriptionLen, length, mode);
 }
 bool KvProjectSettings::GetSemMaxArraySize(std::int32_t& size, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::maxArraySize, mode, GetMaxArraySize(size));
+    return Resolve<TemplateChain>(*this, KvVorl::maxArraySize, size, mode);
 }
 bool KvProjectSettings::GetSemMaxAxisSize(std::int32_t& size, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::maxAxisSize, mode, GetMaxAxisSize(size));
+    return Resolve<TemplateChain>(*this, KvVorl::maxAxisSize, size, mode);
 }
 bool KvProjectSettings::GetSemStringConversionForOnline(bool& on, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::stringConversionForOnline, mode, GetStringConversionForOnline(on));
+    return Resolve<TemplateChain>(*this, KvVorl::stringConversionForOnline, on, mode);
 }
 bool KvProjectSettings::GetSemStringConversionForParameter(bool& on, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::stringConversionForParameter, mode, GetStringConversionForParameter(on));
+    return Resolve<TemplateChain>(*this, KvVorl::stringConversionForParameter, on, mode);
 }
 bool KvProjectSettings::GetSemStringConversionForAxis(bool& on, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::stringConversionForAxis, mode, GetStringConversionForAxis(on));
+    return Resolve<TemplateChain>(*this, KvVorl::stringConversionForAxis, on, mode);
 }
 bool KvProjectSettings::GetSemStringConversionForMap(bool& on, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::stringConversionForMap, mode, GetStringConversionForMap(on));
+    return Resolve<TemplateChain>(*this, KvVorl::stringConversionForMap, on, mode);
 }
 bool KvProjectSettings::GetSemStringConversionForOnlineLen(std::int32_t& length, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::stringConversionForOnlineLen, mode, GetStringConversionForOnlineLen(length));
+    return Resolve<TemplateChain>(*this, KvVorl::stringConversionForOnlineLen, length, mode);
 }
 bool KvProjectSettings::GetSemStringConversionForParameterLen(std::int32_t& length, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::stringConversionForParameterLen, mode, GetStringConversionForParameterLen(length));
+    return Resolve<TemplateChain>(*this, KvVorl::stringConversionForParameterLen, length, mode);
 }
 bool KvProjectSettings::GetSemStringConversionForAxisLen(std::int32_t& length, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::stringConversionForAxisLen, mode, GetStringConversionForAxisLen(length));
+    return Resolve<TemplateChain>(*this, KvVorl::stringConversionForAxisLen, length, mode);
 }
 bool KvProjectSettings::GetSemStringConversionForMapLen(std::int32_t& length, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::stringConversionForMapLen, mode, GetStringConversionForMapLen(length));
+    return Resolve<TemplateChain>(*this, KvVorl::stringConversionForMapLen, length, mode);
 }
 bool KvProjectSettings::GetSemUserTypeLevel(std::int32_t& level, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::userTypeLevel, mode, GetUserTypeLevel(level));
+    return Resolve<TemplateChain>(*this, KvVorl::userTypeLevel, level, mode);
 }
 bool KvProjectSettings::GetSemConversionDefaults(bool& on, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::conversionDefaults, mode, GetConversionDefaults(on));
+    return Resolve<TemplateChain>(*this, KvVorl::conversionDefaults, on, mode);
 }
 bool KvProjectSettings::GetSemPhysUnitDefaults(bool& on, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::physUnitDefaults, mode, GetPhysUnitDefaults(on));
+    return Resolve<TemplateChain>(*this, KvVorl::physUnitDefaults, on, mode);
 }
 bool KvProjectSettings::GetSemNumFormatDefaults(bool& on, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::numFormatDefaults, mode, GetNumFormatDefaults(on));
+    return Resolve<TemplateChain>(*this, KvVorl::numFormatDefaults, on, mode);
 }
 bool KvProjectSettings::GetSemStaticString(std::string& text, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::staticString, mode, GetStaticString(text));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::staticString, text, mode);
 }
 bool KvProjectSettings::GetSemExternString(std::string& text, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::externString, mode, GetExternString(text));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::externString, text, mode);
 }
 bool KvProjectSettings::GetSemHugeString(std::string& text, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::hugeString, mode, GetHugeString(text));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::hugeString, text, mode);
 }
 bool KvProjectSettings::GetSemFarString(std::string& text, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::farString, mode, GetFarString(text));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::farString, text, mode);
 }
 bool KvProjectSettings::GetSemNearString(std::string& text, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::nearString, mode, GetNearString(text));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::nearString, text, mode);
 }
 bool KvProjectSettings::GetSemMapTag(std::string& tag, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::mapTag, mode, GetMapTag(tag));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::mapTag, tag, mode);
 }
 bool KvProjectSettings::GetSemAxisTag(std::string& tag, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::axisTag, mode, GetAxisTag(tag));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::axisTag, tag, mode);
 }
 bool KvProjectSettings::GetSemParameterTag(std::string& tag, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::parameterTag, mode, GetParameterTag(tag));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::parameterTag, tag, mode);
 }
 bool KvProjectSettings::GetSemOnlineTag(std::string& tag, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::onlineTag, mode, GetOnlineTag(tag));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::onlineTag, tag, mode);
 }
 bool KvProjectSettings::GetSemScaledMacroFile(KvCFile& file, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::scaledMacroFile, mode, GetScaledMacroFile(file));
+    return Resolve<TemplateChain>(*this, KvVorl::scaledMacroFile, file, mode);
 }
 bool KvProjectSettings::GetSemBitlibMacroFile(KvCFile& file, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::bitlibMacroFile, mode, GetBitlibMacroFile(file));
+    return Resolve<TemplateChain>(*this, KvVorl::bitlibMacroFile, file, mode);
 }
 bool KvProjectSettings::GetSemTablesMacroFile(KvCFile& file, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::tablesMacroFile, mode, GetTablesMacroFile(file));
+    return Resolve<TemplateChain>(*this, KvVorl::tablesMacroFile, file, mode);
 }
 bool KvProjectSettings::GetSemTuningSession(bool& on, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::tuningSession, mode, GetTuningSession(on));
+    return Resolve<TemplateChain>(*this, KvVorl::tuningSession, on, mode);
 }
 bool KvProjectSettings::GetSemSegmentSize(std::int32_t& size, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::segmentSize, mode, GetSegmentSize(size));
+    return Resolve<TemplateChain>(*this, KvVorl::segmentSize, size, mode);
 }
 bool KvProjectSettings::GetSemPragma(std::string& text, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::pragma, mode, GetPragma(text));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::pragma, text, mode);
 }
 bool KvProjectSettings::GetSemPragmaDefaultString(std::string& text, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::pragmaDefaultString, mode, GetPragmaDefaultString(text));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::pragmaDefaultString, text, mode);
 }
 bool KvProjectSettings::GetSemPragmaNearString(std::string& text, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::pragmaNearString, mode, GetPragmaNearString(text));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::pragmaNearString, text, mode);
 }
 bool KvProjectSettings::GetSemPragmaFarString(std::string& text, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::pragmaFarString, mode, GetPragmaFarString(text));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::pragmaFarString, text, mode);
 }
 bool KvProjectSettings::GetSemPragmaHugeString(std::string& text, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::pragmaHugeString, mode, GetPragmaHugeString(text));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::pragmaHugeString, text, mode);
 }
 bool KvProjectSettings::GetSemPragmaRAMString(std::string& text, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::pragmaRAMString, mode, GetPragmaRAMString(text));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::pragmaRAMString, text, mode);
 }
 bool KvProjectSettings::GetSemPrefix4ArtificialObjects(std::string& prefix, KvIMode* mode) const {
-    return OwnValue(*this, KvVorl::prefix4ArtificialObjects, mode, GetPrefix4ArtificialObjects(prefix));
+    return Resolve<TemplateChain, Text>(*this, KvVorl::prefix4ArtificialObjects, prefix, mode);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -72,24 +72,14 @@ bool KvRoot::CheckSchemaConsistency(KvINames& names, const std::string& nameText
     return ok;
 }
 
-namespace {
-
-// The template mark is the entity's own: it is never taken from its template.
-bool IsMarkedAsTemplate(const JbEntity& e) {
-    JbConstAttributePtr own = e.ConstOwnAttribute(KvVorl::isTemplate);
-    const JbEntity* value = own ? own->EntityAt(0) : nullptr;
-    return value && value->Name() == KvVorl::kv_true;
-}
-
-} // namespace
-
 bool KvVorl::CheckAttributesNotSet(const KvRoot& entity, const KvINames& mustStayEmpty, KvINames& names,
                                    const std::string& nameText) {
     const JbEntity& e = *entity.GetEntityPtr();
     e.CheckAlive();
     const std::string name = nameText.empty() ? entity.GetRepName() : nameText;
     bool ok = true;
-    if (IsMarkedAsTemplate(e)) {
+    bool isTemplate = false;
+    if (entity.GetSemIsTemplate(isTemplate) && isTemplate) {
         names += KvVorl::isTemplate;
         ok = entity.SemError(Msg::MustNotHaveValue, name, KvVorl::isTemplate.Text());
     }

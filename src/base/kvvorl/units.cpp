@@ -1,11 +1,11 @@
 // Configuration units: the default unit of every entity, the unit it lies in, and the mirror entities of the
 // database units.
 
+#include "vorl/inherit.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 #include "vorl/project.h"
 
-#include "kestrin/filesystem.h"
 #include "kvvorl/library.h"
 
 #include <initializer_list>
@@ -86,11 +86,18 @@ const JbEntity* Referenced(const JbEntity& e, JbSymbol attr) {
     return target && !target->IsDeleted() && !target->IsUndefined() ? target : nullptr;
 }
 
-// A top-level entity's own value decides the files and the calibration function; values that types pass on to
-// their instances are not looked for here.
+// The files of a top-level entity are its own: they are inherited from enclosing entities alone.
 const JbEntity* DeclarationFile(const JbEntity& e) { return Referenced(e, KvVorl::declFile); }
 const JbEntity* DefinitionFile(const JbEntity& e) { return Referenced(e, KvVorl::defFile); }
-const JbEntity* CalibrationFunction(const JbEntity& e) { return Referenced(e, KvVorl::calFunction); }
+
+// The calibration function of a type or instance: its own, else one of its enclosing entities', else one found
+// along its type chain.
+KvRoot CalibrationFunction(const JbEntity& e) {
+    KvRoot function;
+    KvRoot::Resolve<KvRoot::EnclosingOrTypeChain>(KvRoot(JbEntityPtr(const_cast<JbEntity*>(&e)), true),
+                                                  KvVorl::calFunction, function, nullptr);
+    return function;
+}
 
 bool IsHeader(const JbEntity& file) {
     bool header = false;
@@ -171,16 +178,17 @@ void NameAfterFiles(const JbEntity& e, JbSymbol defaultKind, std::string& unit) 
 void NameAfterFunction(const JbEntity& e, JbSymbol defaultKind, std::string& unit) {
     if (!e.IsKindOf(KvVorl::base))
         return;
-    const JbEntity* function = CalibrationFunction(e);
-    if (!function)
+    KvRoot function = CalibrationFunction(e);
+    if (!function.IsValid())
         return;
     if (defaultKind == KvVorl::localFunction) {
-        unit = KvRoot(JbEntityPtr(const_cast<JbEntity*>(function)), true).GetRepInstanceName(false);
+        unit = function.GetRepInstanceName(false);
         return;
     }
-    while (!IsTopLevel(*function))
-        function = function->Parent();
-    unit = function->Name().Str();
+    const JbEntity* outermost = function.GetEntityPtr().get();
+    while (!IsTopLevel(*outermost))
+        outermost = outermost->Parent();
+    unit = outermost->Name().Str();
 }
 
 // The entity-type default of the kind or of its nearest base kind that has one.
@@ -215,10 +223,11 @@ JbSymbol KvRoot::GetDefaultConfUnit() const {
     const JbEntity& e = TopLevelEntity(Alive());
     JbSymbol defaultKind = KvVorl::headerModule;
     std::string unit;
-    if (const JbEntity* defaults = EntityTypeDefault(e)) {
-        KvRoot handle(JbEntityPtr(const_cast<JbEntity*>(defaults)), true);
-        defaultKind = handle.GetEnum(KvVorl::defaultKind);
-        handle.GetString(KvVorl::defaultUnit, unit);
+    if (const JbEntity* found = EntityTypeDefault(e)) {
+        KvEntityTypeDefault defaults(JbEntityPtr(const_cast<JbEntity*>(found)), true);
+        defaultKind = KvVorl::null;
+        defaults.GetSemDefaultKind(defaultKind);
+        defaults.GetSemDefaultUnit(unit);
     } else {
         unit = TableUnit(e.Kind()).Str();
     }
@@ -337,6 +346,9 @@ bool KvConfigurationUnit::SynchronizeWithProjectDescriptionManager() {
         unit = database.Unit(e.Name());
     if (!unit)
         return false;
-    SetPathName(JbFileSystem::WithoutTrailingSeparators(manager->ProjectPath()) + "/" + unit->FileName());
+    std::string path, workPath;
+    if (!manager->_CreatePaths(unit->Name(), path, workPath))
+        return false;
+    SetPathName(path);
     return e.RecursiveSetToUnit(database.GetProDat(), false);
 }
