@@ -5,6 +5,7 @@
 #include "vorl/cdesc.h"
 #include "vorl/conv.h"
 #include "vorl/entity.h"
+#include "vorl/errorfunction.h"
 #include "vorl/ifdata.h"
 #include "vorl/inherit.h"
 #include "vorl/instr.h"

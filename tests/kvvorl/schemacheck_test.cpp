@@ -1,4 +1,5 @@
 #include "support/project.h"
+#include "vorl/errorfunction.h"
 #include "vorl/messages.h"
 #include "vorl/project.h"
 
@@ -182,4 +183,88 @@ TEST_F(AttributesNotSet, AValueHereOrInTheTemplateIsReportedAnEmptyAttributeIsNo
     EXPECT_EQ(recorder.messages[0].text, "conversion <|c|>: C: 'formula' must not have a value");
     recorder.answer = jbError;
     EXPECT_FALSE(KvVorl::CheckAttributesNotSet(conversion, list(), names, "C"));
+}
+
+using FormulaErrors = ProjectTest;
+
+TEST_F(FormulaErrors, AReportOpensWithContextAttributeAndPlace) {
+    struct Case {
+        const char* context;
+        const char* attribute;
+        int line, pos;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", "formula", 0, 0, " attribute formula: bad"},
+        {"conversion c", "", 1, 3, "conversion c: Pos: 3: bad"},
+        {"conversion c", "formula", 2, 5, "conversion c:  attribute formula: Line: 2, Pos: 5: bad"},
+        {"", "", -1, 9, "bad"},
+    };
+    for (const Case& c : cases) {
+        recorder.Clear();
+        KvIErrorFunction sink(&manager, c.context, c.attribute, false);
+        sink.Error(false, 8001, "bad", c.line, c.pos);
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_EQ(recorder.messages[0].text, c.text);
+        EXPECT_EQ(recorder.messages[0].module, 76);
+        EXPECT_EQ(recorder.messages[0].id, 8001u);
+        EXPECT_EQ(recorder.messages[0].significance, jbError);
+    }
+}
+
+TEST_F(FormulaErrors, TheAnswerDecidesAndRefusalsCount) {
+    struct Case {
+        int answer;
+        bool warning, goesOn;
+        int counted;
+    };
+    const Case cases[] = {
+        {-2, false, true, 0}, {-1, false, true, 0}, {0, false, true, 0},   {1, true, true, 0},
+        {4, false, true, 0},  {5, false, true, 0},  {2, true, false, 1},   {3, false, false, 1},
+        {6, true, true, 0},   {6, false, false, 1}, {-3, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        recorder.answer = c.answer;
+        KvIErrorFunction sink(&manager, "x", "f", false);
+        EXPECT_EQ(sink.Error(c.warning, 8101, "t", 1, 1), c.goesOn) << c.answer << (c.warning ? " warning" : " error");
+        EXPECT_EQ(sink.GetErrorCount(), c.counted) << c.answer << (c.warning ? " warning" : " error");
+    }
+    EXPECT_EQ(recorder.messages.front().significance, jbError);
+    EXPECT_EQ(recorder.messages[3].significance, jbWarning);
+}
+
+TEST_F(FormulaErrors, ASilentSinkOnlyCounts) {
+    KvIErrorFunction sink(&manager, "x", "f", true);
+    EXPECT_TRUE(sink.Error(true, 8101, "t", 0, 0));
+    EXPECT_FALSE(sink.Error(false, 8004, "t", 0, 0));
+    EXPECT_FALSE(sink.Error(false, 8004, "t", 0, 0));
+    EXPECT_FALSE(sink.Error(false, 8004, "t", 0, 0));
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(sink.SetErrorCount(0), 3);
+    EXPECT_EQ(sink.GetErrorCount(), 0);
+
+    KvIErrorFunction unset;
+    EXPECT_FALSE(unset.Error(false, 8004, "t", 0, 0)) << "without a manager nobody decides";
+    EXPECT_EQ(unset.GetErrorCount(), 1);
+    unset.SetManager(&manager, "later", "");
+    EXPECT_EQ(unset.GetErrorCount(), 1) << "the count stays";
+    KvIErrorFunction copy = unset;
+    recorder.answer = jbError;
+    EXPECT_FALSE(copy.Error(false, 8004, "t", 0, 0));
+    EXPECT_EQ(copy.GetErrorCount(), 2);
+    EXPECT_EQ(unset.GetErrorCount(), 1);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "later: t");
+}
+
+TEST_F(FormulaErrors, TheFormulaLibraryReportsThroughIt) {
+    NbFormula formula;
+    formula.SetErrorFunction(new KvIErrorFunction(&manager, "conversion c", "formula", false));
+    recorder.answer = jbError;
+    EXPECT_FALSE(formula.SetFormula("X1 +", 0.0, 1.0));
+    ASSERT_FALSE(recorder.messages.empty());
+    EXPECT_EQ(recorder.messages[0].module, 76);
+    EXPECT_EQ(recorder.messages[0].id, static_cast<std::uint32_t>(nbOperandExpected));
+    EXPECT_EQ(recorder.messages[0].text.rfind("conversion c:  attribute formula: Pos: ", 0), 0u)
+        << recorder.messages[0].text;
 }

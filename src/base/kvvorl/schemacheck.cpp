@@ -1,6 +1,7 @@
 // The schema-consistency check and the pieces that every check shares: value texts, attributes that must stay
 // empty, and the words that name attributes and kinds.
 
+#include "vorl/errorfunction.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 #include "vorl/values.h"
@@ -8,6 +9,7 @@
 #include "kvvorl/library.h"
 
 #include <charconv>
+#include <utility>
 
 std::string KvVorl::FormatValue(double value, bool real) {
     char buffer[64];
@@ -96,4 +98,56 @@ bool KvVorl::CheckAttributesNotSet(const KvRoot& entity, const KvINames& mustSta
         ok = entity.SemError(Msg::MustNotHaveValue, name, attr.Text()) && ok;
     }
     return ok;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The sink of the formula library
+
+KvIErrorFunction::KvIErrorFunction(KvManager* manager, std::string context, std::string attribute, bool silent)
+    : manager_(manager), context_(std::move(context)), attribute_(std::move(attribute)), silent_(silent) {}
+
+KvIErrorFunction::~KvIErrorFunction() = default;
+
+void KvIErrorFunction::SetManager(KvManager* manager, std::string context, std::string attribute) {
+    manager_ = manager;
+    context_ = std::move(context);
+    attribute_ = std::move(attribute);
+}
+
+int KvIErrorFunction::GetErrorCount() const { return errorCount_; }
+
+int KvIErrorFunction::SetErrorCount(int count) { return std::exchange(errorCount_, count); }
+
+std::string KvIErrorFunction::ReportText(const std::string& text, int line, int pos) const {
+    std::string out;
+    if (!context_.empty())
+        out.append(context_).append(": ");
+    if (!attribute_.empty())
+        out.append(" attribute ").append(attribute_).append(": ");
+    if (line == 1)
+        out.append("Pos: ").append(std::to_string(pos)).append(": ");
+    else if (line > 1)
+        out.append("Line: ").append(std::to_string(line)).append(", Pos: ").append(std::to_string(pos)).append(": ");
+    return out.append(text);
+}
+
+bool KvIErrorFunction::KindDecides(bool isWarning) {
+    if (!isWarning)
+        ++errorCount_;
+    return isWarning;
+}
+
+bool KvIErrorFunction::Error(bool isWarning, int code, std::string text, int line, int pos) {
+    JbNotification* notification = silent_ || !manager_ ? nullptr : manager_->GetNotification();
+    if (!notification)
+        return KindDecides(isWarning);
+    int answer = notification->Notify(isWarning ? jbWarning : jbError, kvModule, static_cast<std::uint32_t>(code),
+                                      ReportText(text, line, pos), 0);
+    if ((answer >= -2 && answer <= 1) || answer == 4 || answer == 5)
+        return true;
+    if (answer == 2 || answer == 3) {
+        ++errorCount_;
+        return false;
+    }
+    return KindDecides(isWarning);
 }
