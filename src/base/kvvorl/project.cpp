@@ -453,34 +453,26 @@ bool KvProjectSettings::GetSemPrefix4ArtificialObjects(std::string& prefix, KvIM
 
 namespace {
 
-JbSymbol RegionType(const KvMemRegion& region) { return region.GetEnum(KvVorl::regionType); }
-
-bool IsInvisibleToGui(const KvMemRegion& region) {
-    static const JbSymbol gui = JbSymbol::Intern("GUI");
-    JbConstAttributePtr tools = region.GetEntityPtr()->ConstAttribute(KvVorl::invisibleTo);
-    return tools && tools->Entity({KvVorl::memRegionProcessingTool, gui});
+JbSymbol RegionType(const KvMemRegion& region) {
+    JbSymbol type;
+    region.GetRegionType(type);
+    return type;
 }
 
-bool IsBitAddressable(const KvMemRegion& region) {
-    JbEntityPtr alignment = region.GetEntity(KvVorl::alignmentMode, 0);
-    bool on = false;
-    return alignment && KvRoot(alignment, true).GetBoolean(KvVorl::isBitAddressable, on) && on;
+// Default regions are chosen for the user: one hidden from the user's tool is never among them.
+bool IsInvisibleToGui(const KvMemRegion& region) {
+    static const JbSymbol gui = JbSymbol::Intern("GUI");
+    return region.HasInvisibleTo(gui);
 }
 
 bool Qualifies(const KvMemRegion& region, bool bitAddressable) {
-    return !IsInvisibleToGui(region) && (!bitAddressable || IsBitAddressable(region));
-}
-
-bool IsDataRegion(JbSymbol type) {
-    return type == KvVorl::ramData || type == KvVorl::intRamData || type == KvVorl::romData;
+    bool on = false;
+    return !IsInvisibleToGui(region) && (!bitAddressable || (region.GetIsBitAddressable(on) && on));
 }
 
 bool Covers(const KvMemRegion& region, std::uint32_t address) {
-    std::int32_t start = 0, size = 0;
-    if (!region.GetInteger(KvVorl::startAddress, start) || !region.GetInteger(KvVorl::byteSize, size))
-        return false;
-    auto first = static_cast<std::uint32_t>(start);
-    return first <= address && address - first < static_cast<std::uint32_t>(size);
+    std::uint32_t start = 0, size = 0;
+    return region.GetStartAddress(start) && region.GetByteSize(size) && start <= address && address - start < size;
 }
 
 // The first top-level region that `accepts` takes; each further one is reported at the first as `report` says.
@@ -513,9 +505,7 @@ bool KvProjectSettings::_GetSemDefaultRegion(KvMemRegion& out, JbSymbol regionTy
         const std::string covering = "covering the address " + std::to_string(address);
         return FirstRegion(
             *manager, out,
-            [&](const KvMemRegion& r) {
-                return IsDataRegion(RegionType(r)) && Covers(r, address) && !IsInvisibleToGui(r);
-            },
+            [&](const KvMemRegion& r) { return r.IsValidMemoryRegion() && Covers(r, address) && !IsInvisibleToGui(r); },
             [&](const KvMemRegion& first, const KvMemRegion& other) {
                 first.SemError(Msg::SeveralDefaultRegions, covering, other.InstanceName().Text());
             });
