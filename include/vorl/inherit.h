@@ -7,6 +7,8 @@
 //
 //   TemplateChain         no further: the own value alone
 //   EnclosingChain        the enclosing entities, from the direct parent up to the top-level entity
+//   ParentsChain          the same, for the values that only the enclosing entities supply (group and variant
+//                         criterion of a member): its count starts at the parent rather than at the entity
 //   TypeChain             instanceOf, then type (whose answer stands), else the element type of an
 //                         instrumentation entity
 //   EnclosingOrTypeChain  the enclosing entities' own values, then the same along instanceOf, then the type
@@ -89,15 +91,28 @@ struct KvRoot::TemplateChain {
 };
 
 struct KvRoot::EnclosingChain {
-    // A getter starts above the entity: its parent is the first entity tested against the bound.
+    // As every chain, the search is bounded from the entity itself, so that a top-level entity reaches the bound
+    // too and each parent is tested with one step more than its child.
     template <class Look> static bool Start(const KvRoot& entity, Look& look) {
-        KvRoot parent;
-        return kvvorl::Enclosing(entity, parent) && look.Enter(parent, EnclosingChain{});
+        look.Bound(entity);
+        return Beyond(entity, look);
     }
     template <class Look> static bool Beyond(const KvRoot& entity, Look& look) {
         look.Count();
         KvRoot parent;
         return kvvorl::Enclosing(entity, parent) && look.Enter(parent, EnclosingChain{});
+    }
+};
+
+struct KvRoot::ParentsChain {
+    // The values that only the enclosing entities supply begin their count at the parent: the entity itself is
+    // not tested against the bound, and a top-level entity has nothing to search.
+    template <class Look> static bool Start(const KvRoot& entity, Look& look) {
+        KvRoot parent;
+        return kvvorl::Enclosing(entity, parent) && look.Enter(parent, EnclosingChain{});
+    }
+    template <class Look> static bool Beyond(const KvRoot& entity, Look& look) {
+        return EnclosingChain::Beyond(entity, look);
     }
 };
 

@@ -150,6 +150,7 @@ public:
     // Resolve answers whether a value was found, writes `out` only then, and fills `mode` when given.
     struct TemplateChain;
     struct EnclosingChain;
+    struct ParentsChain;
     struct TypeChain;
     struct EnclosingOrTypeChain;
     template <class T> struct ValueForm;

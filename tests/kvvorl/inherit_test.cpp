@@ -207,7 +207,7 @@ TEST_F(Inheritance, AnOwnValueStartsNoSearch) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-TEST_F(Inheritance, TheEnclosingChainStartsAtTheParent) {
+TEST_F(Inheritance, TheEnclosingChainLooksAboveTheEntity) {
     KvEntity file = Make<KvEntity>(KvVorl::cFile, "f.h");
     KvEntity s = Base("s");
     Link(s, KvVorl::declFile, file);
@@ -231,18 +231,45 @@ TEST_F(Inheritance, TheEnclosingChainStartsAtTheParent) {
     s.AddEntity(KvVorl::calGroup, group.GetEntityPtr());
     s.AddEntity(KvVorl::calGroup, group.GetEntityPtr());
     std::uint32_t count = 0;
-    EXPECT_TRUE((KvRoot::Resolve<KvRoot::EnclosingChain, KvRoot::ValueCount>(g, KvVorl::calGroup, count, &mode)));
+    EXPECT_TRUE((KvRoot::Resolve<KvRoot::ParentsChain, KvRoot::ValueCount>(g, KvVorl::calGroup, count, &mode)));
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(mode.Word(), 5);
+    EXPECT_TRUE((KvRoot::Resolve<KvRoot::EnclosingChain, KvRoot::ValueCount>(g, KvVorl::calGroup, count, &mode)));
+    EXPECT_EQ(mode.Word(), 5);
+}
 
-    // The entity itself is not tested against the bound; its parent is the first.
-    for (const auto& [level, named] : {std::pair{0, "cBase s.m"}, {1, "cBase s"}}) {
-        TypeLevel bound(level);
+TEST_F(Inheritance, WhereTheEnclosingSearchesMeetTheBound) {
+    KvEntity s = Base("s");
+    KvEntity g = Child(Child(s, "m"), "g");
+    KvEntity found;
+    // The search of a getter is bounded from the entity itself; the search for what only the enclosing entities
+    // supply is bounded from the parent.
+    struct Case {
+        std::int32_t level;
+        const char* enclosing;
+        const char* parents;
+    };
+    for (const Case& c : {Case{0, "cBase s.m.g", "cBase s.m"}, Case{1, "cBase s.m", "cBase s"}}) {
+        TypeLevel bound(c.level);
         recorder.Clear();
         EXPECT_THROW(KvRoot::Resolve<KvRoot::EnclosingChain>(g, KvVorl::mappingScheme, found, nullptr), JbTerminate);
-        ASSERT_FALSE(recorder.messages.empty());
-        EXPECT_EQ(recorder.messages.back().text, std::string(named) + " has cyclic type chain") << level;
+        ASSERT_FALSE(recorder.messages.empty()) << c.level;
+        EXPECT_EQ(recorder.messages.back().text, std::string(c.enclosing) + " has cyclic type chain") << c.level;
+        recorder.Clear();
+        EXPECT_THROW(KvRoot::Resolve<KvRoot::ParentsChain>(g, KvVorl::mappingScheme, found, nullptr), JbTerminate);
+        ASSERT_FALSE(recorder.messages.empty()) << c.level;
+        EXPECT_EQ(recorder.messages.back().text, std::string(c.parents) + " has cyclic type chain") << c.level;
     }
+
+    // A top-level entity without the value meets a bound of 0 in the getter's search, and has no parents to search.
+    TypeLevel bound(0);
+    recorder.Clear();
+    EXPECT_THROW(KvRoot::Resolve<KvRoot::EnclosingChain>(s, KvVorl::mappingScheme, found, nullptr), JbTerminate);
+    ASSERT_FALSE(recorder.messages.empty());
+    EXPECT_EQ(recorder.messages.back().text, "cBase s has cyclic type chain");
+    recorder.Clear();
+    EXPECT_FALSE(KvRoot::Resolve<KvRoot::ParentsChain>(s, KvVorl::mappingScheme, found, nullptr));
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(Inheritance, TheOwnValueAloneKeepsTheCallersBits) {
