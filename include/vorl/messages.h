@@ -1,6 +1,8 @@
 #pragma once
 // The names of the library's messages. Message texts and their numbers stand in one table.
 
+#include "kestrin/exception.h"
+
 #include <cstdint>
 
 namespace Msg {
@@ -13,3 +15,10 @@ enum : std::uint32_t {
 
 /// The module number under which the library reports.
 constexpr int kvModule = 76;
+
+/// A failed conversion between handle classes, for the library's clients to raise in their own code. The library
+/// never raises it: a failed kind check raises JbSchemaException (66/1030).
+class KvBadCastException : public JbException {
+public:
+    using JbException::JbException;
+};

@@ -24,6 +24,26 @@ TEST_F(Handles, AFailedKindCheckThrowsBadCast) {
     EXPECT_FALSE(empty.ReadOnly());
 }
 
+TEST_F(Handles, BadCastIsTheClientsExceptionNotTheKindChecks) {
+    try {
+        throw new KvBadCastException('B', 7, "no axis", "client.cpp", 12);
+    } catch (JbException* e) {
+        JbExceptionHolder hold(e);
+        ASSERT_NE(dynamic_cast<KvBadCastException*>(e), nullptr);
+        EXPECT_EQ(e->Describe(), "66/7: no axis (client.cpp:12)");
+    }
+    KvEntity online = Make<KvEntity>(KvVorl::online, "n");
+    bool badCast = false;
+    try {
+        KvProjectSettings wrong(online.GetEntityPtr());
+    } catch (JbException* e) {
+        JbExceptionHolder hold(e);
+        badCast = dynamic_cast<KvBadCastException*>(e) != nullptr;
+        EXPECT_NE(dynamic_cast<JbSchemaException*>(e), nullptr);
+    }
+    EXPECT_FALSE(badCast);
+}
+
 TEST_F(Handles, ValidityIdentityAndRemoval) {
     KvEntity a = Make<KvEntity>(KvVorl::online, "a");
     KvRoot same(manager.GetJbManager().Entity({KvVorl::online, S("a")}));
