@@ -549,17 +549,31 @@ TEST_F(PathValues, ReadingAndRefusedWritesCreateNothing) {
     EXPECT_FALSE(group.GetPathEntity(KvVorl::memberList, target, 1));
     EXPECT_FALSE(group.GetPathEntity(KvVorl::comments, target, 0)) << "an attribute without paths";
 
-    group.SetPathEntity(KvVorl::memberList, KvBase(), 0);
+    group.SetPathEntity(KvVorl::memberList, KvBase(), 1);
     KvCBase doomed = Make<KvCBase>(KvVorl::cBase, "doomed");
     ASSERT_TRUE(manager.GetJbManager().RemoveEntity({KvVorl::cBase, S("doomed")}));
     EXPECT_THROW_PTR(group.AddPathEntity(KvVorl::memberList, doomed), JbDeletedObjectException);
     EXPECT_THROW_PTR(group.SetPathEntityAndGetMemberPath(KvVorl::memberList, doomed, 0), JbDeletedObjectException);
-    group.SetPathEntity(KvVorl::memberList, doomed, 0);
+    group.SetPathEntity(KvVorl::memberList, doomed, 1);
 
     EXPECT_FALSE(group.GetEntityPtr()->ConstOwnAttribute(KvVorl::memberList));
     EXPECT_FALSE(
         templ.GetEntityPtr()->ConstAttribute(KvVorl::memberList)->EntityAt(0)->ConstOwnAttribute(KvVorl::memberPath));
     EXPECT_EQ(Paths(group, KvVorl::memberList), Names{"x"});
+}
+
+TEST_F(PathValues, RemovingAnInheritedPathKeepsTheOthers) {
+    KvMuxGroup templ = Make<KvMuxGroup>(KvVorl::muxGroup, "t");
+    templ.AddPathEntity(KvVorl::memberList, x);
+    templ.AddPathEntity(KvVorl::memberList, y);
+    group.SetTemplate(templ);
+    group.SetPathEntity(KvVorl::memberList, KvBase(), 0);
+    EXPECT_EQ(Paths(group, KvVorl::memberList), Names{"y"}) << "as SetEntity with an empty reference";
+    EXPECT_EQ(Paths(templ, KvVorl::memberList), (Names{"x", "y"})) << "the template keeps its paths";
+    KvMuxGroup other = Make<KvMuxGroup>(KvVorl::muxGroup, "other");
+    other.SetTemplate(templ);
+    other.SetEntity(KvVorl::memberList, JbEntityPtr(), 0);
+    EXPECT_EQ(Paths(other, KvVorl::memberList), Names{"y"});
 }
 
 TEST_F(PathValues, AReferenceTheDatabaseRefusesLeavesThePathsAsTheyWere) {

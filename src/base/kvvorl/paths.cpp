@@ -60,10 +60,9 @@ void KvRoot::SetPathEntity(JbSymbol attr, const KvBase& base, std::uint32_t pos)
         kvvorl::PutPath(*Own(attr), pos, false, base.GetEntityPtr());
         return;
     }
-    // Only a value that the own attribute holds is removed: a removal that finds nothing creates nothing.
-    JbConstAttributePtr own = Alive().ConstOwnAttribute(attr);
-    if (own && pos < own->Size())
-        Own(attr)->Remove(pos);
+    // As every removal of one value: a list seen only through the template is copied first, so that the value
+    // goes and the others stay, and a removal that finds nothing creates nothing.
+    RemoveValue(attr, pos);
 }
 
 KvMemberPath KvRoot::SetPathEntityAndGetMemberPath(JbSymbol attr, const KvBase& base, std::uint32_t pos) {
