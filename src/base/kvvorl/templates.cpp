@@ -31,19 +31,6 @@ bool TakesAsTemplate(const JbEntity& e, const JbEntity& templ) {
     return true;
 }
 
-// The word that names an attribute in messages.
-std::string DisplayWord(JbSymbol attr) {
-    if (attr == KvVorl::mappingScheme)
-        return "representation model";
-    if (attr == KvVorl::calFunction)
-        return "function";
-    if (attr == KvVorl::calGroup)
-        return "group";
-    if (attr == KvVorl::calComponent)
-        return "component";
-    return attr.Str();
-}
-
 } // namespace
 
 bool KvRoot::GetIsTemplate() const {
@@ -81,7 +68,7 @@ bool KvRoot::ChangeSemTemplate(const KvRoot& templ) {
             if (name == KvVorl::isTemplate || !next->Meta()->HasAttribute(name) || !next->ConstAttribute(name))
                 continue;
             supplied.push_back(name);
-            words.append(words.empty() ? "" : ", ").append(DisplayWord(name));
+            words.append(words.empty() ? "" : ", ").append(KvVorl::GetKindDisplayWord(name));
         }
     }
     // Taken away rather than emptied: an empty own attribute would hide the template's value.
