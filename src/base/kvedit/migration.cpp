@@ -47,17 +47,6 @@ constexpr int causeMissing = 2, causeUnreadable = 5;
 
 std::string Join(const std::string& directory, const std::string& name) { return directory + "/" + name; }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 int FailureCause(const std::string& path) { return fs::Exists(path) ? causeUnreadable : causeMissing; }
 
 bool ReadReporting(const KvManager& manager, const std::string& path, std::string& content) {
@@ -321,7 +310,7 @@ bool KvManager::_MigrateProject_Generic(const std::string& path) {
     if (ok) {
         bool readOnly = false;
         for (const JbUnit* unit : entityManager_.AllUnits()) {
-            if (!unit->IsReadOnly() || EqualsIgnoringCase(unit->Name().Text(), "@PreDefs"))
+            if (!unit->IsReadOnly() || kvvorl::EqualsIgnoringCase(unit->Name().Text(), "@PreDefs"))
                 continue;
             const std::string what = "ConfigurationUnit " + unit->Name().Str();
             SemError(Msg::ReadOnly, what);
