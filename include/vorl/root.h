@@ -225,7 +225,7 @@ public:
     /// as it was), and `path` becomes the read-only member path, an invalid one when the path has none.
     bool GetPathEntityAndMemberPath(JbSymbol attr, KvBase& out, KvMemberPath& path, std::uint32_t pos = 0) const;
     /// A new path to `base` with an empty member path in place of the value at `pos` (at or beyond the end:
-    /// appended). An empty or removed `base` removes the value at `pos` of the own attribute instead.
+    /// appended). An empty or removed `base` removes the value at `pos` instead, as RemoveValue does.
     void SetPathEntity(JbSymbol attr, const KvBase& base, std::uint32_t pos = 0);
     /// As SetPathEntity, for any `base` (an empty one leaves the path referring to nothing); answers the new
     /// path's member path, writable and empty, for the caller to fill.
