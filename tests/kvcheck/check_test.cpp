@@ -2,6 +2,7 @@
 #include "vorl/check.h"
 #include "vorl/vorl.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,54 @@ TEST_F(Check, ReferrersAreRecheckedExceptThroughListMemberships) {
     typed.SetEntity(KvVorl::type, JbEntityPtr());
     recorder.Clear();
     EXPECT_TRUE(target.CallInvCheck(options)) << recorder.All();
+}
+
+/// Re-checks the referrers of `target` again from inside every report, as a kind's check does when it
+/// re-checks the entities that depend on the one it checks.
+struct ReEntering : Recorder {
+    Rechecked* target = nullptr;
+    int depth = 0;
+    int deepest = 0;
+    std::vector<bool> inner;
+    int Message(int significance, int module, std::uint32_t id, const std::string& text, int n) override {
+        Recorder::Message(significance, module, id, text, n);
+        if (target && depth < 50) {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            inner.push_back(target->CallInvCheck(KvICheckOptions()));
+            --depth;
+        }
+        return jbError;
+    }
+};
+
+TEST_F(Check, AReCheckUnderWayIsNotEnteredAgain) {
+    settings.SetEntityNameLen(4);
+    Rechecked target(Make<KvEntity>(KvVorl::cBase, "t").GetEntityPtr(), true);
+    KvEntity user = Make<KvEntity>(KvVorl::cBase, "longUser");
+    user.SetEntity(KvVorl::type, target.GetEntityPtr());
+    ReEntering notification;
+    notification.target = &target;
+    manager.SetNotification(&notification);
+    EXPECT_FALSE(target.CallInvCheck(KvICheckOptions()));
+    manager.SetNotification(&recorder);
+    EXPECT_EQ(notification.Ids(), Ids{2080});
+    EXPECT_EQ(notification.deepest, 1);
+    EXPECT_EQ(notification.inner, std::vector<bool>{true}) << "the inner re-check ends at once";
+}
+
+TEST_F(Check, TheGenericCheckCreatesNoAttribute) {
+    settings.SetEntityNameLen(0);
+    settings.SetDisplayNameLen(0);
+    settings.SetDescriptionLen(0);
+    KvEntity templ = Make<KvEntity>(KvVorl::subsystem, "templ");
+    templ.SetDescription("from the template");
+    AddComment(templ, KvVorl::internal, "one");
+    KvEntity user = Make<KvEntity>(KvVorl::subsystem, "user");
+    user.SetTemplate(templ);
+    const std::uint32_t before = user.GetEntityPtr()->AttributeCount();
+    EXPECT_EQ(Run(user).ids, (Ids{2080, 2083}));
+    EXPECT_EQ(user.GetEntityPtr()->AttributeCount(), before);
 }
 
 TEST_F(Check, MappingSchemesKeepTheFlagsOfOtherKindsEmpty) {

@@ -132,10 +132,11 @@ TEST_F(CheckAll, ReferencesToRemovedEntitiesAreReboundToTheirSuccessorOrRemoved)
     Remove(gone2);
     KvEntity successor = Make<KvEntity>(KvVorl::cBase, "target");
 
-    Run();
+    ProgressLog progress;
+    Run(&progress);
     EXPECT_EQ(user.GetEntity(KvVorl::type), target.GetEntityPtr()) << "nothing without the option";
     options.AddOption("ReleaseDeletedEntities", 1);
-    Run();
+    Run(&progress);
     EXPECT_EQ(user.GetEntity(KvVorl::type), successor.GetEntityPtr());
     ASSERT_EQ(tag.GetSize(KvVorl::members), 1u);
     EXPECT_EQ(tag.GetEntity(KvVorl::members), kept.GetEntityPtr());

@@ -55,8 +55,6 @@ void CommentKindsAreDistinct(KvEntity& entity, Findings& findings) {
         return;
     for (std::uint32_t d = 0; d + 1 < comments()->Size(); ++d) {
         const JbSymbol kind = CommentKindAt(comments(), d);
-        if (!kind)
-            continue;
         for (std::uint32_t i = d + 1; i < comments()->Size();) {
             if (CommentKindAt(comments(), i) != kind) {
                 ++i;
