@@ -174,6 +174,14 @@ TEST_F(Check, TheLimitsOfTheProjectSettings) {
     EXPECT_EQ(Run(e, kvCheckBasic).ids, Ids{}) << "the limits belong to level 2";
 }
 
+TEST_F(Check, WithoutTheSettingsEntityNoLimitIsTested) {
+    settings.SetEntityNameLen(0);
+    KvEntity e = Make<KvEntity>(KvVorl::subsystem, "abc");
+    EXPECT_EQ(Run(e).ids, Ids{2080});
+    ASSERT_TRUE(manager.GetJbManager().RemoveEntity(settings.GetEntityPtr()->Key()));
+    EXPECT_EQ(Run(e).ids, Ids{});
+}
+
 TEST_F(Check, FileNames) {
     struct Case {
         const char* name;
