@@ -2,6 +2,10 @@
 // The handle of an ordinary entity: the base of every kind's class that takes part in checks and member lists.
 
 #include "vorl/root.h"
+#include "vorl/values.h"
+
+#include <cstdint>
+#include <string>
 
 class KvAlias;
 class KvResponsible;
@@ -90,6 +94,29 @@ public:
     /// `attribute` (KvVorl::null: in any attribute), an embedded referrer counting as the entity that holds it.
     RevRefIterator RevRefBegin(JbSymbol kind, JbSymbol attribute) const;
     RevRefIterator RevRefEnd() const;
+
+    // Checks
+    // A check reports each finding under `name` (the first insert of every message; empty: the representation
+    // name), appends the faulty attributes to `names`, and answers true when the notification accepted every
+    // finding. `level` holds the bits of KvCheckLevel (vorl/check.h). With options.Repair() a check also mends
+    // what it reports.
+    /// The rules that every entity keeps: the schema's minimum counts and distinct comment kinds (level 1), the
+    /// limits of the project settings on names, file names, display names and descriptions (level 2).
+    virtual bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name);
+    /// The check of the entity's class, chosen by its kind. An entity that is itself marked as a template is not
+    /// checked and passes; one of a kind that is no `entity` passes unchecked.
+    bool CheckVirtual(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name);
+    /// Whether `file` is a usable file name (else 2153) and its base name, without directory and extension, is
+    /// not longer than `limit` characters (else 2081); a limit of 0 or below tests no length.
+    bool _CheckFileNameLen(const std::string& file, std::int32_t limit, const std::string& name);
+    /// Whether the entity's own name is a C identifier (see KvVorl::IsValidCName); `unused` is not read.
+    bool CNameCheck(const std::string& unused = std::string()) const;
+
+protected:
+    /// Checks, at every level, the entities that refer to this one, except through list memberships (parent,
+    /// members, compoundMembers, calMembers, memberList). While the referrers of an entity are being checked, a
+    /// re-check that reaches the same entity again answers true, so that entities naming each other end.
+    bool CallInvCheck(const KvICheckOptions& options) const;
 };
 
 /// A position in the list of references to an entity, in the order they were made, passing references whose

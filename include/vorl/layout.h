@@ -362,24 +362,44 @@ private:
 class KvMappingSchemeOnline : public KvKind<KvMappingScheme, KvVorl::mappingSchemeOnline> {
 public:
     using KvKind::KvKind;
+
+    // Checks
+    /// The generic check; at level 1 also that the flags this kind has no use for hold no value (2032).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvMappingSchemeParameter : public KvKind<KvMappingScheme, KvVorl::mappingSchemeParameter> {
 public:
     using KvKind::KvKind;
+
+    // Checks
+    /// The generic check; at level 1 also that the flags this kind has no use for hold no value (2032).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvMappingSchemeCBase : public KvKind<KvMappingScheme, KvVorl::mappingSchemeCBase> {
 public:
     using KvKind::KvKind;
+
+    // Checks
+    /// The generic check; at level 1 also that the flags this kind has no use for hold no value (2032).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvMappingSchemeAxis : public KvKind<KvMappingScheme, KvVorl::mappingSchemeAxis> {
 public:
     using KvKind::KvKind;
+
+    // Checks
+    /// The generic check; at level 1 also that the flags this kind has no use for hold no value (2032).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvMappingSchemeMap : public KvKind<KvMappingScheme, KvVorl::mappingSchemeMap> {
 public:
     using KvKind::KvKind;
+
+    // Checks
+    /// The generic check; at level 1 also that the flags this kind has no use for hold no value (2032).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };

@@ -12,6 +12,8 @@
 #include <string>
 
 class KvResponsible;
+class KvEntity;
+class KvICheckOptions;
 
 // The handle classes that the iterators give; vorl/vorl.h has them all.
 #define VORL_ITERATOR(Name, kind, Element) class Element;
@@ -135,6 +137,19 @@ public:
     }
     void SetVerbose(bool verbose) { verbose_ = verbose; }
 
+    // The whole-project check
+    /// The answer of CheckAll when the user cancelled the run.
+    static constexpr int checkCancelled = 123000999;
+    /// Checks every entity in database order at `level` (see KvEntity::CheckVirtual), showing the units and
+    /// entities on levels 0 and 1 of `progress` (may be null), which may cancel the run. Reads the options
+    /// "Verbose" (above 0: SemInfo reports, else not, from now on), "ReleaseDeletedEntities" (1 or more: every
+    /// reference to a removed entity is bound to the entity now standing at its place, or removed) and
+    /// "DeleteUndefinedEntities" (a mask of kinds whose referenced placeholders may be deleted: 1 calFunction,
+    /// 2 responsible, 4 conversion, 8 physUnit, 16 numFormat, 32 sourceSection, 64 cFile). With `place`, defined
+    /// entities of the unknown unit move into their default configuration unit. Answers 0 when every check
+    /// passed, 1 when one failed, checkCancelled when the user cancelled (what was mended so far stays).
+    int CheckAll(std::int32_t level, JbProgress* progress, const KvICheckOptions& options, bool place);
+
     // Iteration
     // One iterator per kind over the top-level entities of the kind and its derived kinds, with its begin and
     // end: ParameterIterator, ParameterBegin(), ParameterEnd() and so on, as vorl/iterators.def lists them. A
@@ -248,6 +263,11 @@ private:
     bool _RemoveWorkingDir(const std::string& path);
     bool SaveIsPending() const;
     bool LoadProject(const std::string& path, bool loadFromDescription);
+
+    // The whole-project check.
+    bool _Check_Search4LocalUndefinedEntities(KvEntity& entity, std::int32_t mask, bool repair);
+    bool _Check_HandleUndefinedEntity(KvEntity& entity, std::int32_t mask, bool repair);
+    void _Check_ReleaseDeletedEntities(KvRoot entity);
 
     // The schema-version check and the migration.
     bool _CheckSchemaVersion(const std::string& path, bool mayMigrate);

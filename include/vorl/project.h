@@ -100,6 +100,11 @@ public:
     /// description. False for a name that no unit may have (empty, a separator or control character, "." or
     /// "..", the name of the description, schema or lock file) or that differs only in case from another unit's.
     bool SynchronizeWithProjectDescriptionManager();
+
+    // Checks
+    /// The generic check; at level 1 also that a database unit of exactly this name exists (else 2407, and
+    /// false whatever the answer).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 /// The project's identification: one entity of empty name. Each identification text is stored either as a
@@ -269,6 +274,12 @@ protected:
     /// are passed over); otherwise reports 2170 under `nameText`, appends `attr` to `names` when refused, and
     /// answers the report's answer.
     bool CheckProjectInfoString(JbSymbol attr, KvINames& names, const std::string& nameText) const;
+
+public:
+    // Checks
+    /// The generic check, then that every identification text is a text or a define with a string value
+    /// (2170), and, when those pass, that no two interface-data proxies use the same template (2309).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 
 private:
     /// The element at `pos` when it is of exactly that kind; null otherwise.

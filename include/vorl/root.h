@@ -359,6 +359,15 @@ bool CheckAttributesNotSet(const KvRoot& entity, const KvINames& mustStayEmpty, 
                            const std::string& nameText);
 /// The word that names an attribute or kind in messages: fixed words for a few kinds, else the symbol's text.
 std::string GetKindDisplayWord(JbSymbol name);
+
+// Checks
+/// Whether `file` can name a file: not empty, and none of / * ? " < > | (a colon and a backslash may appear).
+bool IsValidFileName(const std::string& file);
+/// Whether `text` is a C identifier: a letter, "_" or a blank first, then letters, digits and "_". A text made
+/// only of index groups ("[2][3]") passes, and so does the name of a built-in number type `subject`. Each fault
+/// is reported (2096) through `reporter`, an inner blank once more at the end; the answers decide. `subject`
+/// may be an empty handle.
+bool IsValidCName(const std::string& text, const KvRoot& reporter, const KvRoot& subject);
 } // namespace KvVorl
 
 // The iterator that GetRootIterator returns.
