@@ -66,8 +66,10 @@ KvIConversion& KvIConversion::operator=(const KvIConversion& other) {
 
 KvIConversion::~KvIConversion() = default;
 
+// An emptied list is filled again even where the flag still says it holds the approximation: the flag alone
+// would leave a formula conversion without points for good.
 unsigned int KvIConversion::Size() const {
-    if (!hasApproximation_ && elements_.empty() && (kind_ == KvVorl::formula || kind_ == KvVorl::rationalFunction))
+    if (elements_.empty() && (kind_ == KvVorl::formula || kind_ == KvVorl::rationalFunction))
         const_cast<KvIConversion*>(this)->BuildApproximation();
     return static_cast<unsigned int>(elements_.size());
 }

@@ -87,7 +87,7 @@ bool KvNumFormat::BuildIFormat(const std::string& text, std::string& format, KvM
         defaulted = true;
     }
     KvRoot found;
-    if (!manager.GetDefinition(found, KvVorl::projectSettings, KvVorl::null)) {
+    if (!manager.GetDefinition(found, KvVorl::projectSettings, KvVorl::empty)) {
         format = Plain(wanted);
         defaulted = true;
     } else {
