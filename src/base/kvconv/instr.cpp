@@ -1,0 +1,98 @@
+#include "vorl/instr.h"
+
+#include "vorl/conv.h"
+#include "vorl/inherit.h"
+#include "vorl/messages.h"
+#include "vorl/project.h"
+
+#include "kvconv/numbers.h"
+
+namespace {
+
+using kvconv::largest;
+
+struct StringSettings {
+    bool allowed = false;
+    std::int32_t length = 0;
+};
+
+// The settings name a switch and a length per kind; a map is also a calibration entity, so a later, narrower
+// kind overrides an earlier one.
+StringSettings StringSettingsOf(const KvRoot& entity) {
+    StringSettings settings;
+    KvProjectSettings project;
+    if (!entity.GetProjectSettings(project))
+        return settings;
+    struct Row {
+        JbSymbol kind, allowed, length;
+    };
+    for (const Row& row :
+         {Row{KvVorl::kv_map, KvVorl::stringConversionForMap, KvVorl::stringConversionForMapLen},
+          Row{KvVorl::axis, KvVorl::stringConversionForAxis, KvVorl::stringConversionForAxisLen},
+          Row{KvVorl::parameter, KvVorl::stringConversionForParameter, KvVorl::stringConversionForParameterLen},
+          Row{KvVorl::online, KvVorl::stringConversionForOnline, KvVorl::stringConversionForOnlineLen}}) {
+        if (!entity.IsKindOf(row.kind))
+            continue;
+        settings.allowed = project.GetBoolean(row.allowed);
+        settings.length = project.GetInteger(row.length);
+    }
+    return settings;
+}
+
+bool CanConvertLimits(const KvIConversion& probe) {
+    JbSymbol kind = probe.GetKind();
+    if (kind == KvVorl::formula || kind == KvVorl::rationalFunction)
+        return true;
+    return (kind == KvVorl::interpolationTable || kind == KvVorl::discreteTable) && probe.Size() >= 2;
+}
+
+} // namespace
+
+bool KvInstrEntity::GetSemIConversion(KvIConversion& conv, bool* ok) const {
+    KvConversion conversion;
+    Resolve<TypeChain>(*this, KvVorl::conversion, conversion, nullptr);
+    std::string name = GetRepName();
+    if (conversion.IsValid())
+        name += ": " + conversion.GetRepName();
+    StringSettings strings = StringSettingsOf(*this);
+
+    double lowerLimit = -largest, upperLimit = largest;
+    bool hasLower = Resolve<TypeChain>(*this, KvVorl::lowerLimit, lowerLimit, nullptr);
+    bool hasUpper = Resolve<TypeChain>(*this, KvVorl::upperLimit, upperLimit, nullptr);
+    double lower = lowerLimit, upper = upperLimit;
+    bool erroneous = false;
+    if ((hasLower || hasUpper) && conversion.IsValid()) {
+        // The physical limits become internal bounds through a conversion built without bounds.
+        KvIConversion probe;
+        if (KvVorl::BuildIConversion(probe, -largest, largest, *this, conversion, strings.allowed, strings.length,
+                                     nullptr, name) &&
+            CanConvertLimits(probe)) {
+            lower = -largest;
+            upper = largest;
+            bool rising = probe.Slope() >= 0;
+            if (hasLower)
+                (rising ? lower : upper) = probe.PhysToHex(lowerLimit, rising ? -1 : 1);
+            if (hasUpper)
+                (rising ? upper : lower) = probe.PhysToHex(upperLimit, rising ? 1 : -1);
+        } else {
+            erroneous = true;
+            if (!ok) {
+                conv = probe;
+                return true;
+            }
+        }
+    }
+    bool built =
+        KvVorl::BuildIConversion(conv, lower, upper, *this, conversion, strings.allowed, strings.length, ok, name);
+    if (ok && (!built || erroneous)) {
+        unsigned int n = conv.Size();
+        std::string first = KvVorl::FormatValue(n ? conv.GetInt1(0) : 0.0, conv.IsReal());
+        std::string last = KvVorl::FormatValue(n ? conv.GetInt1(n - 1) : 0.0, conv.IsReal());
+        if (conversion.IsValid())
+            SemError(Msg::ErroneousConversionDefault, name, first, last);
+        else
+            SemWarning(Msg::MissingConversionDefault, name, first, last);
+        *ok = false;
+    }
+    return true;
+}
