@@ -16,25 +16,34 @@ struct StringSettings {
     std::int32_t length = 0;
 };
 
-// The settings name a switch and a length per kind; a map is also a calibration entity, so a later, narrower
-// kind overrides an earlier one.
+// The settings name a switch and a length per kind; where several rows match, the later one holds.
 StringSettings StringSettingsOf(const KvRoot& entity) {
     StringSettings settings;
     KvProjectSettings project;
     if (!entity.GetProjectSettings(project))
         return settings;
+    using Switch = bool (KvProjectSettings::*)(bool&, KvIMode*) const;
+    using Length = bool (KvProjectSettings::*)(std::int32_t&, KvIMode*) const;
     struct Row {
-        JbSymbol kind, allowed, length;
+        JbSymbol kind;
+        Switch allowed;
+        Length length;
     };
-    for (const Row& row :
-         {Row{KvVorl::kv_map, KvVorl::stringConversionForMap, KvVorl::stringConversionForMapLen},
-          Row{KvVorl::axis, KvVorl::stringConversionForAxis, KvVorl::stringConversionForAxisLen},
-          Row{KvVorl::parameter, KvVorl::stringConversionForParameter, KvVorl::stringConversionForParameterLen},
-          Row{KvVorl::online, KvVorl::stringConversionForOnline, KvVorl::stringConversionForOnlineLen}}) {
+    const Row rows[] = {
+        {KvVorl::kv_map, &KvProjectSettings::GetSemStringConversionForMap,
+         &KvProjectSettings::GetSemStringConversionForMapLen},
+        {KvVorl::axis, &KvProjectSettings::GetSemStringConversionForAxis,
+         &KvProjectSettings::GetSemStringConversionForAxisLen},
+        {KvVorl::parameter, &KvProjectSettings::GetSemStringConversionForParameter,
+         &KvProjectSettings::GetSemStringConversionForParameterLen},
+        {KvVorl::online, &KvProjectSettings::GetSemStringConversionForOnline,
+         &KvProjectSettings::GetSemStringConversionForOnlineLen},
+    };
+    for (const Row& row : rows) {
         if (!entity.IsKindOf(row.kind))
             continue;
-        settings.allowed = project.GetBoolean(row.allowed);
-        settings.length = project.GetInteger(row.length);
+        (project.*row.allowed)(settings.allowed, nullptr);
+        (project.*row.length)(settings.length, nullptr);
     }
     return settings;
 }

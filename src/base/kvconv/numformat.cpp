@@ -86,14 +86,16 @@ bool KvNumFormat::BuildIFormat(const std::string& text, std::string& format, KvM
         }
         defaulted = true;
     }
-    KvRoot found;
-    if (!manager.GetDefinition(found, KvVorl::projectSettings, KvVorl::empty)) {
+    KvProjectSettings settings;
+    if (!manager.GetProjectSettings(settings)) {
         format = Plain(wanted);
         defaulted = true;
     } else {
-        KvProjectSettings settings(found.GetEntityPtr(), true);
         std::string candidate = text;
-        settings.GetString(wanted == FormatString ? KvVorl::stringFormat : KvVorl::numberFormat, candidate);
+        if (wanted == FormatString)
+            settings.GetSemStringFormat(candidate);
+        else
+            settings.GetSemNumberFormat(candidate);
         std::string second = context + ": " + settings.GetRepTypeName() + " default format '" + candidate + "'";
         if (CheckFormat(candidate, type, manager, report, second) && Fits(type, wanted)) {
             format = candidate;
