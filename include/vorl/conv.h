@@ -53,11 +53,12 @@ public:
     /// The number of elements. A formula or rational function without elements gets its approximation first, so
     /// this is then the number of approximation points (0 when none can be made).
     virtual unsigned int Size() const;
-    // The fields of element `i`, which must be below Size().
-    virtual double GetInt1(unsigned int i) const { return elements_.at(i).int1; }
-    virtual double GetReal(unsigned int i) const { return elements_.at(i).real; }
-    virtual double GetInt2(unsigned int i) const { return elements_.at(i).int2; }
-    virtual std::string GetString(unsigned int i) const { return elements_.at(i).text; }
+    // The fields of element `i`, which must be below Size(); beyond the end they raise JbNullPointerException, as
+    // a row read beyond the end of a table does.
+    virtual double GetInt1(unsigned int i) const { return Element(i).int1; }
+    virtual double GetReal(unsigned int i) const { return Element(i).real; }
+    virtual double GetInt2(unsigned int i) const { return Element(i).int2; }
+    virtual std::string GetString(unsigned int i) const { return Element(i).text; }
 
     /// The text of a string range or mask for the internal value; empty when no element matches.
     virtual std::string HexToString(double hex) const;
@@ -95,6 +96,7 @@ public:
     NbFormula* GetInvFormula() const { return inverseFormula_.get(); }
 
 private:
+    const ConvElem& Element(unsigned int i) const;
     double TableToPhys(double hex) const;
     double DiscreteToPhys(double hex) const;
     double TableToHex(double phys, bool& flat) const;

@@ -1,3 +1,4 @@
+#include "support/project.h"
 #include "vorl/conv.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ TEST(ConversionObject, ANewObjectConvertsToNothing) {
     EXPECT_EQ(conv.HexToPhys(12), 0.0);
     EXPECT_EQ(conv.PhysToHex(12.4, 0), 0.0);
     EXPECT_EQ(conv.HexToString(1), "");
+    EXPECT_THROW_PTR(conv.GetInt1(0), JbNullPointerException);
 }
 
 TEST(ConversionObject, DiscreteTableTakesTheNearestRow) {

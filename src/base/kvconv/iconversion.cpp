@@ -74,6 +74,12 @@ unsigned int KvIConversion::Size() const {
     return static_cast<unsigned int>(elements_.size());
 }
 
+const KvIConversion::ConvElem& KvIConversion::Element(unsigned int i) const {
+    if (i >= elements_.size())
+        JbRefCountPtrBase::PtrIsNull();
+    return elements_[i];
+}
+
 void KvIConversion::SetFormula(NbFormula* formula) {
     formula_.reset(formula);
     SetHasApproximation(false);
