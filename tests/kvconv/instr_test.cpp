@@ -87,3 +87,22 @@ TEST_F(InstrConversion, AnUnusableConversionIsReported) {
               (std::vector<std::uint32_t>{Msg::ConversionSizeNotAllowed, Msg::ErroneousConversionDefault}));
     EXPECT_NE(recorder.messages.back().text.find("from 0 to 0xff"), std::string::npos) << recorder.All();
 }
+
+TEST_F(InstrConversion, AFallingFormulaWithoutRangeKeepsItsBoundsInOrder) {
+    KvConversion formula = Conversion("falling", KvVorl::formula, true);
+    formula.SetFormula("(100 - X) * 2");
+    KvParameter p = Object<KvParameter>(KvVorl::parameter, "p", formula);
+    p.SetEntity(KvVorl::elemType, Number("double").GetEntityPtr());
+    p.SetReal(KvVorl::lowerLimit, 10);
+    p.SetReal(KvVorl::upperLimit, 120);
+    KvIConversion conv;
+    bool ok = true;
+    EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+    EXPECT_TRUE(ok) << recorder.All();
+    EXPECT_EQ(conv.GetKind(), KvVorl::formula);
+    EXPECT_EQ(conv.Slope(), -1);
+    ASSERT_GE(conv.Size(), 2u);
+    EXPECT_DOUBLE_EQ(conv.GetInt1(0), 40);
+    EXPECT_DOUBLE_EQ(conv.GetInt1(conv.Size() - 1), 95);
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{}) << "no reversed bounds";
+}

@@ -78,7 +78,11 @@ bool KvInstrEntity::GetSemIConversion(KvIConversion& conv, bool* ok) const {
             CanConvertLimits(probe)) {
             lower = -largest;
             upper = largest;
-            bool rising = probe.Slope() >= 0;
+            // A formula whose values at the extreme bounds are not finite has no slope; with both limits their
+            // internal values say the direction, so that the bounds do not come out reversed.
+            bool rising = probe.Slope() > 0 ||
+                          (probe.Slope() == 0 &&
+                           !(hasLower && hasUpper && probe.PhysToHex(lowerLimit, 0) > probe.PhysToHex(upperLimit, 0)));
             if (hasLower)
                 (rising ? lower : upper) = probe.PhysToHex(lowerLimit, rising ? -1 : 1);
             if (hasUpper)
