@@ -112,6 +112,17 @@ TEST_F(Builder, TheTypeRangeOfANumberType) {
     }
 }
 
+TEST_F(Builder, ALibraryBitHasTwoValues) {
+    KvRoot scheme = Make<KvRoot>(KvVorl::mappingSchemeOnline, "bits");
+    scheme.SetBoolean(KvVorl::isLibBit, true);
+    KvBase m = Make<KvBase>(KvVorl::online, "flag");
+    m.SetEntity(KvVorl::mappingScheme, scheme.GetEntityPtr());
+    bool ok = true;
+    EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), &ok));
+    EXPECT_TRUE(ok) << recorder.All();
+    EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {1, 1}}));
+}
+
 TEST_F(Builder, ARealTypeFallsBackToAnExactRealIdentity) {
     KvBase m = Measurement("m", Number("double"));
     ASSERT_TRUE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), nullptr));

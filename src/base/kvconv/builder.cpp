@@ -2,6 +2,7 @@
 #include "vorl/conv.h"
 #include "vorl/errorfunction.h"
 #include "vorl/inherit.h"
+#include "vorl/layout.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 
@@ -91,10 +92,23 @@ bool IsEnumTag(const KvRoot& type) {
     return type.IsKindOf(KvVorl::cTag) && type.GetEnum(KvVorl::kind, kind) && kind == KvVorl::kv_enum;
 }
 
+/// Whether the entity's mapping scheme, its own or one along its type chain, lays it out as one bit of a library.
+bool IsLibBit(const KvRoot& entity) {
+    KvMappingScheme scheme;
+    bool on = false;
+    return KvRoot::Resolve<KvRoot::TypeChain>(entity, KvVorl::mappingScheme, scheme, nullptr) &&
+           scheme.GetSemIsLibBit(on) && on;
+}
+
 bool TypeMinMax(const KvRoot& base, TypeRange& range, bool report, const std::string& context) {
     range.type = EndOfTypeChain(base);
     KvManager* manager = base.GetKvManager();
     const KvRoot& type = range.type;
+    if (IsLibBit(type)) {
+        range.min = 0;
+        range.max = 1;
+        return true;
+    }
     if (type.IsKindOf(KvVorl::numberType))
         return NumberTypeRange(type, range, manager, report, context);
     if (IsEnumTag(type)) {
