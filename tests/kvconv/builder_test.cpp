@@ -265,3 +265,54 @@ TEST_F(Builder, FormulaErrorsAreReportedWithTheirPlace) {
     EXPECT_TRUE(Build(0, 100, KvBase(), c, &ok));
     EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::InverseFormulaWrong});
 }
+
+TEST_F(Builder, TextsOfRealTypes) {
+    KvBase m = Measurement("m", Number("double"));
+    KvConversion mask = Conversion("mask", KvVorl::stringMask, true);
+    mask.GetIntStringTable().Add(1, 1, "one");
+    KvConversion range = Conversion("range", KvVorl::stringRange, true);
+    range.GetIntStringTable().Add(2, 2, "two");
+    range.GetIntStringTable().Add(3, 4, "three");
+    for (const auto& [conversion, id] : std::vector<std::pair<KvConversion, std::uint32_t>>{
+             {mask, Msg::MaskNotForReal}, {range, Msg::RangeNotIncreasing}}) {
+        recorder.Clear();
+        bool ok = true;
+        EXPECT_FALSE(Build(-2147483648.0, 4294967295.0, m, conversion, &ok));
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{id}) << recorder.All();
+        EXPECT_EQ(conv.GetKind(), KvVorl::interpolationTable);
+        EXPECT_TRUE(conv.IsReal());
+        recorder.Clear();
+        EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, conversion, nullptr)) << "only a reported finding fails";
+    }
+}
+
+TEST_F(Builder, AnEnumWithoutEnumeratorsIsNoCorrectEnum) {
+    KvBase tag = Make<KvBase>(KvVorl::cTag, "empty");
+    tag.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_enum);
+    KvBase m = Measurement("m", tag);
+    bool ok = true;
+    EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), &ok, false));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::NotACorrectEnum});
+    EXPECT_EQ(Elements(conv), (Rows{{-2147483648.0, -2147483648.0}, {2147483647.0, 2147483647.0}}));
+    recorder.answer = jbError;
+    EXPECT_FALSE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), &ok, false));
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(Builder, BoundsOutsideTheTypeAreReportedAtTheBase) {
+    KvBase m = Measurement("m", Number("unsigned char"));
+    struct Case {
+        double lower, upper;
+        std::uint32_t id;
+    };
+    for (auto [lower, upper, id] :
+         std::vector<Case>{{300, 400, Msg::LowerBoundOutOfRange}, {-9, -1, Msg::UpperBoundOutOfRange}}) {
+        recorder.Clear();
+        bool ok = true;
+        Build(lower, upper, m, KvConversion(), &ok);
+        ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{id});
+        EXPECT_NE(recorder.messages[0].text.find("(0 : 0xff)"), std::string::npos) << recorder.All();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {255, 255}}));
+    }
+}
