@@ -3,9 +3,18 @@
 
 #include "vorl/cdesc.h"
 
+class KvIConversion;
+
 class KvInstrEntity : public KvKind<KvBase, KvVorl::instrEntity> {
 public:
     using KvKind::KvKind;
+
+    // Internal conversion
+    /// The conversion of the entity's internal values, built from the conversion it holds or inherits along its
+    /// type chain and limited to the internal values of its physical limits; the builder's fallback when there
+    /// is no usable one. Always true: problems are reported (messages 1200, 1201) only when `ok` is given, and
+    /// clear *ok.
+    bool GetSemIConversion(KvIConversion& conv, bool* ok = nullptr) const;
 };
 
 class KvOnline : public KvKind<KvInstrEntity, KvVorl::online> {

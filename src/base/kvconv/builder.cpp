@@ -1,0 +1,706 @@
+#include "vorl/cdesc.h"
+#include "vorl/conv.h"
+#include "vorl/errorfunction.h"
+#include "vorl/inherit.h"
+#include "vorl/layout.h"
+#include "vorl/manager.h"
+#include "vorl/messages.h"
+
+#include "kvconv/numbers.h"
+#include "kvvorl/library.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using kvconv::integerMax;
+using kvconv::integerMin;
+using kvconv::largest;
+
+// ---------------------------------------------------------------------------------------------------------------
+// The value range of a type
+
+struct TypeRange {
+    double min = integerMin;
+    double max = integerMax;
+    bool isEnum = false;
+    bool isReal = false;
+    KvRoot type;
+};
+
+/// The end of the entity's type chain: past its instanceOf chain, along type (or the element type of an
+/// instrumentation entity) while there is one; the entity itself when it has neither.
+KvRoot EndOfTypeChain(const KvRoot& entity) {
+    KvRoot reached = entity, next;
+    std::int32_t steps = 0;
+    auto step = [&](JbSymbol attr) {
+        if (!reached.GetEntity(attr, next, 0))
+            return false;
+        if (++steps > KvVorl::Max_Type_Level)
+            reached.MaxLevelTerminate();
+        reached = next;
+        return true;
+    };
+    while (step(KvVorl::instanceOf)) {
+    }
+    while (step(KvVorl::type) || (reached.IsKindOf(KvVorl::instrEntity) && step(KvVorl::elemType))) {
+    }
+    return reached;
+}
+
+/// The range of a number type from its byte size, signedness and real flag, each found along its type chain.
+bool NumberTypeRange(const KvRoot& type, TypeRange& range, KvManager* manager, bool report,
+                     const std::string& context) {
+    std::int32_t bytes = 0;
+    bool isSigned = false, isReal = false;
+    KvRoot::Resolve<KvRoot::TypeChain>(type, KvVorl::kv_signed, isSigned, nullptr);
+    KvRoot::Resolve<KvRoot::TypeChain>(type, KvVorl::isReal, isReal, nullptr);
+    range.isReal = isReal;
+    if (!KvRoot::Resolve<KvRoot::TypeChain>(type, KvVorl::byteSize, bytes, nullptr) || bytes <= 0) {
+        if (report && manager)
+            manager->SemError(Msg::TypeWithoutSize, context, type.GetRepName());
+        range.min = 0;
+        range.max = 127;
+        return true;
+    }
+    if (isReal) {
+        range.max = bytes == 4 ? std::numeric_limits<float>::max() : largest;
+        range.min = -range.max;
+        return true;
+    }
+    int bits = std::min(bytes, 8) * 8;
+    range.min = isSigned ? -std::ldexp(1.0, bits - 1) : 0.0;
+    range.max = isSigned ? std::ldexp(1.0, bits - 1) - 1 : std::ldexp(1.0, bits) - 1;
+    return true;
+}
+
+/// The number type that stands for an enum: `int`, else `signed int`, else `unsigned int`.
+bool EnumNumberType(KvManager* manager, KvRoot& type) {
+    if (!manager)
+        return false;
+    for (const char* name : {"int", "signed int", "unsigned int"})
+        if (manager->GetDefinition(type, KvVorl::numberType, JbSymbol::Intern(name)))
+            return true;
+    return false;
+}
+
+bool IsEnumTag(const KvRoot& type) {
+    JbSymbol kind;
+    return type.IsKindOf(KvVorl::cTag) && type.GetEnum(KvVorl::kind, kind) && kind == KvVorl::kv_enum;
+}
+
+/// Whether the entity's mapping scheme, its own or one along its type chain, lays it out as one bit of a library.
+bool IsLibBit(const KvRoot& entity) {
+    KvMappingScheme scheme;
+    bool on = false;
+    return KvRoot::Resolve<KvRoot::TypeChain>(entity, KvVorl::mappingScheme, scheme, nullptr) &&
+           scheme.GetSemIsLibBit(on) && on;
+}
+
+bool TypeMinMax(const KvRoot& base, TypeRange& range, bool report, const std::string& context) {
+    range.type = EndOfTypeChain(base);
+    KvManager* manager = base.GetKvManager();
+    const KvRoot& type = range.type;
+    if (IsLibBit(type)) {
+        range.min = 0;
+        range.max = 1;
+        return true;
+    }
+    if (type.IsKindOf(KvVorl::numberType))
+        return NumberTypeRange(type, range, manager, report, context);
+    if (IsEnumTag(type)) {
+        range.isEnum = true;
+        KvRoot number;
+        // Without a number type for it, an enum is taken as a 32-bit signed int.
+        if (!EnumNumberType(manager, number)) {
+            range.min = integerMin;
+            range.max = 2147483647.0;
+            return true;
+        }
+        bool found = NumberTypeRange(number, range, manager, report, context);
+        range.isReal = false;
+        return found;
+    }
+    if (report && manager) {
+        if (type.IsKindOf(KvVorl::cTag))
+            manager->SemError(Msg::NoNumberTypeButTag, context, type.GetRepName());
+        else
+            manager->SemError(Msg::NoNumberType, context);
+    }
+    return false;
+}
+
+/// The enumerator's own integer value, when its first value is an integer value entity.
+bool EnumeratorValue(const KvRoot& enumerator, double& value) {
+    JbEntityPtr first = enumerator.GetEntity(KvVorl::value, 0);
+    std::int32_t number = 0;
+    if (!first || !first->IsKindOf(KvVorl::valInt) || !KvRoot(first, true).GetInteger(KvVorl::value, number, 0))
+        return false;
+    value = number;
+    return true;
+}
+
+std::string Cut(std::string text, std::int32_t length) {
+    if (length >= 1 && static_cast<std::size_t>(length) < text.size())
+        text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The builder
+
+class Builder {
+public:
+    Builder(KvIConversion& conv, double lower, double upper, const KvBase& base, const KvConversion& conversion,
+            bool stringConversion, std::int32_t stringLen, bool* ok, std::string name)
+        : conv_(conv), lower_(lower), upper_(upper), low_(lower), high_(upper), base_(base), conversion_(conversion),
+          stringConversion_(stringConversion), stringLen_(stringLen), ok_(ok), name_(std::move(name)) {}
+
+    bool Build();
+
+private:
+    void Context();
+    void GivenBounds();
+    void TypeBounds();
+    void ConversionEntity();
+    void ConversionRange();
+    void ByKind();
+    void NumberTable();
+    void Formula();
+    void InverseFormula(double physLow, double physHigh);
+    void RationalFunction();
+    void StringTable();
+    void Fallback();
+    void EnumFallback();
+    void IdentityFallback();
+
+    // A finding is sent only when the caller asked for them; a rejected one clears the caller's flag.
+    template <class... Inserts> bool Error(std::uint32_t id, const Inserts&... inserts) {
+        return Note(ok_ && manager_ && manager_->SemError(id, inserts...));
+    }
+    template <class... Inserts> bool Warning(std::uint32_t id, const Inserts&... inserts) {
+        return Note(ok_ && manager_ && manager_->SemWarning(id, inserts...));
+    }
+    template <class... Inserts> bool BaseWarning(std::uint32_t id, const Inserts&... inserts) {
+        return Note(ok_ && base_.SemWarning(id, inserts...));
+    }
+    bool Note(bool accepted) {
+        if (ok_ && !accepted)
+            *ok_ = false;
+        return accepted;
+    }
+    void Clear() {
+        if (ok_)
+            *ok_ = false;
+    }
+    std::string Value(double value, bool real) const { return KvVorl::FormatValue(value, real); }
+    /// A new formula object with its sink, silent unless findings are reported.
+    NbFormula* NewFormula(const char* attribute, KvIErrorFunction*& sink) const {
+        auto* formula = new NbFormula();
+        sink = new KvIErrorFunction(manager_, name_, attribute, ok_ == nullptr);
+        formula->SetErrorFunction(sink);
+        return formula;
+    }
+    /// Reports 2211 or 2213 unless the formula has exactly one variable.
+    bool OneVariable(const NbFormula& formula, const char* word, const std::string& text) {
+        int inputs = formula.NumberOfInputs();
+        if (inputs == 1)
+            return true;
+        if (inputs > 1)
+            Error(Msg::FormulaSeveralVariables, name_, word, text);
+        else
+            Error(Msg::FormulaNoVariable, name_, word, text);
+        return false;
+    }
+
+    KvIConversion& conv_;
+    double lower_, upper_;
+    double low_, high_; // the bounds as they are clipped
+    const KvBase& base_;
+    const KvConversion& conversion_;
+    bool stringConversion_;
+    std::int32_t stringLen_;
+    bool* ok_;
+    std::string name_;
+
+    KvRoot messageEntity_;
+    KvManager* manager_ = nullptr;
+    TypeRange range_;
+    std::string typeName_ = "no type";
+    JbSymbol kind_;
+    bool convIsReal_ = false;
+    bool failed_ = false;
+    bool result_ = true;
+};
+
+bool Builder::Build() {
+    // The object starts clean, so that nothing of an earlier conversion stays in it.
+    conv_ = KvIConversion();
+    Context();
+    GivenBounds();
+    TypeBounds();
+    ConversionEntity();
+    if (!failed_) {
+        ConversionRange();
+        ByKind();
+    }
+    result_ = true;
+    if (!failed_)
+        return true;
+    Fallback();
+    if (conversion_.IsValid())
+        result_ = false;
+    return result_;
+}
+
+void Builder::Context() {
+    messageEntity_ = base_.IsValid() ? static_cast<const KvRoot&>(base_) : conversion_;
+    manager_ = messageEntity_.IsValid() ? messageEntity_.GetKvManager() : nullptr;
+    if (name_.empty())
+        name_ = conversion_.IsValid() ? conversion_.GetRepName() : base_.IsValid() ? base_.GetRepName() : "***";
+}
+
+void Builder::GivenBounds() {
+    if (lower_ > upper_) {
+        std::string lower = Value(lower_, false), upper = Value(upper_, false);
+        result_ = messageEntity_.IsValid() && messageEntity_.SemError(Msg::BoundsReversed, name_, lower, upper);
+    }
+}
+
+void Builder::TypeBounds() {
+    if (base_.IsValid()) {
+        if (!TypeMinMax(base_, range_, ok_ != nullptr, name_))
+            result_ = false;
+        typeName_ = range_.type.GetRepName();
+        if (lower_ <= upper_ && lower_ <= range_.max && range_.min <= upper_) {
+            low_ = std::max(lower_, range_.min);
+            high_ = std::min(upper_, range_.max);
+        } else if (ok_) {
+            std::string min = Value(range_.min, range_.isReal), max = Value(range_.max, range_.isReal);
+            if (lower_ > range_.max) {
+                std::string lower = Value(lower_, range_.isReal);
+                result_ = BaseWarning(Msg::LowerBoundOutOfRange, name_, lower, typeName_, min, max) && result_;
+            } else if (range_.min > upper_) {
+                std::string upper = Value(upper_, range_.isReal);
+                result_ = BaseWarning(Msg::UpperBoundOutOfRange, name_, upper, typeName_, min, max) && result_;
+            }
+        }
+    }
+    if (!result_)
+        Clear();
+}
+
+void Builder::ConversionEntity() {
+    if (!conversion_.IsValid()) {
+        failed_ = true;
+        return;
+    }
+    kind_ = conversion_.GetEnum(KvVorl::kind);
+    conversion_.GetSemIsReal(convIsReal_);
+    conv_.SetIsReal(convIsReal_);
+    // Without a type there is nothing to compare the conversion with.
+    if (!base_.IsValid() || range_.isReal == convIsReal_)
+        return;
+    std::string conversionName = conversion_.GetRepName();
+    if (range_.isReal)
+        Error(Msg::RealTypeIntegerConversion, name_, conversionName);
+    else
+        Error(Msg::IntegerTypeRealConversion, name_, conversionName);
+}
+
+void Builder::ConversionRange() {
+    if (kind_ != KvVorl::interpolationTable && kind_ != KvVorl::discreteTable && kind_ != KvVorl::formula)
+        return;
+    double rangeMin = convIsReal_ ? -largest : integerMin;
+    double rangeMax = convIsReal_ ? largest : integerMax;
+    conversion_.GetSemRangeMin(rangeMin);
+    conversion_.GetSemRangeMax(rangeMax);
+    low_ = std::max(low_, rangeMin);
+    high_ = std::min(high_, rangeMax);
+    if (!ok_)
+        return;
+    bool real = convIsReal_;
+    std::string rmin = Value(rangeMin, real), rmax = Value(rangeMax, real);
+    std::string tmin = Value(range_.min, real), tmax = Value(range_.max, real);
+    if (range_.max < rangeMin || range_.min > rangeMax) {
+        Error(Msg::RangesDoNotOverlap, name_, rmin, rmax, typeName_, tmin, tmax);
+        return;
+    }
+    if (kind_ == KvVorl::formula)
+        return;
+    if (rangeMin < range_.min)
+        Warning(Msg::LowerBoundOutOfRange, name_, rmin, typeName_, tmin, tmax);
+    if (rangeMax == range_.max + 1)
+        Warning(Msg::UpperBoundOneAbove, name_, rmax, typeName_, tmin, tmax);
+    else if (rangeMax > range_.max + 1)
+        Warning(Msg::UpperBoundOutOfRange, name_, rmax, typeName_, tmin, tmax);
+}
+
+void Builder::ByKind() {
+    bool stringKind = kind_ == KvVorl::stringRange || kind_ == KvVorl::stringMask;
+    if (kind_ == KvVorl::interpolationTable || kind_ == KvVorl::discreteTable) {
+        conv_.SetKind(kind_);
+        NumberTable();
+    } else if (kind_ == KvVorl::formula) {
+        conv_.SetKind(kind_);
+        Formula();
+    } else if (kind_ == KvVorl::rationalFunction) {
+        conv_.SetKind(kind_);
+        RationalFunction();
+    } else if (stringKind && stringConversion_) {
+        conv_.SetKind(kind_);
+        StringTable();
+    } else {
+        failed_ = true;
+        if (stringKind)
+            Warning(Msg::StringConversionNotAllowed, name_);
+    }
+}
+
+// The rows are clipped to the bounds: a row outside is left out, a segment across a bound gets a point on the
+// bound, interpolated for an interpolation table and the outer row's value for a discrete one.
+void Builder::NumberTable() {
+    KvIntRealTable table;
+    std::vector<std::pair<double, double>> rows;
+    if (conversion_.GetIntRealTable(table)) {
+        for (std::uint32_t i = 0; i < table.Size(); ++i) {
+            double internal = 0.0, physical = 0.0;
+            table.Get(internal, physical, i);
+            rows.emplace_back(internal, physical);
+        }
+    } else {
+        Error(Msg::NumberTableMissing, name_);
+        failed_ = true;
+    }
+    if (rows.size() < 2) {
+        Error(Msg::ConversionSizeNotAllowed, name_, static_cast<std::int32_t>(rows.size()));
+        failed_ = true;
+        return;
+    }
+    conv_.SetSlope(rows[1].second - rows[0].second);
+    bool interpolate = kind_ == KvVorl::interpolationTable;
+    auto line = [](const std::pair<double, double>& p, const std::pair<double, double>& c, double x) {
+        return p.second + (c.second - p.second) * (x - p.first) / (c.first - p.first);
+    };
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        const auto& p = rows[k - 1];
+        const auto& c = rows[k];
+        if (p.first >= c.first) {
+            std::string previous = Value(p.first, convIsReal_), current = Value(c.first, convIsReal_);
+            Error(Msg::InternalValueNotRising, name_, previous, current);
+            failed_ = true;
+            return;
+        }
+        if (c.first > low_) {
+            if (p.first >= low_) {
+                if (p.first > high_) {
+                    failed_ = true;
+                    return;
+                }
+                conv_.AppendConvElem(p.first, p.second);
+            } else {
+                conv_.AppendConvElem(low_, interpolate ? line(p, c, low_) : p.second);
+            }
+        }
+        if (c.first < high_ && k + 1 < rows.size())
+            continue;
+        if (p.first < high_ && high_ < c.first)
+            conv_.AppendConvElem(high_, interpolate ? line(p, c, high_) : c.second);
+        else if (p.first < high_ && low_ < c.first)
+            conv_.AppendConvElem(c.first, c.second);
+        break;
+    }
+    if (conv_.Size() < 2)
+        failed_ = true;
+}
+
+void Builder::Formula() {
+    std::string text;
+    double physLow = 0.0, physHigh = 0.0;
+    if (!conversion_.GetFormula(text)) {
+        Error(Msg::NoFormula, name_);
+        failed_ = true;
+    } else {
+        KvIErrorFunction* sink = nullptr;
+        std::unique_ptr<NbFormula> formula(NewFormula("formula", sink));
+        formula->SetIsReal(convIsReal_);
+        formula->SetOutIsReal(true);
+        formula->SetFormula(text, low_, high_);
+        if (sink->SetErrorCount(0) > 0) {
+            failed_ = true;
+            Clear();
+        } else if (!OneVariable(*formula, "formula", text)) {
+            failed_ = true;
+        } else {
+            formula->Calculate(physLow, low_);
+            formula->Calculate(physHigh, high_);
+            conv_.SetSlope(physHigh - physLow);
+            conv_.SetFormula(formula.release());
+        }
+    }
+    InverseFormula(physLow, physHigh);
+}
+
+void Builder::InverseFormula(double physLow, double physHigh) {
+    std::string text;
+    if (!conversion_.GetInverseFormula(text))
+        return;
+    KvIErrorFunction* sink = nullptr;
+    std::unique_ptr<NbFormula> inverse(NewFormula("inverse formula", sink));
+    inverse->SetFormula(text, low_, high_);
+    inverse->SetIsReal(true);
+    inverse->SetOutIsReal(convIsReal_);
+    if (sink->SetErrorCount(0) > 0) {
+        failed_ = true;
+        Clear();
+        return;
+    }
+    if (!OneVariable(*inverse, "inverse formula", text))
+        return;
+    NbFormula& held = *inverse;
+    conv_.SetInvFormula(inverse.release());
+    // The inverse must lead the physical values at both ends back to the bounds.
+    for (auto [phys, bound] : {std::pair{physLow, low_}, std::pair{physHigh, high_}}) {
+        double back = 0.0;
+        if (!held.Calculate(back, phys))
+            return;
+        if (std::fabs(back - bound) > std::fabs(bound) * 1e-5) {
+            std::string given = Value(bound, convIsReal_), obtained = Value(back, convIsReal_);
+            Warning(Msg::InverseFormulaWrong, name_, given, obtained);
+            return;
+        }
+    }
+}
+
+// A rational function maps physical values to internal ones; it is held as the inverse formula, limited to the
+// physical values whose internal values lie within the bounds.
+void Builder::RationalFunction() {
+    double physMin = 0.0, physMax = 0.0;
+    conversion_.GetSemPhysMin(physMin);
+    conversion_.GetSemPhysMax(physMax);
+    conv_.SetSlope(1.0);
+    double c[6] = {};
+    KvCoefficientsTable coefficients;
+    if (conversion_.GetSemCoefficients(coefficients)) {
+        for (std::uint32_t i = 0; i < coefficients.Size(); ++i) {
+            double value = 0.0;
+            coefficients.Get(value, i);
+            if (i < 6) {
+                c[i] = value;
+            } else if (value != 0.0) {
+                Warning(Msg::TooManyCoefficients, name_);
+                failed_ = true;
+            }
+        }
+    }
+    if (failed_)
+        return;
+    KvIErrorFunction* sink = nullptr;
+    std::unique_ptr<NbFormula> function(NewFormula("coefficients", sink));
+    function->SetCoeff(c[0], c[1], c[2], c[3], c[4], c[5]);
+    function->SetMin(-largest);
+    function->SetMax(largest);
+    function->SetIsReal(true);
+    function->SetOutIsReal(true);
+    if (sink->SetErrorCount(0) > 0) {
+        failed_ = true;
+        Clear();
+        return;
+    }
+    double a = 0.0, b = 0.0;
+    function->Calculate(a, physMin);
+    function->Calculate(b, physMax);
+    function->SetOutIsReal(convIsReal_);
+    int slope = 1;
+    if (a > b) {
+        std::swap(a, b);
+        slope = -1;
+    }
+    conv_.SetSlope(slope);
+    if (low_ > a)
+        function->CalculateInverse(slope > 0 ? physMin : physMax, low_, 1e-13);
+    if (high_ < b)
+        function->CalculateInverse(slope > 0 ? physMax : physMin, high_, 1e-13);
+    function->SetMin(physMin);
+    function->SetMax(physMax);
+    conv_.SetInvFormula(function.release());
+}
+
+void Builder::StringTable() {
+    conv_.SetSlope(1.0);
+    KvIntStringTable table;
+    if (!conversion_.HasIntStringTable()) {
+        Error(Msg::StringTableMissing, name_);
+        failed_ = true;
+    }
+    if (!conversion_.GetIntStringTable(table)) {
+        Error(Msg::ConversionSizeNotAllowed, name_, 0);
+        failed_ = true;
+        return;
+    }
+    bool mask = kind_ == KvVorl::stringMask;
+    for (std::uint32_t i = 0; i < table.Size(); ++i) {
+        double int1 = 0.0, int2 = 0.0;
+        std::string text;
+        table.Get(int1, int2, text, i);
+        text = Cut(std::move(text), stringLen_);
+        if (mask) {
+            conv_.AppendConvElem(int1, int2, text);
+            if (ok_ && range_.isReal) {
+                Error(Msg::MaskNotForReal, name_);
+                failed_ = true;
+            }
+            continue;
+        }
+        if (high_ >= int1 && int2 >= low_)
+            conv_.AppendConvElem(std::max(int1, low_), std::min(int2, high_), text);
+        if (ok_ && range_.isReal && int2 <= int1) {
+            std::string lowest = Value(int1, true);
+            Error(Msg::RangeNotIncreasing, name_, lowest);
+            failed_ = true;
+        }
+    }
+    if (conv_.Size() == 0)
+        failed_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fallbacks
+
+void Builder::Fallback() {
+    // Whatever the conversion said, the fallback serves the values of the type.
+    conv_.SetIsReal(range_.isReal);
+    if (range_.isEnum)
+        EnumFallback();
+    if (failed_)
+        IdentityFallback();
+}
+
+void Builder::EnumFallback() {
+    conv_.EraseConversion();
+    JbConstAttributePtr members = range_.type.GetEntityPtr()->ConstAttribute(KvVorl::members);
+    double value = -1.0, smallest = 0.0, largestValue = 0.0;
+    bool seen = false;
+    for (std::uint32_t i = 0; members && i < members->Size(); ++i) {
+        JbEntityPtr member = members->GetEntity(i);
+        if (!member || member->Kind() != KvVorl::cEnumerator)
+            continue;
+        KvRoot enumerator(member, true);
+        if (!EnumeratorValue(enumerator, value))
+            value += 1;
+        smallest = seen ? std::min(smallest, value) : value;
+        largestValue = seen ? std::max(largestValue, value) : value;
+        seen = true;
+        if (stringConversion_) {
+            conv_.AppendConvElem(value, value, Cut(enumerator.InstanceName().Str(), stringLen_));
+            failed_ = false;
+        }
+    }
+    if (stringConversion_) {
+        conv_.SetKind(KvVorl::stringRange);
+        conv_.SetSlope(1.0);
+    } else if (seen) {
+        conv_.SetKind(KvVorl::interpolationTable);
+        conv_.AppendConvElem(smallest, smallest);
+        conv_.AppendConvElem(largestValue, largestValue);
+        conv_.SetSlope(1.0);
+        failed_ = false;
+    }
+}
+
+void Builder::IdentityFallback() {
+    if (ok_ && range_.isEnum && manager_) {
+        std::string typeName = range_.type.GetRepName();
+        if (!manager_->SemError(Msg::NotACorrectEnum, typeName)) {
+            *ok_ = false;
+            result_ = false;
+        }
+    }
+    double min = std::max(range_.min, integerMin);
+    double max = std::min(range_.max, integerMax);
+    conv_.EraseConversion();
+    conv_.SetKind(KvVorl::interpolationTable);
+    conv_.AppendConvElem(min, min);
+    conv_.AppendConvElem(max, max);
+    conv_.SetSlope(1.0);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Quick lookups
+
+/// Tells the notification object that a lookup was asked of a table of the wrong kind.
+void WrongKind(const KvRoot& entity, std::uint32_t id) {
+    KvManager* manager = entity.GetKvManager();
+    if (JbNotification* notification = manager ? manager->GetNotification() : nullptr)
+        notification->Message(jbError, kvModule, id, kvvorl::MessageText(id), 0);
+}
+
+double RowValue(const JbEntity& row, JbSymbol attr, double otherwise) {
+    double value = otherwise;
+    if (JbConstAttributePtr stored = row.ConstAttribute(attr))
+        stored->GetDouble(0, value);
+    return value;
+}
+
+} // namespace
+
+bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& base,
+                              const KvConversion& conversion, bool stringConversion, std::int32_t stringLen, bool* ok,
+                              std::string name) {
+    return Builder(conv, lower, upper, base, conversion, stringConversion, stringLen, ok, std::move(name)).Build();
+}
+
+// The lookups read the table as the entity sees it, its template's included, and create nothing.
+bool KvVorl::HexToString(const KvRoot& entity, JbSymbol kind, double hex, std::string& text) {
+    if (kind != KvVorl::stringRange && kind != KvVorl::stringMask) {
+        WrongKind(entity, Msg::NotStringConversion);
+        return false;
+    }
+    JbConstAttributePtr rows = entity.GetEntityPtr()->ConstAttribute(KvVorl::intStringTable);
+    std::int64_t v = kvconv::TruncateToInt64(hex);
+    for (std::uint32_t i = 0; rows && i < rows->Size(); ++i) {
+        JbEntityPtr row = rows->GetEntity(i);
+        if (!row)
+            continue;
+        double int1 = RowValue(*row, KvVorl::int1, 0.0);
+        std::int64_t i1 = kvconv::TruncateToInt64(int1);
+        std::int64_t i2 = kvconv::TruncateToInt64(RowValue(*row, KvVorl::int2, int1));
+        bool match = kind == KvVorl::stringRange ? i1 <= v && v <= i2 : (v & i1) == i2;
+        if (match) {
+            std::string found;
+            KvRoot(row, true).GetMlString(KvVorl::string, found);
+            text = found;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KvVorl::HexToPhys(const KvRoot& entity, JbSymbol kind, double hex, double& phys) {
+    if (kind != KvVorl::interpolationTable && kind != KvVorl::discreteTable) {
+        WrongKind(entity, Msg::NotNumberTableConversion);
+        return false;
+    }
+    JbConstAttributePtr rows = entity.GetEntityPtr()->ConstAttribute(KvVorl::intRealTable);
+    std::uint32_t n = rows ? rows->Size() : 0;
+    auto row = [&](std::uint32_t i) {
+        JbEntityPtr r = rows->GetEntity(i);
+        return r ? std::pair{RowValue(*r, KvVorl::kv_int, 0.0), RowValue(*r, KvVorl::real, 0.0)} : std::pair{0.0, 0.0};
+    };
+    for (std::uint32_t k = 0; k < n; ++k) {
+        auto [i0, r0] = row(k);
+        auto [i1, r1] = row(k + 1 < n ? k + 1 : k);
+        if (!(i0 <= hex && hex <= i1))
+            continue;
+        double d1 = std::fabs(hex - i0), d2 = std::fabs(i1 - hex);
+        if (kind == KvVorl::interpolationTable)
+            phys = r0 + (r1 - r0) * (d1 + d2 == 0 ? 0.0 : d1 / (d1 + d2));
+        else
+            phys = d1 < d2 ? r0 : r1;
+        return true;
+    }
+    return false;
+}

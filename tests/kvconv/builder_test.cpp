@@ -1,0 +1,318 @@
+#include "kvconv/conversions.h"
+#include "vorl/messages.h"
+
+using namespace vorltest;
+
+namespace {
+
+class Builder : public ConversionTest {
+protected:
+    KvIConversion conv;
+
+    bool Build(double lower, double upper, const KvBase& base, const KvConversion& conversion, bool* ok,
+               bool strings = true, std::int32_t length = 0) {
+        return KvVorl::BuildIConversion(conv, lower, upper, base, conversion, strings, length, ok, "");
+    }
+};
+
+} // namespace
+
+TEST_F(Builder, ANumberTableIsClippedToTheBounds) {
+    Rows rows{{0, 0}, {10, 100}, {20, 300}};
+    struct Case {
+        JbSymbol kind;
+        Rows elements;
+    };
+    for (const auto& [kind, elements] : std::vector<Case>{{KvVorl::interpolationTable, {{5, 50}, {10, 100}, {15, 200}}},
+                                                          {KvVorl::discreteTable, {{5, 0}, {10, 100}, {15, 300}}}}) {
+        KvConversion c = Table("c" + kind.Str(), kind, rows);
+        bool ok = true;
+        EXPECT_TRUE(Build(5, 15, KvBase(), c, &ok)) << recorder.All();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(conv.GetKind(), kind);
+        EXPECT_EQ(Elements(conv), elements) << kind.Str();
+        EXPECT_EQ(conv.Slope(), 1);
+    }
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{});
+}
+
+TEST_F(Builder, RowsThatDoNotRiseFallBackToTheIdentity) {
+    KvConversion c = Table("c", KvVorl::interpolationTable, {{10, 1}, {10, 2}});
+    bool ok = true;
+    EXPECT_FALSE(Build(-2147483648.0, 4294967295.0, KvBase(), c, &ok));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::InternalValueNotRising});
+    EXPECT_NE(recorder.messages.at(0).text.find("internal value 0xa is equal or bigger than following value 0xa"),
+              std::string::npos)
+        << recorder.All();
+    EXPECT_TRUE(ok) << "the report was accepted";
+    EXPECT_EQ(Elements(conv), (Rows{{-2147483648.0, -2147483648.0}, {4294967295.0, 4294967295.0}}));
+
+    recorder.Clear();
+    recorder.answer = jbError;
+    EXPECT_FALSE(Build(0, 100, KvBase(), c, &ok));
+    EXPECT_FALSE(ok) << "a rejected report clears the flag";
+}
+
+TEST_F(Builder, WithoutFlagTheBuilderIsSilent) {
+    KvConversion c = Table("c", KvVorl::interpolationTable, {{0, 1}});
+    EXPECT_FALSE(Build(0, 10, KvBase(), c, nullptr));
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+    bool ok = true;
+    EXPECT_FALSE(Build(0, 10, KvBase(), c, &ok));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::ConversionSizeNotAllowed});
+
+    recorder.Clear();
+    EXPECT_FALSE(Build(10, 0, KvBase(), c, nullptr));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::BoundsReversed}) << "sent even without a flag";
+}
+
+TEST_F(Builder, AMissingTableIsReported) {
+    KvConversion c = Conversion("c", KvVorl::discreteTable);
+    bool ok = true;
+    EXPECT_FALSE(Build(0, 10, KvBase(), c, &ok));
+    EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::NumberTableMissing, Msg::ConversionSizeNotAllowed}));
+}
+
+TEST_F(Builder, TheObjectStartsClean) {
+    KvConversion formula = Conversion("f", KvVorl::formula, true);
+    formula.SetFormula("X / 4");
+    formula.SetInverseFormula("X * 4");
+    ASSERT_TRUE(Build(0, 100, KvBase(), formula, nullptr));
+    EXPECT_TRUE(conv.HasFormula());
+    EXPECT_TRUE(conv.IsReal());
+    EXPECT_EQ(conv.PhysToHex(0.3, 0), 1.2) << "a real conversion is not rounded";
+
+    KvConversion table = Table("t", KvVorl::interpolationTable, {{0, 0}, {10, 100}});
+    ASSERT_TRUE(Build(0, 10, KvBase(), table, nullptr));
+    EXPECT_FALSE(conv.HasFormula());
+    EXPECT_FALSE(conv.HasInverseFormula());
+    EXPECT_FALSE(conv.IsReal());
+    EXPECT_EQ(conv.PhysToHex(55, 0), 6);
+}
+
+TEST_F(Builder, TheTypeRangeOfANumberType) {
+    KvBase m = Measurement("m", Number("unsigned char"));
+    bool ok = true;
+    EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+    EXPECT_EQ(conv.GetKind(), KvVorl::interpolationTable);
+    EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {255, 255}}));
+    EXPECT_EQ(conv.Slope(), 1);
+
+    struct Case {
+        const char* type;
+        double min, max;
+    };
+    for (auto [type, min, max] :
+         std::vector<Case>{{"signed char", -128, 127}, {"short", -32768, 32767}, {"unsigned int", 0, 4294967295.0}}) {
+        KvBase other = Measurement(std::string("m ") + type, Number(type));
+        Build(-2147483648.0, 4294967295.0, other, KvConversion(), nullptr);
+        EXPECT_EQ(Elements(conv), (Rows{{min, min}, {max, max}})) << type;
+    }
+}
+
+TEST_F(Builder, ALibraryBitHasTwoValues) {
+    KvRoot scheme = Make<KvRoot>(KvVorl::mappingSchemeOnline, "bits");
+    scheme.SetBoolean(KvVorl::isLibBit, true);
+    KvBase m = Make<KvBase>(KvVorl::online, "flag");
+    m.SetEntity(KvVorl::mappingScheme, scheme.GetEntityPtr());
+    bool ok = true;
+    EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), &ok));
+    EXPECT_TRUE(ok) << recorder.All();
+    EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {1, 1}}));
+}
+
+TEST_F(Builder, ARealTypeFallsBackToAnExactRealIdentity) {
+    KvBase m = Measurement("m", Number("double"));
+    ASSERT_TRUE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), nullptr));
+    EXPECT_TRUE(conv.IsReal());
+    for (double x : {0.1, -7.25, 1e-7}) {
+        EXPECT_EQ(conv.HexToPhys(x), x);
+        EXPECT_EQ(conv.PhysToHex(x, 0), x);
+    }
+}
+
+TEST_F(Builder, TheConversionMustFitTheTypesNumbers) {
+    KvBase m = Measurement("m", Number("unsigned char"));
+    KvConversion c = Table("c", KvVorl::interpolationTable, {{0, 0}, {255, 25.5}}, true);
+    bool ok = true;
+    EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, c, &ok));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::IntegerTypeRealConversion});
+    EXPECT_TRUE(conv.IsReal()) << "the conversion says what its values are";
+}
+
+TEST_F(Builder, ATableBeyondTheTypeIsReported) {
+    KvBase m = Measurement("m", Number("unsigned char"));
+    struct Case {
+        Rows rows;
+        std::vector<std::uint32_t> ids;
+    };
+    for (const auto& [rows, ids] : std::vector<Case>{
+             {{{0, 0}, {255, 1}}, {}},
+             {{{-1, 0}, {255, 1}}, {Msg::LowerBoundOutOfRange}},
+             {{{0, 0}, {256, 1}}, {Msg::UpperBoundOneAbove}},
+             {{{0, 0}, {300, 1}}, {Msg::UpperBoundOutOfRange}},
+             {{{300, 0}, {400, 1}}, {Msg::RangesDoNotOverlap}},
+         }) {
+        recorder.Clear();
+        KvConversion c = Table("c" + std::to_string(rows[0].first) + "-" + std::to_string(rows[1].first),
+                               KvVorl::interpolationTable, rows);
+        bool ok = true;
+        Build(-2147483648.0, 4294967295.0, m, c, &ok);
+        std::vector<std::uint32_t> reported = recorder.Ids();
+        std::erase(reported, Msg::ConversionSizeNotAllowed);
+        EXPECT_EQ(reported, ids) << recorder.All();
+    }
+}
+
+TEST_F(Builder, AnEnumFallsBackToItsEnumerators) {
+    KvBase tag = Make<KvBase>(KvVorl::cTag, "colour");
+    tag.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_enum);
+    for (const char* name : {"A", "B", "C"}) {
+        KvBase e = Make<KvBase>(KvVorl::cEnumerator, name);
+        if (std::string(name) == "B") {
+            JbEntityPtr value =
+                e.GetEntityPtr()->Attribute(KvVorl::value)->AddEmbedded(kvAppend, {KvVorl::valInt, KvVorl::null});
+            value->Attribute(KvVorl::value)->AddLong(kvAppend, 5);
+        }
+        tag.AddEntity(KvVorl::members, e.GetEntityPtr());
+    }
+    KvBase m = Measurement("m", tag);
+    bool ok = true;
+    EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), &ok, true));
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+    EXPECT_EQ(conv.GetKind(), KvVorl::stringRange);
+    ASSERT_EQ(conv.Size(), 3u);
+    EXPECT_EQ(conv.HexToString(0), "A");
+    EXPECT_EQ(conv.HexToString(5), "B");
+    EXPECT_EQ(conv.HexToString(6), "C");
+    EXPECT_EQ(conv.GetInt2(2), 6);
+
+    EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), &ok, false));
+    EXPECT_EQ(conv.GetKind(), KvVorl::interpolationTable);
+    EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {6, 6}}));
+}
+
+TEST_F(Builder, StringTables) {
+    KvConversion c = Conversion("s", KvVorl::stringRange);
+    KvIntStringTable table = c.GetIntStringTable();
+    table.Add(0, 3, "low");
+    table.Add(4, 300, "high");
+    bool ok = true;
+    EXPECT_TRUE(Build(0, 255, KvBase(), c, &ok, true, 2));
+    EXPECT_EQ(conv.HexToString(2), "lo") << "cut to the length";
+    EXPECT_EQ(conv.GetInt2(1), 255) << "clipped to the bounds";
+
+    EXPECT_FALSE(Build(0, 255, KvBase(), c, &ok, false));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::StringConversionNotAllowed});
+    EXPECT_EQ(conv.GetKind(), KvVorl::interpolationTable);
+}
+
+TEST_F(Builder, RationalFunctionsTakeSixCoefficients) {
+    struct Case {
+        double seventh;
+        bool built;
+        std::vector<std::uint32_t> ids;
+    };
+    for (auto [seventh, built, ids] : std::vector<Case>{{0.0, true, {}}, {2.0, false, {Msg::TooManyCoefficients}}}) {
+        recorder.Clear();
+        KvConversion c = Conversion("r" + std::to_string(seventh), KvVorl::rationalFunction, true);
+        KvCoefficientsTable coefficients = c.GetCoefficients();
+        for (double value : {0.0, 2.0, 0.0, 0.0, 0.0, 1.0, seventh}) // internal = 2 * physical
+            coefficients.Add(value);
+        c.SetPhysMin(0);
+        c.SetPhysMax(100);
+        bool ok = true;
+        EXPECT_EQ(Build(-2147483648.0, 4294967295.0, KvBase(), c, &ok), built);
+        EXPECT_EQ(recorder.Ids(), ids);
+        if (built) {
+            EXPECT_EQ(conv.GetKind(), KvVorl::rationalFunction);
+            EXPECT_EQ(conv.HexToPhys(50), 25);
+            EXPECT_EQ(conv.PhysToHex(25, 0), 50);
+        }
+    }
+}
+
+TEST_F(Builder, FormulaErrorsAreReportedWithTheirPlace) {
+    KvConversion c = Conversion("f", KvVorl::formula);
+    c.SetFormula("X * (2 + ");
+    bool ok = true;
+    EXPECT_FALSE(Build(0, 100, KvBase(), c, &ok));
+    ASSERT_FALSE(recorder.messages.empty());
+    EXPECT_NE(recorder.messages[0].text.find("attribute formula: Pos: "), std::string::npos) << recorder.All();
+    EXPECT_EQ(recorder.messages[0].id, std::uint32_t(nbOperandExpected));
+    EXPECT_EQ(recorder.Ids().back(), Msg::FormulaNoVariable) << "an accepted error leaves no formula";
+    EXPECT_TRUE(ok);
+    recorder.Clear();
+    recorder.answer = jbError;
+    EXPECT_FALSE(Build(0, 100, KvBase(), c, &ok));
+    EXPECT_EQ(recorder.Ids().size(), 1u) << "a rejected error ends the formula" << recorder.All();
+    EXPECT_FALSE(ok);
+    recorder.answer = jbInformation;
+    KvIConversion silent;
+    EXPECT_FALSE(KvVorl::BuildIConversion(silent, 0, 100, KvBase(), c, true, 0, nullptr, ""));
+    EXPECT_EQ(recorder.Ids().size(), 1u) << "silent";
+
+    recorder.Clear();
+    c.SetFormula("X * Y");
+    ok = true;
+    EXPECT_FALSE(Build(0, 100, KvBase(), c, &ok));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::FormulaSeveralVariables});
+    c.SetFormula("X * 2");
+    c.SetInverseFormula("X / 3");
+    recorder.Clear();
+    EXPECT_TRUE(Build(0, 100, KvBase(), c, &ok));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::InverseFormulaWrong});
+}
+
+TEST_F(Builder, TextsOfRealTypes) {
+    KvBase m = Measurement("m", Number("double"));
+    KvConversion mask = Conversion("mask", KvVorl::stringMask, true);
+    mask.GetIntStringTable().Add(1, 1, "one");
+    KvConversion range = Conversion("range", KvVorl::stringRange, true);
+    range.GetIntStringTable().Add(2, 2, "two");
+    range.GetIntStringTable().Add(3, 4, "three");
+    for (const auto& [conversion, id] : std::vector<std::pair<KvConversion, std::uint32_t>>{
+             {mask, Msg::MaskNotForReal}, {range, Msg::RangeNotIncreasing}}) {
+        recorder.Clear();
+        bool ok = true;
+        EXPECT_FALSE(Build(-2147483648.0, 4294967295.0, m, conversion, &ok));
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{id}) << recorder.All();
+        EXPECT_EQ(conv.GetKind(), KvVorl::interpolationTable);
+        EXPECT_TRUE(conv.IsReal());
+        recorder.Clear();
+        EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, conversion, nullptr)) << "only a reported finding fails";
+    }
+}
+
+TEST_F(Builder, AnEnumWithoutEnumeratorsIsNoCorrectEnum) {
+    KvBase tag = Make<KvBase>(KvVorl::cTag, "empty");
+    tag.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_enum);
+    KvBase m = Measurement("m", tag);
+    bool ok = true;
+    EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), &ok, false));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::NotACorrectEnum});
+    EXPECT_EQ(Elements(conv), (Rows{{-2147483648.0, -2147483648.0}, {2147483647.0, 2147483647.0}}));
+    recorder.answer = jbError;
+    EXPECT_FALSE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), &ok, false));
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(Builder, BoundsOutsideTheTypeAreReportedAtTheBase) {
+    KvBase m = Measurement("m", Number("unsigned char"));
+    struct Case {
+        double lower, upper;
+        std::uint32_t id;
+    };
+    for (auto [lower, upper, id] :
+         std::vector<Case>{{300, 400, Msg::LowerBoundOutOfRange}, {-9, -1, Msg::UpperBoundOutOfRange}}) {
+        recorder.Clear();
+        bool ok = true;
+        Build(lower, upper, m, KvConversion(), &ok);
+        ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{id});
+        EXPECT_NE(recorder.messages[0].text.find("(0 : 0xff)"), std::string::npos) << recorder.All();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {255, 255}}));
+    }
+}

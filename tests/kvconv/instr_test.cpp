@@ -1,0 +1,108 @@
+#include "kvconv/conversions.h"
+#include "vorl/instr.h"
+#include "vorl/messages.h"
+#include "vorl/project.h"
+
+using namespace vorltest;
+
+namespace {
+
+class InstrConversion : public ConversionTest {
+protected:
+    template <class T> T Object(JbSymbol kind, const std::string& name, const KvConversion& conversion) {
+        T object = Make<T>(kind, name);
+        object.SetEntity(KvVorl::elemType, Number("unsigned char").GetEntityPtr());
+        if (conversion.IsValid())
+            object.SetEntity(KvVorl::conversion, conversion.GetEntityPtr());
+        return object;
+    }
+    KvProjectSettings Settings() {
+        KvRoot found;
+        EXPECT_TRUE(manager.GetDefinition(found, KvVorl::projectSettings, KvVorl::empty));
+        return KvProjectSettings(found.GetEntityPtr());
+    }
+};
+
+} // namespace
+
+TEST_F(InstrConversion, WithoutConversionTheTypeRangeServes) {
+    KvOnline m = Object<KvOnline>(KvVorl::online, "m", KvConversion());
+    KvIConversion conv;
+    bool ok = true;
+    EXPECT_TRUE(m.GetSemIConversion(conv, &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+    EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {255, 255}}));
+}
+
+TEST_F(InstrConversion, TheLimitsBoundTheInternalValues) {
+    KvConversion rising = Table("rising", KvVorl::interpolationTable, {{0, 0}, {200, 200}});
+    KvParameter p = Object<KvParameter>(KvVorl::parameter, "p", rising);
+    p.SetReal(KvVorl::lowerLimit, 0.5);
+    p.SetReal(KvVorl::upperLimit, 99.5);
+    KvIConversion conv;
+    bool ok = true;
+    EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+    EXPECT_TRUE(ok) << recorder.All();
+    EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {100, 100}}));
+
+    KvConversion falling = Table("falling", KvVorl::interpolationTable, {{0, 100}, {100, 0}});
+    KvParameter q = Object<KvParameter>(KvVorl::parameter, "q", falling);
+    q.SetReal(KvVorl::lowerLimit, 20.5);
+    q.SetReal(KvVorl::upperLimit, 70.5);
+    EXPECT_TRUE(q.GetSemIConversion(conv, &ok));
+    EXPECT_EQ(Elements(conv), (Rows{{29, 71}, {80, 20}}));
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+}
+
+TEST_F(InstrConversion, LimitsThatNoTextConvertsAreErroneous) {
+    Settings().SetBoolean(KvVorl::stringConversionForParameter, true);
+    KvConversion texts = Conversion("texts", KvVorl::stringRange);
+    texts.GetIntStringTable().Add(0, 9, "small");
+    KvParameter p = Object<KvParameter>(KvVorl::parameter, "p", texts);
+    p.SetReal(KvVorl::upperLimit, 5);
+    KvIConversion conv;
+    bool ok = true;
+    EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::ErroneousConversionDefault});
+    EXPECT_EQ(conv.GetKind(), KvVorl::stringRange);
+    EXPECT_EQ(conv.HexToString(3), "small");
+
+    recorder.Clear();
+    KvIConversion silent;
+    EXPECT_TRUE(p.GetSemIConversion(silent));
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(silent.HexToString(3), "small") << "the probe itself";
+}
+
+TEST_F(InstrConversion, AnUnusableConversionIsReported) {
+    KvConversion broken = Table("broken", KvVorl::interpolationTable, {{4, 1}});
+    KvOnline m = Object<KvOnline>(KvVorl::online, "m", broken);
+    KvIConversion conv;
+    bool ok = true;
+    EXPECT_TRUE(m.GetSemIConversion(conv, &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(recorder.Ids(),
+              (std::vector<std::uint32_t>{Msg::ConversionSizeNotAllowed, Msg::ErroneousConversionDefault}));
+    EXPECT_NE(recorder.messages.back().text.find("from 0 to 0xff"), std::string::npos) << recorder.All();
+}
+
+TEST_F(InstrConversion, AFallingFormulaWithoutRangeKeepsItsBoundsInOrder) {
+    KvConversion formula = Conversion("falling", KvVorl::formula, true);
+    formula.SetFormula("(100 - X) * 2");
+    KvParameter p = Object<KvParameter>(KvVorl::parameter, "p", formula);
+    p.SetEntity(KvVorl::elemType, Number("double").GetEntityPtr());
+    p.SetReal(KvVorl::lowerLimit, 10);
+    p.SetReal(KvVorl::upperLimit, 120);
+    KvIConversion conv;
+    bool ok = true;
+    EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+    EXPECT_TRUE(ok) << recorder.All();
+    EXPECT_EQ(conv.GetKind(), KvVorl::formula);
+    EXPECT_EQ(conv.Slope(), -1);
+    ASSERT_GE(conv.Size(), 2u);
+    EXPECT_DOUBLE_EQ(conv.GetInt1(0), 40);
+    EXPECT_DOUBLE_EQ(conv.GetInt1(conv.Size() - 1), 95);
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{}) << "no reversed bounds";
+}
