@@ -752,8 +752,10 @@ void JbEntity::InternalRemoveAll(bool keepChildren) {
     CheckAlive();
     while (attributeCount_ > 0)
         RemoveAttribute(attributes_[attributeCount_ - 1]->Name());
-    if (!keepChildren)
+    if (!keepChildren) {
+        TouchPathWriters(false);
         ClearChildren();
+    }
     Touch();
 }
 
@@ -817,6 +819,8 @@ bool JbEntity::RemoveEntity(const JbEntityKey& key) {
         return false;
     JbEntityPtr keep(child);
     child->Touch();
+    // Its descendants in other units go with it, and so do the blocks those units wrote for them.
+    child->TouchPathWriters(false);
     children_->Erase(child);
     children_->Unlink(child);
     child->Detach();
@@ -951,17 +955,33 @@ bool JbEntity::Rename(JbSymbol name) {
     if (siblings)
         siblings->Insert(this);
     Touch();
-    // Every reference into this entity is written with its name: those units change too.
-    auto touchReferrers = [](JbEntity* e, auto& self) -> void {
-        for (JbRefLink* link = e->firstReference_; link; link = link->next)
-            if (link->state & JbRefLink::live)
-                link->attribute->Parent()->Touch();
+    TouchPathWriters(true);
+    return true;
+}
+
+void JbEntity::TouchPathWriters(bool referrers) {
+    // Templates are not linked back to their users, so a template's new path may be in any unit.
+    bool usedAsTemplate = false;
+    auto walk = [&](JbEntity* e, auto& self) -> void {
+        if (referrers)
+            for (JbRefLink* link = e->firstReference_; link; link = link->next)
+                if (link->state & JbRefLink::live)
+                    link->attribute->Parent()->Touch();
+        if (e->unit_)
+            e->unit_->MarkDirty();
+        usedAsTemplate = usedAsTemplate || (e->flags_ & flagTemplate);
         if (e->children_)
             for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
                 self(c, self);
     };
-    touchReferrers(this, touchReferrers);
-    return true;
+    walk(this, walk);
+    JbEntityManager* manager = usedAsTemplate ? GetManager() : nullptr;
+    if (!manager)
+        return;
+    for (JbUnit* unit : manager->AllUnits())
+        unit->MarkDirty();
+    manager->UnknownUnit()->MarkDirty();
+    manager->GetProDat()->MarkDirty();
 }
 
 void JbEntity::Base(JbEntity* base) {
@@ -978,8 +998,10 @@ void JbEntity::Base(JbEntity* base) {
     }
     if (JbUndoRecord* undo = ActiveUndo())
         undo->SaveBase(this);
-    if (base)
+    if (base) {
         base->AddRef();
+        base->flags_ |= flagTemplate;
+    }
     if (base_)
         base_->Release();
     base_ = base;

@@ -189,6 +189,7 @@ constexpr std::uint32_t flagRoot = 1u << 7;
 constexpr std::uint32_t flagParentHeld = 1u << 8;  // a removed entity holds its parent
 constexpr std::uint32_t flagDormant = 1u << 9;     // an embedded value taken out while an undo record keeps it
 constexpr std::uint32_t flagKeptByUndo = 1u << 10; // an embedded value that an undo record holds
+constexpr std::uint32_t flagTemplate = 1u << 11;   // some entity took this one as its template
 
 /// Frees a reference link, or defers that while a reference walk could still stand on it.
 void FreeLink(JbRefLink* link);

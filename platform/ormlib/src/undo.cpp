@@ -197,6 +197,7 @@ void JbUndoRecord::RestoreEntity(EntityState& s) {
             e->name_ = s.name;
             if (siblings)
                 siblings->Insert(e);
+            e->TouchPathWriters(true);
         }
     }
     if (s.baseSaved) {

@@ -205,3 +205,67 @@ TEST_F(Saving, UpdateUnitsAndSplitFilesAreUnitsOfTheirOwn) {
     EXPECT_EQ(Unit("A"), oldA);
     EXPECT_EQ(ReadFile(dir + "/A-more.tfa"), "item More {}\n");
 }
+
+// A template and the children that another unit holds are written by the path of their entity, in the units of
+// those that use them: renaming or removing the entity changes those units too.
+TEST_F(Saving, RenamingOrRemovingAnEntityRewritesTheUnitsThatWriteItsPath) {
+    const char* const a = "item T {\n    number = 1\n}\ngroup G {}\n";
+    const char* const b = "item U {\n    @template = &item:T\n}\nin &group:G {\n    item child {}\n}\n";
+    struct Case {
+        const char* what;
+        void (*edit)(Database&);
+        void (*expect)(Database&);
+    };
+    const Case cases[] = {
+        {"renaming the template", [](Database& db) { ASSERT_TRUE(db.Top("item", "T")->Rename(S("T2"))); },
+         [](Database& db) {
+             JbEntityPtr u = db.Top("item", "U");
+             ASSERT_TRUE(u);
+             EXPECT_EQ(u->Base(), db.Top("item", "T2").get());
+             std::int32_t number = 0;
+             EXPECT_TRUE(u->ConstAttribute(S("number")) && u->ConstAttribute(S("number"))->GetLong(0, number));
+             EXPECT_EQ(number, 1);
+         }},
+        {"renaming the parent", [](Database& db) { ASSERT_TRUE(db.Top("group", "G")->Rename(S("G2"))); },
+         [](Database& db) {
+             ASSERT_TRUE(db.Top("group", "G2"));
+             EXPECT_TRUE(db.Top("group", "G2")->Entity({S("item"), S("child")}));
+             EXPECT_FALSE(db.manager.AnyEntity({S("group"), S("G")}));
+         }},
+        {"undoing a renaming that was saved",
+         [](Database& db) {
+             JbEntityPtr g = db.Top("group", "G");
+             g->EnableUndo();
+             ASSERT_TRUE(g->Rename(S("G2")));
+             ASSERT_TRUE(db.Save()) << db.recorder.All();
+             g->Undo();
+         },
+         [](Database& db) {
+             ASSERT_TRUE(db.Top("group", "G"));
+             EXPECT_TRUE(db.Top("group", "G")->Entity({S("item"), S("child")}));
+             EXPECT_FALSE(db.manager.AnyEntity({S("group"), S("G2")}));
+         }},
+        {"removing the parent",
+         [](Database& db) {
+             ASSERT_TRUE(db.manager.RemoveEntity({S("group"), S("G")}));
+         },
+         [](Database& db) {
+             EXPECT_FALSE(db.manager.AnyEntity({S("group"), S("G")}));
+         }},
+    };
+    for (const Case& c : cases) {
+        Make(a, b);
+        {
+            Database db;
+            ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+            c.edit(db);
+            ASSERT_TRUE(db.Save()) << db.recorder.All();
+        }
+        Database db;
+        ASSERT_TRUE(db.Open(dir)) << c.what << "\n" << db.recorder.All();
+        SCOPED_TRACE(c.what);
+        c.expect(db);
+        JbFileSystem::EmptyDirectory(dir);
+        JbFileSystem::RemoveDirectory(dir);
+    }
+}

@@ -352,6 +352,9 @@ private:
 
     JbEntityPtr NewChild(const JbEntityKey& key, bool defined);
     void Detach();
+    /// Marks the units that write this entity's path: those of its descendants, of the referrers when
+    /// `referrers`, and every unit when it or a descendant serves as a template.
+    void TouchPathWriters(bool referrers);
     void ClearAttributes();
     void ClearChildren();
     void Touch();
