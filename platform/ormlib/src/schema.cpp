@@ -3,6 +3,7 @@
 #include "lexer.h"
 
 #include <charconv>
+#include <cstdint>
 #include <functional>
 
 using ormlib::Lexer;
@@ -75,6 +76,8 @@ const JbMetaEntity* JbMetaEntityManager::Find(JbSymbol kind) const {
 
 namespace {
 
+constexpr std::uint32_t maxKindDepth = 64;
+
 std::uint32_t ParseUnsigned(Lexer& lexer, std::string_view word, const char* what) {
     std::uint32_t value = 0;
     auto result = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -118,11 +121,17 @@ void ParseCount(Lexer& lexer, std::string_view word, std::int32_t& min, std::int
     auto dots = word.find("..");
     if (dots == std::string_view::npos)
         lexer.Fail("expected a count such as 0..1 or 1..*");
-    min = static_cast<std::int32_t>(ParseUnsigned(lexer, word.substr(0, dots), "a minimum count"));
+    // A count beyond the signed range would wrap, and a maximum could then read as "unbounded".
+    auto count = [&](std::string_view text, const char* what) {
+        std::uint32_t value = ParseUnsigned(lexer, text, what);
+        if (value > static_cast<std::uint32_t>(INT32_MAX))
+            lexer.Fail(std::string(what) + " beyond " + std::to_string(INT32_MAX));
+        return static_cast<std::int32_t>(value);
+    };
+    min = count(word.substr(0, dots), "a minimum count");
     std::string_view upper = word.substr(dots + 2);
-    max = upper == "*" ? JbMetaAttribute::unbounded
-                       : static_cast<std::int32_t>(ParseUnsigned(lexer, upper, "a maximum count"));
-    if (min < 0 || (max != JbMetaAttribute::unbounded && (max < min || max < 0)))
+    max = upper == "*" ? JbMetaAttribute::unbounded : count(upper, "a maximum count");
+    if (max != JbMetaAttribute::unbounded && max < min)
         lexer.Fail("the count's minimum exceeds its maximum");
 }
 
@@ -264,7 +273,23 @@ void JbMetaEntityManager::Link() {
         kind->parent_ = it->second;
         children[it->second].push_back(kind.get());
     }
-    // A kind that cannot be reached from a root lies on a cycle of parents.
+    // Kinds are numbered depth first, and each copies its ancestors' attributes: a chain of parents is bounded
+    // before either, so that no schema can exhaust the stack or the memory.
+    const JbMetaEntity* tooDeep = nullptr;
+    for (auto& kind : kinds_) {
+        std::uint32_t steps = 0;
+        for (const JbMetaEntity* p = kind->parent_; p; p = p->parent_) {
+            if (p == kind.get())
+                fail(*kind, "the kind '" + kind->name_.Str() + "' derives from itself");
+            if (++steps > maxKindDepth) {
+                tooDeep = tooDeep ? tooDeep : kind.get();
+                break;
+            }
+        }
+    }
+    if (tooDeep)
+        fail(*tooDeep, "the kind '" + tooDeep->name_.Str() + "' derives through more than " +
+                           std::to_string(maxKindDepth) + " kinds");
     std::function<void(JbMetaEntity*)> number = [&](JbMetaEntity* kind) {
         kind->preorder_ = static_cast<std::uint32_t>(preorder_.size());
         preorder_.push_back(kind);
@@ -274,11 +299,6 @@ void JbMetaEntityManager::Link() {
     };
     for (JbMetaEntity* root : roots)
         number(root);
-    if (preorder_.size() != kinds_.size()) {
-        for (auto& kind : kinds_)
-            if (kind->subtreeEnd_ == 0)
-                fail(*kind, "the kind '" + kind->name_.Str() + "' derives from itself");
-    }
     root_->preorder_ = static_cast<std::uint32_t>(preorder_.size());
     root_->subtreeEnd_ = root_->preorder_ + 1;
     for (const JbMetaEntity* constKind : preorder_) {

@@ -195,14 +195,23 @@ TEST_F(TextFormat, FaultyDescriptionsAreRefused) {
 
 TEST_F(TextFormat, FaultySchemasAreRefused) {
     const std::string cases[] = {
-        "kind a { }\n",                                                // no version
-        "version 4.1.0.0\nkind a : b { }\nkind b : a { }\n",           // a cycle of kinds
-        "version 4.1.0.0\nkind a : c { }\n",                           // unknown parent
-        "version 4.1.0.0\nkind a { x integer 0..1\n x real 0..1\n}\n", // an attribute twice
-        "version 4.1.0.0\nkind a { x ref 0..1 -> nothing\n}\n",        // unknown accepted kind
-        "version 4.1.0.0\nkind a { x integer 2..1\n}\n",               // bad count
-        "version 4.1.0.0\nkind a { }\nkind a { }\n",                   // a kind twice
-        "version 4.1.0.0\nkind a { x ref 0..1\n}\n",                   // a reference without kinds
+        "kind a { }\n",                                                      // no version
+        "version 4.1.0.0\nkind a : b { }\nkind b : a { }\n",                 // a cycle of kinds
+        "version 4.1.0.0\nkind a : c { }\n",                                 // unknown parent
+        "version 4.1.0.0\nkind a { x integer 0..1\n x real 0..1\n}\n",       // an attribute twice
+        "version 4.1.0.0\nkind a { x ref 0..1 -> nothing\n}\n",              // unknown accepted kind
+        "version 4.1.0.0\nkind a { x integer 2..1\n}\n",                     // bad count
+        "version 4.1.0.0\nkind a { }\nkind a { }\n",                         // a kind twice
+        "version 4.1.0.0\nkind a { x ref 0..1\n}\n",                         // a reference without kinds
+        "version 4.1.0.0\nkind a : c { }\nkind b : a { }\nkind c : b { }\n", // a longer cycle
+        "version 4.1.0.0\nkind a { x integer 0..4294967295\n}\n",            // a count out of range
+        "version 4.1.0.0\nkind a { x integer 2147483648..*\n}\n",
+        [] { // a chain of kinds without end
+            std::string chain = "version 4.1.0.0\nkind k0 { }\n";
+            for (int i = 1; i < 200000; ++i)
+                chain += "kind k" + std::to_string(i) + " : k" + std::to_string(i - 1) + " { }\n";
+            return chain;
+        }(),
     };
     for (const std::string& schema : cases) {
         JbMetaEntityManager m;
