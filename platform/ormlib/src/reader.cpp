@@ -79,7 +79,10 @@ void JbTextReader::Item() {
         lexer_->Fail(std::string("expected an entity, found ") + Lexer::Describe(t));
     std::string_view word = lexer_->Value();
     if (!word.empty() && word[0] == '@') {
-        // A line of the project description, which that reads itself.
+        // A line of the project description, which that reads itself. In any other file it is content that
+        // nothing reads, and a rewrite would lose it.
+        if (unit_ != manager_.GetProDat())
+            Unknown(msgUnknownKind, "'" + std::string(word) + "' belongs to the project description; it is left out");
         SkipBlock();
         return;
     }

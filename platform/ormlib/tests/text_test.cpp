@@ -224,7 +224,7 @@ TEST_F(TextFormat, FaultySchemasAreRefused) {
 
 TEST_F(TextFormat, UnknownContentIsReportedAndSkippedWhenAccepted) {
     const std::string a = "item A {\n    colour = 3, [ nested ]\n    number = 4\n}\nwidget W {\n    x = 1\n}\n"
-                          "item B {\n    members = &widget:W, &item:A\n}\n";
+                          "item B {\n    members = &widget:W, &item:A\n}\n@unit C {\n}\n";
     Make(a);
     {
         Database refusing;
@@ -235,6 +235,7 @@ TEST_F(TextFormat, UnknownContentIsReportedAndSkippedWhenAccepted) {
     ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
     EXPECT_NE(db.recorder.All().find("1100 A.tfa:2:"), std::string::npos) << db.recorder.All();
     EXPECT_NE(db.recorder.All().find("2007 A.tfa:5:"), std::string::npos) << db.recorder.All();
+    EXPECT_NE(db.recorder.All().find("2007 A.tfa:11:1: '@unit'"), std::string::npos) << db.recorder.All();
     std::int32_t number = 0;
     EXPECT_TRUE(db.Top("item", "A")->ConstAttribute(S("number"))->GetLong(0, number));
     EXPECT_EQ(number, 4);
