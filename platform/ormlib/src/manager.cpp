@@ -617,7 +617,8 @@ bool JbProjectDescription::Save(bool force) {
             text.append(units[proDat]);
         }
         if (text != descriptionTextOnDisk_) {
-            if (readOnly_ && !descriptionTextOnDisk_.empty()) {
+            // A rename would replace a write-protected file as readily as any other, and drop its protection.
+            if ((readOnly_ || proDat->IsReadOnly()) && !descriptionTextOnDisk_.empty()) {
                 Report(jbError, msgReadOnly, "the project description is read-only; its changes cannot be saved");
                 return false;
             }

@@ -269,3 +269,19 @@ TEST_F(Saving, RenamingOrRemovingAnEntityRewritesTheUnitsThatWriteItsPath) {
         JbFileSystem::RemoveDirectory(dir);
     }
 }
+
+TEST_F(Saving, AWriteProtectedDescriptionIsNotReplaced) {
+    Make(oldA, oldB);
+    const std::string description = ReadFile(dir + "/@ProDat.tfa");
+    ASSERT_EQ(chmod((dir + "/@ProDat.tfa").c_str(), 0444), 0);
+    Database db;
+    ASSERT_TRUE(db.Open(dir));
+    EXPECT_TRUE(db.manager.GetProDat()->IsReadOnly());
+    ASSERT_TRUE(db.manager.AddUnit(S("C")));
+    db.recorder.messages.clear();
+    EXPECT_FALSE(db.Save());
+    EXPECT_NE(db.recorder.All().find("read-only"), std::string::npos) << db.recorder.All();
+    EXPECT_EQ(ReadFile(dir + "/@ProDat.tfa"), description);
+    EXPECT_FALSE(JbFileSystem::Exists(dir + "/C.tfa"));
+    chmod((dir + "/@ProDat.tfa").c_str(), 0644);
+}
