@@ -108,7 +108,9 @@ bool SetWriteBit(const std::string& path, bool writable) {
 }
 
 bool ReadFile(const std::string& path, std::string& content) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come; the file is then
+    // refused below as no plain file. On a plain file the flag changes nothing.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0)
         return Fail("cannot open", path);
     struct stat s {};
