@@ -138,12 +138,15 @@ JbUnit* JbEntityManager::Unit(JbSymbol name) const {
 JbUnit* JbEntityManager::AddUnit(JbSymbol name) {
     if (!JbProjectDescription::IsValidUnitName(name.Text()))
         return nullptr;
+    // A unit's file may be named otherwise than the unit, so the new file must be free as well: two units
+    // that share a file overwrite each other, and the description would list that file twice.
+    const std::string file = name.Str() + ".tfa";
     for (const auto& u : allUnits_)
-        if (EqualsIgnoringCase(u->name_.Text(), name.Text()))
+        if (EqualsIgnoringCase(u->name_.Text(), name.Text()) || EqualsIgnoringCase(u->fileName_, file))
             return nullptr;
     if (EqualsIgnoringCase(name.Text(), unknown_->name_.Text()) || EqualsIgnoringCase(name.Text(), "@ProDat"))
         return nullptr;
-    auto* unit = new JbUnit(name, name.Str() + ".tfa");
+    auto* unit = new JbUnit(name, file);
     if (description_)
         unit->projectPath_ = description_->ProjectPath();
     unit->dirty_ = true;

@@ -285,3 +285,17 @@ TEST_F(Saving, AWriteProtectedDescriptionIsNotReplaced) {
     EXPECT_FALSE(JbFileSystem::Exists(dir + "/C.tfa"));
     chmod((dir + "/@ProDat.tfa").c_str(), 0644);
 }
+
+TEST_F(Saving, ANewUnitTakesNoFileThatAnotherUnitHas) {
+    Make(oldA, oldB, "@unit A {\n    file = \"Y.tfa\"\n}\n@unit B {\n}\n");
+    WriteFile(dir + "/Y.tfa", oldA);
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    for (const char* taken : {"Y", "y", "A", "B"})
+        EXPECT_FALSE(db.manager.AddUnit(S(taken))) << taken;
+    ASSERT_TRUE(db.manager.AddUnit(S("Z")));
+    ASSERT_TRUE(db.Save()) << db.recorder.All();
+    EXPECT_EQ(Unit("Y"), oldA);
+    Database again;
+    EXPECT_TRUE(again.Open(dir)) << again.recorder.All();
+}
