@@ -4,6 +4,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 using namespace ormlib;
@@ -413,6 +414,16 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
             }
         }
     };
+    // Where each unit's name and settings stand, for the checks across units that follow the reading.
+    enum Setting { atName, atFile, atUpdates, atSplits };
+    struct Place {
+        std::uint32_t line = 1, column = 1;
+    };
+    std::vector<std::array<Place, 4>> places;
+    auto fault = [&](std::size_t entry, Setting setting, std::string message) {
+        const Place& p = places[entry][setting];
+        return TextError{p.line, p.column, std::move(message)};
+    };
     try {
         while (lexer.PeekPastNewlines() != Token::end) {
             Token t = lexer.Next();
@@ -421,11 +432,13 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
             std::string word(lexer.Value());
             if (word == "@project" || word == "@unit") {
                 UnitEntry entry;
+                std::array<Place, 4> place;
                 if (word == "@unit") {
                     Token n = lexer.Next();
                     if (n != Token::word && n != Token::text)
                         lexer.Fail("expected the unit's name");
                     entry.name = lexer.Value();
+                    place.fill(Place{lexer.Line(), lexer.Column()});
                     if (!IsValidUnitName(entry.name))
                         lexer.Fail("'" + entry.name + "' cannot name a unit");
                     entry.file = entry.name + ".tfa";
@@ -441,6 +454,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                     if (lexer.Next() != Token::word)
                         lexer.Fail("expected a setting");
                     std::string key(lexer.Value());
+                    const Place keyPlace{lexer.Line(), lexer.Column()};
                     if (lexer.Next() != Token::equals)
                         lexer.Fail("expected '='");
                     std::vector<std::string> values;
@@ -457,16 +471,21 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                         (word == "@project" ? readOnly_ : entry.readOnly) = v == "1";
                     } else if (word == "@unit" && key == "file") {
                         entry.file = single();
+                        place[atFile] = keyPlace;
                     } else if (word == "@unit" && key == "updates") {
                         entry.updates = values;
+                        place[atUpdates] = keyPlace;
                     } else if (word == "@unit" && key == "splits") {
                         entry.splits = values;
+                        place[atSplits] = keyPlace;
                     } else {
                         lexer.Fail("unknown setting '" + key + "'");
                     }
                 }
-                if (word == "@unit")
+                if (word == "@unit") {
                     entries_.push_back(std::move(entry));
+                    places.push_back(place);
+                }
                 continue;
             }
             // An entity of the description's own unit: read with the units.
@@ -475,31 +494,33 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
         // Names and files must be unique, valid and free of cycles: an update unit that is listed again (or
         // twice in a chain) would make the walk of units endless.
         std::vector<std::string> names, files;
-        auto claim = [&](std::vector<std::string>& seen, const std::string& value, const char* what) {
+        auto claim = [&](std::vector<std::string>& seen, const std::string& value, const char* what, std::size_t i,
+                         Setting setting) {
             for (const std::string& s : seen)
                 if (EqualsIgnoringCase(s, value))
-                    throw TextError{1, 1, std::string("the ") + what + " '" + value + "' is given twice"};
+                    throw fault(i, setting, std::string("the ") + what + " '" + value + "' is given twice");
             seen.push_back(value);
         };
-        for (const UnitEntry& e : entries_) {
-            claim(names, e.name, "unit");
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const UnitEntry& e = entries_[i];
+            claim(names, e.name, "unit", i, atName);
             for (const std::string& u : e.updates) {
                 if (!IsValidUnitName(u))
-                    throw TextError{1, 1, "'" + u + "' cannot name an update unit"};
-                claim(names, u, "unit");
+                    throw fault(i, atUpdates, "'" + u + "' cannot name an update unit");
+                claim(names, u, "unit", i, atUpdates);
             }
         }
-        for (const UnitEntry& e : entries_) {
-            for (const std::string* f : {&e.file})
-                if (!IsValidUnitName(*f))
-                    throw TextError{1, 1, "'" + *f + "' cannot name a unit file"};
-            claim(files, e.file, "unit file");
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const UnitEntry& e = entries_[i];
+            if (!IsValidUnitName(e.file))
+                throw fault(i, atFile, "'" + e.file + "' cannot name a unit file");
+            claim(files, e.file, "unit file", i, atFile);
             for (const std::string& u : e.updates)
-                claim(files, u + ".tfa", "unit file");
+                claim(files, u + ".tfa", "unit file", i, atUpdates);
             for (const std::string& s : e.splits) {
                 if (!IsValidUnitName(s))
-                    throw TextError{1, 1, "'" + s + "' cannot name a split file"};
-                claim(files, s, "unit file");
+                    throw fault(i, atSplits, "'" + s + "' cannot name a split file");
+                claim(files, s, "unit file", i, atSplits);
             }
         }
     } catch (const TextError& e) {

@@ -167,20 +167,26 @@ TEST_F(TextFormat, FaultyFilesNameFileLineAndColumnAndDoNotOpen) {
 }
 
 TEST_F(TextFormat, FaultyDescriptionsAreRefused) {
-    const std::string cases[] = {
-        "@unit \"\" {\n}\n",
-        "@unit \"a/b\" {\n}\n",
-        "@unit \"..\" {\n}\n",
-        "@unit \"@schema\" {\n}\n",
-        "@unit \"@Lock\" {\n}\n",
-        "@unit \"x\\ty\" {\n}\n",
-        "@unit A {\n}\n@unit a {\n}\n",
-        "@unit A {\n    updates = \"B\", \"A\"\n}\n",
-        "@unit A {\n    file = \"../A.tfa\"\n}\n",
-        "@unit A {\n    readOnly = 2\n}\n",
-        "@unit A {\n    colour = 1\n}\n",
+    struct Case {
+        std::string description;
+        std::string where;
     };
-    for (const std::string& description : cases) {
+    const Case cases[] = {
+        {"@unit \"\" {\n}\n", "@ProDat.tfa:1:7"},
+        {"@unit \"a/b\" {\n}\n", "@ProDat.tfa:1:7"},
+        {"@unit \"..\" {\n}\n", "@ProDat.tfa:1:7"},
+        {"@unit \"@schema\" {\n}\n", "@ProDat.tfa:1:7"},
+        {"@unit \"@Lock\" {\n}\n", "@ProDat.tfa:1:7"},
+        {"@unit \"x\\ty\" {\n}\n", "@ProDat.tfa:1:7"},
+        {"@unit A {\n}\n@unit a {\n}\n", "@ProDat.tfa:3:7"},
+        {"@unit A {\n    updates = \"B\", \"A\"\n}\n", "@ProDat.tfa:2:5"},
+        {"@unit A {\n    file = \"../A.tfa\"\n}\n", "@ProDat.tfa:2:5"},
+        {"@unit A {\n    readOnly = 2\n}\n", "@ProDat.tfa:2:"},
+        {"@unit A {\n    colour = 1\n}\n", "@ProDat.tfa:2:"},
+        {"@unit A {\n}\n@unit B {\n    splits = \"x.tfa\", \"A.tfa\"\n}\n", "@ProDat.tfa:4:5"},
+        {"@unit A {\n}\n@unit B {\n    updates = \"A\"\n}\n", "@ProDat.tfa:4:5"},
+    };
+    for (const auto& [description, where] : cases) {
         TempDir t;
         std::string sub = t.Path() + "/project";
         ASSERT_TRUE(JbFileSystem::MakeDirectory(sub));
@@ -189,7 +195,7 @@ TEST_F(TextFormat, FaultyDescriptionsAreRefused) {
         WriteFile(sub + "/A.tfa", "");
         Database db;
         EXPECT_FALSE(db.Open(sub)) << description;
-        EXPECT_NE(db.recorder.All().find("@ProDat.tfa:"), std::string::npos) << db.recorder.All();
+        EXPECT_NE(db.recorder.All().find(where), std::string::npos) << description << db.recorder.All();
     }
 }
 
