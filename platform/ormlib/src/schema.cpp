@@ -2,6 +2,7 @@
 
 #include "lexer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <functional>
@@ -141,6 +142,7 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
     Clear();
     Lexer lexer(text);
     std::vector<std::uint32_t> attributeLines;
+    std::vector<TextError> enumeratorPlaces; // where each list of enumerators names its kind
     try {
         bool haveVersion = false;
         for (;;) {
@@ -228,6 +230,10 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
                 kinds_.push_back(std::move(kind));
             } else if (keyword == "enumerators") {
                 JbSymbol kind = JbSymbol::Intern(ExpectName(lexer, "an enumeration kind"));
+                enumeratorPlaces.push_back({lexer.Line(), lexer.Column(), {}});
+                for (const auto& listed : enumerators_)
+                    if (listed.first == kind)
+                        lexer.Fail("the enumerators of '" + kind.Str() + "' are listed twice");
                 if (lexer.Next() != Token::open)
                     lexer.Fail("expected '{' after the enumeration kind");
                 std::vector<std::string> names;
@@ -237,7 +243,10 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
                         lexer.Next();
                         break;
                     }
-                    names.emplace_back(ExpectName(lexer, "an enumerator name"));
+                    std::string name(ExpectName(lexer, "an enumerator name"));
+                    if (std::find(names.begin(), names.end(), name) != names.end())
+                        lexer.Fail("the enumerator '" + name + "' is listed twice");
+                    names.push_back(std::move(name));
                 }
                 enumerators_.emplace_back(kind, std::move(names));
             } else {
@@ -249,6 +258,12 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
         if (kinds_.empty())
             throw TextError{1, 1, "the schema has no kind"};
         Link();
+        for (std::size_t i = 0; i < enumerators_.size(); ++i)
+            if (!Find(enumerators_[i].first)) {
+                TextError unknown = enumeratorPlaces[i];
+                unknown.message = "enumerators are listed for the unknown kind '" + enumerators_[i].first.Str() + "'";
+                throw unknown;
+            }
     } catch (const TextError& e) {
         error = fileName + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message;
         Clear();
@@ -322,7 +337,4 @@ void JbMetaEntityManager::Link() {
             kind->byName_[attribute->name_] = attribute.get();
         }
     }
-    for (auto& [kind, names] : enumerators_)
-        if (!Find(kind))
-            throw TextError{1, 1, "enumerators are listed for the unknown kind '" + kind.Str() + "'"};
 }

@@ -201,16 +201,18 @@ TEST_F(TextFormat, FaultyDescriptionsAreRefused) {
 
 TEST_F(TextFormat, FaultySchemasAreRefused) {
     const std::string cases[] = {
-        "kind a { }\n",                                                      // no version
-        "version 4.1.0.0\nkind a : b { }\nkind b : a { }\n",                 // a cycle of kinds
-        "version 4.1.0.0\nkind a : c { }\n",                                 // unknown parent
-        "version 4.1.0.0\nkind a { x integer 0..1\n x real 0..1\n}\n",       // an attribute twice
-        "version 4.1.0.0\nkind a { x ref 0..1 -> nothing\n}\n",              // unknown accepted kind
-        "version 4.1.0.0\nkind a { x integer 2..1\n}\n",                     // bad count
-        "version 4.1.0.0\nkind a { }\nkind a { }\n",                         // a kind twice
-        "version 4.1.0.0\nkind a { x ref 0..1\n}\n",                         // a reference without kinds
-        "version 4.1.0.0\nkind a : c { }\nkind b : a { }\nkind c : b { }\n", // a longer cycle
-        "version 4.1.0.0\nkind a { x integer 0..4294967295\n}\n",            // a count out of range
+        "kind a { }\n",                                                                // no version
+        "version 4.1.0.0\nkind a : b { }\nkind b : a { }\n",                           // a cycle of kinds
+        "version 4.1.0.0\nkind a : c { }\n",                                           // unknown parent
+        "version 4.1.0.0\nkind a { x integer 0..1\n x real 0..1\n}\n",                 // an attribute twice
+        "version 4.1.0.0\nkind a { x ref 0..1 -> nothing\n}\n",                        // unknown accepted kind
+        "version 4.1.0.0\nkind a { x integer 2..1\n}\n",                               // bad count
+        "version 4.1.0.0\nkind a { }\nkind a { }\n",                                   // a kind twice
+        "version 4.1.0.0\nkind a { x ref 0..1\n}\n",                                   // a reference without kinds
+        "version 4.1.0.0\nkind a : c { }\nkind b : a { }\nkind c : b { }\n",           // a longer cycle
+        "version 4.1.0.0\nkind a { }\nenumerators a { x\n y }\nenumerators a { z }\n", // a list twice
+        "version 4.1.0.0\nkind a { }\nenumerators a { x\n x }\n",                      // an enumerator twice
+        "version 4.1.0.0\nkind a { x integer 0..4294967295\n}\n",                      // a count out of range
         "version 4.1.0.0\nkind a { x integer 2147483648..*\n}\n",
         [] { // a chain of kinds without end
             std::string chain = "version 4.1.0.0\nkind k0 { }\n";
@@ -226,6 +228,10 @@ TEST_F(TextFormat, FaultySchemasAreRefused) {
         EXPECT_EQ(error.rfind("@Schema.tfa:", 0), 0u) << error;
         EXPECT_FALSE(m.IsLoaded());
     }
+    JbMetaEntityManager m;
+    std::string error;
+    EXPECT_FALSE(m.Load("version 4.1.0.0\nkind a { }\n\nenumerators b { x }\n", "@Schema.tfa", error));
+    EXPECT_EQ(error.rfind("@Schema.tfa:4:13: ", 0), 0u) << error;
 }
 
 TEST_F(TextFormat, UnknownContentIsReportedAndSkippedWhenAccepted) {
