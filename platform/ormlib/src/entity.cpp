@@ -849,12 +849,16 @@ void JbEntity::Detach() {
     ClearChildren();
     if (base_)
         std::exchange(base_, nullptr)->Release();
-    // A removed entity keeps its parent, so that its name can still be told in full.
+    // A removed entity keeps its parent, so that its name can still be told in full. Nothing refers to an
+    // embedded one, which does not hold its owner: a handle may keep it longer than the owner lives.
     if (parent_ && !(flags_ & flagEmbedded)) {
         parent_->AddRef();
         flags_ |= flagParentHeld;
         if (parent_->flags_ & flagRoot)
             static_cast<JbEntityManager*>(parent_)->orphans_.insert(this);
+    } else if (flags_ & flagEmbedded) {
+        parent_ = nullptr;
+        holder_ = nullptr;
     }
 }
 

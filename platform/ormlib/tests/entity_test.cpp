@@ -138,6 +138,21 @@ TEST_F(Entities, ARemovedEntityKeepsItsNameForItsReferrers) {
     EXPECT_FALSE(defined->IsUndefined());
 }
 
+TEST_F(Entities, AnEmbeddedEntityHeldBeyondItsOwnerIsSafelyGone) {
+    JbEntityPtr comment;
+    {
+        JbEntityPtr owner = Add("item", "Owner");
+        comment = owner->Attribute(S("comments"))->AddEmbedded(JbAttribute::append, {S("mlString"), JbSymbol()});
+        ASSERT_TRUE(db.manager.RemoveEntity(owner->Key()));
+    }
+    EXPECT_TRUE(comment->IsDeleted());
+    EXPECT_EQ(comment->Kind(), S("mlString"));
+    EXPECT_EQ(comment->GetManager(), nullptr);
+    EXPECT_EQ(comment->Parent(), nullptr);
+    EXPECT_EQ(comment->DefaultUnit(), nullptr);
+    EXPECT_THROW_PTR(comment->ConstAttribute(S("value")), JbDeletedObjectException);
+}
+
 TEST_F(Entities, UndoRestoresValuesOrderNameTemplateAndReverseReferences) {
     JbEntityPtr t = db.Top("item", "T");
     JbEntityPtr g = db.Top("group", "G");
