@@ -15,6 +15,7 @@ namespace {
 // Messages of the database (module jbOrmModule).
 constexpr std::uint32_t msgFault = 1001;
 constexpr std::uint32_t msgCannotRead = 1002;
+constexpr std::uint32_t msgCannotWrite = 1003;
 constexpr std::uint32_t msgReadOnly = 1004;
 constexpr std::uint32_t msgUnfit = 1005;
 constexpr std::uint32_t msgNotOpened = 1006;
@@ -661,8 +662,12 @@ bool JbProjectDescription::Save(bool force) {
 
 bool JbProjectDescription::RecoverInterruptedSave() {
     bool recovered = false;
-    if (!JbSaveTransaction::Recover(*this, recovered))
+    if (!JbSaveTransaction::Recover(*this, recovered)) {
+        // The project stays as the save left it, half old and half new, until this succeeds.
+        Report(jbError, msgCannotWrite,
+               "an interrupted save of '" + path_ + "' could not be completed: " + fs::LastError());
         return false;
+    }
     if (recovered)
         Report(jbInformation, msgRecovered, "an interrupted save of '" + path_ + "' was completed");
     return true;

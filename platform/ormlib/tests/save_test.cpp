@@ -299,3 +299,22 @@ TEST_F(Saving, ANewUnitTakesNoFileThatAnotherUnitHas) {
     Database again;
     EXPECT_TRUE(again.Open(dir)) << again.recorder.All();
 }
+
+TEST_F(Saving, AnInterruptedSaveThatCannotBeCompletedSaysSo) {
+    Make(oldA, oldB);
+    const std::string work = dir + "@work";
+    ASSERT_TRUE(JbFileSystem::MakeDirectory(work));
+    WriteFile(work + "/@stage.A.tfa", "item One {\n    number = 10\n}\n");
+    WriteFile(work + "/@commit", "@stage.A.tfa\tA.tfa\nend\n");
+    {
+        Database db;
+        JbFileSystem::InjectFault(1, JbFileSystem::Fault::fail);
+        EXPECT_FALSE(db.Open(dir));
+        JbFileSystem::ResetCheckpoints();
+        EXPECT_NE(db.recorder.All().find("interrupted save"), std::string::npos) << db.recorder.All();
+        EXPECT_NE(db.recorder.All().find("@stage.A.tfa"), std::string::npos) << db.recorder.All();
+    }
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    EXPECT_EQ(Unit("A"), "item One {\n    number = 10\n}\n");
+}
