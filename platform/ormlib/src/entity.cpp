@@ -959,8 +959,15 @@ bool JbEntity::Rename(JbSymbol name) {
     if (siblings)
         siblings->Insert(this);
     Touch();
-    TouchPathWriters(true);
+    NameChanged();
     return true;
+}
+
+void JbEntity::NameChanged() {
+    // A long list finds its values through an index by key, which still holds the old name.
+    for (JbRefLink* link = firstReference_; link; link = link->next)
+        link->attribute->DropIndex();
+    TouchPathWriters(true);
 }
 
 void JbEntity::TouchPathWriters(bool referrers) {

@@ -197,7 +197,7 @@ void JbUndoRecord::RestoreEntity(EntityState& s) {
             e->name_ = s.name;
             if (siblings)
                 siblings->Insert(e);
-            e->TouchPathWriters(true);
+            e->NameChanged();
         }
     }
     if (s.baseSaved) {

@@ -153,6 +153,27 @@ TEST_F(Entities, AnEmbeddedEntityHeldBeyondItsOwnerIsSafelyGone) {
     EXPECT_THROW_PTR(comment->ConstAttribute(S("value")), JbDeletedObjectException);
 }
 
+// Long lists are looked up through an index by key, which must follow a renaming of the entities listed.
+TEST_F(Entities, ALongReferenceListFindsItsMembersByTheirNamesOfNow) {
+    JbAttributePtr members = Add("group", "List")->Attribute(S("members"));
+    std::vector<JbEntityPtr> items;
+    for (int i = 0; i < 40; ++i) {
+        items.push_back(Add("item", ("m" + std::to_string(i)).c_str()));
+        members->AddEntity(JbAttribute::append, items.back().get());
+    }
+    ASSERT_EQ(members->Entity({S("item"), S("m7")}), items[7].get());
+    ASSERT_TRUE(items[7]->Rename(S("renamed")));
+    EXPECT_EQ(members->Entity({S("item"), S("renamed")}), items[7].get());
+    EXPECT_EQ(members->Entity({S("item"), S("m7")}), nullptr);
+    // The same after undo gives the old name back.
+    items[8]->EnableUndo();
+    ASSERT_TRUE(items[8]->Rename(S("other")));
+    EXPECT_EQ(members->Entity({S("item"), S("other")}), items[8].get());
+    items[8]->Undo();
+    EXPECT_EQ(members->Entity({S("item"), S("m8")}), items[8].get());
+    EXPECT_EQ(members->Entity({S("item"), S("other")}), nullptr);
+}
+
 TEST_F(Entities, UndoRestoresValuesOrderNameTemplateAndReverseReferences) {
     JbEntityPtr t = db.Top("item", "T");
     JbEntityPtr g = db.Top("group", "G");

@@ -355,6 +355,8 @@ private:
     /// Marks the units that write this entity's path: those of its descendants, of the referrers when
     /// `referrers`, and every unit when it or a descendant serves as a template.
     void TouchPathWriters(bool referrers);
+    /// After a change of the name: the key indexes of the lists that refer to it, and the units that write it.
+    void NameChanged();
     void ClearAttributes();
     void ClearChildren();
     void Touch();
