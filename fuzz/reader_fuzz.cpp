@@ -1,5 +1,6 @@
-// Feeds bytes to the readers of the database's text files: as a unit file of a small project, or (when the
-// first byte is 'S') as a schema. A unit that opens must save, reopen and save again to the same bytes.
+// Feeds bytes to the readers of the database's text files: as a unit file of a small project, (when the first
+// byte is 'S') as a schema, or (when it is 'D') as the project description. A unit that opens must save, reopen
+// and save again to the same bytes; a description that opens must save and open again.
 
 #include "kestrin/filesystem.h"
 #include "kestrin/notification.h"
@@ -53,12 +54,46 @@ bool Open(JbEntityManager& manager, JbProjectDescription& description, const std
 
 } // namespace
 
+// A project of its own, made anew for each input: a description may name any files, which a save then writes.
+void Description(const std::string& text) {
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/fuzz_description.XXXXXX";
+        return std::string(mkdtemp(pattern));
+    }();
+    JbFileSystem::EmptyDirectory(dir);
+    JbFileSystem::EmptyDirectory(dir + "@work");
+    JbFileSystem::WriteFileSynced(dir + "/@Schema.tfa", schema);
+    JbFileSystem::WriteFileSynced(dir + "/@ProDat.tfa", text);
+    JbFileSystem::WriteFileSynced(dir + "/A.tfa", "item x {\n    number = 1\n}\n");
+    {
+        Quiet quiet;
+        JbEntityManager manager(JbSymbol::Intern("theManager"), nullptr, &quiet, nullptr);
+        JbProjectDescription description(&manager);
+        if (!Open(manager, description, dir))
+            return;
+        if (!manager.FastSave(true, true))
+            return; // a read-only or unfitting unit refuses, which is right
+        description.UpdateDescription(manager);
+        if (!description.Save(true))
+            return;
+    }
+    Quiet quiet;
+    JbEntityManager manager(JbSymbol::Intern("theManager"), nullptr, &quiet, nullptr);
+    JbProjectDescription description(&manager);
+    if (!Open(manager, description, dir))
+        std::abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
     if (!input.empty() && input[0] == 'S') {
         JbMetaEntityManager m;
         std::string error;
         m.Load(std::string_view(input).substr(1), "@Schema.tfa", error);
+        return 0;
+    }
+    if (!input.empty() && input[0] == 'D') {
+        Description(input.substr(1));
         return 0;
     }
     std::string dir = Directory();
