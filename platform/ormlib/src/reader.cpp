@@ -25,7 +25,9 @@ std::string ormlib::LeadingComment(std::string_view text) {
     while (!text.empty() && text.front() == '#') {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
+        // Every carriage return goes, not only that of a line end: one kept would be taken for that of
+        // the line by the next reading, and each rewrite would then change the file again.
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         comment.append(line).push_back('\n');
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);

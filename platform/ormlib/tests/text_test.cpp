@@ -63,7 +63,7 @@ TEST_F(TextFormat, SavingWhatWasLoadedGivesTheSameBytes) {
 }
 
 TEST_F(TextFormat, TheCommentThatOpensAFileOutlivesARewrite) {
-    Make("\xEF\xBB\xBF# What A holds.\r\n#\n# Second line.\nitem A {} # gone\n# gone too\nitem B {}\n",
+    Make("\xEF\xBB\xBF# What A holds.\r\r\n#\n# Second line.\nitem A {} # gone\n# gone too\nitem B {}\n",
          "\n# not at the top\ngroup Shared {}\n",
          "# The units.\n@unit A {\n}\n@unit B {\n}\n\n# gone\ngroup InDescription {}\n");
     {
