@@ -970,17 +970,18 @@ void JbEntity::NameChanged() {
     TouchPathWriters(true);
 }
 
-void JbEntity::TouchPathWriters(bool referrers) {
-    // Templates are not linked back to their users, so a template's new path may be in any unit.
+void JbEntity::TouchPathWriters(bool renamed) {
+    // A removal changes only the units that wrote descendants under this entity's path; a renaming also those
+    // that refer into it, and, since templates are not linked back to their users, every unit for a template.
     bool usedAsTemplate = false;
     auto walk = [&](JbEntity* e, auto& self) -> void {
-        if (referrers)
+        if (renamed)
             for (JbRefLink* link = e->firstReference_; link; link = link->next)
                 if (link->state & JbRefLink::live)
                     link->attribute->Parent()->Touch();
         if (e->unit_)
             e->unit_->MarkDirty();
-        usedAsTemplate = usedAsTemplate || (e->flags_ & flagTemplate);
+        usedAsTemplate = usedAsTemplate || (renamed && (e->flags_ & flagTemplate));
         if (e->children_)
             for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
                 self(c, self);

@@ -352,9 +352,9 @@ private:
 
     JbEntityPtr NewChild(const JbEntityKey& key, bool defined);
     void Detach();
-    /// Marks the units that write this entity's path: those of its descendants, of the referrers when
-    /// `referrers`, and every unit when it or a descendant serves as a template.
-    void TouchPathWriters(bool referrers);
+    /// Marks the units that write this entity's path: those of its descendants and, when it was `renamed`,
+    /// those of the referrers, and every unit when it or a descendant serves as a template.
+    void TouchPathWriters(bool renamed);
     /// After a change of the name: the key indexes of the lists that refer to it, and the units that write it.
     void NameChanged();
     void ClearAttributes();
