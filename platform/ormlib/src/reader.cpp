@@ -287,8 +287,7 @@ void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, s
     const JbMetaEntity* meta = manager_.Schema(kind);
     if (!meta) {
         Unknown(msgUnknownKind, "the kind '" + std::string(kindText) + "' is not in the schema; the value is left out");
-        lexer_->Next();
-        SkipBlock();
+        SkipBlock(); // from its '{', which it must see to know where the block ends
         return;
     }
     JbEntityPtr e = attribute.AddEmbedded(JbAttribute::append, {kind, JbSymbol()});

@@ -262,3 +262,22 @@ TEST_F(TextFormat, UnknownContentIsReportedAndSkippedWhenAccepted) {
     EXPECT_TRUE(db.Save()) << db.recorder.All();
     EXPECT_EQ(Unit("A"), "item A {\n    number = 5\n}\nitem B {\n    members = &item:A\n}\n");
 }
+
+TEST_F(TextFormat, AnEmbeddedEntityOfAnUnknownKindIsSkippedWhenAccepted) {
+    Make("item A {\n    comments = [\n        widget {\n            value = \"x\"\n        }\n        widget {}\n"
+         "        mlString {\n            value = \"kept\"\n        }\n    ]\n    number = 4\n}\n");
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    EXPECT_NE(db.recorder.All().find("2007 A.tfa:3:"), std::string::npos) << db.recorder.All();
+    EXPECT_NE(db.recorder.All().find("2007 A.tfa:6:"), std::string::npos) << db.recorder.All();
+    JbEntityPtr a = db.Top("item", "A");
+    ASSERT_TRUE(a);
+    JbConstAttributePtr comments = a->ConstAttribute(S("comments"));
+    ASSERT_TRUE(comments);
+    ASSERT_EQ(comments->Size(), 1u);
+    EXPECT_EQ(comments->EntityAt(0)->ConstAttribute(S("value"))->StringAt(0), "kept");
+    std::int32_t number = 0;
+    EXPECT_TRUE(a->ConstAttribute(S("number"))->GetLong(0, number));
+    EXPECT_EQ(number, 4);
+    EXPECT_TRUE(db.manager.Unit(S("A"))->Flags() & JbUnit::flagUnfit);
+}
