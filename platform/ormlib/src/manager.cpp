@@ -446,6 +446,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                 }
                 if (lexer.Next() != Token::open)
                     lexer.Fail("expected '{'");
+                std::vector<std::string> given; // a setting given twice would leave one of its values unread
                 for (;;) {
                     Token a = lexer.PeekPastNewlines();
                     if (a == Token::close) {
@@ -455,6 +456,9 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                     if (lexer.Next() != Token::word)
                         lexer.Fail("expected a setting");
                     std::string key(lexer.Value());
+                    if (std::find(given.begin(), given.end(), key) != given.end())
+                        lexer.Fail("'" + key + "' is given twice");
+                    given.push_back(key);
                     const Place keyPlace{lexer.Line(), lexer.Column()};
                     if (lexer.Next() != Token::equals)
                         lexer.Fail("expected '='");

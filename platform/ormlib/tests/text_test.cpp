@@ -185,6 +185,8 @@ TEST_F(TextFormat, FaultyDescriptionsAreRefused) {
         {"@unit A {\n    colour = 1\n}\n", "@ProDat.tfa:2:"},
         {"@unit A {\n}\n@unit B {\n    splits = \"x.tfa\", \"A.tfa\"\n}\n", "@ProDat.tfa:4:5"},
         {"@unit A {\n}\n@unit B {\n    updates = \"A\"\n}\n", "@ProDat.tfa:4:5"},
+        {"@unit A {\n    readOnly = 1\n    readOnly = 0\n}\n", "@ProDat.tfa:3:5"},
+        {"@project {\n    readOnly = 0\n    readOnly = 1\n}\n@unit A {\n}\n", "@ProDat.tfa:3:5"},
     };
     for (const auto& [description, where] : cases) {
         TempDir t;
