@@ -972,7 +972,8 @@ void JbEntity::NameChanged() {
 
 void JbEntity::TouchPathWriters(bool renamed) {
     // A removal changes only the units that wrote descendants under this entity's path; a renaming also those
-    // that refer into it, and, since templates are not linked back to their users, every unit for a template.
+    // that refer into it, and those of the entities that take it or a descendant as their template. Templates
+    // are not linked back to their users, so these are looked for in the whole database.
     bool usedAsTemplate = false;
     auto walk = [&](JbEntity* e, auto& self) -> void {
         if (renamed)
@@ -990,10 +991,18 @@ void JbEntity::TouchPathWriters(bool renamed) {
     JbEntityManager* manager = usedAsTemplate ? GetManager() : nullptr;
     if (!manager)
         return;
-    for (JbUnit* unit : manager->AllUnits())
-        unit->MarkDirty();
-    manager->UnknownUnit()->MarkDirty();
-    manager->GetProDat()->MarkDirty();
+    auto users = [this](JbEntity* e, auto& self) -> void {
+        if (e->base_ && (e->base_ == this || e->base_->HasSuperEntity(this)))
+            e->Touch();
+        for (std::uint16_t a = 0; a < e->attributeCount_; ++a)
+            for (std::uint32_t i = 0; i < e->attributes_[a]->Size(); ++i)
+                if (e->attributes_[a]->IsEmbedded(i))
+                    self(e->attributes_[a]->EntityAt(i), self);
+        if (e->children_)
+            for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
+                self(c, self);
+    };
+    users(manager, users);
 }
 
 void JbEntity::Base(JbEntity* base) {

@@ -318,3 +318,17 @@ TEST_F(Saving, AnInterruptedSaveThatCannotBeCompletedSaysSo) {
     ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
     EXPECT_EQ(Unit("A"), "item One {\n    number = 10\n}\n");
 }
+
+TEST_F(Saving, RenamingATemplateLeavesUnitsThatDoNotUseItAlone) {
+    const char* const b = "item Other {\n    colour = 1\n}\n"; // unfitting, so it must not be rewritten
+    Make("item T {\n    number = 1\n}\nitem V {\n    @template = &item:T\n}\n", b);
+    {
+        Database db;
+        ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+        ASSERT_TRUE(db.manager.Unit(S("B"))->Flags() & JbUnit::flagUnfit);
+        ASSERT_TRUE(db.Top("item", "T")->Rename(S("T2")));
+        ASSERT_TRUE(db.Save()) << db.recorder.All();
+    }
+    EXPECT_EQ(Unit("A"), "item T2 {\n    number = 1\n}\nitem V {\n    @template = &item:T2\n}\n");
+    EXPECT_EQ(Unit("B"), b);
+}
