@@ -303,10 +303,12 @@ bool JbProjectDescription::IsValidUnitName(std::string_view name) {
     std::string_view stem = name;
     if (stem.size() > 4 && EqualsIgnoringCase(stem.substr(stem.size() - 4), ".tfa"))
         stem = stem.substr(0, stem.size() - 4);
-    for (std::string_view reserved : {"@ProDat", "@Schema", "@Lock", "@unknown", "@commit"})
+    for (std::string_view reserved : {"@ProDat", "@Schema", "@Lock", "@unknown", "@commit", "@commit.new"})
         if (EqualsIgnoringCase(stem, reserved))
             return false;
-    return true;
+    // The names a save gives its staged files, when it stages beside the project's files.
+    constexpr std::string_view staged = "@stage.";
+    return !(name.size() >= staged.size() && EqualsIgnoringCase(name.substr(0, staged.size()), staged));
 }
 
 bool JbProjectDescription::Report(int significance, std::uint32_t id, const std::string& text) const {

@@ -43,7 +43,8 @@ public:
     static std::unordered_map<const JbUnit*, std::string> WriteUnits(const JbEntityManager& manager,
                                                                      const std::vector<const JbUnit*>& wanted);
     /// One entity with its children, whatever their units.
-    static void WriteEntity(std::string& out, const JbEntity& entity, std::uint32_t indent);
+    static void WriteEntity(std::string& out, const JbEntity& entity, std::uint32_t indent, bool withChildren = true);
+    static void WriteAttribute(std::string& out, const JbAttribute& attribute, std::uint32_t indent);
     static void AppendPath(std::string& out, const JbEntity& target);
 
 private:
@@ -55,8 +56,10 @@ private:
     };
     using Outputs = std::unordered_map<const JbUnit*, Output>;
     static void Visit(const JbEntity& entity, Outputs& outputs);
-    static void Block(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs);
-    static void Body(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs);
+    static void Block(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs,
+                      bool withChildren = true);
+    static void Body(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs,
+                     bool withChildren);
     static void Values(const JbAttribute& attribute, std::string& out, std::uint32_t indent);
 };
 

@@ -176,20 +176,17 @@ void JbTextWriter::Values(const JbAttribute& a, std::string& out, std::uint32_t 
 
 // Everything between the braces of an entity; `outputs` is null for a whole entity, whatever its children's
 // units, and otherwise routes each child to its unit's text.
-void JbTextWriter::Body(const JbEntity& e, std::string& out, std::uint32_t indent, Outputs* outputs) {
-    for (auto it = e.AttributeBegin(); it != e.AttributeEnd(); ++it) {
-        Indent(out, indent + 4);
-        AppendName(out, (*it)->Name().Text());
-        out.append(" =");
-        Values(**it, out, indent + 4);
-    }
+void JbTextWriter::Body(const JbEntity& e, std::string& out, std::uint32_t indent, Outputs* outputs,
+                        bool withChildren) {
+    for (auto it = e.AttributeBegin(); it != e.AttributeEnd(); ++it)
+        WriteAttribute(out, **it, indent + 4);
     if (e.Base()) {
         Indent(out, indent + 4);
         out.append("@template = ");
         AppendPath(out, *e.Base());
         out.push_back('\n');
     }
-    if (e.EntitySize() == 0)
+    if (!withChildren || e.EntitySize() == 0)
         return;
     for (auto it = e.EntityOrderedBegin(); it != e.EntityOrderedEnd(); ++it) {
         const JbEntity& child = **it;
@@ -207,11 +204,12 @@ void JbTextWriter::Body(const JbEntity& e, std::string& out, std::uint32_t inden
     }
 }
 
-void JbTextWriter::Block(const JbEntity& e, std::string& out, std::uint32_t indent, Outputs* outputs) {
+void JbTextWriter::Block(const JbEntity& e, std::string& out, std::uint32_t indent, Outputs* outputs,
+                         bool withChildren) {
     std::size_t mark = out.size();
     out.append(" {\n");
     std::size_t start = out.size();
-    Body(e, out, indent, outputs);
+    Body(e, out, indent, outputs, withChildren);
     if (out.size() == start) {
         out.resize(mark);
         out.append(" {}\n");
@@ -221,14 +219,21 @@ void JbTextWriter::Block(const JbEntity& e, std::string& out, std::uint32_t inde
     out.append("}\n");
 }
 
-void JbTextWriter::WriteEntity(std::string& out, const JbEntity& entity, std::uint32_t indent) {
+void JbTextWriter::WriteEntity(std::string& out, const JbEntity& entity, std::uint32_t indent, bool withChildren) {
     Indent(out, indent);
     AppendName(out, entity.Kind().Text());
     if (!entity.IsEmbedded()) {
         out.push_back(' ');
         AppendName(out, entity.Name().Text());
     }
-    Block(entity, out, indent, nullptr);
+    Block(entity, out, indent, nullptr, withChildren);
+}
+
+void JbTextWriter::WriteAttribute(std::string& out, const JbAttribute& attribute, std::uint32_t indent) {
+    Indent(out, indent);
+    AppendName(out, attribute.Name().Text());
+    out.append(" =");
+    Values(attribute, out, indent);
 }
 
 // Writes a defined entity into its unit's text: in place for a top-level entity, else in the block of its
@@ -276,6 +281,15 @@ std::unordered_map<const JbUnit*, std::string> JbTextWriter::WriteUnits(const Jb
 void JbEntity::Write2TOFA(std::string& out, std::uint32_t indent) const {
     CheckAlive();
     JbTextWriter::WriteEntity(out, *this, indent);
+}
+
+void JbEntity::QuickWrite2TOFA(std::string& out, std::uint32_t indent) const {
+    CheckAlive();
+    JbTextWriter::WriteEntity(out, *this, indent, false);
+}
+
+void JbAttribute::Write2TOFA(std::string& out, std::uint32_t indent) const {
+    JbTextWriter::WriteAttribute(out, *this, indent);
 }
 
 std::string JbEntity::PathText() const {

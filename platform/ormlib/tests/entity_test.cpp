@@ -253,3 +253,13 @@ TEST_F(Entities, CommitAsCopiesDeeplyAndRestoresTheSource) {
                            "    item a {\n        type = &group:Copy/item:b\n    }\n    item b {}\n}\n");
     EXPECT_EQ(copy->DefaultUnit(), g->DefaultUnit());
 }
+
+TEST_F(Entities, TheTextFormOfAnEntityAloneAndOfOneAttribute) {
+    JbEntityPtr g = db.Top("group", "G");
+    g->Attribute(S("names"))->AddString(0, "x");
+    std::string own, line;
+    g->QuickWrite2TOFA(own);
+    EXPECT_EQ(own, "group G {\n    names = \"x\"\n}\n") << "without its children";
+    g->ConstAttribute(S("names"))->Write2TOFA(line, 2);
+    EXPECT_EQ(line, "  names = \"x\"\n");
+}

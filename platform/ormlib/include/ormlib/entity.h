@@ -164,6 +164,8 @@ public:
 
     /// Whether the number of values lies within the schema's counts and every value has an allowed type.
     bool SchemaConsistency() const;
+    /// Appends the attribute's line (or list) in the unit-file form, indented by `indent` blanks.
+    void Write2TOFA(std::string& out, std::uint32_t indent = 0) const;
 
 private:
     friend class JbEntity;
@@ -327,6 +329,8 @@ public:
     // Text.
     /// Appends the entity in the unit-file form, indented by `indent` blanks.
     void Write2TOFA(std::string& out, std::uint32_t indent = 0) const;
+    /// Appends the entity's own block, without its children, in the unit-file form.
+    void QuickWrite2TOFA(std::string& out, std::uint32_t indent = 0) const;
     /// The entity's reference path, as unit files write it ("&kind:name/kind:name").
     std::string PathText() const;
 
