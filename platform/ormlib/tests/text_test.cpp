@@ -177,6 +177,8 @@ TEST_F(TextFormat, FaultyDescriptionsAreRefused) {
         {"@unit \"..\" {\n}\n", "@ProDat.tfa:1:7"},
         {"@unit \"@schema\" {\n}\n", "@ProDat.tfa:1:7"},
         {"@unit \"@Lock\" {\n}\n", "@ProDat.tfa:1:7"},
+        {"@unit \"@stage.A\" {\n}\n", "@ProDat.tfa:1:7"},
+        {"@unit A {\n    splits = \"@commit.new\"\n}\n", "@ProDat.tfa:2:"},
         {"@unit \"x\\ty\" {\n}\n", "@ProDat.tfa:1:7"},
         {"@unit A {\n}\n@unit a {\n}\n", "@ProDat.tfa:3:7"},
         {"@unit A {\n    updates = \"B\", \"A\"\n}\n", "@ProDat.tfa:2:5"},
