@@ -326,6 +326,7 @@ bool JbProjectDescription::ProjectPath(const std::string& path) {
         return false;
     path_ = path;
     if (manager_) {
+        manager_->name_ = JbSymbol::Intern(path);
         for (JbUnit* unit : manager_->AllUnits())
             unit->NewProjectPathName(path);
         manager_->unknown_->NewProjectPathName(path);
@@ -547,6 +548,7 @@ bool JbProjectDescription::InitializeManager(JbEntityManager& manager) {
         return false;
     manager_ = &manager;
     manager.description_ = this;
+    manager.name_ = JbSymbol::Intern(path_); // the root's name holds the project's path
     manager.ClearContents();
     manager.schema_ = schema;
     manager.SetMeta(schema->RootKind());

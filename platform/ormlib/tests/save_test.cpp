@@ -176,7 +176,9 @@ TEST_F(Saving, SavingUnderANewPathWritesEveryUnitThere) {
     std::string moved = temp.Path() + "/moved";
     ASSERT_TRUE(JbFileSystem::MakeDirectory(moved));
     WriteFile(moved + "/@Schema.tfa", schemaText);
+    EXPECT_EQ(db.manager.Name().Str(), dir) << "the root's name holds the project's path";
     ASSERT_TRUE(db.description.ProjectPath(moved));
+    EXPECT_EQ(db.manager.Name().Str(), moved);
     ASSERT_TRUE(db.Save()) << db.recorder.All();
     EXPECT_EQ(ReadFile(moved + "/A.tfa"), oldA);
     EXPECT_EQ(ReadFile(moved + "/B.tfa"), oldB);

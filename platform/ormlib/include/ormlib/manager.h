@@ -71,7 +71,8 @@ private:
 using JbUnitPtr = JbUnit*;
 
 /// The database of one project. It is at the same time the root entity, which contains every top-level
-/// entity; its name holds the project's path once a project is open.
+/// entity; its name holds the project's path once a description was loaded into it, and follows the path
+/// when the project moves.
 class JbEntityManager : public JbEntity {
 public:
     JbEntityManager(JbSymbol name, void* userData, JbNotification* notification, JbMonitor* monitor);
