@@ -307,4 +307,89 @@ TEST_F(RenameTest, ARecordOfTheCallerIsJoinedNotDecided) {
     base.GetEntityPtr()->Commit();
 }
 
+TEST_F(RenameTest, AnAnonymousTagOrABuiltinTypeTakesAnyName) {
+    KvRoot tag = Top(KvVorl::cTag, "anon");
+    tag.SetBoolean(KvVorl::anonymous, true);
+    KvRoot number = Top(KvVorl::numberType, "uint8");
+    number.SetBoolean(KvVorl::builtin, true);
+    KvRoot plain = Top(KvVorl::cTag, "plain");
+    recorder.answer = jbError;
+    for (KvRoot entity : {tag, number})
+        EXPECT_TRUE(KvTransaction::Rename(entity, S((entity.InstanceName().Str() + " 2-x").c_str()))) << recorder.All();
+    EXPECT_FALSE(KvTransaction::Rename(plain, S("plain 2-x")));
+    EXPECT_EQ(Reported(), (Ids{2096, 2096})) << "the minus sign, then the blank";
+}
+
+/// The top-level entities as the database writes them, each with its unit, in sorted order: a reopened project
+/// orders them by their files.
+std::vector<std::string> Text(const KvManager& m) {
+    std::vector<std::string> out;
+    for (auto it = m.OrderedBegin(); it != m.OrderedEnd(); it.Next()) {
+        const JbEntityPtr e = (*it).GetEntityPtr();
+        std::string text = e->DefaultUnit()->Name().Str() + ": ";
+        e->Write2TOFA(text);
+        out.push_back(std::move(text));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(RenameTest, RandomRenamesAndCopiesChangeWholeOrNotAtAll) {
+    KvRoot tag = Top(KvVorl::cTag, "rec");
+    for (const char* name : {"a", "b"})
+        tag.AddEntity(KvVorl::members, Child(tag, KvVorl::cBase, name).GetEntityPtr());
+    KvRoot colours = Top(KvVorl::cTag, "colours");
+    colours.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_enum);
+    colours.AddEntity(KvVorl::members, Top(KvVorl::cEnumerator, "red").GetEntityPtr());
+    Top(KvVorl::cBase, "speed").SetEntity(KvVorl::type, tag.GetEntityPtr());
+    Top(KvVorl::kv_map, "curve");
+    Top(KvVorl::cFile, "main.c");
+    Top(KvVorl::parameter, "limit");
+
+    const char* const names[] = {"a", "b", "rec", "speed", "curve", "red", "x", "y", "9z", "q-r", "f*.c", "limit"};
+    std::mt19937 random(20261229);
+    auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+    auto saved = Saved();
+    int changes = 0, refusals = 0;
+    for (int step = 0; step < 150; ++step) {
+        // Any entity that the project may change, top-level or a member of a tag.
+        std::vector<KvRoot> entities;
+        for (auto it = manager.OrderedBegin(); it != manager.OrderedEnd(); it.Next()) {
+            KvRoot e = *it;
+            if (!e.IsDefined() || e.ReadOnly())
+                continue;
+            entities.push_back(e);
+            if (e.TypeName() == KvVorl::cTag)
+                for (auto c = e.GetRootIterator(KvVorl::root, true); !c.bEndOfList(); c.Next(true))
+                    entities.push_back(c.Get());
+        }
+        KvRoot entity = entities[pick(static_cast<std::uint32_t>(entities.size()))];
+        const KvRoot before = entity;
+        const std::string what = entity.GetRepName();
+        const JbSymbol name = S(names[pick(std::size(names))]);
+        const bool rename = pick(2) == 0;
+        recorder.answer = pick(3) == 0 ? jbError : jbWarning;
+        const bool done = rename ? KvTransaction::Rename(entity, name) : KvTransaction::Copy(entity, name);
+        const auto now = Saved();
+        const std::string trace = std::to_string(step) + (rename ? " rename " : " copy ") + what + " to " + name.Str() +
+                                  "\n" + recorder.All();
+        if (!done) {
+            ++refusals;
+            EXPECT_EQ(now, saved) << trace;
+            EXPECT_EQ(entity, before) << trace;
+        } else {
+            changes += now != saved;
+            EXPECT_EQ(entity.InstanceName(), name) << trace;
+        }
+        recorder.Clear();
+        saved = now;
+    }
+    EXPECT_GT(changes, 10);
+    EXPECT_GT(refusals, 10);
+
+    KvManager reopened(&recorder);
+    ASSERT_TRUE(reopened.Open(path, false, false, true)) << recorder.All();
+    EXPECT_EQ(Text(reopened), Text(manager));
+}
+
 } // namespace
