@@ -392,4 +392,25 @@ TEST_F(RenameTest, RandomRenamesAndCopiesChangeWholeOrNotAtAll) {
     EXPECT_EQ(Text(reopened), Text(manager));
 }
 
+TEST_F(RenameTest, ACopyTakesTheChangesRecordedByTheCaller) {
+    KvRoot base = Top(KvVorl::cBase, "speed");
+    base.GetEntityPtr()->EnableUndo();
+    base.SetBoolean(KvVorl::kv_typedef, true);
+    KvRoot copy = base;
+    ASSERT_TRUE(KvTransaction::Copy(copy, S("velocity"))) << recorder.All();
+    EXPECT_TRUE(copy.GetBoolean(KvVorl::kv_typedef));
+    EXPECT_FALSE(base.HasAttribute(KvVorl::kv_typedef)) << "the source is as it was before the record";
+    EXPECT_FALSE(base.GetEntityPtr()->IsUndoEnabled());
+
+    // A refused copy leaves the caller's record and its changes alone.
+    base.GetEntityPtr()->EnableUndo();
+    base.SetBoolean(KvVorl::kv_typedef, true);
+    KvRoot refused = base;
+    EXPECT_FALSE(KvTransaction::Copy(refused, S("velocity")));
+    EXPECT_EQ(refused, base);
+    EXPECT_TRUE(base.GetEntityPtr()->IsUndoEnabled());
+    EXPECT_TRUE(base.GetBoolean(KvVorl::kv_typedef));
+    base.GetEntityPtr()->Commit();
+}
+
 } // namespace
