@@ -1,5 +1,5 @@
 #pragma once
-// The value through which attributes are read and written by their schema name.
+// The editing transactions, and the value through which attributes are read and written by their schema name.
 
 #include "vorl/root.h"
 
@@ -49,5 +49,23 @@ private:
     // The alternatives stand in the order of tagVariantType.
     std::variant<std::monostate, bool, std::int32_t, double, std::string, KvRoot> value_;
 };
+
+// Rename and copy
+// Both apply the naming rules of the entity's kind to the new name, refuse a name that is taken, re-check the
+// entity and report every refusal at it. A false answer leaves the database as it was. An entity whose changes
+// are being recorded (JbEntity::EnableUndo) keeps its record: a rename joins it, and a copy takes the changes
+// recorded so far into the copy, as JbEntity::CommitAs does.
+/// Gives `entity` the name `name`. True when it bears the name afterwards, also when it bore it before.
+bool Rename(KvRoot& entity, JbSymbol name);
+/// Makes a copy of `entity`, with what it contains, called `name` beside it, and files the copy into the list of
+/// its owner. On success `entity` refers to the copy, and the source stays as it was; true also when `name` is
+/// the entity's own name, and nothing is copied then.
+bool Copy(KvRoot& entity, JbSymbol name);
+/// The worker of both: `rename` false copies. `scope` is the entity's scope (see _GetScope).
+bool _RenameOrCopy(const KvRoot& scope, KvRoot& entity, JbSymbol name, bool rename);
+/// Brings the lists that depend on a new copy up to date.
+void _ResyncAfterRename(const KvRoot& entity);
+/// Where the transactions look for the siblings of `entity`: its parent, or the database root for the root.
+KvRoot _GetScope(const KvRoot& entity);
 
 } // namespace KvTransaction

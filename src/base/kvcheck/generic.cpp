@@ -145,8 +145,13 @@ bool OnlyIndexGroups(std::string text) {
     return text.empty();
 }
 
+// Built-in number types are named by the language, and an anonymous tag's name is never written out.
 bool NeedsNoIdentifier(const KvRoot& subject) {
-    return subject.IsValid() && subject.IsKindOf(KvVorl::numberType) && subject.GetBoolean(KvVorl::builtin);
+    if (!subject.IsValid())
+        return false;
+    if (subject.IsKindOf(KvVorl::numberType))
+        return subject.GetBoolean(KvVorl::builtin);
+    return subject.IsKindOf(KvVorl::cTag) && subject.GetBoolean(KvVorl::anonymous);
 }
 
 bool IsMembership(JbSymbol attribute) {

@@ -1,0 +1,214 @@
+// Rename and copy. Every refusal comes before the database is touched; the one change, the rename or the copy,
+// is made under the entity's undo record, so that a change the database refuses leaves nothing behind. The
+// lists that must name a copy are brought up to date after it exists.
+
+#include "vorl/cdesc.h"
+#include "vorl/check.h"
+#include "vorl/entity.h"
+#include "vorl/manager.h"
+#include "vorl/messages.h"
+#include "vorl/transaction.h"
+
+#include "kvedit/names.h"
+
+#include <string>
+
+namespace {
+
+bool IsExactly(const KvRoot& entity, JbSymbol kind) { return entity.TypeName() == kind; }
+
+bool IsGlobal(const KvRoot& entity) { return entity.GetEntityPtr()->Flags() & JbEntity::flagGlobal; }
+
+// The text that opens every message about the entity, told once, before its name may change.
+struct Subject {
+    KvRoot& entity;
+    const std::string rep = entity.GetRepName();
+    JbSymbol oldName = entity.InstanceName();
+};
+
+// The project and the units mirror the project directory; the database root holds everything.
+bool OperationIsAllowed(const Subject& s, bool rename) {
+    const JbEntity& e = *s.entity.GetEntityPtr();
+    if (IsExactly(s.entity, KvVorl::configurationUnit) || IsExactly(s.entity, KvVorl::project) || !e.Parent()) {
+        s.entity.SemError(Msg::OperationNotAllowed, s.rep, "Rename/Copy", "too dangerous");
+        return false;
+    }
+    if (!rename && IsExactly(s.entity, KvVorl::cTag) && s.entity.GetEnum(KvVorl::kind) == KvVorl::kv_enum) {
+        // A copied enum would list the same enumerators, which are global and can belong to one enum only.
+        s.entity.SemError(Msg::OperationNotAllowed, s.rep, "Copy", "cEnumerators must be global");
+        return false;
+    }
+    return true;
+}
+
+bool NameIsFree(const Subject& s, const KvRoot& scope, JbSymbol name, KvManager& manager) {
+    const JbMetaEntity& kind = *s.entity.GetEntityPtr()->Meta();
+    const std::string text(name.Text());
+    if (!IsGlobal(s.entity)) {
+        if (!scope.GetEntityPtr()->Entity({kind.Name(), name}))
+            return true;
+        s.entity.SemError(Msg::RenameDuplicate, s.rep, text, "local");
+        return false;
+    }
+    if (kvedit::FileNameIsUnusable(text, kind)) {
+        s.entity.SemError(Msg::FileNameInvalidChars, std::string(s.oldName.Text()), text);
+        return false;
+    }
+    KvRoot same;
+    if (manager.GetDefinition(same, kind.Name(), name)) {
+        s.entity.SemError(Msg::RenameDuplicate, s.rep, text, "");
+        return false;
+    }
+    KvBase clash;
+    if (kvedit::NameTakenInCScope(manager, kind, name, clash)) {
+        s.entity.SemError(Msg::RenameCNameClash, s.rep, text);
+        return false;
+    }
+    return true;
+}
+
+// A faulty entity may still be renamed or copied, when the user agrees.
+bool RecheckAllowsIt(const Subject& s) {
+    if (!s.entity.IsKindOf(KvVorl::entity))
+        return true;
+    KvEntity entity(s.entity.GetEntityPtr(), true);
+    KvINames names;
+    if (entity.CheckVirtual(kvCheckBasic | kvCheckLimits, names, KvICheckOptions(false), std::string(s.oldName.Text())))
+        return true;
+    return s.entity.SemWarning(Msg::InvalidButGoingOn, s.rep);
+}
+
+// Tells why the database refused: a name that is referred to but not defined is taken all the same.
+void ReportRefusal(const Subject& s, const KvRoot& scope, JbSymbol name) {
+    JbEntityPtr holder = scope.GetEntityPtr()->AnyEntity({s.entity.TypeName(), name});
+    if (holder && holder->IsUndefined())
+        s.entity.SemError(Msg::RenameDuplicate, s.rep, std::string(name.Text()), "undefined");
+}
+
+// Records the change unless the caller records already: then it joins the caller's record, which the caller
+// keeps or undoes, and nothing of the caller's is decided here.
+class UndoGuard {
+public:
+    explicit UndoGuard(JbEntity& entity) : entity_(entity), own_(!entity.IsUndoEnabled()) {
+        if (own_)
+            entity_.EnableUndo();
+    }
+    UndoGuard(const UndoGuard&) = delete;
+    UndoGuard& operator=(const UndoGuard&) = delete;
+    ~UndoGuard() {
+        if (own_ && entity_.IsUndoEnabled())
+            entity_.Undo();
+    }
+    void Commit() {
+        if (own_ && entity_.IsUndoEnabled())
+            entity_.Commit();
+    }
+
+private:
+    JbEntity& entity_;
+    bool own_;
+};
+
+// The list of its scope that a local copy belongs to; null for scopes that list no children.
+JbSymbol OwnerList(const KvRoot& scope) {
+    const JbSymbol kind = scope.TypeName();
+    if (kind == KvVorl::online)
+        return KvVorl::calMembers;
+    if (kind == KvVorl::cTag || kind == KvVorl::calFunction || kind == KvVorl::calGroup ||
+        kind == KvVorl::sourceSection)
+        return KvVorl::members;
+    if (kind == KvVorl::varCriterion)
+        return KvVorl::criterionValue;
+    return JbSymbol();
+}
+
+// Appends to the owner's list as the owner sees it: a list that it only inherits is copied first, so that the
+// inherited members stay.
+void AppendMember(const KvRoot& owner, JbSymbol list, const KvRoot& member) {
+    JbEntity& e = *owner.GetEntityPtr();
+    JbAttributePtr own = e.ConstOwnAttribute(list) ? e.Attribute(list) : JbAttributePtr();
+    if (!own) {
+        JbConstAttributePtr inherited = e.ConstAttribute(list);
+        own = inherited ? e.CopyAttribute(*inherited) : e.Attribute(list);
+    }
+    own->AddEntity(JbAttribute::append, member.GetEntityPtr().get());
+}
+
+// A global enumerator belongs to the enum that lists its source, when exactly one does.
+void FileCopiedEnumerator(const KvRoot& source, const KvRoot& copy) {
+    KvEntity enumerator(source.GetEntityPtr(), true);
+    KvRoot tag;
+    int tags = 0;
+    for (auto it = enumerator.RevRefBegin(KvVorl::cTag, KvVorl::members); it != enumerator.RevRefEnd() && tags < 2;
+         it.Next(KvVorl::cTag, KvVorl::members)) {
+        tag = KvRoot(it.Entity(), true);
+        ++tags;
+    }
+    if (tags == 1)
+        AppendMember(tag, KvVorl::members, copy);
+}
+
+void FileCopy(const KvRoot& scope, const KvRoot& source, const KvRoot& copy) {
+    if (!IsGlobal(copy)) {
+        if (JbSymbol list = OwnerList(scope); !list.IsNull())
+            AppendMember(scope, list, copy);
+        return;
+    }
+    if (IsExactly(copy, KvVorl::cEnumerator))
+        FileCopiedEnumerator(source, copy);
+}
+
+} // namespace
+
+bool KvTransaction::_RenameOrCopy(const KvRoot& scope, KvRoot& entity, JbSymbol name, bool rename) {
+    const Subject s{entity};
+    if (!OperationIsAllowed(s, rename))
+        return false;
+    if (name == s.oldName) {
+        entity.SemInfo(Msg::SameName, s.rep);
+        return true;
+    }
+    KvManager* manager = entity.GetKvManager();
+    if (!manager)
+        JbRefCountPtrBase::PtrIsNull();
+    const std::string text(name.Text());
+    if (!kvedit::NameFitsItsKind(text, *entity.GetEntityPtr()->Meta(), entity, entity, *manager))
+        return false;
+    if (!NameIsFree(s, scope, name, *manager) || !RecheckAllowsIt(s))
+        return false;
+    if (rename && entity.ReadOnly() && !entity.SemError(Msg::ReadOnly, s.rep))
+        return false;
+
+    JbEntity& e = *entity.GetEntityPtr();
+    UndoGuard undo(e);
+    // A copy is made from the entity as it is; its new name goes to the copy alone.
+    if (!(rename ? e.Rename(name) : e.CommitAs(name))) {
+        ReportRefusal(s, scope, name);
+        return false;
+    }
+    undo.Commit();
+    if (rename)
+        return true;
+
+    const KvRoot source = entity;
+    entity = KvRoot(scope.GetEntityPtr()->Entity({source.TypeName(), name}), true);
+    FileCopy(scope, source, entity);
+    _ResyncAfterRename(entity);
+    return true;
+}
+
+void KvTransaction::_ResyncAfterRename(const KvRoot& entity) {
+    // A file that keeps its member order lists exactly the members that name it, and nothing names a new copy.
+    if (IsExactly(entity, KvVorl::cFile) && entity.GetBoolean(KvVorl::keepOrderInDatabase)) {
+        KvRoot file = entity;
+        file.RemoveValues(KvVorl::memberList);
+    }
+}
+
+bool KvTransaction::Rename(KvRoot& entity, JbSymbol name) {
+    return _RenameOrCopy(_GetScope(entity), entity, name, true);
+}
+
+bool KvTransaction::Copy(KvRoot& entity, JbSymbol name) {
+    return _RenameOrCopy(_GetScope(entity), entity, name, false);
+}
