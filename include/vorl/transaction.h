@@ -40,6 +40,12 @@ public:
     std::string GetStringVal() const { return Held<std::string>(); }
     KvRoot GetEntityVal() const { return Held<KvRoot>(); }
 
+    /// Whether the value may be written into an attribute of this schema description. A text fits a reference
+    /// when `kind` (KvVorl::null: the text is a text) names a kind the attribute accepts, for then the text names
+    /// the top-level entity of that kind.
+    bool IsValidType(const JbMetaAttribute& attribute, JbSymbol kind) const;
+    bool IsValidType(const JbAttributePtr& attribute, JbSymbol kind) const;
+
 private:
     template <class T> T Held() const {
         const T* held = std::get_if<T>(&value_);
@@ -67,5 +73,33 @@ bool _RenameOrCopy(const KvRoot& scope, KvRoot& entity, JbSymbol name, bool rena
 void _ResyncAfterRename(const KvRoot& entity);
 /// Where the transactions look for the siblings of `entity`: its parent, or the database root for the root.
 KvRoot _GetScope(const KvRoot& entity);
+
+// Attribute access by schema name
+// Every operation names the attribute by its symbol and addresses one value by its position. A refusal is
+// reported (4017 to 4021) at the entity with a reason, and the operation answers false or an empty handle; the
+// answer to the message does not change that. Two names that the schema lacks stand for the template ("@base")
+// and, for reading, the configuration unit that holds the entity ("@confUnit"). Values behind a reference are
+// unwrapped: embedded integers, reals and strings give their value, booleans true or false, a multi-language
+// text the text of one language, a path value the entity it names. Reads see the template's values and create
+// nothing.
+
+/// The value at `pos` into `value`; false (and `value` unchanged) when there is none or it cannot be read. On a
+/// single-valued multi-language text the position is the language.
+bool GetAttribute(const KvRoot& entity, JbSymbol attribute, std::uint32_t pos, KvVariant& value);
+/// The number of values (of languages, for a single-valued multi-language text); -1 and false for a name the
+/// schema does not know for the entity's kind.
+bool GetAttributeCount(const KvRoot& entity, JbSymbol attribute, std::int32_t& count);
+/// Replaces the value at `pos` (position 0 of an empty single-valued attribute writes the first one). A text
+/// with a non-null `kind` names the top-level entity {kind, text}.
+bool SetAttribute(KvRoot& entity, JbSymbol attribute, const KvVariant& value, std::uint32_t pos, JbSymbol kind);
+/// Inserts the value before `pos` (kvAppend appends).
+bool AddAttribute(KvRoot& entity, JbSymbol attribute, const KvVariant& value, std::uint32_t pos, JbSymbol kind);
+/// Removes the value at `pos`, or every value with -1. False when nothing was removed: a refusal (4018), or an
+/// entity database's refusal (4009). A read-only entity whose 1912 is refused keeps its values and answers true.
+bool DeleteAttribute(KvRoot& entity, JbSymbol attribute, std::int32_t pos);
+/// The embedded entity at `pos`; an empty handle when there is none.
+KvRoot GetEmbeddedEntity(const KvRoot& entity, JbSymbol attribute, std::uint32_t pos);
+/// A new embedded entity of `kind` inserted before `pos` (kvAppend appends); an empty handle when refused.
+KvRoot AddEmbeddedEntity(KvRoot& entity, JbSymbol attribute, JbSymbol kind, std::uint32_t pos);
 
 } // namespace KvTransaction
