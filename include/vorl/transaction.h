@@ -4,6 +4,7 @@
 #include "vorl/root.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -94,12 +95,45 @@ bool GetAttributeCount(const KvRoot& entity, JbSymbol attribute, std::int32_t& c
 bool SetAttribute(KvRoot& entity, JbSymbol attribute, const KvVariant& value, std::uint32_t pos, JbSymbol kind);
 /// Inserts the value before `pos` (kvAppend appends).
 bool AddAttribute(KvRoot& entity, JbSymbol attribute, const KvVariant& value, std::uint32_t pos, JbSymbol kind);
-/// Removes the value at `pos`, or every value with -1. False when nothing was removed: a refusal (4018), or an
-/// entity database's refusal (4009). A read-only entity whose 1912 is refused keeps its values and answers true.
+/// Removes the value at `pos`, or every value with -1. False when nothing was removed: a refusal (4018), the
+/// refused report that the entity is read-only (1912), or the entity database's refusal (warning 4009).
 bool DeleteAttribute(KvRoot& entity, JbSymbol attribute, std::int32_t pos);
 /// The embedded entity at `pos`; an empty handle when there is none.
 KvRoot GetEmbeddedEntity(const KvRoot& entity, JbSymbol attribute, std::uint32_t pos);
 /// A new embedded entity of `kind` inserted before `pos` (kvAppend appends); an empty handle when refused.
 KvRoot AddEmbeddedEntity(KvRoot& entity, JbSymbol attribute, JbSymbol kind, std::uint32_t pos);
+
+// Find and print
+/// Receives each entity found, through a handle that lives for the call; copy it to keep the entity. It may
+/// search again and may remove the entity it is given.
+using FindCallback = std::function<void(KvRoot*)>;
+
+// A pattern is "*" (anything), a text, or a text with a star at its start, its end or both (ends with, begins
+// with, contains). Any other star is refused with 4008 before anything is visited, and the search answers false.
+// The searches walk the children of the start (the top-level entities for the project forms), never the start
+// itself. The kind name must fit `typePattern` and the name `namePattern`; with `displayNames` only ordinary
+// entities are walked and their display name in the current language (empty when none) is taken as the name.
+// `recursive` walks the children of every child too, `ignoreCase` compares ASCII letters without case, and
+// `unusedOnly` passes only definitions that nothing uses (files, units, conversions, formats, responsibles,
+// defines, axes, number types that are not built in).
+bool Find(KvManager* manager, const std::string& typePattern, const std::string& namePattern, bool displayNames,
+          bool recursive, bool ignoreCase, bool unusedOnly, const FindCallback& callback);
+bool Find(const KvRoot& start, const std::string& typePattern, const std::string& namePattern, bool displayNames,
+          bool recursive, bool ignoreCase, bool unusedOnly, const FindCallback& callback);
+/// As Find, and one of the values of `attribute` (read as GetAttribute reads it) must fit `valuePattern`: texts
+/// as they are, booleans as "true" or "false", integers in decimal, reals with 16 significant digits ("1." for
+/// 1, "5.e-002" for 0.05), entities by their name with those of their enclosing entities joined by ".". An
+/// attribute that a child's kind lacks is reported (4017) on that child, which then does not match.
+bool FindEx(KvManager* manager, const std::string& typePattern, const std::string& namePattern, bool displayNames,
+            bool recursive, bool ignoreCase, bool unusedOnly, JbSymbol attribute, const std::string& valuePattern,
+            const FindCallback& callback);
+bool FindEx(const KvRoot& start, const std::string& typePattern, const std::string& namePattern, bool displayNames,
+            bool recursive, bool ignoreCase, bool unusedOnly, JbSymbol attribute, const std::string& valuePattern,
+            const FindCallback& callback);
+
+/// The entity in the unit-file text form with CRLF line ends, into `out` (replacing what it held). With
+/// `withReverseReferences`, an ordinary entity's text is followed by the counts of references to it, one line
+/// per entity that refers to it or to an entity below it, and two empty lines.
+void Print(const KvRoot& entity, std::string& out, bool withReverseReferences);
 
 } // namespace KvTransaction

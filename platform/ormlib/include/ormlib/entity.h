@@ -215,6 +215,8 @@ public:
 
     void AddRef() const { ++refs_; }
     void Release() const;
+    /// The number of pointers that share the entity now, the database's own among them.
+    std::uint32_t ShareCount() const { return refs_; }
 
     // What stays readable of a removed entity.
     JbSymbol Kind() const;
