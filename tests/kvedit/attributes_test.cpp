@@ -245,3 +245,33 @@ TEST_F(Attributes, EmbeddedEntities) {
     EXPECT_EQ(Reason(), "'pos(=1)' is out of range (maxAllowed=0)");
     EXPECT_EQ(recorder.Ids().back(), Msg::GetEmbeddedFailed);
 }
+
+TEST_F(Attributes, PathsAndEmbeddedStrings) {
+    KvRoot failure = Make<KvRoot>(S("failureLocation"), "f");
+    KvRoot target = Base("target");
+    ASSERT_TRUE(KvTransaction::AddAttribute(failure, S("environment"), KvVariant(target), kvAppend, KvVorl::null));
+    ASSERT_TRUE(KvTransaction::AddAttribute(failure, S("environment"), KvVariant("target"), 0, KvVorl::cBase));
+    EXPECT_EQ(failure.GetSize(S("environment")), 2u);
+    KvVariant value;
+    ASSERT_TRUE(KvTransaction::GetAttribute(failure, S("environment"), 1, value));
+    EXPECT_EQ(value.GetType(), KvVariant::vtEntity);
+    EXPECT_EQ(value.GetEntityVal(), target);
+    EXPECT_EQ(KvTransaction::GetEmbeddedEntity(failure, S("environment"), 0).TypeName(), KvVorl::path);
+
+    KvRoot info(manager.GetJbManager().Entity({KvVorl::projectInfo, KvVorl::empty}));
+    ASSERT_TRUE(info.IsValid());
+    ASSERT_TRUE(KvTransaction::SetAttribute(info, S("name"), KvVariant("engine"), 0, KvVorl::null));
+    EXPECT_EQ(KvTransaction::GetEmbeddedEntity(info, S("name"), 0).TypeName(), KvVorl::string);
+    ASSERT_TRUE(KvTransaction::GetAttribute(info, S("name"), 0, value));
+    EXPECT_EQ(value.GetStringVal(), "engine");
+}
+
+TEST_F(Attributes, TheConfigurationUnitPseudoAttribute) {
+    KvRoot e = Base("e");
+    std::int32_t count = -1;
+    ASSERT_TRUE(KvTransaction::GetAttributeCount(e, S("@confUnit"), count));
+    EXPECT_EQ(count, 0) << "a new entity lies in the unknown unit, which has no configuration unit";
+    KvVariant value;
+    EXPECT_FALSE(KvTransaction::GetAttribute(e, S("@confUnit"), 0, value));
+    EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
+}
