@@ -85,7 +85,8 @@ KvRoot _GetScope(const KvRoot& entity);
 // nothing.
 
 /// The value at `pos` into `value`; false (and `value` unchanged) when there is none or it cannot be read. On a
-/// single-valued multi-language text the position is the language.
+/// single-valued multi-language text the position is the language; an element of a list of such texts reads in
+/// the current language, else in language 0.
 bool GetAttribute(const KvRoot& entity, JbSymbol attribute, std::uint32_t pos, KvVariant& value);
 /// The number of values (of languages, for a single-valued multi-language text); -1 and false for a name the
 /// schema does not know for the entity's kind.

@@ -275,3 +275,40 @@ TEST_F(Attributes, TheConfigurationUnitPseudoAttribute) {
     EXPECT_FALSE(KvTransaction::GetAttribute(e, S("@confUnit"), 0, value));
     EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
 }
+
+TEST_F(Attributes, AListOfTextsReadsTheCurrentLanguage) {
+    KvRoot group = Make<KvRoot>(S("failureLocation"), "f");
+    KvRoot bits = KvTransaction::AddEmbeddedEntity(group, S("failureKindDesc"), S("failureBitGroup"), kvAppend);
+    ASSERT_TRUE(bits.IsValid());
+    for (const char* text : {"first", "second"}) {
+        JbEntityPtr ml =
+            bits.GetEntityPtr()->Attribute(S("texts"))->AddEmbedded(kvAppend, {KvVorl::mlString, KvVorl::null});
+        ml->Attribute(KvVorl::value)->AddString(0, text);
+        ml->Attribute(KvVorl::value)->AddString(1, std::string(text) + "-1");
+    }
+    KvVariant value;
+    ASSERT_TRUE(KvTransaction::GetAttribute(bits, S("texts"), 1, value));
+    EXPECT_EQ(value.GetStringVal(), "second");
+    std::uint32_t saved = KvManager::languageId;
+    KvManager::languageId = 1;
+    ASSERT_TRUE(KvTransaction::GetAttribute(bits, S("texts"), 0, value));
+    KvManager::languageId = saved;
+    EXPECT_EQ(value.GetStringVal(), "first-1");
+}
+
+TEST_F(Attributes, ATemplateOfAnotherProjectOrEmbeddedIsRefused) {
+    TempDir otherDir;
+    Recorder otherRecorder;
+    KvManager other(&otherRecorder);
+    ASSERT_TRUE(other.New(otherDir.Path() + "/other", false, false, true));
+    KvRoot foreign(other.GetJbManager().AddEntity({KvVorl::cBase, S("t")}));
+    KvRoot e = Base("e");
+    e.AddInteger(KvVorl::objectArraySize, 1);
+    KvRoot embedded = KvTransaction::AddEmbeddedEntity(e, KvVorl::arraySize, KvVorl::integer, kvAppend);
+    for (const KvRoot& templ : {foreign, embedded}) {
+        recorder.Clear();
+        EXPECT_FALSE(KvTransaction::SetAttribute(e, S("@base"), KvVariant(templ), 0, KvVorl::null));
+        EXPECT_EQ(Reason(), "attribute value is missing or invalid");
+        EXPECT_EQ(e.GetEntityPtr()->Base(), nullptr);
+    }
+}

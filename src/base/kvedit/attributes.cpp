@@ -101,7 +101,8 @@ bool GetTemplateValue(const KvRoot& entity, KvVariant& value, const Refusal& ref
     return true;
 }
 
-// The value behind a reference, by the kind of the referenced entity.
+// The value behind a reference, by the kind of the referenced entity; `language` picks the text of a
+// multi-language value (kvAppend: the current language).
 bool Unwrap(const KvRoot& entity, JbSymbol attribute, std::uint32_t pos, std::uint32_t language, KvVariant& value) {
     KvRoot target;
     if (!entity.GetEntity(attribute, target, pos))
@@ -121,6 +122,11 @@ bool Unwrap(const KvRoot& entity, JbSymbol attribute, std::uint32_t pos, std::ui
         value = KvVariant(entity.GetBoolean(attribute, pos));
     } else if (t.IsKindOf(KvVorl::mlString)) {
         std::string text;
+        if (language == kvAppend) {
+            // An element of a list of texts: its text in the current language, else in language 0.
+            std::uint32_t current = KvManager::LanguageId();
+            language = current < t.GetSize(KvVorl::value) ? current : 0;
+        }
         if (!t.GetString(KvVorl::value, text, language))
             return false;
         value = KvVariant(text);
@@ -167,7 +173,7 @@ bool ReadValue(const KvRoot& entity, const JbMetaAttribute& meta, std::uint32_t 
     case jbReference:
         if (PositionsAreLanguages(meta))
             return Unwrap(entity, meta.Name(), 0, pos, value);
-        return Unwrap(entity, meta.Name(), pos, pos, value);
+        return Unwrap(entity, meta.Name(), pos, kvAppend, value);
     }
     return false;
 }
@@ -197,12 +203,16 @@ bool SetTemplateValue(KvRoot& entity, const KvVariant& value, JbSymbol kind, con
     JbEntityPtr templ = NamedEntity(entity, value, kind, refuse, "attribute value is missing or invalid");
     if (!templ)
         return false;
-    // The database refuses a template chain that leads back to the entity; that is a refusal like any other.
-    for (const JbEntity* e = templ.get(); e; e = e->Base())
-        if (e == entity.GetEntityPtr().get()) {
-            refuse("attribute value is missing or invalid");
-            return false;
-        }
+    // A chain that leads back to the entity, an embedded template or one of another project would break the
+    // database; each is refused like any other unusable value.
+    const JbEntity* self = entity.GetEntityPtr().get();
+    bool usable = !templ->IsEmbedded() && templ->GetManager() == self->GetManager();
+    for (const JbEntity* e = templ.get(); usable && e; e = e->Base())
+        usable = e != self;
+    if (!usable) {
+        refuse("attribute value is missing or invalid");
+        return false;
+    }
     entity.GetEntityPtr()->Base(templ.get());
     return true;
 }
