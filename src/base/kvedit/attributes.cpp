@@ -7,7 +7,6 @@
 #include "vorl/project.h"
 #include "vorl/transaction.h"
 
-#include <memory>
 #include <string>
 
 namespace KvTransaction {
@@ -487,8 +486,8 @@ bool DeleteAttribute(KvRoot& entity, JbSymbol attribute, std::int32_t pos) {
         else if (!OwnValues(entity, attribute)->Remove(static_cast<std::uint32_t>(pos)))
             return false;
     } catch (JbTofaException* e) {
-        std::unique_ptr<JbException, void (*)(JbException*)> holder(e, [](JbException* x) { x->Delete(); });
-        entity.SemWarning(Msg::DeleteAttributeFailed, entity.GetRepName(), attribute.Str(), e->Text().substr(0, 1000));
+        JbExceptionHolder held(e);
+        entity.SemWarning(Msg::DeleteAttributeFailed, entity.GetRepName(), attribute.Str(), held->Text());
         return false;
     }
     return true;
