@@ -325,4 +325,15 @@ TEST_F(ArraySizes, InvalidSizesAreReportedAndAnsweredAllTheSame) {
     ASSERT_EQ(recorder.messages.size(), 2u);
     EXPECT_NE(recorder.messages[1].text.find("cBase a: Array size value -3 < 1 (at index 1)"), std::string::npos)
         << recorder.messages[1].text;
+
+    // The database does not enforce the kinds of the elements: one that stands for no number is reported.
+    KvBase stranger = CBase("stranger");
+    a.GetEntityPtr()->Attribute(KvVorl::arraySize)->AddEntity(kvAppend, stranger.GetEntityPtr().get());
+    recorder.Clear();
+    EXPECT_EQ(sizes.GetSemInteger(3), 0);
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::ArraySizeInvalid});
+    ASSERT_FALSE(recorder.messages.empty());
+    EXPECT_NE(recorder.messages[0].text.find("cBase a: Invalid array size value 'cBase stranger' (at index 3)"),
+              std::string::npos)
+        << recorder.messages[0].text;
 }
