@@ -63,7 +63,6 @@ bool LeadsTo(const KvBase& start, const KvBase& target) {
     return false;
 }
 
-
 /// A top-level instance of the type "bit" belongs in bit-addressable memory, and one of any other type out of
 /// it: the instance moves to the project's default region of the other sort, where there is one.
 void PlaceByBitType(KvBase& e) {
