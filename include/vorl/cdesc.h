@@ -3,6 +3,7 @@
 
 #include "vorl/entity.h"
 #include "vorl/iterators.h"
+#include "vorl/wrappers.h"
 
 class KvVal : public KvKind<KvRoot, KvVorl::val> {
 public:
@@ -72,6 +73,13 @@ public:
 
 class KvCTag;
 class KvCBase;
+class KvCalFunction;
+class KvCalGroup;
+class KvVarCriterion;
+class KvCalComponent;
+class KvMemRegion;
+class KvMappingScheme;
+class KvIfDataProxy;
 class KvNumberType;
 class KvInstrEntity;
 class KvCalEntity;
@@ -84,6 +92,239 @@ class KvBase : public KvKind<KvEntity, KvVorl::base> {
 public:
     using KvKind::KvKind;
 
+    // Attributes
+    // Plain accessors: a read sees the entity's own value, else its template's, and follows no link; a write
+    // goes to the entity's own attribute. A getter with an output answers whether there is a value and writes
+    // the output only then; a reference to a removed entity or a placeholder counts as none. Setting an empty
+    // handle removes the reference.
+    bool GetTypedef() const { return GetBoolean(KvVorl::kv_typedef); }
+    bool GetTypedef(bool& on) const { return GetBoolean(KvVorl::kv_typedef, on); }
+    void SetTypedef(bool on) { SetBoolean(KvVorl::kv_typedef, on); }
+    bool GetIsConst() const { return GetBoolean(KvVorl::isConst); }
+    bool GetIsConst(bool& on) const { return GetBoolean(KvVorl::isConst, on); }
+    void SetIsConst(bool on) { SetBoolean(KvVorl::isConst, on); }
+    bool GetIsVolatile(bool& on) const { return GetBoolean(KvVorl::isVolatile, on); }
+    void SetIsVolatile(bool on) { SetBoolean(KvVorl::isVolatile, on); }
+    bool GetIsStatic() const { return GetBoolean(KvVorl::isStatic); }
+    bool GetIsStatic(bool& on) const { return GetBoolean(KvVorl::isStatic, on); }
+    void SetIsStatic(bool on) { SetBoolean(KvVorl::isStatic, on); }
+
+    /// The type that this definition uses.
+    bool GetType(KvBase& type) const { return GetEntity(KvVorl::type, type); }
+    void SetType(const KvBase& type) { SetEntity(KvVorl::type, type.GetEntityPtr()); }
+    /// The definition that this member or local instance stands for.
+    bool GetInstanceOf(KvBase& definition) const { return GetEntity(KvVorl::instanceOf, definition); }
+    void SetInstanceOf(const KvBase& definition) { SetEntity(KvVorl::instanceOf, definition.GetEntityPtr()); }
+
+    /// The size in bytes; the bits of GetBitSize add to it.
+    bool GetByteSize(std::int32_t& bytes) const { return GetInteger(KvVorl::byteSize, bytes); }
+    void SetByteSize(std::int32_t bytes) { SetInteger(KvVorl::byteSize, bytes); }
+    void RemoveByteSize() { RemoveValues(KvVorl::byteSize); }
+    bool GetBitSize(std::int32_t& bits) const { return GetInteger(KvVorl::bitSize, bits); }
+    void SetBitSize(std::int32_t bits) { SetInteger(KvVorl::bitSize, bits); }
+    void RemoveBitSize() { RemoveValues(KvVorl::bitSize); }
+    /// The width in bits of a bit-field member.
+    bool GetBitFieldWidth(std::int32_t& bits) const { return GetInteger(KvVorl::bitFieldWidth, bits); }
+    void SetBitFieldWidth(std::int32_t bits) { SetInteger(KvVorl::bitFieldWidth, bits); }
+    /// The offset in bytes within the owner, or the address of a top-level instance.
+    bool GetByteOffset(std::int32_t& bytes) const { return GetInteger(KvVorl::byteOffset, bytes); }
+    void SetByteOffset(std::int32_t bytes) { SetInteger(KvVorl::byteOffset, bytes); }
+    void RemoveByteOffset() { RemoveValues(KvVorl::byteOffset); }
+    bool GetBitOffset(std::int32_t& bits) const { return GetInteger(KvVorl::bitOffset, bits); }
+    void SetBitOffset(std::int32_t bits) { SetInteger(KvVorl::bitOffset, bits); }
+    void RemoveBitOffset() { RemoveValues(KvVorl::bitOffset); }
+
+    /// The declaring and the defining file.
+    bool GetDeclFile(KvCFile& file) const { return GetEntity(KvVorl::declFile, file); }
+    void SetDeclFile(const KvCFile& file) { SetEntity(KvVorl::declFile, file.GetEntityPtr()); }
+    bool GetDefFile(KvCFile& file) const { return GetEntity(KvVorl::defFile, file); }
+    void SetDefFile(const KvCFile& file) { SetEntity(KvVorl::defFile, file.GetEntityPtr()); }
+
+    bool GetCalFunction(KvCalFunction& function) const;
+    void SetCalFunction(const KvCalFunction& function);
+    bool GetCalFunctionLocal(KvCalFunction& function) const;
+    void SetCalFunctionLocal(const KvCalFunction& function);
+    bool GetCalComponent(KvCalComponent& component) const;
+    void SetCalComponent(const KvCalComponent& component);
+    bool GetMemoryRegion(KvMemRegion& region) const;
+    void SetMemoryRegion(const KvMemRegion& region);
+    bool GetMappingScheme(KvMappingScheme& scheme) const;
+    void SetMappingScheme(const KvMappingScheme& scheme);
+
+    // The reference lists: the getter with a position answers an empty handle at or beyond the end, and raises
+    // JbSchemaException when the entity referred to is of another kind. Add inserts before `pos`.
+    std::uint32_t GetCalFunctionRefSize() const { return GetSize(KvVorl::calFunctionRef); }
+    KvCalFunction GetCalFunctionRef(std::uint32_t pos);
+    void SetCalFunctionRef(const KvCalFunction& function, std::uint32_t pos);
+    void AddCalFunctionRef(const KvCalFunction& function, std::uint32_t pos = kvAppend);
+    std::uint32_t GetCalGroupSize() const { return GetSize(KvVorl::calGroup); }
+    KvCalGroup GetCalGroup(std::uint32_t pos);
+    void SetCalGroup(const KvCalGroup& group, std::uint32_t pos);
+    void AddCalGroup(const KvCalGroup& group, std::uint32_t pos = kvAppend);
+    std::uint32_t GetVarCriterionSize() const { return GetSize(KvVorl::varCriterion); }
+    KvVarCriterion GetVarCriterion(std::uint32_t pos);
+    void SetVarCriterion(const KvVarCriterion& criterion, std::uint32_t pos);
+    void AddVarCriterion(const KvVarCriterion& criterion, std::uint32_t pos = kvAppend);
+
+    /// The name of the `cModifier` enumerator.
+    bool GetModifier(JbSymbol& modifier) const { return GetEnum(KvVorl::modifier, modifier); }
+    /// Raises JbTofaException (76/1011), before any change, when `cModifier` has no such enumerator.
+    void SetModifier(JbSymbol modifier) { SetEnum(KvVorl::modifier, KvVorl::cModifier, modifier); }
+
+    /// The sizes of an array of objects, for the applications.
+    bool GetObjectArraySize(std::int32_t& size, std::uint32_t pos) const {
+        return GetInteger(KvVorl::objectArraySize, size, pos);
+    }
+    void SetObjectArraySize(std::int32_t size, std::uint32_t pos) { SetInteger(KvVorl::objectArraySize, size, pos); }
+    void AddObjectArraySize(std::int32_t size, std::uint32_t pos = kvAppend) {
+        AddInteger(KvVorl::objectArraySize, size, pos);
+    }
+    void RemoveObjectArraySize() { RemoveValues(KvVorl::objectArraySize); }
+    /// The number of object array sizes; false when there are none (`count` is still set where the attribute
+    /// exists empty).
+    bool GetObjectArrayDim(std::int32_t& count) const;
+
+    // The list attributes, through their wrappers. The const getter wraps the list as the entity sees it,
+    // read-only, and is invalid when there is none; the other getter wraps the entity's own list, created empty
+    // when missing; the form with an output answers false, the output unchanged, when the list holds no value.
+    KvBaseArraySize GetArraySize() const { return KvBaseArraySize(SeenList(KvVorl::arraySize)); }
+    KvBaseArraySize GetArraySize() { return KvBaseArraySize(Writable(KvVorl::arraySize)); }
+    bool GetArraySize(KvBaseArraySize& sizes) const { return Filled(KvVorl::arraySize, sizes); }
+    KvBaseMembers GetCompoundMembers() const { return KvBaseMembers(SeenList(KvVorl::compoundMembers)); }
+    KvBaseMembers GetCompoundMembers() { return KvBaseMembers(Writable(KvVorl::compoundMembers)); }
+    bool GetCompoundMembers(KvBaseMembers& members) const { return Filled(KvVorl::compoundMembers, members); }
+    KvBaseMembers GetCalMembers() const { return KvBaseMembers(SeenList(KvVorl::calMembers)); }
+    KvBaseMembers GetCalMembers() { return KvBaseMembers(Writable(KvVorl::calMembers)); }
+    bool GetCalMembers(KvBaseMembers& members) const { return Filled(KvVorl::calMembers, members); }
+    KvBaseValue GetValue() const { return KvBaseValue(SeenList(KvVorl::value)); }
+    KvBaseValue GetValue() { return KvBaseValue(Writable(KvVorl::value)); }
+    bool GetValue(KvBaseValue& values) const { return Filled(KvVorl::value, values); }
+    KvAttributeArrayEmbedded<KvIfDataProxy> GetIfData() const;
+    KvAttributeArrayEmbedded<KvIfDataProxy> GetIfData();
+    bool GetIfData(KvAttributeArrayEmbedded<KvIfDataProxy>& proxies) const;
+    /// Whether the entity or its template has the list, even an empty one.
+    bool HasCompoundMembers() const { return Has(KvVorl::compoundMembers); }
+    bool HasCalMembers() const { return Has(KvVorl::calMembers); }
+    bool HasValue() const { return Has(KvVorl::value); }
+    /// The element of the list whose key is {kind, name}, without kind check; false when there is none.
+    bool GetCompoundMember(KvBase& member, JbSymbol kind, JbSymbol name) const;
+    bool GetCalMember(KvBase& member, JbSymbol kind, JbSymbol name) const;
+
+    // Structure
+    /// The enclosing type or instance, without kind check; false for a top-level entity.
+    bool GetParent(KvBase& parent) const;
+    /// The nested entity {kind, name}, without kind check; false when there is none.
+    bool GetDefinition(KvBase& definition, JbSymbol kind, JbSymbol name) const;
+    /// Removes the nested entity {kind, name}; false when there is none.
+    bool RemoveDefinition(JbSymbol kind, JbSymbol name) { return Alive().RemoveEntity({kind, name}); }
+
+    // Semantic getters
+    // The value that holds for the entity: its own, else one found along its type chain (instanceOf, type,
+    // element type) or its enclosing entities, as each attribute inherits. `mode` says valid, indirect (found on
+    // another entity), in template, and read-only where the value may not be changed here: always for sizes,
+    // offsets and constness; for what the definition or the enclosing entity supplies, also where it is the
+    // entity's own. Outputs are written only when the answer is true.
+    bool GetSemTypedef(bool& on, KvIMode* mode = nullptr) const;
+    bool GetSemIsConst(bool& on, KvIMode* mode = nullptr) const;
+    /// The own list alone, with at least one member; a caller's word keeps its bits but for the value origin.
+    bool GetSemCompoundMembers(KvBaseMembers& members, KvIMode* mode = nullptr) const;
+    bool GetSemMappingScheme(KvMappingScheme& scheme, KvIMode* mode = nullptr) const;
+    bool GetSemByteSize(std::int32_t& bytes, KvIMode* mode = nullptr) const;
+    bool GetSemBitSize(std::int32_t& bits, KvIMode* mode = nullptr) const;
+    bool GetSemByteOffset(std::int32_t& bytes, KvIMode* mode = nullptr) const;
+    bool GetSemBitOffset(std::int32_t& bits, KvIMode* mode = nullptr) const;
+    bool GetSemBitFieldWidth(std::int32_t& bits, KvIMode* mode = nullptr) const;
+    bool GetSemCalMembers(KvBaseMembers& members, KvIMode* mode = nullptr) const;
+    bool GetSemValue(KvBaseValue& values, KvIMode* mode = nullptr) const;
+    /// The array size along the type chain alone, without the rules of GetSemArraySize.
+    bool _GetSemArraySize(KvBaseArraySize& sizes, KvIMode* mode = nullptr) const;
+    /// The array size: the own one, else the definition's, else the type's or element type's. An array element
+    /// has none; a pointer never takes its type's.
+    bool GetSemArraySize(KvBaseArraySize& sizes, KvIMode* mode = nullptr) const;
+    bool GetSemCalFunction(KvCalFunction& function, KvIMode* mode = nullptr) const;
+    bool GetSemCalFunctionLocal(KvCalFunction& function, KvIMode* mode = nullptr) const;
+    bool GetSemCalComponent(KvCalComponent& component, KvIMode* mode = nullptr) const;
+    /// From the enclosing entities; an enumerator without one takes its enum tag's.
+    bool GetSemDeclFile(KvCFile& file, KvIMode* mode = nullptr) const;
+    bool GetSemDefFile(KvCFile& file, KvIMode* mode = nullptr) const;
+    bool GetSemMemoryRegion(KvMemRegion& region, KvIMode* mode = nullptr) const;
+    bool GetSemIsVolatile(bool& on, KvIMode* mode = nullptr) const;
+    bool GetSemIsStatic(bool& on, KvIMode* mode = nullptr) const;
+    /// From the enclosing entities, else the modifier of the defining file, else of the declaring file.
+    bool GetSemModifier(JbSymbol& modifier, KvIMode* mode = nullptr) const;
+    /// Only the enclosing entities supply these lists.
+    std::uint32_t GetSemCalGroupSize(KvIMode* mode = nullptr) const;
+    bool GetSemCalGroup(KvCalGroup& group, std::uint32_t pos, KvIMode* mode = nullptr) const;
+    std::uint32_t GetSemVarCriterionSize(KvIMode* mode = nullptr) const;
+    bool GetSemVarCriterion(KvVarCriterion& criterion, std::uint32_t pos, KvIMode* mode = nullptr) const;
+    /// The number of array dimensions, not counting the string length of an ASCII mapping scheme.
+    std::int32_t GetSemIntArraySize(KvIMode* mode = nullptr) const;
+    /// As above, with the first three sizes (-1 where there is no such dimension). A string that is an element
+    /// of a string array gives its length in `d1`. Sizes that are not valid are reported (2055, 2056).
+    std::int32_t GetSemIntArraySize(std::int32_t& d1, std::int32_t& d2, std::int32_t& d3,
+                                    KvIMode* mode = nullptr) const;
+
+    // Type chain
+    // A member or local instance refers to its definition (instanceOf); the end of those links is the root.
+    // A definition refers to its type (type), an instrumentation entity without one to its element type. Level
+    // 0 is the end of the root's type chain, the root has the highest level. A walk that reaches
+    // KvVorl::Max_Type_Level steps ends with the terminating message 1003.
+    /// Whether the entity is a type: marked typedef, or a tag or number type.
+    bool IsType() const;
+    /// The number of type links from the root to the end of its chain.
+    std::int32_t GetSemMaxLevels() const;
+    /// The entity at `level` of the root's type chain. Level 0: the end of the chain, true when a link was
+    /// followed or the end is a type itself (`out` is set either way). False, `out` unchanged, above the root.
+    bool GetSemType(KvBase& out, std::int32_t level) const;
+    /// The direct type: the entity's own, else the root's (indirect).
+    bool GetSemType(KvBase& type, KvIMode* mode) const;
+    /// The own type, else the root's type, else the root when that is a type; nothing for an entity without
+    /// instanceOf and type.
+    bool GetSemEndType(KvBase& type, KvIMode* mode = nullptr) const;
+    /// False when the links from this entity (instanceOf, type, element type) reach the bound, `count` being the
+    /// steps taken before; no message.
+    bool CheckCycle(std::int32_t& count) const;
+    /// The root, the walk starting after `depth` steps.
+    void _GetSemInstanceOf(KvBase& root, std::int32_t depth = 0) const;
+    /// As _GetSemInstanceOf, stopping at an array element.
+    void _GetSemInstanceOfNoArray(KvBase& root, std::int32_t depth = 0) const;
+
+protected:
+    void countLevel(std::int32_t& level) const;
+    bool _GetSemType(KvBase& out, std::int32_t levels, std::int32_t level, std::int32_t current) const;
+    bool _GetSemTypeLevelZero(KvBase& out, std::int32_t depth, bool useElemType) const;
+
+public:
+    // Type change, constness and value range
+    /// Makes `type` the entity's type, first emptying the own attributes that the new type supplies (files,
+    /// regions, values and a few more are never taken), and moves a top-level instance between the default bit
+    /// and RAM data regions as the new type asks. True when nothing was emptied, else the answer to warning
+    /// 2077. False, with nothing changed, when `type` is the entity itself or its chain leads back to it.
+    bool ChangeSemType(const KvBase& type) { return _ChangeSemType(type, false); }
+    /// As ChangeSemType, for the element type when `isElemType`.
+    bool _ChangeSemType(const KvBase& type, bool isElemType);
+    /// Sets the own constness from the memory region of a top-level instance (read-only memory makes it
+    /// constant, but for measurements); a nested entity or a type other than a pointer holds none.
+    void SetSemIsConst();
+    /// The smallest and largest value of the entity's type: a bit-packed library scheme gives 0 to 1, a number
+    /// type the range of its size, an enum tag that of the number type "int". True when the range comes from
+    /// one of those. `name` names the entity in messages (its representation name when empty); 2072 and 2079
+    /// are reported only when `report`, 1203 for a number type without size always.
+    bool _GetTypeMinMax(double& min, double& max, bool& isEnum, bool& isReal, bool report, std::string name) const;
+
+private:
+    JbConstAttributePtr SeenList(JbSymbol attr) const { return Alive().ConstAttribute(attr); }
+    JbAttributePtr Writable(JbSymbol attr) { return Alive().Attribute(attr); }
+    bool Has(JbSymbol attr) const { return bool(SeenList(attr)); }
+    template <class List> bool Filled(JbSymbol attr, List& list) const {
+        JbConstAttributePtr seen = SeenList(attr);
+        if (!seen || seen->Empty())
+            return false;
+        list = List(seen);
+        return true;
+    }
+
+public:
     // Nested entities
     // The entities nested in this type or instance (members, elements, local entities) of one kind and its
     // derived kinds: CTagIterator with CTagBegin() and CTagEnd(), and so on. Begin may stand on a placeholder

@@ -157,6 +157,27 @@ public:
     void AddCDefine(const KvCDefine& define, std::uint32_t pos = kvAppend);
     void SetCEnumerator(const KvCEnumerator& enumerator, std::uint32_t pos);
     void AddCEnumerator(const KvCEnumerator& enumerator, std::uint32_t pos = kvAppend);
+
+    // Evaluated sizes
+    /// The size of dimension `pos`: the integer, or the value of the define or enumerator (a define's real
+    /// value truncated toward zero). 0, with no message, without wrapper or beyond the last dimension. An element
+    /// that gives no integer (2056, then 0) or a size below 1 (2055) is reported on the entity that owns the
+    /// list, and the size is answered all the same. `isSigned`, when given, says whether the value is signed.
+    std::int32_t GetSemInteger(std::uint32_t pos, bool* isSigned = nullptr) const;
+};
+
+/// A list of members: the compound or calibration members of a type or instance, or the members of a tag.
+/// The element operations need an element at the position.
+class KvBaseMembers : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// The member at `pos`, without kind check.
+    KvBase GetBase(std::uint32_t pos) const;
+    /// The member whose key is {kind, name}, without kind check; false (`member` unchanged) when there is none.
+    bool GetBase(KvBase& member, JbSymbol kind, JbSymbol name) const;
+    void SetBase(const KvBase& member, std::uint32_t pos);
+    void AddBase(const KvBase& member, std::uint32_t pos = kvAppend);
 };
 
 /// The initial values of a C type or instance: embedded value entities (of a kind derived from `val`), or

@@ -1,6 +1,7 @@
 // Predicate iteration over kind lists, the ready-made queries of the C-language description and their
 // predicates.
 
+#include "vorl/cdesc.h"
 #include "vorl/iterators.h"
 
 #include "kvvorl/iteration.h"
@@ -143,52 +144,19 @@ namespace {
 
 KvRoot Handle(const JbEntityPtr& entity) { return KvRoot(entity, true); }
 
-bool Marked(const KvRoot& entity) { return kvvorl::HasOwnTemplateMark(entity); }
+bool Marked(const KvRoot& entity) { return entity.GetIsTemplate(); }
 
 bool IsTypedef(const KvRoot& entity) { return entity.GetBoolean(KvVorl::kv_typedef, 0); }
 
-bool IsType(const KvRoot& entity) {
-    return IsTypedef(entity) || entity.IsKindOf(KvVorl::cTag) || entity.IsKindOf(KvVorl::numberType);
-}
+bool IsType(const KvRoot& entity) { return KvBase(entity.GetEntityPtr(), true).IsType(); }
 
-/// The entity a type-chain link at position 0 leads to; a link to a removed entity or a placeholder is none.
-bool Follow(const KvRoot& from, JbSymbol link, KvRoot& to) { return from.GetEntity(link, to, 0); }
-
-/// Ends a walk along links that has gone on for as long as a chain may be: the chain runs in a circle.
-void Bound(std::int32_t depth, const KvRoot& reached) {
-    if (depth >= KvVorl::Max_Type_Level)
-        reached.MaxLevelTerminate();
-}
-
-/// The definition an instance stands for at the end of its `instanceOf` links; the entity itself without one.
-KvRoot Definition(const KvRoot& entity) {
-    KvRoot reached = entity;
-    for (std::int32_t depth = 0;; ++depth) {
-        Bound(depth, reached);
-        KvRoot next;
-        if (!Follow(reached, KvVorl::instanceOf, next))
-            return reached;
-        reached = next;
-    }
-}
-
-/// The last entity of the type chain of the entity's definition, along `type`, or `elemType` where an
-/// instrumentation entity has no `type`. False when no link was followed and the definition is no type
-/// itself; `end` then holds the definition.
+/// The last entity of the type chain of the entity's definition; false when no link was followed and the
+/// definition is no type itself (`end` then holds the definition).
 bool EndOfTypeChain(const KvRoot& entity, KvRoot& end) {
-    KvRoot reached = Definition(entity);
-    bool linked = false;
-    for (std::int32_t depth = 0;; ++depth) {
-        Bound(depth, reached);
-        KvRoot next;
-        if (!Follow(reached, KvVorl::type, next) &&
-            !(reached.IsKindOf(KvVorl::instrEntity) && Follow(reached, KvVorl::elemType, next)))
-            break;
-        reached = next;
-        linked = true;
-    }
+    KvBase reached;
+    bool found = KvBase(entity.GetEntityPtr(), true).GetSemType(reached, 0);
     end = reached;
-    return linked || IsType(reached);
+    return found;
 }
 
 /// The tag kind (struct, union or enum) of a tag, own or from its template.

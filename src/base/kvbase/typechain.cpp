@@ -1,0 +1,173 @@
+// The type chain of types and instances: the root at the end of the instanceOf links, the levels of the root's
+// type chain, and the bound that turns a cyclic chain into message 1003.
+
+#include "vorl/cdesc.h"
+#include "vorl/inherit.h"
+
+#include "kvbase/chain.h"
+
+namespace kvbase {
+
+bool TypeLink(const KvBase& from, KvBase& to, bool useElemType) {
+    return Link(from, KvVorl::type, to) ||
+           (useElemType && from.IsKindOf(KvVorl::instrEntity) && Link(from, KvVorl::elemType, to));
+}
+
+bool AnyLink(const KvBase& from, KvBase& to) { return Link(from, KvVorl::instanceOf, to) || TypeLink(from, to, true); }
+
+bool IsArrayElement(const KvRoot& entity) { return entity.InstanceName().Text().starts_with('['); }
+
+void Bound(std::int32_t steps, const KvRoot& reached) {
+    if (steps >= KvVorl::Max_Type_Level)
+        reached.MaxLevelTerminate();
+}
+
+} // namespace kvbase
+
+using kvbase::Bound;
+using kvbase::Link;
+using kvbase::TypeLink;
+
+bool KvBase::IsType() const {
+    return GetBoolean(KvVorl::kv_typedef) || IsKindOf(KvVorl::cTag) || IsKindOf(KvVorl::numberType);
+}
+
+void KvBase::_GetSemInstanceOf(KvBase& root, std::int32_t depth) const {
+    KvBase reached = *this;
+    for (KvBase next;; ++depth) {
+        Bound(depth, reached);
+        if (!Link(reached, KvVorl::instanceOf, next))
+            break;
+        reached = next;
+    }
+    root = reached;
+}
+
+void KvBase::_GetSemInstanceOfNoArray(KvBase& root, std::int32_t depth) const {
+    KvBase reached = *this;
+    for (KvBase next;; ++depth) {
+        Bound(depth, reached);
+        if (kvbase::IsArrayElement(reached) || !Link(reached, KvVorl::instanceOf, next))
+            break;
+        reached = next;
+    }
+    root = reached;
+}
+
+void KvBase::countLevel(std::int32_t& level) const {
+    KvBase reached = *this;
+    for (KvBase next;; ++level) {
+        Bound(level, reached);
+        if (!TypeLink(reached, next, true))
+            return;
+        reached = next;
+    }
+}
+
+std::int32_t KvBase::GetSemMaxLevels() const {
+    KvBase root;
+    _GetSemInstanceOf(root);
+    std::int32_t levels = 0;
+    root.countLevel(levels);
+    return levels;
+}
+
+bool KvBase::GetSemType(KvBase& out, std::int32_t level) const {
+    KvBase root;
+    _GetSemInstanceOf(root);
+    if (level == 0)
+        return root._GetSemTypeLevelZero(out, 0, true);
+    std::int32_t levels = 0;
+    root.countLevel(levels);
+    if (levels < level)
+        return false;
+    return root._GetSemType(out, levels, level, levels);
+}
+
+bool KvBase::_GetSemType(KvBase& out, std::int32_t levels, std::int32_t level, std::int32_t current) const {
+    KvBase reached = *this;
+    for (KvBase next; current != level; --current) {
+        // The chain was counted first and is no longer than the bound; the test guards a chain changed since.
+        Bound(levels - current, reached);
+        if (!TypeLink(reached, next, true))
+            return false;
+        reached = next;
+        out = reached;
+    }
+    out = reached;
+    return true;
+}
+
+bool KvBase::_GetSemTypeLevelZero(KvBase& out, std::int32_t depth, bool useElemType) const {
+    KvBase reached = *this;
+    bool linked = false;
+    for (KvBase next;; ++depth) {
+        Bound(depth, reached);
+        if (!TypeLink(reached, next, useElemType))
+            break;
+        reached = next;
+        linked = true;
+    }
+    out = reached;
+    return linked || reached.IsType();
+}
+
+bool KvBase::GetSemType(KvBase& type, KvIMode* mode) const {
+    KvIMode word;
+    KvBase found;
+    if (GetType(found)) {
+        word.SetValid(true);
+    } else {
+        KvBase root;
+        _GetSemInstanceOf(root);
+        if (root.GetType(found)) {
+            word.SetValid(true);
+            word.SetIndirect(true);
+        }
+    }
+    KvBase unused;
+    if (word.IsIndirect() || Link(*this, KvVorl::instanceOf, unused))
+        word.SetReadOnly(true);
+    else if (mode && !word.IsValid() && IsKindOf(KvVorl::instrEntity) &&
+             Resolve<TypeChain>(*this, KvVorl::elemType, unused, nullptr))
+        // The type of an instrumentation entity with an element type is not the caller's to set.
+        word.SetReadOnly(true);
+    if (word.IsValid())
+        type = found;
+    SetIMode(KvVorl::type, mode, word);
+    return word.IsValid();
+}
+
+bool KvBase::GetSemEndType(KvBase& type, KvIMode* mode) const {
+    KvIMode word;
+    KvBase found;
+    if (GetType(found)) {
+        word.SetValid(true);
+    } else {
+        // Only an instance takes its definition's type, or the definition itself where that is a type.
+        KvBase root;
+        _GetSemInstanceOf(root);
+        if (root != *this && (root.GetType(found) || root._GetSemTypeLevelZero(found, 0, false))) {
+            word.SetValid(true);
+            word.SetIndirect(true);
+        }
+    }
+    KvBase unused;
+    if (word.IsIndirect() || Link(*this, KvVorl::instanceOf, unused))
+        word.SetReadOnly(true);
+    if (word.IsValid())
+        type = found;
+    SetIMode(KvVorl::type, mode, word);
+    return word.IsValid();
+}
+
+bool KvBase::CheckCycle(std::int32_t& count) const {
+    KvBase reached = *this;
+    for (KvBase next;; ++count) {
+        if (count >= KvVorl::Max_Type_Level)
+            return false;
+        if (!kvbase::AnyLink(reached, next))
+            return true;
+        reached = next;
+    }
+}
