@@ -32,6 +32,10 @@ protected:
     KvBase Nested(const KvRoot& parent, JbSymbol kind, const std::string& name) {
         return KvBase(parent.GetEntityPtr()->AddEntity({kind, S(name.c_str())}));
     }
+    /// A number type of the empty project ("int", "unsigned char", "float", "bit" ...).
+    KvBase Builtin(const std::string& name) {
+        return KvBase(manager.GetJbManager().Entity({KvVorl::numberType, S(name.c_str())}));
+    }
     /// A number type of `bytes` bytes.
     KvBase Number(const std::string& name, std::int32_t bytes, bool isSigned) {
         KvBase n = Top(KvVorl::numberType, name);
