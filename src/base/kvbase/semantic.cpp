@@ -72,7 +72,7 @@ template <class Getter> bool FromEnumTag(const KvBase& e, bool found, KvIMode* m
 /// A mapping scheme whose last array dimension is the length of a string.
 bool IsAsciiScheme(const KvMappingScheme& scheme) {
     bool ascii = false;
-    if (scheme.GetBoolean(KvVorl::isAscii, ascii) && ascii)
+    if (scheme.GetSemIsAscii(ascii) && ascii)
         return true;
     return (scheme.IsKindOf(KvVorl::mappingSchemeCBase) || scheme.IsKindOf(KvVorl::mappingSchemeParameter)) &&
            scheme.InstanceName().Text() == "3";

@@ -146,8 +146,7 @@ void KvBase::SetSemIsConst() {
     if (topLevel && !IsType()) {
         KvMemRegion region;
         JbSymbol regionType;
-        // The region's own type, never inherited from a parent region.
-        const bool readOnlyMemory = GetSemMemoryRegion(region) && region.GetEnum(KvVorl::regionType, regionType) &&
+        const bool readOnlyMemory = GetSemMemoryRegion(region) && region.GetSemRegionType(regionType) &&
                                     (regionType == KvVorl::romCode || regionType == KvVorl::romData);
         if (readOnlyMemory && !IsKindOf(KvVorl::online)) {
             if (!constNow)
@@ -175,7 +174,7 @@ bool KvBase::_GetTypeMinMax(double& min, double& max, bool& isEnum, bool& isReal
 
     KvMappingScheme scheme;
     bool libBit = false;
-    if (t.GetSemMappingScheme(scheme) && scheme.GetBoolean(KvVorl::isLibBit, libBit) && libBit) {
+    if (t.GetSemMappingScheme(scheme) && scheme.GetSemIsLibBit(libBit) && libBit) {
         min = 0.0;
         max = 1.0;
         return true;
