@@ -211,6 +211,7 @@ public:
     bool GetCalMember(KvBase& member, JbSymbol kind, JbSymbol name) const;
 
     // Structure
+    using KvRoot::GetParent;
     /// The enclosing type or instance, without kind check; false for a top-level entity.
     bool GetParent(KvBase& parent) const;
     /// The nested entity {kind, name}, without kind check; false when there is none.

@@ -229,6 +229,7 @@ TEST_F(BaseAttributes, ParentsAndNestedDefinitions) {
     EXPECT_FALSE(e.GetParent(found)) << "a top-level entity has no parent";
     EXPECT_TRUE(member.GetParent(found));
     EXPECT_EQ(found, e);
+    EXPECT_EQ(member.GetParent(KvRoot::TopLevelParent), e) << "the handle's own form stays in reach";
     EXPECT_TRUE(e.GetDefinition(found, KvVorl::cBase, S("m")));
     EXPECT_EQ(found, member);
     EXPECT_FALSE(e.GetDefinition(found, KvVorl::cTag, S("m")));
