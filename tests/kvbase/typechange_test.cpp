@@ -1,5 +1,6 @@
 #include "kvbase/fixture.h"
 #include "vorl/messages.h"
+#include "vorl/project.h"
 
 #include <cmath>
 #include <limits>
@@ -99,6 +100,65 @@ TEST_F(TypeChange, AnEmptyTypeRemovesTheLinkAndAnElementTypeIsItsOwnLink) {
     EXPECT_TRUE(p.GetEntity(KvVorl::elemType, elem));
     EXPECT_EQ(elem, Builtin("int"));
     EXPECT_FALSE(p.GetType(type));
+}
+
+namespace {
+
+/// A top-level instance in a region, and the project's default RAM and bit data regions.
+class BitPlacement : public TypesTest {
+protected:
+    KvMemRegion ram, bits;
+    KvBase instance;
+    void SetUp() override {
+        TypesTest::SetUp();
+        ram = Region("ram", KvVorl::ramData, false);
+        bits = Region("bits", KvVorl::intRamData, true);
+        instance = InstanceOf(Builtin("int"), "x");
+    }
+    KvMemRegion Region(const std::string& name, JbSymbol type, bool bitAddressable) {
+        KvMemRegion region = Make<KvMemRegion>(KvVorl::memRegion, name);
+        region.SetEnum(KvVorl::regionType, KvVorl::memRegionType, type);
+        region.SetIsBitAddressable(bitAddressable);
+        return region;
+    }
+    void Settings() {
+        JbEntityPtr found = manager.GetJbManager().Entity({KvVorl::projectSettings, KvVorl::empty});
+        KvProjectSettings settings =
+            found ? KvProjectSettings(found) : Make<KvProjectSettings>(KvVorl::projectSettings, "");
+        settings.SetRamDataRegion(ram);
+        settings.SetBitDataRegion(bits);
+    }
+    std::string RegionOf(const KvBase& e) {
+        KvMemRegion region;
+        return e.GetMemoryRegion(region) ? region.InstanceName().Str() : "-";
+    }
+};
+
+} // namespace
+
+TEST_F(BitPlacement, ATopLevelInstanceMovesToMemoryOfItsSort) {
+    Settings();
+    instance.SetMemoryRegion(ram);
+    EXPECT_TRUE(instance.ChangeSemType(Builtin("bit")));
+    EXPECT_EQ(RegionOf(instance), "bits");
+    EXPECT_TRUE(instance.ChangeSemType(Builtin("unsigned char")));
+    EXPECT_EQ(RegionOf(instance), "ram");
+    EXPECT_TRUE(instance.ChangeSemType(Builtin("int")));
+    EXPECT_EQ(RegionOf(instance), "ram") << "a byte type in byte memory stays";
+
+    KvBase holder = InstanceOf(Builtin("int"), "holder");
+    holder.SetMemoryRegion(ram);
+    KvBase member = Nested(holder, KvVorl::cBase, "m");
+    EXPECT_TRUE(member.ChangeSemType(Builtin("bit")));
+    EXPECT_EQ(RegionOf(member), "-") << "only top-level instances move";
+}
+
+TEST_F(BitPlacement, NothingMovesWithoutSettings) {
+    instance.SetMemoryRegion(ram);
+    if (JbEntityPtr settings = manager.GetJbManager().Entity({KvVorl::projectSettings, KvVorl::empty}))
+        manager.GetJbManager().RemoveEntity(settings->Key());
+    EXPECT_TRUE(instance.ChangeSemType(Builtin("bit")));
+    EXPECT_EQ(RegionOf(instance), "ram");
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "vorl/inherit.h"
 #include "vorl/layout.h"
 #include "vorl/messages.h"
+#include "vorl/project.h"
 
 #include "ormlib/manager.h"
 
@@ -67,6 +68,26 @@ std::string AttributeWord(JbSymbol attr) {
     return attr == KvVorl::mappingScheme ? std::string("representation model") : attr.Str();
 }
 
+/// A top-level instance of the type "bit" belongs in bit-addressable memory, and one of any other type out of
+/// it: the instance moves to the project's default region of the other sort, where there is one.
+void PlaceByBitType(KvBase& e) {
+    KvBase type, parent;
+    if (!e.GetSemType(type, 0) || e.IsType() || e.GetParent(parent))
+        return;
+    const bool isBit = type.InstanceName() == KvVorl::bit;
+    KvMemRegion region, target;
+    bool bitAddressable = false;
+    const bool inBitMemory =
+        e.GetSemMemoryRegion(region) && region.GetSemIsBitAddressable(bitAddressable) && bitAddressable;
+    if (inBitMemory == isBit)
+        return;
+    KvProjectSettings settings;
+    if (!e.GetProjectSettings(settings))
+        return;
+    if (isBit ? settings.GetSemBitDataRegion(target) : settings.GetSemRamDataRegion(target))
+        e.SetMemoryRegion(target);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Value range
 
@@ -109,33 +130,34 @@ bool KvBase::_ChangeSemType(const KvBase& type, bool isElemType) {
     const JbSymbol link = isElemType ? KvVorl::elemType : KvVorl::type;
     if (!type.IsValid()) {
         RemoveValues(link);
-    } else {
-        // A type that is this entity, or whose chain comes back to it, would make the chain a circle.
-        if (LeadsTo(type, *this))
-            return false;
-        std::vector<JbSymbol> emptied;
-        const bool isPointer = TypeName() == KvVorl::cPointer;
-        for (auto a = Alive().AttributeBegin(); a != Alive().AttributeEnd(); ++a) {
-            JbSymbol name = (*a)->Name();
-            // The link being set is replaced below, not taken over from the type.
-            if (name == link || IsKeptOnTypeChange(name))
-                continue;
-            if (isPointer && (name == KvVorl::type || name == KvVorl::arraySize))
-                continue;
-            if (Supplies(type, name))
-                emptied.push_back(name);
-        }
-        for (JbSymbol name : emptied)
-            Alive().Attribute(name)->RemoveAll();
-        SetEntity(link, type.GetEntityPtr(), 0);
-        if (!emptied.empty()) {
-            std::string words;
-            for (JbSymbol name : emptied)
-                words.append(words.empty() ? "" : ", ").append(AttributeWord(name));
-            return SemWarning(Msg::AttributesDeletedForType, GetRepName(), words);
-        }
+        PlaceByBitType(*this);
+        return true;
     }
-    return true;
+    // A type that is this entity, or whose chain comes back to it, would make the chain a circle.
+    if (LeadsTo(type, *this))
+        return false;
+    std::vector<JbSymbol> emptied;
+    const bool isPointer = TypeName() == KvVorl::cPointer;
+    for (auto a = Alive().AttributeBegin(); a != Alive().AttributeEnd(); ++a) {
+        JbSymbol name = (*a)->Name();
+        // The link being set is replaced below, not taken over from the type.
+        if (name == link || IsKeptOnTypeChange(name))
+            continue;
+        if (isPointer && (name == KvVorl::type || name == KvVorl::arraySize))
+            continue;
+        if (Supplies(type, name))
+            emptied.push_back(name);
+    }
+    for (JbSymbol name : emptied)
+        Alive().Attribute(name)->RemoveAll();
+    SetEntity(link, type.GetEntityPtr(), 0);
+    PlaceByBitType(*this);
+    if (emptied.empty())
+        return true;
+    std::string words;
+    for (JbSymbol name : emptied)
+        words.append(words.empty() ? "" : ", ").append(AttributeWord(name));
+    return SemWarning(Msg::AttributesDeletedForType, GetRepName(), words);
 }
 
 void KvBase::SetSemIsConst() {
