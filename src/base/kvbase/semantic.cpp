@@ -83,11 +83,11 @@ bool HasAsciiScheme(const KvBase& e) {
     return e.GetSemMappingScheme(scheme) && IsAsciiScheme(scheme);
 }
 
-/// The walk of GetSemArraySize, collecting the value origin in `word`. An entity whose walk found nothing is
-/// not walked again, so that types reached both as type and as element type cost one walk.
+/// The walk of GetSemArraySize, collecting the value origin in `word` (the rule for listed members only when
+/// `origin` asks for it).
 class ArraySizeWalk {
 public:
-    ArraySizeWalk(KvBaseArraySize& out, KvIMode& word) : out_(out), word_(word) {}
+    ArraySizeWalk(KvBaseArraySize& out, KvIMode& word, bool origin) : out_(out), word_(word), origin_(origin) {}
 
     bool From(const KvBase& e, std::int32_t depth) {
         kvbase::Bound(depth, e);
@@ -100,11 +100,12 @@ public:
             word_.SetReadOnly(true);
             return false;
         }
-        if (std::find(failed_.begin(), failed_.end(), e.GetEntityPtr().get()) != failed_.end())
+        const JbEntity* entity = e.GetEntityPtr().get();
+        if (std::find(failed_.begin(), failed_.end(), entity) != failed_.end())
             return false;
         bool found = Beyond(e, depth);
-        if (!found)
-            failed_.push_back(e.GetEntityPtr().get());
+        if (!found && remember_)
+            failed_.push_back(entity);
         return found;
     }
 
@@ -113,14 +114,18 @@ private:
         KvBase next;
         if (kvbase::Link(e, KvVorl::instanceOf, next)) {
             bool found = Inherited(next, depth);
-            if (IsListedMember(e))
+            if (origin_ && IsListedMember(e))
                 word_.SetReadOnly(true);
             return found;
         }
         // A pointer's array size is its own: the type's describes what it points to.
-        if (e.TypeName() != KvVorl::cPointer && kvbase::Link(e, KvVorl::type, next) && Inherited(next, depth))
-            return true;
-        return e.IsKindOf(KvVorl::instrEntity) && kvbase::Link(e, KvVorl::elemType, next) && Inherited(next, depth);
+        KvBase type, elemType;
+        const bool hasType = e.TypeName() != KvVorl::cPointer && kvbase::Link(e, KvVorl::type, type);
+        const bool hasElemType = e.IsKindOf(KvVorl::instrEntity) && kvbase::Link(e, KvVorl::elemType, elemType);
+        // Only an entity with both links makes the walk branch. From there on what found nothing is remembered,
+        // so that types reached along both branches are walked once.
+        remember_ = remember_ || (hasType && hasElemType);
+        return (hasType && Inherited(type, depth)) || (hasElemType && Inherited(elemType, depth));
     }
 
     bool Inherited(const KvBase& next, std::int32_t depth) {
@@ -142,6 +147,8 @@ private:
 
     KvBaseArraySize& out_;
     KvIMode& word_;
+    const bool origin_;
+    bool remember_ = false;
     std::vector<const JbEntity*> failed_;
 };
 
@@ -203,7 +210,7 @@ bool KvBase::_GetSemArraySize(KvBaseArraySize& sizes, KvIMode* mode) const {
 
 bool KvBase::GetSemArraySize(KvBaseArraySize& sizes, KvIMode* mode) const {
     KvIMode word;
-    ArraySizeWalk(sizes, word).From(*this, 0);
+    ArraySizeWalk(sizes, word, mode != nullptr).From(*this, 0);
     if (word.IsIndirect() || HasInstanceOf(*this))
         word.SetReadOnly(true);
     SetIMode(KvVorl::arraySize, mode, word);
