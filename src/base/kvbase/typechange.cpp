@@ -63,10 +63,6 @@ bool LeadsTo(const KvBase& start, const KvBase& target) {
     return false;
 }
 
-/// The word that names an attribute in the list of warning 2077.
-std::string AttributeWord(JbSymbol attr) {
-    return attr == KvVorl::mappingScheme ? std::string("representation model") : attr.Str();
-}
 
 /// A top-level instance of the type "bit" belongs in bit-addressable memory, and one of any other type out of
 /// it: the instance moves to the project's default region of the other sort, where there is one.
@@ -156,7 +152,7 @@ bool KvBase::_ChangeSemType(const KvBase& type, bool isElemType) {
         return true;
     std::string words;
     for (JbSymbol name : emptied)
-        words.append(words.empty() ? "" : ", ").append(AttributeWord(name));
+        words.append(words.empty() ? "" : ", ").append(KvVorl::GetKindDisplayWord(name));
     return SemWarning(Msg::AttributesDeletedForType, GetRepName(), words);
 }
 
