@@ -282,22 +282,22 @@ bool KvBase::GetSemModifier(JbSymbol& modifier, KvIMode* mode) const {
 
 std::uint32_t KvBase::GetSemCalGroupSize(KvIMode* mode) const {
     std::uint32_t count = 0;
-    Resolve<EnclosingChain, ValueCount>(*this, KvVorl::calGroup, count, mode);
+    Resolve<ParentsChain, ValueCount>(*this, KvVorl::calGroup, count, mode);
     return count;
 }
 
 bool KvBase::GetSemCalGroup(KvCalGroup& group, std::uint32_t pos, KvIMode* mode) const {
-    return Resolve<EnclosingChain>(*this, KvVorl::calGroup, group, mode, pos);
+    return Resolve<ParentsChain>(*this, KvVorl::calGroup, group, mode, pos);
 }
 
 std::uint32_t KvBase::GetSemVarCriterionSize(KvIMode* mode) const {
     std::uint32_t count = 0;
-    Resolve<EnclosingChain, ValueCount>(*this, KvVorl::varCriterion, count, mode);
+    Resolve<ParentsChain, ValueCount>(*this, KvVorl::varCriterion, count, mode);
     return count;
 }
 
 bool KvBase::GetSemVarCriterion(KvVarCriterion& criterion, std::uint32_t pos, KvIMode* mode) const {
-    return Resolve<EnclosingChain>(*this, KvVorl::varCriterion, criterion, mode, pos);
+    return Resolve<ParentsChain>(*this, KvVorl::varCriterion, criterion, mode, pos);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
