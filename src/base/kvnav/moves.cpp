@@ -93,8 +93,9 @@ void KvNavigator::GoArrayElem(std::int32_t i, std::int32_t j, std::int32_t k) {
     const KvBase current = GetCurrent();
     KvBase element;
     if (AllReal()) {
-        const std::string name = _ArrayElemName(i, j, k, true, 0);
-        if (current.GetCompoundMember(element, current.TypeName(), JbSymbol::Intern(name))) {
+        // A name that nobody interned names no element; looking it up must not grow the symbol space.
+        const JbSymbol name = JbSymbol::Find(_ArrayElemName(i, j, k, true, 0));
+        if (name && current.GetCompoundMember(element, current.TypeName(), name)) {
             PushReal(Level{i, j, k, KvVorl::mkArrayElem, element});
             return;
         }
