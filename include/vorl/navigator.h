@@ -141,6 +141,14 @@ public:
     std::string GetRepInstanceName() const { return _GetRepName(Size() - 1, true); }
     /// The name of the position in messages: the type word of the current entity, a blank and the path.
     std::string GetRepName() const;
+    /// The position as people see it, from a format: the display name of the current entity (inherited from the
+    /// enclosing entities or the type chain), else the project's display format. The format's directives are
+    /// "%" then an optional l or u (lower or upper case) or 1 (indices from 1), then one letter: n the name, p
+    /// the C path of the owner's parent, P its display path, . a dot below the root, i and j the indices as
+    /// [i,j] or [i][j], I and J the same as the representation path shows them, x, y, z one index, X, Y, Z one
+    /// index as the representation path shows it, % a percent sign; any other letter stands for itself. Without
+    /// a display name and with project settings that have no format: the C path when `always`, else empty.
+    std::string GetDisplayPathName(bool always) const;
 
     // Semantic values of the position
     /// These ask the deepest level that exists as an entity, whatever virtual levels stand above it; false on a
@@ -193,6 +201,9 @@ private:
     std::string _GetULPathName(std::uint32_t level) const;
     std::string _GetRepName(std::uint32_t level, bool separate) const;
     void _GetIndexString(std::string& out, std::uint32_t level, std::int32_t which, bool separate) const;
+    std::string _GetDisplayPathName(std::uint32_t level) const;
+    /// The text of one directive of a display format at `level`, whose owner (the member) is at `owner`.
+    std::string Directive(char directive, std::uint32_t level, std::uint32_t owner, bool fromOne) const;
     /// The entity of the deepest real level; empty when there is none.
     KvBase DeepestReal() const { return realLevels_ > 0 ? levels_[realLevels_ - 1].entity : KvBase(); }
 

@@ -3,6 +3,7 @@
 #include "kvbase/fixture.h"
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
+#include "vorl/project.h"
 
 #include <string>
 #include <tuple>
@@ -585,6 +586,57 @@ TEST_F(NavigatorTest, AnElementLevelHasNoDimensionsOfItsOwn) {
     EXPECT_EQ(std::make_tuple(d2, d3), std::make_tuple(-1, -1));
     EXPECT_FALSE(mode.IsValid());
     EXPECT_TRUE(mode.IsReadOnly());
+}
+
+TEST_F(NavigatorTest, TheDisplayPathFollowsItsFormat) {
+    KvProjectSettings settings;
+    ASSERT_TRUE(inst.GetProjectSettings(settings));
+    KvBase tArr = InstanceOf(intType, "t");
+    tArr.GetArraySize().AddInteger(3);
+    tArr.GetArraySize().AddInteger(4);
+    KvBase one = InstanceOf(intType, "one");
+    one.GetArraySize().AddInteger(9);
+    struct Case {
+        const char* format;
+        KvBase root;
+        std::int32_t i, j;
+        const char* text;
+    };
+    for (const Case& c : {Case{"%n%1I", tArr, 0, 2, "t[0,2]"}, Case{"%n%J", tArr, 0, 2, "t[0][2]"},
+                          Case{"%1i|%j|%x,%1y", tArr, 0, 2, "[1,3]|[0][2]|0,3"}, Case{"%Ux", one, 4, -1, "4"},
+                          Case{"%1x", one, 4, -1, "5"}, Case{"%%", one, 4, -1, "%"}, Case{"%q", one, 4, -1, "q"},
+                          Case{"a%", one, 4, -1, "a"}, Case{"a%U", one, 4, -1, "a"}, Case{"%Y%X", tArr, 1, 3, "31"},
+                          Case{"%un", one, -1, -1, "ONE"}, Case{"<%.%P%p>", one, -1, -1, "<>"}}) {
+        settings.SetDisplayFormat(c.format);
+        KvNavigator nav(c.root);
+        if (c.i >= 0)
+            nav.GoArrayElem(c.i, c.j);
+        EXPECT_EQ(nav.GetDisplayPathName(false), c.text) << c.format;
+        EXPECT_EQ(nav.GetDisplayPathName(true), c.text) << c.format;
+    }
+    EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
+}
+
+TEST_F(NavigatorTest, TheDisplayPathOfAMemberNamesItsOwner) {
+    KvProjectSettings settings;
+    ASSERT_TRUE(inst.GetProjectSettings(settings));
+    settings.SetDisplayFormat("%P%.%n%1J");
+    KvNavigator nav(arr);
+    nav.GoArrayElem(2);
+    nav.GoMember(KvVorl::cBase, S("grid"));
+    nav.GoArrayElem(1, 0);
+    EXPECT_EQ(nav.GetDisplayPathName(false), "arr[2].grid[1][0]");
+    settings.SetDisplayFormat("%p|%n");
+    EXPECT_EQ(nav.GetDisplayPathName(false), "arr[2]|grid");
+}
+
+TEST_F(NavigatorTest, WithoutAFormatTheDisplayPathIsEmptyOrTheCPath) {
+    KvNavigator nav(grid2);
+    nav.GoArrayElem(1, 2);
+    EXPECT_EQ(nav.GetDisplayPathName(false), "");
+    EXPECT_EQ(nav.GetDisplayPathName(true), "grid2[1][2]");
+    grid2.SetDisplayName("G%x");
+    EXPECT_EQ(nav.GetDisplayPathName(false), "G1");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The navigator's levels: construction, comparison, the replay of its levels, what it answers for the deepest
-// real level, and its messages and names.
+// real level, and its messages.
 
 #include "vorl/navigator.h"
 #include "vorl/layout.h"
@@ -269,68 +269,3 @@ std::string KvNavigator::_ArrayElemName(std::int32_t i, std::int32_t j, std::int
     out += "]";
     return out;
 }
-
-std::string KvNavigator::_GetCPathName(std::uint32_t level, bool separate) const {
-    std::string out = GetRoot().InstanceName().Str();
-    for (std::uint32_t i = 1; i <= level; ++i) {
-        const Level& at = levels_[i];
-        if (at.kind == KvVorl::mkArrayElem)
-            out += _ArrayElemName(at.dim1, at.dim2, at.dim3, separate, 0);
-        else
-            out.append(".").append(at.entity.InstanceName().Text());
-    }
-    return out;
-}
-
-std::string KvNavigator::_GetULPathName(std::uint32_t level) const {
-    std::string out = GetRoot().InstanceName().Str();
-    for (std::uint32_t i = 1; i <= level; ++i) {
-        const Level& at = levels_[i];
-        if (at.kind != KvVorl::mkArrayElem) {
-            out.append("_").append(at.entity.InstanceName().Text());
-            continue;
-        }
-        for (std::int32_t index : {at.dim1, at.dim2, at.dim3})
-            if (index >= 0)
-                out += "_" + std::to_string(index);
-            else
-                break;
-    }
-    return out;
-}
-
-void KvNavigator::_GetIndexString(std::string& out, std::uint32_t level, std::int32_t which, bool separate) const {
-    const Level& at = levels_[level];
-    if (at.dim1 < 0 || level == 0)
-        return;
-    KvBaseArraySize sizes;
-    if (!levels_[level - 1].entity.GetSemArraySize(sizes)) {
-        Assert(__builtin_LINE(), "Array member in non array!");
-        return;
-    }
-    const std::uint32_t dims = sizes.Size();
-    const std::int32_t indices[3] = {at.dim1, at.dim2, at.dim3};
-    for (std::uint32_t n = 0; n < 3 && n < dims; ++n) {
-        if (indices[n] < 0 || (which != -1 && which != static_cast<std::int32_t>(n)))
-            continue;
-        if (which == -1)
-            out += n == 0 ? "[" : separate ? "][" : ",";
-        out += std::to_string(indices[n]);
-    }
-    if (which == -1 && dims >= 1)
-        out += "]";
-}
-
-std::string KvNavigator::_GetRepName(std::uint32_t level, bool separate) const {
-    std::string out = GetRoot().GetRepInstanceName(false);
-    for (std::uint32_t i = 1; i <= level; ++i) {
-        const Level& at = levels_[i];
-        if (at.kind == KvVorl::mkArrayElem)
-            _GetIndexString(out, i, -1, separate);
-        else
-            out.append(".").append(at.entity.GetRepInstanceName(false));
-    }
-    return out;
-}
-
-std::string KvNavigator::GetRepName() const { return GetCurrent().GetRepTypeName() + " " + GetRepInstanceName(); }
