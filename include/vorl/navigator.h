@@ -58,7 +58,8 @@ public:
     /// real or virtual. A level that can no longer be reached is reported as a failed assertion and left out.
     void Refresh();
 
-    // Levels. The forms without a level read the last one; a level must be below Size().
+    // Levels. The forms without a level read the last one. A level at or beyond Size(), and the last level of a
+    // navigator without levels, raise JbNullPointerException.
     std::uint32_t Size() const { return levels_.Size(); }
     /// Whether the current position, at least, does not exist as an entity.
     bool IsVirtual() const { return realLevels_ < Size(); }
@@ -173,8 +174,13 @@ private:
     class Stack {
     public:
         std::uint32_t Size() const { return size_; }
-        Level& operator[](std::uint32_t i) { return i < inPlace ? first_[i] : more_[i - inPlace]; }
-        const Level& operator[](std::uint32_t i) const { return i < inPlace ? first_[i] : more_[i - inPlace]; }
+        /// A level beyond the last raises JbNullPointerException, as an empty handle does.
+        Level& operator[](std::uint32_t i) {
+            if (i >= size_)
+                JbRefCountPtrBase::PtrIsNull();
+            return i < inPlace ? first_[i] : more_[i - inPlace];
+        }
+        const Level& operator[](std::uint32_t i) const { return const_cast<Stack&>(*this)[i]; }
         void Push(Level level);
         void Pop();
         void Clear();

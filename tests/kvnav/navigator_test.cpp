@@ -180,6 +180,21 @@ TEST_F(NavigatorTest, ElementNamesGiveAtMostThreeIndicesAndAnUnclosedBracketEnds
     }
 }
 
+TEST_F(NavigatorTest, ALevelThatIsNotThereRaisesAsAnEmptyHandleDoes) {
+    KvNavigator empty;
+    EXPECT_THROW_PTR(empty.GetCurrent(), JbNullPointerException);
+    EXPECT_THROW_PTR(empty.GoMember(KvVorl::cBase, S("a")), JbNullPointerException);
+    EXPECT_THROW_PTR(empty.GoArrayElem(1), JbNullPointerException);
+    EXPECT_THROW_PTR(empty.GetCPathName(), JbNullPointerException);
+    EXPECT_THROW_PTR(empty.GetRepName(), JbNullPointerException);
+    KvNavigator nav(inst);
+    EXPECT_THROW_PTR(nav.GetElem(1), JbNullPointerException);
+    EXPECT_THROW_PTR(nav.GetKind(7), JbNullPointerException);
+    empty.GoParent();
+    empty.RemoveGoRoot(true);
+    EXPECT_EQ(empty.Size(), 0u);
+}
+
 TEST_F(NavigatorTest, AnEntityThatIsNoListedMemberLeavesTheNavigatorOnItsParent) {
     KvBase stray = Nested(inst, KvVorl::cBase, "stray");
     KvNavigator nav(stray);
