@@ -9,6 +9,7 @@
 
 class KvAlias;
 class KvResponsible;
+class KvNavigator;
 
 /// An entity of kind `entity` or a kind derived from it.
 class KvEntity : public KvKind<KvRoot, KvVorl::entity> {
@@ -38,7 +39,7 @@ protected:
     /// false when none does.
     virtual bool _RemoveMember(EmbeddEntity how, KvEntity& member, JbSymbol attr);
     /// Whether the list holds `member` in the form `how`. The embedded form needs a type or instance (else
-    /// JbSchemaException) and finds the paths that name the member itself, with no member path below it.
+    /// JbSchemaException) and finds the paths that lead to the member's place in its top-level instance.
     virtual bool _LookUpMember(EmbeddEntity how, const KvEntity& member, JbSymbol attr) const;
     /// Moves the element at `from` to `to` (kvAppend: the last position), copying an inherited list first;
     /// nothing when either position is beyond the end.
@@ -58,6 +59,21 @@ protected:
     virtual JbConstAttributePtr _GetAttrPtrOfMember(JbEntityPtr member);
     /// The number of elements of the list as the entity sees it; `mode` is valid when there is one.
     std::uint32_t _ListSize(JbSymbol attr, KvIMode* mode) const;
+
+    // Member lists, navigator forms: an element is an embedded path whose `entity` is the navigator's root and
+    // whose member path leads from there to the navigator's position. Two elements hold the same member when
+    // their navigators are equal.
+    /// A navigator along the path at `pos`; false without the list, for an element that names no type or
+    /// instance, and for a path that does not fit the structure (each fault reported under the representation
+    /// name of this entity). The element at `pos` must exist.
+    virtual bool _GetMember(KvNavigator& member, JbSymbol attr, std::uint32_t pos) const;
+    /// Inserts a path to the navigator's position at `pos` (kvAppend appends). False, with nothing created, for
+    /// a navigator without levels or a list that holds no paths.
+    virtual bool _AddMember(const KvNavigator& member, JbSymbol attr, std::uint32_t pos);
+    /// Removes the first path equal to the navigator (copying an inherited list first); false when none is.
+    virtual bool _RemoveMember(const KvNavigator& member, JbSymbol attr);
+    /// Whether a path of the list is equal to the navigator.
+    virtual bool _LookUpMember(const KvNavigator& member, JbSymbol attr) const;
 
 public:
     // Descriptions, display names, comments, aliases and responsibles

@@ -13,6 +13,7 @@
 #include "vorl/layout.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
+#include "vorl/navigator.h"
 #include "vorl/project.h"
 #include "vorl/rix.h"
 #include "vorl/root.h"

@@ -84,4 +84,24 @@ TEST_F(Allocations, NoneWhileWalking) {
     EXPECT_GT(visits, 1000u) << "the walks did visit";
 }
 
+// A getter may build a navigator on the instance it is asked about.
+TEST_F(Allocations, NoneForANavigatorOnATopLevelInstance) {
+    KvBase instance(manager.GetJbManager().Entity({KvVorl::cBase, JbSymbol::Intern("td7")}));
+    KvBase array(manager.GetJbManager().Entity({KvVorl::cBase, JbSymbol::Intern("user")}));
+    counting = true;
+    for (int i = 0; i < 100; ++i) {
+        KvNavigator nav(instance);
+        KvNavigator copy = nav;
+        visits += copy == nav && !nav.IsVirtual() && nav.GetRoot() == instance;
+        nav.GoArrayElem(i);
+        visits += nav.Size() == 2 && nav.IsVirtual();
+        nav.GoParent();
+        nav = array;
+        visits += nav.Size() == 1;
+    }
+    counting = false;
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(visits, 300u);
+}
+
 } // namespace

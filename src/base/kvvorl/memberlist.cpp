@@ -4,6 +4,7 @@
 #include "vorl/cdesc.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
+#include "vorl/navigator.h"
 #include "vorl/wrappers.h"
 
 namespace {
@@ -22,11 +23,6 @@ bool IsPath(const JbEntity* element) { return element && element->IsKindOf(KvVor
 JbEntity* PathTarget(const JbEntity& path) {
     JbConstAttributePtr target = path.ConstAttribute(KvVorl::entity);
     return target ? target->EntityAt(0) : nullptr;
-}
-
-bool HasMemberPath(const JbEntity& path) {
-    JbConstAttributePtr steps = path.ConstAttribute(KvVorl::memberPath);
-    return steps && !steps->Empty();
 }
 
 // Whether the element at `pos` holds `member` in the form `how`.
@@ -130,17 +126,7 @@ bool KvEntity::_LookUpMember(EmbeddEntity how, const KvEntity& member, JbSymbol 
         KvBase base(member.GetEntityPtr());
         if (!base.GetEntityPtr())
             return false;
-        // Without walking member paths an embedded element is known to hold the member when it names the member
-        // itself, with no path below it.
-        JbConstAttributePtr list = Alive().ConstAttribute(attr);
-        if (!list)
-            return false;
-        for (std::uint32_t i = 0; i < list->Size(); ++i) {
-            JbEntity* element = list->EntityAt(i);
-            if (IsPath(element) && PathTarget(*element) == base.GetEntityPtr().get() && !HasMemberPath(*element))
-                return true;
-        }
-        return false;
+        return _LookUpMember(KvNavigator(base), attr);
     }
     JbConstAttributePtr list = Alive().ConstAttribute(attr);
     const JbEntity* target = member.GetEntityPtr().get();

@@ -1,0 +1,79 @@
+// The member lists whose elements lead into instances: each element an embedded path, compared as a navigator.
+
+#include "vorl/navigator.h"
+
+#include "ormlib/manager.h"
+
+namespace {
+
+// The navigator that a path element of a member list leads to, walked without messages; false for an element
+// that is no path, or names no type or instance that is still there.
+bool PathNavigator(const JbEntity* element, KvNavigator& out, KvMemberPath& steps) {
+    if (!element || !element->IsKindOf(KvVorl::path))
+        return false;
+    JbConstAttributePtr target = element->ConstAttribute(KvVorl::entity);
+    JbEntity* root = target ? target->EntityAt(0) : nullptr;
+    if (!root || root->IsDeleted() || !root->IsKindOf(KvVorl::base))
+        return false;
+    steps = KvMemberPath(element->ConstAttribute(KvVorl::memberPath));
+    out = KvNavigator(KvBase(JbEntityPtr(root), true), steps);
+    return true;
+}
+
+// The position of the first path of `list` that leads to `member`; kvAppend when none does.
+std::uint32_t FindPath(const JbConstAttributePtr& list, const KvNavigator& member) {
+    KvNavigator at;
+    KvMemberPath steps;
+    for (std::uint32_t i = 0; list && i < list->Size(); ++i)
+        if (PathNavigator(list->EntityAt(i), at, steps) && at == member)
+            return i;
+    return kvAppend;
+}
+
+} // namespace
+
+bool KvEntity::_GetMember(KvNavigator& member, JbSymbol attr, std::uint32_t pos) const {
+    JbConstAttributePtr list = Alive().ConstAttribute(attr);
+    if (!list)
+        return false;
+    JbEntity* element = list->EntityAt(pos);
+    if (!element)
+        JbRefCountPtrBase::PtrIsNull();
+    KvNavigator found;
+    KvMemberPath steps;
+    if (!PathNavigator(element, found, steps))
+        return false;
+    // The checked walk starts again from the root and says whether the path fits the structure on the way.
+    const bool ok = found.CheckPath(steps, GetRepName());
+    member = found;
+    return ok;
+}
+
+bool KvEntity::_AddMember(const KvNavigator& member, JbSymbol attr, std::uint32_t pos) {
+    JbEntity& holder = Alive();
+    JbEntityManager* database = holder.GetManager();
+    const JbMetaEntity* path = database ? database->Schema(KvVorl::path) : nullptr;
+    const JbMetaAttribute* meta = holder.Meta()->Attribute(attr);
+    if (member.Size() == 0 || !path || !meta || !meta->IsKindOf(path))
+        return false;
+    const KvBase root = member.GetRoot();
+    JbEntity& target = *root.GetEntityPtr();
+    target.CheckAlive();
+    if (target.GetManager() != database)
+        return false;
+    JbAttributePtr list = holder.Attribute(attr);
+    JbEntityPtr element = list->AddEmbedded(pos, {KvVorl::path, KvVorl::null});
+    element->Attribute(KvVorl::entity)->AddEntity(kvAppend, &target);
+    KvMemberPath steps(element->Attribute(KvVorl::memberPath));
+    member.SetMemberPath(steps);
+    return true;
+}
+
+bool KvEntity::_RemoveMember(const KvNavigator& member, JbSymbol attr) {
+    const std::uint32_t pos = FindPath(Alive().ConstAttribute(attr), member);
+    return pos != kvAppend && OwnCopy(attr)->Remove(pos);
+}
+
+bool KvEntity::_LookUpMember(const KvNavigator& member, JbSymbol attr) const {
+    return FindPath(Alive().ConstAttribute(attr), member) != kvAppend;
+}
