@@ -5,6 +5,16 @@
 #include "vorl/iterators.h"
 #include "vorl/wrappers.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KvConversion;
+class KvNumFormat;
+class KvPhysUnit;
+class KvCFile;
+class KvCEnumerator;
+
 class KvVal : public KvKind<KvRoot, KvVorl::val> {
 public:
     using KvKind::KvKind;
@@ -51,12 +61,96 @@ protected:
 
 class KvSubsystem : public KvKind<KvEntity, KvVorl::subsystem> {
 public:
+    using KvEntity::GetParent;
     using KvKind::KvKind;
+
+    // Subsystems
+    /// The enclosing subsystem; false (and `parent` unchanged) when there is none, or it is removed or a
+    /// placeholder. An empty handle removes the value.
+    bool GetParent(KvSubsystem& parent) const { return GetEntity(KvVorl::parent, parent, 0); }
+    void SetParent(const KvSubsystem& parent) { SetEntity(KvVorl::parent, parent.GetEntityPtr(), 0); }
+};
+
+// C files
+// Every reference getter answers false (and leaves its output) when there is no value, or the entity referred
+// to is removed or a placeholder; setting an empty handle removes the value. A getter of a list without
+// arguments is read-only on a const file (an invalid wrapper when there is no list, and nothing is created)
+// and writable otherwise: the writable form makes the file's own list, empty, when it has none.
+
+class KvBase;
+
+/// The ordered members of a file (`memberList`): references to types and instances and to defines. Positions
+/// count from 0; the element operations need an element at the position.
+class KvCFileMembers : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+    using KvAttributeBase::Remove;
+
+    /// Whether the member is a type or instance (of `base` or a kind derived from it).
+    bool IsBase(std::uint32_t pos) const { return Element(pos).IsKindOf(KvVorl::base); }
+    /// Whether the member is a define (exactly that kind).
+    bool IsCDefine(std::uint32_t pos) const { return ElementIs(KvVorl::cDefine, pos); }
+    // The member at `pos` in a handle of each class, without a kind check; empty beyond the end.
+    KvEntity Get(std::uint32_t pos) const { return KvEntity(ElementAt(pos), true); }
+    KvBase GetBase(std::uint32_t pos) const;
+    KvCDefine GetCDefine(std::uint32_t pos) const;
+    /// The member whose key is {type, name}; false (and `member` unchanged) when the list holds none.
+    bool Get(KvEntity& member, JbSymbol type, JbSymbol name) const;
+    /// Removes the member whose key is {type, name}; false when the list holds none.
+    bool Remove(JbSymbol type, JbSymbol name);
+    /// A reference in place of the member at `pos` (at the end: appended).
+    void SetBase(const KvBase& member, std::uint32_t pos);
+    void SetCDefine(const KvCDefine& member, std::uint32_t pos);
+    /// A reference inserted before `pos` (kvAppend appends).
+    void AddBase(const KvBase& member, std::uint32_t pos = kvAppend);
+    void AddCDefine(const KvCDefine& member, std::uint32_t pos = kvAppend);
 };
 
 class KvCFile : public KvKind<KvEntity, KvVorl::cFile> {
 public:
     using KvKind::KvKind;
+
+    bool GetSubsystem(KvSubsystem& subsystem) const { return GetEntity(KvVorl::subsystem, subsystem, 0); }
+    void SetSubsystem(const KvSubsystem& subsystem) { SetEntity(KvVorl::subsystem, subsystem.GetEntityPtr(), 0); }
+    /// Whether the file is a header; false also when the file does not say.
+    bool GetIsHeader() const { return GetBoolean(KvVorl::isHeader); }
+    bool GetIsHeader(bool& header) const { return GetBoolean(KvVorl::isHeader, header); }
+    void SetIsHeader(bool header) { SetBoolean(KvVorl::isHeader, header); }
+    /// The storage-class modifier, an enumerator name of `cModifier`.
+    bool GetModifier(JbSymbol& modifier) const { return GetEnum(KvVorl::modifier, modifier); }
+    /// Raises JbTofaException (76/1011), changing nothing, when `cModifier` has no such enumerator.
+    void SetModifier(JbSymbol modifier) { SetEnum(KvVorl::modifier, KvVorl::cModifier, modifier); }
+    bool GetStandard() const { return GetBoolean(KvVorl::standard); }
+    bool GetStandard(bool& standard) const { return GetBoolean(KvVorl::standard, standard); }
+    void SetStandard(bool standard) { SetBoolean(KvVorl::standard, standard); }
+    bool GetNoExport() const { return GetBoolean(KvVorl::noExport); }
+    bool GetNoExport(bool& noExport) const { return GetBoolean(KvVorl::noExport, noExport); }
+    void SetNoExport(bool noExport) { SetBoolean(KvVorl::noExport, noExport); }
+    bool GetPragma(std::string& pragma) const { return GetString(KvVorl::pragma, pragma); }
+    void SetPragma(const std::string& pragma) { SetString(KvVorl::pragma, pragma); }
+    /// Whether the order of the file's members is kept in the database (its member list), rather than left to
+    /// whoever writes the file out.
+    bool GetKeepOrderInDatabase(bool& keep) const { return GetBoolean(KvVorl::keepOrderInDatabase, keep); }
+    void SetKeepOrderInDatabase(bool keep) { SetBoolean(KvVorl::keepOrderInDatabase, keep); }
+
+    /// Whether the file, or its template, has a member list; an empty one counts.
+    bool HasMemberList() const;
+    KvCFileMembers GetMemberList() const;
+    KvCFileMembers GetMemberList();
+    /// The number of members; `mode` says valid when there is a list.
+    std::uint32_t MemberListSize(KvIMode* mode = nullptr) const { return _ListSize(KvVorl::memberList, mode); }
+    /// Moves the member at `from` to `to` (kvAppend: the last position); nothing when either is beyond the end.
+    void MoveSemMember(std::uint32_t from, std::uint32_t to) { _MoveMember(KvVorl::memberList, from, to); }
+
+    /// Whether the file, or its template, has a list of includes; an empty one counts.
+    bool HasIncludes() const;
+    KvAttributeArray<KvCFile> GetIncludes() const;
+    KvAttributeArray<KvCFile> GetIncludes();
+    /// The files written into this one before its own content, and after it.
+    KvAttributeArray<KvCFile> GetTopSubFiles() const;
+    KvAttributeArray<KvCFile> GetTopSubFiles();
+    KvAttributeArray<KvCFile> GetBottomSubFiles() const;
+    KvAttributeArray<KvCFile> GetBottomSubFiles();
 };
 
 class KvCDefine : public KvKind<KvEntity, KvVorl::cDefine> {
@@ -69,6 +163,63 @@ public:
     bool GetExpressionValue(KvValExpression& out) const;
     /// A new, empty expression in place of the first element of the own `value`, for SetExpression to fill.
     KvValExpression GetExpressionValue();
+
+    // Defines
+    // The value of a define is the first element of its `value` list: an embedded integer, real, text or
+    // expression. Reads see the define's list, else its template's; writes go to the define's own list, which
+    // starts as a copy of the template's where it has none, so that the elements after the first stay.
+
+    /// The value entity, checked to be a value (JbSchemaException otherwise); empty when there is none, or it
+    /// is removed or a placeholder.
+    KvVal GetVal() const;
+    /// The value entity, without a kind check; false (and `val` unchanged) as for the form above.
+    bool GetVal(KvVal& val) const { return GetEntity(KvVorl::value, val, 0); }
+    /// A new, empty value entity of `kind` in place of the first element; the caller fills it.
+    KvVal SetVal(JbSymbol kind);
+
+    /// The kind of the value entity; false when there is none.
+    bool GetTypeOfValue(JbSymbol& kind) const;
+    /// The number of an integer (respectively real) value; false, with the output unchanged, for any other.
+    bool GetIntValue(std::int32_t& value) const;
+    bool GetRealValue(double& value) const;
+    /// The texts of every text element of the list, joined in list order; false when there is none.
+    bool GetStringValue(std::string& value) const;
+    /// A new value entity holding the number or text, in place of the first element.
+    void SetIntValue(std::int32_t value);
+    void SetRealValue(double value);
+    void SetStringValue(const std::string& value);
+
+    /// Whether an integer value is printed in hexadecimal; an integer define so marked that is negative is
+    /// read by expressions as its unsigned bit pattern.
+    bool GetDisplayIntValueInHex(bool& hex) const { return GetBoolean(KvVorl::displayIntValueInHex, hex); }
+    void SetDisplayIntValueInHex(bool hex) { SetBoolean(KvVorl::displayIntValueInHex, hex); }
+    /// Whether a text value is printed as a character constant (the text then has one character).
+    bool GetDisplayStringValueAsChar(bool& asChar) const {
+        return GetBoolean(KvVorl::displayStringValueAsChar, asChar);
+    }
+    void SetDisplayStringValueAsChar(bool asChar) { SetBoolean(KvVorl::displayStringValueAsChar, asChar); }
+    /// Whether a text value is printed as it stands, as tokens rather than a string literal.
+    bool GetDisplayStringValueAsTokenString(bool& tokens) const {
+        return GetBoolean(KvVorl::displayStringValueAsTokenString, tokens);
+    }
+    void SetDisplayStringValueAsTokenString(bool tokens) {
+        SetBoolean(KvVorl::displayStringValueAsTokenString, tokens);
+    }
+    /// The file that holds the `#define`.
+    bool GetDefFile(KvCFile& file) const;
+    void SetDefFile(const KvCFile& file);
+
+    /// The value entity, as GetVal(val), with its origin.
+    bool GetSemVal(KvVal& val, KvIMode* mode = nullptr) const;
+    bool GetSemDefFile(KvCFile& file, KvIMode* mode = nullptr) const;
+    /// The integer value of an integer define, or of an expression with an integer result; `isSigned` (when
+    /// given) says whether that result is signed. An unsigned result is handed out as its 32-bit pattern.
+    /// False for any other value, and for an expression that cannot be evaluated (reported as message 2403).
+    bool GetSemIntValue(std::int32_t& value, bool* isSigned = nullptr) const;
+
+private:
+    /// A new value entity of `kind` at the head of the define's own list.
+    JbEntityPtr NewValue(JbSymbol kind);
 };
 
 class KvCTag;
@@ -375,19 +526,99 @@ public:
 class KvCEnumerator : public KvKind<KvBase, KvVorl::cEnumerator> {
 public:
     using KvKind::KvKind;
+
+    // Enumerators
+    // An enumerator's value is its explicit value where it has a usable one: the first element of its `value`
+    // list, an integer, an expression with an integer result, or a reference to another enumerator or to a
+    // define that gives an integer. Otherwise it is the implicit value: one more than the value of the
+    // enumerator before it in its enum (the tag that lists it in `members`), the first counting from 0.
+    // `isSigned`, when given, is written by the explicit values read on the way; the last one stays. Values
+    // that refer to each other in a circle end with the terminating message 1003.
+
+    /// The explicit value; false when there is none that gives an integer.
+    bool GetIntValue(std::int32_t& value, bool* isSigned = nullptr) const;
+    /// The explicit value, else the implicit one; false (and `value` unchanged) for an enumerator without an
+    /// explicit value that no enum lists. `mode` says valid for an explicit value, valid and indirect for an
+    /// implicit one, as they stand for the `value` attribute.
+    bool GetSemIntValue(std::int32_t& value, bool* isSigned = nullptr, KvIMode* mode = nullptr) const;
+    /// The same value; 0 when there is none.
+    std::int32_t GetSemIntValue(bool* isSigned = nullptr) const;
+    /// A new integer holding `value` in place of the first element of the enumerator's own `value` list.
+    void SetIntValue(std::int32_t value);
+};
+
+/// One enumerator of an enum with its value, as the enum's walk finds it.
+struct KvEnumeratorValue {
+    KvCEnumerator enumerator;
+    std::int32_t value = 0;
 };
 
 class KvCPointer : public KvKind<KvBase, KvVorl::cPointer> {
 public:
     using KvKind::KvKind;
+
+    // Pointers
+    /// Whether the pointer is a void pointer.
+    bool GetIsVoidPtr(bool& isVoid) const { return GetBoolean(KvVorl::isVoidPtr, isVoid); }
+    void SetIsVoidPtr(bool isVoid) { SetBoolean(KvVorl::isVoidPtr, isVoid); }
+    /// Whether a generated initialisation casts the target's address to the pointer's type.
+    bool GetExplicitCast(bool& cast) const { return GetBoolean(KvVorl::explicitCast, cast); }
+    void SetExplicitCast(bool cast) { SetBoolean(KvVorl::explicitCast, cast); }
+    /// The type or instance that the pointer is initialised with; false when there is no `init`, or it refers
+    /// to nothing, to a removed entity or to a placeholder.
+    bool GetInit(KvBase& target) const { return GetPathEntity(KvVorl::init, target); }
+    /// The place below that target, read-only (invalid when the path names none); false when there is no `init`.
+    bool GetInit(KvMemberPath& path) const;
 };
 
 class KvCTag : public KvKind<KvBase, KvVorl::cTag> {
 public:
     using KvKind::KvKind;
+
+    // Tags
+    /// Whether the tag has no name of its own in the C source.
+    bool GetAnonymous() const { return GetBoolean(KvVorl::anonymous); }
+    bool GetAnonymous(bool& anonymous) const { return GetBoolean(KvVorl::anonymous, anonymous); }
+    void SetAnonymous(bool anonymous) { SetBoolean(KvVorl::anonymous, anonymous); }
+    /// struct, union or enum (KvVorl::kv_struct, kv_union, kv_enum).
+    bool GetKind(JbSymbol& kind) const { return GetEnum(KvVorl::kind, kind); }
+    /// Raises JbTofaException (76/1011), changing nothing, when `cKind` has no such enumerator.
+    void SetKind(JbSymbol kind) { SetEnum(KvVorl::kind, KvVorl::cKind, kind); }
+    /// Whether the tag, or its template, has a member list; an empty one counts.
+    bool HasMembers() const;
+
+    /// The enumerators of an enum with their values, in the order of `members`, in one pass over the list; the
+    /// values are those that KvCEnumerator::GetSemIntValue gives. Empty for a tag whose kind is not enum.
+    std::vector<KvEnumeratorValue> GetSemEnumeratorValues() const;
 };
 
 class KvNumberType : public KvKind<KvBase, KvVorl::numberType> {
 public:
     using KvKind::KvKind;
+
+    // Number types
+    bool GetConversion(KvConversion& conversion) const;
+    void SetConversion(const KvConversion& conversion);
+    /// Whether the type is one of the language's own.
+    bool GetBuiltin() const { return GetBoolean(KvVorl::builtin); }
+    bool GetBuiltin(bool& builtin) const { return GetBoolean(KvVorl::builtin, builtin); }
+    void SetBuiltin(bool builtin) { SetBoolean(KvVorl::builtin, builtin); }
+    bool GetLogicalBuiltin(bool& builtin) const { return GetBoolean(KvVorl::logicalBuiltin, builtin); }
+    void SetLogicalBuiltin(bool builtin) { SetBoolean(KvVorl::logicalBuiltin, builtin); }
+    /// Whether the type is a floating-point type.
+    bool GetIsReal() const { return GetBoolean(KvVorl::isReal); }
+    bool GetIsReal(bool& real) const { return GetBoolean(KvVorl::isReal, real); }
+    void SetIsReal(bool real) { SetBoolean(KvVorl::isReal, real); }
+    bool GetSigned() const { return GetBoolean(KvVorl::kv_signed); }
+    bool GetSigned(bool& isSigned) const { return GetBoolean(KvVorl::kv_signed, isSigned); }
+    void SetSigned(bool isSigned) { SetBoolean(KvVorl::kv_signed, isSigned); }
+    bool GetNumFormat(KvNumFormat& format) const;
+    void SetNumFormat(const KvNumFormat& format);
+    bool GetPhysUnit(KvPhysUnit& unit) const;
+    void SetPhysUnit(const KvPhysUnit& unit);
+    /// The smallest and the largest value of the type, as internal values.
+    bool GetLowerLimit(double& limit) const { return GetReal(KvVorl::lowerLimit, limit); }
+    void SetLowerLimit(double limit) { SetReal(KvVorl::lowerLimit, limit); }
+    bool GetUpperLimit(double& limit) const { return GetReal(KvVorl::upperLimit, limit); }
+    void SetUpperLimit(double limit) { SetReal(KvVorl::upperLimit, limit); }
 };
