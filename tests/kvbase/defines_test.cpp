@@ -173,3 +173,44 @@ TEST_F(Define, FlagsAndDefiningFile) {
     define.SetDefFile(KvCFile());
     EXPECT_FALSE(define.GetDefFile(found));
 }
+
+TEST_F(Define, TheIntegerValueOfIntegersAndOfIntegerExpressions) {
+    KvCDefine zero = Make<KvCDefine>(KvVorl::cDefine, "ZERO");
+    zero.SetIntValue(0);
+    KvCDefine allBits = Make<KvCDefine>(KvVorl::cDefine, "ALL_BITS");
+    allBits.SetIntValue(-1);
+    allBits.SetDisplayIntValueInHex(true);
+    KvCDefine half = Make<KvCDefine>(KvVorl::cDefine, "HALF");
+    half.SetRealValue(0.5);
+
+    struct Case {
+        const char* expression;
+        bool found;
+        std::int32_t value;
+        bool isSigned;
+    };
+    for (const Case& c : {Case{"1 + 2 * 3", true, 7, true}, Case{"ALL_BITS", true, -1, false},
+                          Case{"ALL_BITS - 1", true, -2, false}, Case{"2147483647 + 1", true, -2147483647 - 1, true},
+                          Case{"HALF * 4", false, 99, false}, Case{"7 / ZERO", false, 99, false}}) {
+        recorder.Clear();
+        ASSERT_TRUE(define.GetExpressionValue().SetExpression(c.expression)) << c.expression << recorder.All();
+        std::int32_t value = 99;
+        bool isSigned = !c.isSigned;
+        EXPECT_EQ(define.GetSemIntValue(value, &isSigned), c.found) << c.expression;
+        EXPECT_EQ(value, c.value) << c.expression;
+        if (c.found) {
+            EXPECT_EQ(isSigned, c.isSigned) << c.expression;
+        }
+    }
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{2403}) << "the failed evaluation is reported";
+
+    std::int32_t value = 0;
+    bool isSigned = false;
+    ASSERT_TRUE(zero.GetSemIntValue(value, &isSigned));
+    EXPECT_TRUE(isSigned);
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(half.GetSemIntValue(value)) << "a real define has no integer value";
+    define.SetStringValue("7");
+    EXPECT_FALSE(define.GetSemIntValue(value));
+    EXPECT_FALSE(Make<KvCDefine>(KvVorl::cDefine, "EMPTY").GetSemIntValue(value));
+}

@@ -3,13 +3,15 @@
 #include "vorl/cdesc.h"
 #include "vorl/inherit.h"
 
+#include "kvbase/integers.h"
+
 namespace {
 
 // The value entities of a define, as the define sees its list (its own, else its template's).
 JbConstAttributePtr Values(const JbEntity& define) { return define.ConstAttribute(KvVorl::value); }
 
 // The value entity at the head of the list; null when there is none.
-const JbEntity* FirstValue(const JbEntity& define) {
+JbEntity* FirstValue(const JbEntity& define) {
     JbConstAttributePtr values = Values(define);
     return values ? values->EntityAt(0) : nullptr;
 }
@@ -94,4 +96,39 @@ bool KvCDefine::GetSemVal(KvVal& val, KvIMode* mode) const {
 
 bool KvCDefine::GetSemDefFile(KvCFile& file, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::defFile, file, mode);
+}
+
+bool kvbase::IntegerResult(const KvValExpression& expression, std::int32_t& value, bool& isSigned) {
+    KvValExpression::EValType type = KvValExpression::ValTypeNone;
+    const double result = expression.CalculateValue(type);
+    if (type != KvValExpression::ValTypeInt && type != KvValExpression::ValTypeUnsigned)
+        return false;
+    // Either kind of result is a whole number of 32 bits, which a double holds exactly; an unsigned one is
+    // handed out as its bit pattern. A result beyond them would be the evaluation's fault, and is not taken.
+    if (!(result >= -2147483648.0 && result < 4294967296.0))
+        return false;
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(result)));
+    isSigned = type == KvValExpression::ValTypeInt;
+    return true;
+}
+
+bool KvCDefine::GetSemIntValue(std::int32_t& value, bool* isSigned) const {
+    JbEntity* first = FirstValue(Alive());
+    if (!first)
+        return false;
+    if (first->Kind() == KvVorl::valInt) {
+        if (isSigned)
+            *isSigned = true;
+        return GetIntValue(value);
+    }
+    if (first->Kind() != KvVorl::valExpression)
+        return false;
+    std::int32_t result = 0;
+    bool resultSigned = true;
+    if (!kvbase::IntegerResult(KvValExpression(JbEntityPtr(first), true), result, resultSigned))
+        return false;
+    value = result;
+    if (isSigned)
+        *isSigned = resultSigned;
+    return true;
 }
