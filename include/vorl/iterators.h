@@ -293,9 +293,8 @@ bool TypeIsTemplatePredicate(const JbEntityPtr& candidate);
 bool DefinitionIsTemplatePredicate(const JbEntityPtr& candidate);
 /// Not marked as a template, and the integer value of the define is above 0.
 bool CDefinePosIntPredicate(const JbEntityPtr& candidate);
-/// Not marked as a template, and the explicit integer value of the enumerator is above 0. Only a value held as
-/// an integer value entity is read; one given by an expression or by reference to a define or another
-/// enumerator counts as none.
+/// Not marked as a template, and the explicit integer value of the enumerator (KvCEnumerator::GetIntValue) is
+/// above 0; an implicit value does not count.
 bool CEnumeratorPosIntPredicate(const JbEntityPtr& candidate);
 /// A define or an enumerator (of exactly these kinds) as the two predicates above; false for any other kind.
 bool DimensionsPredicate(const JbEntityPtr& candidate);

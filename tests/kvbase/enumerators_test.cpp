@@ -265,3 +265,16 @@ TEST_F(Enumerators, AnExpressionGivesAValueWhenItsResultIsAnInteger) {
     }
     EXPECT_EQ(first.GetSemIntValue(), 0);
 }
+
+TEST_F(Enumerators, ThePositiveValueQueryReadsEveryExplicitValue) {
+    KvCTag tag = Enum("gear");
+    KvCEnumerator first = Add(tag, "FIRST", 2), implicitOne = Add(tag, "IMPLICIT"), alias = Add(tag, "ALIAS"),
+                  negative = Add(tag, "NEGATIVE", -4);
+    Refer(alias, first);
+    struct Case {
+        KvCEnumerator e;
+        bool positive;
+    };
+    for (const Case& c : {Case{first, true}, Case{implicitOne, false}, Case{alias, true}, Case{negative, false}})
+        EXPECT_EQ(KvVorl::CEnumeratorPosIntPredicate(c.e.GetEntityPtr()), c.positive) << c.e.InstanceName().Str();
+}

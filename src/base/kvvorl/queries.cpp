@@ -162,15 +162,6 @@ bool EndOfTypeChain(const KvRoot& entity, KvRoot& end) {
 /// The tag kind (struct, union or enum) of a tag, own or from its template.
 bool TagKind(const KvRoot& tag, JbSymbol& kind) { return tag.GetEnum(KvVorl::kind, kind, 0); }
 
-/// The integer of a define or an enumerator whose first `value` is an integer value entity; 0 otherwise.
-std::int32_t IntegerValue(const KvRoot& entity) {
-    JbEntityPtr first = entity.GetEntity(KvVorl::value, 0);
-    std::int32_t number = 0;
-    if (first && first->IsKindOf(KvVorl::valInt))
-        Handle(first).GetInteger(KvVorl::value, number, 0);
-    return number;
-}
-
 bool HasTagKind(const KvRoot& tag, const void* data) {
     JbSymbol kind;
     return data && TagKind(tag, kind) && kind == *static_cast<const JbSymbol*>(data);
@@ -204,13 +195,15 @@ bool KvVorl::DefinitionIsTemplatePredicate(const JbEntityPtr& candidate) {
 }
 
 bool KvVorl::CDefinePosIntPredicate(const JbEntityPtr& candidate) {
-    KvRoot e = Handle(candidate);
-    return !Marked(e) && IntegerValue(e) > 0;
+    KvCDefine e(candidate, true);
+    std::int32_t value = 0;
+    return !Marked(e) && e.GetIntValue(value) && value > 0;
 }
 
 bool KvVorl::CEnumeratorPosIntPredicate(const JbEntityPtr& candidate) {
-    KvRoot e = Handle(candidate);
-    return !Marked(e) && IntegerValue(e) > 0;
+    KvCEnumerator e(candidate, true);
+    std::int32_t value = 0;
+    return !Marked(e) && e.GetIntValue(value) && value > 0;
 }
 
 bool KvVorl::DimensionsPredicate(const JbEntityPtr& candidate) {
