@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class KvConversion;
 class KvNumFormat;
@@ -547,12 +546,6 @@ public:
     void SetIntValue(std::int32_t value);
 };
 
-/// One enumerator of an enum with its value, as the enum's walk finds it.
-struct KvEnumeratorValue {
-    KvCEnumerator enumerator;
-    std::int32_t value = 0;
-};
-
 class KvCPointer : public KvKind<KvBase, KvVorl::cPointer> {
 public:
     using KvKind::KvKind;
@@ -586,10 +579,6 @@ public:
     void SetKind(JbSymbol kind) { SetEnum(KvVorl::kind, KvVorl::cKind, kind); }
     /// Whether the tag, or its template, has a member list; an empty one counts.
     bool HasMembers() const;
-
-    /// The enumerators of an enum with their values, in the order of `members`, in one pass over the list; the
-    /// values are those that KvCEnumerator::GetSemIntValue gives. Empty for a tag whose kind is not enum.
-    std::vector<KvEnumeratorValue> GetSemEnumeratorValues() const;
 };
 
 class KvNumberType : public KvKind<KvBase, KvVorl::numberType> {

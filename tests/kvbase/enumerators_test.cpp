@@ -200,31 +200,24 @@ TEST_F(Enumerators, SetIntValueReplacesTheHead) {
     EXPECT_TRUE(isSigned);
 }
 
-TEST_F(Enumerators, TheWholeEnumInOnePassAgreesWithEachEnumerator) {
+TEST_F(Enumerators, ALargeEnumCountsAsC) {
     KvCTag tag = Enum("large");
     std::vector<KvCEnumerator> all;
+    std::vector<std::int32_t> expected;
+    std::int32_t counter = -1;
     for (int i = 0; i < 1000; ++i) {
         std::optional<std::int32_t> value;
         if (i % 97 == 0)
             value = i * 3 - 500;
         all.push_back(Add(tag, "E" + std::to_string(i), value));
-        if (i == 500)
-            Refer(all.back(), all[10]);
+        counter = value ? *value : counter + 1;
+        expected.push_back(counter);
+        if (i % 10 == 0)
+            tag.AddEntity(KvVorl::members, Make<KvCBase>(KvVorl::cBase, "b" + std::to_string(i)).GetEntityPtr());
     }
-    tag.AddEntity(KvVorl::members, Make<KvCBase>(KvVorl::cBase, "skipped").GetEntityPtr());
-    std::vector<KvEnumeratorValue> values = tag.GetSemEnumeratorValues();
-    ASSERT_EQ(values.size(), all.size());
-    for (std::size_t i = 0; i < all.size(); i += 37) {
-        EXPECT_EQ(values[i].enumerator, all[i]);
-        EXPECT_EQ(values[i].value, all[i].GetSemIntValue()) << i;
-    }
-    EXPECT_EQ(values[0].value, -500);
-    EXPECT_EQ(values[1].value, -499);
-    EXPECT_EQ(values[500].value, all[10].GetSemIntValue());
-    EXPECT_EQ(values[501].value, values[500].value + 1);
-    EXPECT_EQ(values.back().value, values[999 - 999 % 97].value + 999 % 97);
-
-    EXPECT_TRUE(Enum("record", KvVorl::kv_struct).GetSemEnumeratorValues().empty());
+    for (std::size_t i = 0; i < all.size(); i += 37)
+        EXPECT_EQ(all[i].GetSemIntValue(), expected[i]) << i;
+    EXPECT_EQ(all.back().GetSemIntValue(), expected.back());
 }
 
 TEST_F(Enumerators, AnExpressionGivesAValueWhenItsResultIsAnInteger) {

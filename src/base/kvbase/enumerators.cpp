@@ -214,16 +214,3 @@ void KvCEnumerator::SetIntValue(std::int32_t value) {
     JbEntityPtr number = OwnCopy(KvVorl::value)->SetEmbedded(0, {KvVorl::valInt, KvVorl::null});
     number->Attribute(KvVorl::value)->AddLong(JbAttribute::append, value);
 }
-
-std::vector<KvEnumeratorValue> KvCTag::GetSemEnumeratorValues() const {
-    std::vector<KvEnumeratorValue> values;
-    JbSymbol kind;
-    if (!GetEnum(KvVorl::kind, kind) || kind != KvVorl::kv_enum)
-        return values;
-    Evaluation evaluation;
-    evaluation.Walk(Alive(), [&](JbEntity& member, std::int32_t value) {
-        values.push_back({KvCEnumerator(JbEntityPtr(&member), true), value});
-        return false;
-    });
-    return values;
-}
