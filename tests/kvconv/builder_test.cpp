@@ -316,3 +316,22 @@ TEST_F(Builder, BoundsOutsideTheTypeAreReportedAtTheBase) {
         EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {255, 255}}));
     }
 }
+
+TEST_F(Builder, AnEnumeratorMayTakeItsValueFromADefine) {
+    KvCTag tag = Make<KvCTag>(KvVorl::cTag, "gear");
+    tag.SetKind(KvVorl::kv_enum);
+    KvCDefine define = Make<KvCDefine>(KvVorl::cDefine, "REVERSE");
+    define.SetIntValue(9);
+    for (const char* name : {"NEUTRAL", "REVERSE_GEAR", "FIRST"}) {
+        KvCEnumerator e = Make<KvCEnumerator>(KvVorl::cEnumerator, name);
+        if (std::string(name) == "REVERSE_GEAR")
+            e.SetEntity(KvVorl::value, define.GetEntityPtr());
+        tag.AddEntity(KvVorl::members, e.GetEntityPtr());
+    }
+    KvBase m = Measurement("m", tag);
+    bool ok = true;
+    EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, KvConversion(), &ok, true));
+    ASSERT_EQ(conv.Size(), 3u);
+    EXPECT_EQ(conv.HexToString(9), "REVERSE_GEAR");
+    EXPECT_EQ(conv.HexToString(10), "FIRST");
+}

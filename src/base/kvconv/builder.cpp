@@ -133,11 +133,10 @@ bool TypeMinMax(const KvRoot& base, TypeRange& range, bool report, const std::st
     return false;
 }
 
-/// The enumerator's own integer value, when its first value is an integer value entity.
+/// The enumerator's explicit integer value, when it has one.
 bool EnumeratorValue(const KvRoot& enumerator, double& value) {
-    JbEntityPtr first = enumerator.GetEntity(KvVorl::value, 0);
     std::int32_t number = 0;
-    if (!first || !first->IsKindOf(KvVorl::valInt) || !KvRoot(first, true).GetInteger(KvVorl::value, number, 0))
+    if (!KvCEnumerator(enumerator.GetEntityPtr(), true).GetIntValue(number))
         return false;
     value = number;
     return true;
