@@ -214,3 +214,14 @@ TEST_F(Define, TheIntegerValueOfIntegersAndOfIntegerExpressions) {
     EXPECT_FALSE(define.GetSemIntValue(value));
     EXPECT_FALSE(Make<KvCDefine>(KvVorl::cDefine, "EMPTY").GetSemIntValue(value));
 }
+
+TEST_F(Define, GetValChecksTheKindOfWhatTheListHolds) {
+    KvCBase stranger = Make<KvCBase>(KvVorl::cBase, "stranger");
+    define.GetEntityPtr()->Attribute(KvVorl::value)->AddEntity(JbAttribute::append, stranger.GetEntityPtr().get());
+    EXPECT_THROW_PTR(define.GetVal(), JbSchemaException);
+    KvVal unchecked;
+    ASSERT_TRUE(define.GetVal(unchecked));
+    EXPECT_EQ(unchecked.GetEntityPtr(), stranger.GetEntityPtr());
+    std::int32_t value = 0;
+    EXPECT_FALSE(define.GetSemIntValue(value));
+}
