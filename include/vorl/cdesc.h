@@ -579,6 +579,11 @@ public:
     void SetKind(JbSymbol kind) { SetEnum(KvVorl::kind, KvVorl::cKind, kind); }
     /// Whether the tag, or its template, has a member list; an empty one counts.
     bool HasMembers() const;
+    /// The member definitions of a struct or union, or the enumerators of an enum: read-only on a const tag (an
+    /// invalid wrapper where there is no list, and nothing is created), else the tag's own list, made empty
+    /// where it has none.
+    KvBaseMembers GetMembers() const;
+    KvBaseMembers GetMembers();
 };
 
 class KvNumberType : public KvKind<KvBase, KvVorl::numberType> {

@@ -94,6 +94,20 @@ TEST_F(Definitions, TagKindAnonymityAndMembers) {
     KvCTag derived = Make<KvCTag>(KvVorl::cTag, "derived");
     derived.SetTemplate(tag);
     EXPECT_TRUE(derived.HasMembers()) << "so does the template's";
+
+    const KvCTag& reader = derived;
+    EXPECT_EQ(reader.GetMembers().Size(), 0u);
+    EXPECT_TRUE(reader.GetMembers().IsReadOnly());
+    EXPECT_TRUE(derived.GetEntityPtr()->ConstOwnAttribute(KvVorl::members).IsNull()) << "reading created the list";
+    KvCEnumerator first = Make<KvCEnumerator>(KvVorl::cEnumerator, "FIRST");
+    derived.GetMembers().AddBase(first);
+    EXPECT_FALSE(derived.GetEntityPtr()->ConstOwnAttribute(KvVorl::members).IsNull());
+    ASSERT_EQ(reader.GetMembers().Size(), 1u);
+    EXPECT_EQ(reader.GetMembers().GetBase(0), first);
+    EXPECT_EQ(tag.GetMembers().Size(), 0u) << "the template keeps its list";
+    KvCTag bare = Make<KvCTag>(KvVorl::cTag, "bare");
+    const KvCTag& bareReader = bare;
+    EXPECT_FALSE(bareReader.GetMembers().IsValid());
 }
 
 TEST_F(Definitions, NumberTypeAccessors) {

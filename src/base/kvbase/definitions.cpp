@@ -12,6 +12,8 @@ bool KvCPointer::GetInit(KvMemberPath& path) const {
 }
 
 bool KvCTag::HasMembers() const { return kvbase::HasList(Alive(), KvVorl::members); }
+KvBaseMembers KvCTag::GetMembers() const { return kvbase::ReadList<KvBaseMembers>(Alive(), KvVorl::members); }
+KvBaseMembers KvCTag::GetMembers() { return kvbase::WriteList<KvBaseMembers>(Alive(), KvVorl::members); }
 
 bool KvNumberType::GetConversion(KvConversion& conversion) const {
     return GetEntity(KvVorl::conversion, conversion, 0);
