@@ -337,3 +337,25 @@ TEST_F(ArraySizes, InvalidSizesAreReportedAndAnsweredAllTheSame) {
               std::string::npos)
         << recorder.messages[0].text;
 }
+
+TEST_F(ArraySizes, DefinesAndEnumeratorsGiveTheirValues) {
+    KvCDefine real = Make<KvCDefine>(KvVorl::cDefine, "REAL");
+    real.SetRealValue(4.7);
+    KvCDefine text = Make<KvCDefine>(KvVorl::cDefine, "TEXT");
+    text.SetStringValue("four");
+    KvCDefine four = Make<KvCDefine>(KvVorl::cDefine, "FOUR");
+    four.SetIntValue(4);
+    KvCEnumerator enumerator = Make<KvCEnumerator>(KvVorl::cEnumerator, "E");
+    enumerator.SetIntValue(6);
+    KvBase a = CBase("a");
+    for (const KvRoot* element : {static_cast<const KvRoot*>(&real), static_cast<const KvRoot*>(&text),
+                                  static_cast<const KvRoot*>(&four), static_cast<const KvRoot*>(&enumerator)})
+        a.AddEntity(KvVorl::arraySize, element->GetEntityPtr());
+    KvBaseArraySize sizes = static_cast<const KvBase&>(a).GetArraySize();
+    recorder.Clear();
+    EXPECT_EQ(sizes.GetSemInteger(0), 4) << "a real define counts by its integer part";
+    EXPECT_EQ(sizes.GetSemInteger(1), 0) << "a text stands for no number";
+    EXPECT_EQ(sizes.GetSemInteger(2), 4);
+    EXPECT_EQ(sizes.GetSemInteger(3), 6);
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::ArraySizeInvalid});
+}

@@ -1,5 +1,6 @@
 // The evaluated size of one array dimension.
 
+#include "kvvorl/library.h"
 #include "vorl/cdesc.h"
 #include "vorl/messages.h"
 
@@ -10,6 +11,21 @@ bool DimensionValue(const KvRoot& element, std::int32_t& size, bool* isSigned) {
     const JbSymbol kind = element.TypeName();
     if (kind == KvVorl::integer) {
         element.GetInteger(KvVorl::value, size, 0);
+        if (isSigned)
+            *isSigned = true;
+        return true;
+    }
+    if (kind == KvVorl::cEnumerator)
+        return KvCEnumerator(element.GetEntityPtr(), true).GetSemIntValue(size, isSigned);
+    if (kind == KvVorl::cDefine) {
+        const KvCDefine define(element.GetEntityPtr(), true);
+        if (define.GetSemIntValue(size, isSigned))
+            return true;
+        // A real define counts by its integer part, as C would truncate it in an array bound.
+        double real = 0.0;
+        if (!define.GetRealValue(real))
+            return false;
+        size = kvvorl::ToInteger(real);
         if (isSigned)
             *isSigned = true;
         return true;
