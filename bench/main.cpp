@@ -6,7 +6,8 @@
 // The reference project is written afresh at N objects (100,000 by default) and at a tenth of that, into a
 // new directory under DIR (the current directory by default), which is removed at the end unless --keep.
 // Each benchmark runs R times (5 by default) for at least S seconds (2 by default), the repetitions of all
-// benchmarks in random order; the table takes the median, since the machine may be shared.
+// benchmarks in random order; the table takes the median, since the machine may be shared. Opening is also
+// measured R times in new processes, each side in turn, and that process's memory is the memory row.
 
 #include "kestrin/filesystem.h"
 #include "ormside.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,8 +53,8 @@ struct Prepared {
 };
 
 // ------------------------------------------------------------------------------------------------------------
-// Memory: measured in a process of its own, so that nothing freed by earlier work is handed out again and
-// hides what opening costs.
+// Opening in a new process, as a user opens a project: nothing freed by earlier work is handed out again, and
+// neither the memory nor the time of opening hides behind it.
 
 std::size_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -66,8 +68,9 @@ std::size_t HeapBytes() {
     return m.uordblks + m.hblkhd;
 }
 
-int MemoryChild(const std::string& side, const std::string& path) {
+int OpenInChild(const std::string& side, const std::string& path) {
     std::size_t resident = ResidentBytes(), heap = HeapBytes();
+    auto start = std::chrono::steady_clock::now();
     bool ok = false;
     std::string error;
     // Both are left open at exit on purpose: the figure is what stays in memory while they are in use.
@@ -83,17 +86,19 @@ int MemoryChild(const std::string& side, const std::string& path) {
         std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), error.c_str());
         return 1;
     }
-    std::printf("%zu %zu\n", ResidentBytes() - resident, HeapBytes() - heap);
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("%zu %zu %.9f\n", ResidentBytes() - resident, HeapBytes() - heap, took.count());
     std::fflush(stdout);
     _exit(0);
 }
 
 struct Memory {
     std::size_t resident = 0, heap = 0;
+    double seconds = 0;
     bool ok = false;
 };
 
-Memory MeasureInChild(const std::string& side, const std::string& path) {
+Memory OpenInNewProcess(const std::string& side, const std::string& path) {
     Memory m;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -103,7 +108,7 @@ Memory MeasureInChild(const std::string& side, const std::string& path) {
         dup2(pipeEnds[1], 1);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
-        const char* args[] = {"vorl_bench", "--memory-child", side.c_str(), path.c_str(), nullptr};
+        const char* args[] = {"vorl_bench", "--open-child", side.c_str(), path.c_str(), nullptr};
         execv("/proc/self/exe", const_cast<char* const*>(args));
         _exit(127);
     }
@@ -116,8 +121,46 @@ Memory MeasureInChild(const std::string& side, const std::string& path) {
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return m;
-    m.ok = std::sscanf(out.c_str(), "%zu %zu", &m.resident, &m.heap) == 2;
+    m.ok = std::sscanf(out.c_str(), "%zu %zu %lf", &m.resident, &m.heap, &m.seconds) == 3;
     return m;
+}
+
+/// The opens in new processes: the median time of each side and size, and the memory of the whole.
+struct FreshOpens {
+    double ormlib[2] = {-1, -1}, yardstick[2] = {-1, -1}; // a tenth, the whole
+    Memory ormMemory, xmlMemory;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+FreshOpens OpenInNewProcesses(const Prepared& tenth, const Prepared& whole, int repetitions) {
+    FreshOpens f;
+    std::vector<double> times[2][2];
+    const Prepared* sizes[2] = {&tenth, &whole};
+    // The two sides take turns, so that a change in the machine's load falls on both.
+    for (int r = 0; r < repetitions; ++r)
+        for (int s = 0; s < 2; ++s) {
+            Memory orm = OpenInNewProcess("ormlib", sizes[s]->project);
+            Memory xml = OpenInNewProcess("yardstick", sizes[s]->xml);
+            if (orm.ok)
+                times[0][s].push_back(orm.seconds);
+            if (xml.ok)
+                times[1][s].push_back(xml.seconds);
+            if (s == 1) {
+                f.ormMemory = orm;
+                f.xmlMemory = xml;
+            }
+        }
+    for (int s = 0; s < 2; ++s) {
+        f.ormlib[s] = Median(times[0][s]);
+        f.yardstick[s] = Median(times[1][s]);
+    }
+    return f;
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -267,24 +310,30 @@ struct Row {
 
 void PrintTable(const std::vector<Row>& rows, const std::string& heading) {
     std::printf("\n%s\n\n", heading.c_str());
-    std::printf("%-36s %-22s %-22s %-10s %-22s %s\n", "row", "Ormlib", "yardstick", "ratio", "target", "");
+    std::printf("%-40s %-22s %-22s %-10s %-22s %s\n", "row", "Ormlib", "yardstick", "ratio", "target", "");
     for (const Row& r : rows) {
         bool ran = r.ratio >= 0;
         std::string ratio = ran ? Figure(r.ratio, "x") : "-";
         const char* verdict = !ran ? "not run" : r.ratio <= r.target ? "ok" : "MISS";
-        std::printf("%-36s %-22s %-22s %-10s %-22s %s\n", r.label.c_str(), r.measured.c_str(), r.yardstick.c_str(),
+        std::printf("%-40s %-22s %-22s %-10s %-22s %s\n", r.label.c_str(), r.measured.c_str(), r.yardstick.c_str(),
                     ratio.c_str(), r.targetText.c_str(), verdict);
     }
 }
 
 double Ratio(double a, double b) { return a < 0 || b <= 0 ? -1 : a / b; }
 
-std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared& whole, const Memory& ormMemory,
-                      const Memory& xmlMemory) {
+std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared& whole, const FreshOpens& fresh) {
     auto t = [&](const char* row, const char* side, const Prepared& p) { return c.Seconds(Name(row, side, p)); };
     std::vector<Row> rows;
+    // A user opens a project in a new process; opened again in the same process, the allocator hands out
+    // what the last open freed, which flatters the side that keeps its memory.
+    rows.push_back({"open, in a new process", Time(fresh.ormlib[1]), Time(fresh.yardstick[1]),
+                    Ratio(fresh.ormlib[1], fresh.yardstick[1]), 1, "1 x yardstick open"});
     double open = t("open", "ormlib", whole), openXml = t("open", "yardstick", whole);
-    rows.push_back({"open", Time(open), Time(openXml), Ratio(open, openXml), 1, "1 x yardstick open"});
+    rows.push_back(
+        {"open, again in one process", Time(open), Time(openXml), Ratio(open, openXml), 1, "1 x yardstick open"});
+    const Memory& ormMemory = fresh.ormMemory;
+    const Memory& xmlMemory = fresh.xmlMemory;
 
     double perObject = static_cast<double>(whole.objects);
     auto kib = [&](const Memory& m) {
@@ -305,7 +354,10 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
             xml = Time(t(row, "yardstick", tenth)) + " -> " + Time(t(row, "yardstick", whole));
         rows.push_back({label, Time(small) + " -> " + Time(large), xml, Ratio(large, small), 15, "15 x"});
     };
-    growth("growth of open", "open", true);
+    rows.push_back({"growth of open, in a new process", Time(fresh.ormlib[0]) + " -> " + Time(fresh.ormlib[1]),
+                    Time(fresh.yardstick[0]) + " -> " + Time(fresh.yardstick[1]),
+                    Ratio(fresh.ormlib[1], fresh.ormlib[0]), 15, "15 x"});
+    growth("growth of open, again in one process", "open", true);
     growth("growth of save of every unit", "save every unit", true);
     growth("growth of save after one edit", "save one edit", false);
     return rows;
@@ -391,8 +443,8 @@ bool ParseOptions(int& argc, char** argv, Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--memory-child") == 0)
-        return MemoryChild(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--open-child") == 0)
+        return OpenInChild(argv[2], argv[3]);
     Options options;
     if (!ParseOptions(argc, argv, options))
         return 2;
@@ -425,8 +477,7 @@ int main(int argc, char** argv) {
                  options.objects, work.c_str());
     int status = 1;
     if (Prepare(tenth, options.objects / 10, work) && Prepare(whole, options.objects, work)) {
-        Memory ormMemory = MeasureInChild("ormlib", whole.project);
-        Memory xmlMemory = MeasureInChild("yardstick", whole.xml);
+        FreshOpens fresh = OpenInNewProcesses(tenth, whole, options.repetitions);
         Register(tenth, options);
         Register(whole, options);
         Collector collector;
@@ -438,8 +489,8 @@ int main(int argc, char** argv) {
                       "a tenth: %u objects",
                       whole.objects, whole.content.units.size(), Mebibytes(FilesBytes(whole.project)),
                       Mebibytes(FileBytes(whole.xml)), tenth.objects);
-        PrintTable(Rows(collector, tenth, whole, ormMemory, xmlMemory), heading);
-        PrintNotes(collector, whole, ormMemory, xmlMemory);
+        PrintTable(Rows(collector, tenth, whole, fresh), heading);
+        PrintNotes(collector, whole, fresh.ormMemory, fresh.xmlMemory);
         status = 0;
     }
     if (options.keep) {
