@@ -73,12 +73,12 @@ void FreeLink(JbRefLink* link) {
 // Entities, attributes and reference links come from pools of their size; a class derived from JbEntity
 // (the database root) of another size takes general memory.
 template <class T> void* PooledNew(std::size_t size) {
-    return size == sizeof(T) ? FixedPool<sizeof(T)>::Get() : ::operator new(size);
+    return size == sizeof(T) ? FixedPool<sizeof(T), alignof(T)>::Get() : ::operator new(size);
 }
 
 template <class T> void PooledDelete(void* p, std::size_t size) {
     if (size == sizeof(T))
-        FixedPool<sizeof(T)>::Put(p);
+        FixedPool<sizeof(T), alignof(T)>::Put(p);
     else
         ::operator delete(p);
 }
@@ -243,6 +243,9 @@ void JbChildren::Unlink(JbEntity* child) {
 // ---------------------------------------------------------------------------------------------------------------
 // Attributes
 
+// A project holds more attributes than anything else: each word counts.
+static_assert(sizeof(void*) != 8 || sizeof(JbAttribute) <= 56, "an attribute has grown");
+
 JbAttribute::~JbAttribute() {
     for (std::uint32_t i = 0; i < size_; ++i)
         ReleaseValue(data_[i]);
@@ -261,7 +264,11 @@ void JbAttribute::DropIndex() {
 void JbAttribute::Reserve(std::uint32_t capacity) {
     if (capacity <= capacity_)
         return;
-    std::uint32_t grown = std::max<std::uint32_t>(capacity, capacity_ < 4 ? 4 : capacity_ + capacity_ / 2);
+    // Rows of a few values are the common case: they get room for exactly that many before growth slows.
+    std::uint32_t now = capacity_;
+    std::uint32_t grown = std::max(capacity, now < 8 ? std::max<std::uint32_t>(4, 2 * now) : now + now / 2);
+    if (grown > maxCapacity)
+        throw std::bad_alloc();
     auto* fresh = static_cast<JbValue*>(std::malloc(sizeof(JbValue) * grown));
     if (!fresh)
         throw std::bad_alloc();
@@ -269,7 +276,7 @@ void JbAttribute::Reserve(std::uint32_t capacity) {
     if (data_ != &inline_)
         std::free(data_);
     data_ = fresh;
-    capacity_ = grown;
+    capacity_ = grown & maxCapacity;
 }
 
 void JbAttribute::Require(JbValue::Type type, const JbMetaEntity* kind) const {
@@ -354,6 +361,10 @@ JbValue JbAttribute::MakeReference(JbEntity* target, bool removedTargetAllowed) 
         SchemaViolation("an embedded entity or the root cannot be referred to");
     if (target->GetManager() != owner_->GetManager())
         SchemaViolation("a reference cannot lead into another database");
+    return Link(target);
+}
+
+JbValue JbAttribute::Link(JbEntity* target) {
     target->AddRef();
     JbRefLink* link = NewLink(target, this);
     target->LinkReference(link);
@@ -499,6 +510,12 @@ JbEntityPtr JbAttribute::MakeEmbedded(std::uint32_t pos, bool insert, const JbEn
     if (owner_->Depth() + 1 >= JbEntity::maxDepth)
         SchemaViolation("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
     WillChange();
+    JbValue v = NewEmbedded(kind);
+    Store(pos, insert, v);
+    return v.embedded_;
+}
+
+JbValue JbAttribute::NewEmbedded(const JbMetaEntity* kind) {
     auto* e = new JbEntity(kind, JbSymbol(), owner_);
     e->flags_ |= JbEntity::flagEmbedded;
     e->holder_ = this;
@@ -506,8 +523,13 @@ JbEntityPtr JbAttribute::MakeEmbedded(std::uint32_t pos, bool insert, const JbEn
     JbValue v;
     v.type = JbValue::embedded;
     v.embedded_ = e;
-    Store(pos, insert, v);
-    return e;
+    return v;
+}
+
+void JbAttribute::AppendLoaded(JbValue value) {
+    data_[size_++] = value;
+    if (index_ && value.type == JbValue::reference)
+        index_->Insert(value.link_->target->Key(), value.link_->target);
 }
 
 JbEntityPtr JbAttribute::SetEmbedded(std::uint32_t pos, const JbEntityKey& key) {
@@ -701,19 +723,40 @@ JbAttributePtr JbEntity::Attribute(JbSymbol name, bool create) {
         SchemaViolation("the kind " + Kind().Str() + " has no attribute '" + name.Str() + "'");
     if (JbUndoRecord* undo = ActiveUndo())
         undo->SaveAttributeList(this);
+    JbAttribute* a = NewAttribute(meta);
+    Touch();
+    return a;
+}
+
+void JbEntity::AdoptAttributes(JbAttribute* const* attributes, std::size_t count) {
+    if (count == 0)
+        return;
+    std::size_t total = attributeCount_ + count;
+    if (total > 0xFFFFu)
+        SchemaViolation("too many attributes");
+    auto* fresh = static_cast<JbAttribute**>(std::realloc(attributes_, sizeof(JbAttribute*) * total));
+    if (!fresh)
+        throw std::bad_alloc();
+    std::copy(attributes, attributes + count, fresh + attributeCount_);
+    attributes_ = fresh;
+    attributeCount_ = attributeCapacity_ = static_cast<std::uint16_t>(total);
+}
+
+JbAttribute* JbEntity::NewAttribute(const JbMetaAttribute* meta) {
     if (attributeCount_ == attributeCapacity_) {
-        std::uint16_t grown = attributeCapacity_ < 4 ? 4 : static_cast<std::uint16_t>(attributeCapacity_ * 2);
-        if (grown <= attributeCapacity_)
+        // Most embedded entities hold one or two attributes, most others about a dozen.
+        std::uint32_t now = attributeCapacity_;
+        std::uint32_t grown = now < 2 ? 2 : now < 8 ? 2 * now : now + now / 2;
+        if (grown > 0xFFFFu)
             SchemaViolation("too many attributes");
         auto* fresh = static_cast<JbAttribute**>(std::realloc(attributes_, sizeof(JbAttribute*) * grown));
         if (!fresh)
             throw std::bad_alloc();
         attributes_ = fresh;
-        attributeCapacity_ = grown;
+        attributeCapacity_ = static_cast<std::uint16_t>(grown);
     }
     auto* a = new JbAttribute(meta, this);
     attributes_[attributeCount_++] = a;
-    Touch();
     return a;
 }
 

@@ -138,7 +138,7 @@ namespace ormlib {
 #define ORMLIB_POOLS 1
 #endif
 
-template <std::size_t size> class FixedPool {
+template <std::size_t size, std::size_t alignment = alignof(std::max_align_t)> class FixedPool {
 public:
     static void* Get() {
         // Under the address sanitizer every object gets memory of its own, so that a use after free is seen.
@@ -165,8 +165,8 @@ private:
     struct Free {
         Free* next;
     };
-    static constexpr std::size_t slot =
-        (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    // Slots keep only the alignment their objects need: rounding to the largest would add a word to each.
+    static constexpr std::size_t slot = (size + alignment - 1) / alignment * alignment;
     static constexpr std::size_t perBlock = 64 * 1024 / slot > 0 ? 64 * 1024 / slot : 1;
     static Free*& FreeList() {
         static Free* list = nullptr;

@@ -1,20 +1,49 @@
 #include "lexer.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace ormlib {
 namespace {
 
+// Bare words are the bulk of every file, so their bytes are told by one table look-up.
 struct WordBytes {
-    bool table[256] = {};
+    bool is[256] = {};
     constexpr WordBytes() {
         for (int c = 0x21; c < 0x7f; ++c)
-            table[c] = true;
+            is[c] = true;
         for (char c : std::string_view("{}[]=,&:/\"#\\"))
-            table[static_cast<unsigned char>(c)] = false;
+            is[static_cast<unsigned char>(c)] = false;
     }
 };
 constexpr WordBytes wordBytes;
 
-bool IsWordByte(unsigned char c) { return wordBytes.table[c]; }
+bool IsWordByte(unsigned char c) { return wordBytes.is[c]; }
+
+// The bytes of a path outside its quoted names: words and the separators.
+struct PathBytes {
+    bool is[256] = {};
+    constexpr PathBytes() {
+        for (int c = 0; c < 256; ++c)
+            is[c] = wordBytes.is[c];
+        is[static_cast<unsigned char>(':')] = is[static_cast<unsigned char>('/')] = true;
+    }
+};
+constexpr PathBytes pathBytes;
+
+struct EscapedBytes {
+    bool is[256] = {};
+    constexpr EscapedBytes() {
+        for (int c = 0; c < 0x20; ++c)
+            is[c] = true;
+        is[0x7f] = is[static_cast<unsigned char>('\\')] = is[static_cast<unsigned char>('"')] = true;
+    }
+};
+constexpr EscapedBytes escapedBytes;
+
+bool NeedsEscape(unsigned char c) { return escapedBytes.is[c]; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -66,34 +95,46 @@ const char* Lexer::Describe(Token token) {
     return "a token";
 }
 
-void Lexer::SkipBlanks() {
-    const char* data = input_.data();
-    const std::size_t size = input_.size();
+void Lexer::SkipBlanksAndComments() {
+    const char* p = input_.data() + pos_;
+    const char* end = input_.data() + input_.size();
     for (;;) {
-        while (pos_ < size && (data[pos_] == ' ' || data[pos_] == '\t' || data[pos_] == '\r'))
-            ++pos_;
-        if (pos_ >= size)
-            return;
-        char c = data[pos_];
-        if (c == '#') {
-            while (pos_ < size && data[pos_] != '\n')
-                ++pos_;
-        } else if (c == '\f' || c == '\v') {
-            ++pos_;
-        } else if (c == byteOrderMark[0] && input_.substr(pos_, byteOrderMark.size()) == byteOrderMark) {
+        // Indentation is the most common run of blanks.
+        constexpr std::uint64_t eightBlanks = 0x2020202020202020ull;
+        for (std::uint64_t word; end - p >= 8 && (std::memcpy(&word, p, 8), word == eightBlanks);)
+            p += 8;
+        while (p < end && IsBlank(*p))
+            ++p;
+        if (p == end)
+            break;
+        if (*p == '#') {
+            const void* eol = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            p = eol ? static_cast<const char*>(eol) : end;
+        } else if (*p == byteOrderMark[0] && static_cast<std::size_t>(end - p) >= byteOrderMark.size() &&
+                   std::string_view(p, byteOrderMark.size()) == byteOrderMark) {
             // A byte-order mark may open any file, and so stand anywhere after files were appended.
-            pos_ += byteOrderMark.size();
+            p += byteOrderMark.size();
         } else {
-            return;
+            break;
         }
     }
+    pos_ = static_cast<std::size_t>(p - input_.data());
 }
 
 Token Lexer::Peek() {
     if (!peeked_) {
         Token t = Scan();
         peekToken_ = t;
-        peekValue_ = value_;
+        // Only a text with escapes lives in the decoding buffer; every other value views the input.
+        peekOwned_ = t == Token::text && value_.data() == decoded_.data();
+        if (peekOwned_) {
+            peekDecoded_.swap(decoded_);
+            peekValue_ = peekDecoded_;
+        } else {
+            peekValue_ = value_;
+        }
+        peekStart_ = tokenStart_;
+        peekEnd_ = tokenEnd_;
         peekLine_ = tokenLine_;
         peekColumn_ = tokenColumn_;
         peeked_ = true;
@@ -104,9 +145,37 @@ Token Lexer::Peek() {
 }
 
 Token Lexer::PeekPastNewlines() {
-    while (Peek() == Token::newline)
-        Next();
+    SkipNewlines();
     return Peek();
+}
+
+Token Lexer::NextPastNewlines() {
+    SkipNewlines();
+    return Next();
+}
+
+bool Lexer::NextIsEquals() {
+    if (peeked_)
+        return peekToken_ == Token::equals;
+    SkipBlanks();
+    return pos_ < input_.size() && input_[pos_] == '=';
+}
+
+void Lexer::SkipNewlines() {
+    if (peeked_) {
+        if (peekToken_ != Token::newline)
+            return;
+        Next();
+    }
+    // Blank lines, indentation and comments go in one sweep, without making tokens of them.
+    for (;;) {
+        SkipBlanks();
+        if (pos_ >= input_.size() || input_[pos_] != '\n')
+            break;
+        lastEnd_ = ++pos_;
+        ++line_;
+        lineStart_ = pos_;
+    }
 }
 
 Token Lexer::Next() {
@@ -114,94 +183,149 @@ Token Lexer::Next() {
         peeked_ = false;
         tokenLine_ = peekLine_;
         tokenColumn_ = peekColumn_;
-        value_ = peekValue_;
+        if (peekOwned_) {
+            decoded_.swap(peekDecoded_);
+            value_ = decoded_;
+        } else {
+            value_ = peekValue_;
+        }
+        lastEnd_ = peekEnd_;
         return peekToken_;
     }
-    return Scan();
+    Token t = Scan();
+    lastEnd_ = tokenEnd_;
+    return t;
 }
 
-Token Lexer::Scan() {
+std::string_view Lexer::RawPathAhead() {
+    if (!peeked_)
+        SkipBlanks();
+    const char* start = input_.data() + (peeked_ ? peekStart_ : pos_);
+    const char* end = input_.data() + input_.size();
+    const char* p = start;
+    while (p < end) {
+        auto c = static_cast<unsigned char>(*p);
+        if (pathBytes.is[c]) {
+            ++p;
+        } else if (c == '"') {
+            const char* q = p + 1;
+            while (q < end && *q != '"' && *q != '\n')
+                q += *q == '\\' && q + 1 < end && q[1] != '\n' ? 2 : 1;
+            if (q == end || *q != '"')
+                break; // the lexer reports it
+            p = q + 1;
+        } else {
+            break;
+        }
+    }
+    return std::string_view(start, static_cast<std::size_t>(p - start));
+}
+
+bool Lexer::SkipAmpersand() {
+    if (peeked_) {
+        if (peekToken_ != Token::ampersand)
+            return false;
+        Next();
+        return true;
+    }
+    // Without making a token of it, so that what follows is not scanned twice.
     SkipBlanks();
+    if (pos_ >= input_.size() || input_[pos_] != '&')
+        return false;
+    tokenStart_ = pos_;
     tokenLine_ = line_;
     tokenColumn_ = static_cast<std::uint32_t>(pos_ - lineStart_ + 1);
-    const char* data = input_.data();
-    const std::size_t size = input_.size();
-    if (pos_ >= size) {
+    value_ = input_.substr(pos_, 1);
+    lastEnd_ = tokenEnd_ = ++pos_;
+    return true;
+}
+
+void Lexer::SkipTo(std::size_t offset) {
+    // The bytes passed over hold no line end, so the line count stays true.
+    peeked_ = false;
+    peekOwned_ = false;
+    pos_ = offset;
+    lastEnd_ = offset;
+}
+
+Token Lexer::ScanToken() {
+    SkipBlanks();
+    tokenStart_ = pos_;
+    tokenLine_ = line_;
+    tokenColumn_ = static_cast<std::uint32_t>(pos_ - lineStart_ + 1);
+    if (pos_ >= input_.size()) {
         value_ = {};
         return Token::end;
     }
-    const char c = data[pos_];
-    Token single = Token::end;
+    char c = input_[pos_];
+    auto single = [&](Token t) {
+        value_ = input_.substr(pos_, 1);
+        ++pos_;
+        return t;
+    };
     switch (c) {
     case '\n':
-        value_ = std::string_view(data + pos_, 1);
+        value_ = input_.substr(pos_, 1);
         ++pos_;
         ++line_;
         lineStart_ = pos_;
         return Token::newline;
     case '{':
-        single = Token::open;
-        break;
+        return single(Token::open);
     case '}':
-        single = Token::close;
-        break;
+        return single(Token::close);
     case '[':
-        single = Token::openList;
-        break;
+        return single(Token::openList);
     case ']':
-        single = Token::closeList;
-        break;
+        return single(Token::closeList);
     case '=':
-        single = Token::equals;
-        break;
+        return single(Token::equals);
     case ',':
-        single = Token::comma;
-        break;
+        return single(Token::comma);
     case '&':
-        single = Token::ampersand;
-        break;
+        return single(Token::ampersand);
     case ':':
-        single = Token::colon;
-        break;
+        return single(Token::colon);
     case '/':
-        single = Token::slash;
-        break;
+        return single(Token::slash);
     case '"':
         ScanText();
         return Token::text;
     default:
         break;
     }
-    if (single != Token::end) {
-        value_ = std::string_view(data + pos_, 1);
-        ++pos_;
-        return single;
-    }
     if (!IsWordByte(static_cast<unsigned char>(c)))
         Fail("unexpected byte " + std::to_string(static_cast<unsigned char>(c)));
-    std::size_t start = pos_;
-    while (pos_ < size && IsWordByte(static_cast<unsigned char>(data[pos_])))
-        ++pos_;
-    value_ = std::string_view(data + start, pos_ - start);
+    const char* start = input_.data() + pos_;
+    const char* end = input_.data() + input_.size();
+    const char* p = start;
+    while (p < end && IsWordByte(static_cast<unsigned char>(*p)))
+        ++p;
+    value_ = std::string_view(start, static_cast<std::size_t>(p - start));
+    pos_ += value_.size();
     return Token::word;
 }
 
 void Lexer::ScanText() {
-    std::size_t start = ++pos_; // past the opening quote
-    while (pos_ < input_.size()) {
-        char c = input_[pos_];
-        if (c == '"') {
-            value_ = std::string_view(input_.data() + start, pos_ - start);
-            ++pos_;
-            return;
-        }
-        if (c == '\\' || c == '\n')
-            break;
-        ++pos_;
+    ++pos_; // the opening quote
+    // Most texts hold no escape: they are taken from the input as they stand.
+    const char* start = input_.data() + pos_;
+    const char* end = input_.data() + input_.size();
+    auto find = [end](const char* from, char c) {
+        const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return at ? static_cast<const char*>(at) : end;
+    };
+    const char* quote = find(start, '"');
+    auto length = static_cast<std::size_t>(quote - start);
+    const char* p = quote;
+    if (quote != end && !std::memchr(start, '\\', length) && !std::memchr(start, '\n', length)) {
+        value_ = std::string_view(start, length);
+        pos_ += length + 1;
+        return;
     }
-    std::string& decoded = buffers_[nextBuffer_];
-    nextBuffer_ ^= 1;
-    decoded.assign(input_.substr(start, pos_ - start));
+    p = std::min(find(start, '\\'), find(start, '\n'));
+    decoded_.assign(start, p);
+    pos_ += static_cast<std::size_t>(p - start);
     for (;;) {
         if (pos_ >= input_.size())
             Fail("the quoted text does not end");
@@ -211,31 +335,31 @@ void Lexer::ScanText() {
         if (c == '\n')
             Fail("a quoted text cannot span lines; write \\n");
         if (c != '\\') {
-            decoded.push_back(c);
+            decoded_.push_back(c);
             continue;
         }
         char e = At(pos_++);
         switch (e) {
         case '\\':
-            decoded.push_back('\\');
+            decoded_.push_back('\\');
             break;
         case '"':
-            decoded.push_back('"');
+            decoded_.push_back('"');
             break;
         case 'n':
-            decoded.push_back('\n');
+            decoded_.push_back('\n');
             break;
         case 'r':
-            decoded.push_back('\r');
+            decoded_.push_back('\r');
             break;
         case 't':
-            decoded.push_back('\t');
+            decoded_.push_back('\t');
             break;
         case 'x': {
             int high = HexDigit(At(pos_)), low = HexDigit(At(pos_ + 1));
             if (high < 0 || low < 0)
                 Fail("\\x must be followed by two hexadecimal digits");
-            decoded.push_back(static_cast<char>(high * 16 + low));
+            decoded_.push_back(static_cast<char>(high * 16 + low));
             pos_ += 2;
             break;
         }
@@ -243,7 +367,7 @@ void Lexer::ScanText() {
             Fail("unknown escape in a quoted text");
         }
     }
-    value_ = decoded;
+    value_ = decoded_;
 }
 
 bool IsBareWord(std::string_view name) {
@@ -267,8 +391,17 @@ void AppendName(std::string& out, std::string_view name) {
 void AppendQuoted(std::string& out, std::string_view text) {
     static const char hex[] = "0123456789abcdef";
     out.push_back('"');
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        // Runs of bytes that stand as they are go in at once.
+        const char* run = p;
+        while (p < end && !NeedsEscape(static_cast<unsigned char>(*p)))
+            ++p;
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (p == end)
+            break;
+        auto c = static_cast<unsigned char>(*p++);
         switch (c) {
         case '\\':
             out.append("\\\\");
@@ -286,13 +419,9 @@ void AppendQuoted(std::string& out, std::string_view text) {
             out.append("\\t");
             break;
         default:
-            if (c < 0x20 || c == 0x7f) {
-                out.append("\\x");
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 15]);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
+            out.append("\\x");
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
         }
     }
     out.push_back('"');

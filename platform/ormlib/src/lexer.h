@@ -30,6 +30,17 @@ enum class Token : std::uint8_t {
     slash,
 };
 
+// The bytes that begin a run of blanks, a comment or a byte-order mark.
+struct SkipBytes {
+    bool is[256] = {};
+    constexpr SkipBytes() {
+        for (char c : {' ', '\t', '\r', '\f', '\v', '#'})
+            is[static_cast<unsigned char>(c)] = true;
+        is[0xEF] = true;
+    }
+};
+inline constexpr SkipBytes skipBytes{};
+
 /// Splits a file into tokens. Comments ("#" to the end of the line), byte-order marks, blanks and carriage
 /// returns are skipped; line ends are tokens, since a line ends an attribute.
 class Lexer {
@@ -45,13 +56,40 @@ public:
     [[noreturn]] void Fail(const std::string& message) const;
     /// Skips line ends; answers the next other token without taking it.
     Token PeekPastNewlines();
+    /// Skips line ends and takes the next other token.
+    Token NextPastNewlines();
+    /// Whether '=' comes next, without taking it.
+    bool NextIsEquals();
+    /// Takes an '&' when it comes next; answers whether it did.
+    bool SkipAmpersand();
+    /// The offset in the input just past the last token taken by Next.
+    std::size_t LastEnd() const { return lastEnd_; }
+    /// The bytes from where the next token starts up to the first blank, line end or separator outside a
+    /// path ("kind:name/kind:name", names perhaps quoted), taken as they stand in the input.
+    std::string_view RawPathAhead();
+    /// Moves on to `offset`, which must lie at the end of a token, forgetting a token peeked at.
+    void SkipTo(std::size_t offset);
 
     static const char* Describe(Token token);
 
 private:
-    Token Scan();
+    Token Scan() {
+        Token t = ScanToken();
+        tokenEnd_ = pos_;
+        return t;
+    }
+    Token ScanToken();
     void ScanText();
-    void SkipBlanks();
+    void SkipNewlines();
+    // Most tokens follow the previous one directly or after one blank: that is told here, inline.
+    void SkipBlanks() {
+        if (pos_ < input_.size() && input_[pos_] == ' ')
+            ++pos_;
+        if (pos_ < input_.size() && !skipBytes.is[static_cast<unsigned char>(input_[pos_])])
+            return;
+        SkipBlanksAndComments();
+    }
+    void SkipBlanksAndComments();
     char At(std::size_t i) const { return i < input_.size() ? input_[i] : '\0'; }
 
     std::string_view input_;
@@ -60,13 +98,15 @@ private:
     std::size_t lineStart_ = 0;
     std::uint32_t tokenLine_ = 1, tokenColumn_ = 1;
     std::string_view value_;
-    // Texts with escapes are decoded into one of two buffers in turn, so that the current token's and a peeked
-    // token's texts both stay valid; texts without escapes are views into the input.
-    std::string buffers_[2];
-    unsigned nextBuffer_ = 0;
+    std::string decoded_;
+    std::size_t tokenStart_ = 0, tokenEnd_ = 0; // of the token scanned last
+    std::size_t lastEnd_ = 0;                   // of the token taken last
     bool peeked_ = false;
+    bool peekOwned_ = false; // the peeked value lives in peekDecoded_
     Token peekToken_ = Token::end;
     std::string_view peekValue_;
+    std::string peekDecoded_;
+    std::size_t peekStart_ = 0, peekEnd_ = 0;
     std::uint32_t peekLine_ = 0, peekColumn_ = 0;
 };
 

@@ -169,7 +169,7 @@ std::vector<JbUnit*> JbEntityManager::AllUnits() const {
     return all;
 }
 
-bool JbEntityManager::ReadUnit(JbUnit* unit) {
+bool JbEntityManager::ReadUnit(JbUnit* unit, JbPathCache& paths) {
     std::string path = Join(unit->projectPath_, unit->fileName_);
     std::string content;
     if (!fs::ReadFile(path, content)) {
@@ -178,7 +178,7 @@ bool JbEntityManager::ReadUnit(JbUnit* unit) {
     }
     if (monitor_)
         monitor_->UnitStarted(unit->name_.Str(), false);
-    JbTextReader reader(*this, unit, unit->fileName_);
+    JbTextReader reader(*this, unit, unit->fileName_, &paths);
     if (!reader.Read(content))
         return false;
     if (reader.Unfit())
@@ -200,13 +200,14 @@ bool JbEntityManager::OpenUnits(bool) {
         Report(jbError, msgNotOpened, "no schema was loaded, so the units cannot be opened");
         return false;
     }
-    bool ok = ReadUnit(proDat_.get());
+    JbPathCache paths; // references across units lead to the same shared entities
+    bool ok = ReadUnit(proDat_.get(), paths);
     for (JbUnit* unit : AllUnits())
-        ok = ok && ReadUnit(unit);
+        ok = ok && ReadUnit(unit, paths);
     if (ok) {
         std::string unknownPath = Join(unknown_->projectPath_, unknown_->fileName_);
         if (fs::Exists(unknownPath))
-            ok = ReadUnit(unknown_.get());
+            ok = ReadUnit(unknown_.get(), paths);
         else
             unknown_->onDisk_ = false, unknown_->dirty_ = false;
     }
@@ -250,7 +251,8 @@ bool JbEntityManager::FastSave(bool force, bool deferCommit) {
         auto* unit = const_cast<JbUnit*>(constUnit);
         std::string& text = texts[unit];
         text.insert(0, unit->header_);
-        bool same = unit->onDisk_ && text.size() == unit->diskSize_ && HashBytes(text) == unit->diskHash_;
+        std::uint64_t hash = HashBytes(text);
+        bool same = unit->onDisk_ && text.size() == unit->diskSize_ && hash == unit->diskHash_;
         if (unit == unknown_.get() && !unit->onDisk_ && text.empty())
             same = true; // no file is made for an empty unknown unit
         if (same) {
@@ -270,7 +272,7 @@ bool JbEntityManager::FastSave(bool force, bool deferCommit) {
             refused = true;
             continue;
         }
-        transaction->Add(unit, unit->fileName_, std::move(text));
+        transaction->Add(unit, unit->fileName_, std::move(text), hash);
     }
     if (refused)
         return false;
@@ -655,7 +657,7 @@ bool JbProjectDescription::Save(bool force) {
                 Report(jbError, msgReadOnly, "the project description is read-only; its changes cannot be saved");
                 return false;
             }
-            transaction->Add(proDat, descriptionFile_, text);
+            transaction->Add(proDat, descriptionFile_, text, HashBytes(text));
             if (!transaction->Commit(*this, *manager_))
                 return false;
             descriptionTextOnDisk_ = std::move(text);

@@ -1,7 +1,7 @@
 #include "kestrin/notification.h"
 #include "text.h"
 
-#include <iterator>
+#include <cstring>
 
 using namespace ormlib;
 
@@ -35,8 +35,59 @@ std::string ormlib::LeadingComment(std::string_view text) {
     return comment;
 }
 
-JbTextReader::JbTextReader(JbEntityManager& manager, JbUnit* unit, std::string fileName)
-    : manager_(manager), unit_(unit), fileName_(std::move(fileName)) {}
+JbEntity* JbPathCache::Find(std::string_view path) const {
+    if (slots_.empty())
+        return nullptr;
+    std::uint64_t hash = HashBytes(path);
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Entry& e = slots_[i];
+        if (!e.target)
+            return nullptr;
+        if (e.hash == hash && std::string_view(bytes_).substr(e.offset, e.size) == path)
+            return e.target;
+    }
+}
+
+void JbPathCache::Insert(std::string_view path, JbEntity* target) {
+    if ((used_ + 1) * 2 > slots_.size()) {
+        std::vector<Entry> old(slots_.empty() ? 256 : slots_.size() * 2);
+        old.swap(slots_);
+        std::size_t mask = slots_.size() - 1;
+        for (const Entry& e : old)
+            if (e.target) {
+                std::size_t i = e.hash & mask;
+                while (slots_[i].target)
+                    i = (i + 1) & mask;
+                slots_[i] = e;
+            }
+    }
+    std::uint64_t hash = HashBytes(path);
+    std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].target)
+        i = (i + 1) & mask;
+    slots_[i] = Entry{hash, bytes_.size(), path.size(), target};
+    bytes_.append(path);
+    ++used_;
+}
+
+JbTextReader::JbTextReader(JbEntityManager& manager, JbUnit* unit, std::string fileName, JbPathCache* paths)
+    : manager_(manager), unit_(unit), fileName_(std::move(fileName)), paths_(paths ? paths : &ownPaths_) {}
+
+JbSymbol JbTextReader::SchemaWord(std::string_view word) {
+    // The first eight bytes (fewer for a shorter word) and the length choose the slot.
+    std::uint64_t head = 0;
+    if (word.size() >= 8)
+        std::memcpy(&head, word.data(), 8);
+    else
+        for (std::size_t i = 0; i < word.size(); ++i)
+            head |= static_cast<std::uint64_t>(static_cast<unsigned char>(word[i])) << (8 * i);
+    JbSymbol& known = words_[((head ^ word.size()) * 0x9e3779b97f4a7c15ull) >> (64 - wordSlotBits)];
+    if (known.IsNull() || known.Text() != word)
+        known = JbSymbol::Intern(word);
+    return known;
+}
 
 std::string JbTextReader::Where() const {
     return fileName_ + ":" + std::to_string(lexer_->Line()) + ":" + std::to_string(lexer_->Column());
@@ -58,6 +109,7 @@ void JbTextReader::Unknown(std::uint32_t id, const std::string& what) {
 bool JbTextReader::Read(std::string_view text) {
     Lexer lexer(text);
     lexer_ = &lexer;
+    input_ = text.data();
     try {
         while (lexer.PeekPastNewlines() != Token::end)
             Item();
@@ -98,7 +150,7 @@ void JbTextReader::Item() {
                 break;
             }
             Expect(Token::word, "an entity");
-            std::string_view kind = lexer_->Value();
+            std::string_view kind = lexer_->Value(); // a word: it views the input, which stays
             if (parent)
                 EntityBlock(*parent, kind, parent->Depth() + 1);
             else
@@ -109,7 +161,6 @@ void JbTextReader::Item() {
     EntityBlock(manager_, word, 1);
 }
 
-// Words are views into the file's text, which outlives the reading.
 void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std::uint32_t depth) {
     Token n = lexer_->Next();
     if (n != Token::word && n != Token::text)
@@ -117,7 +168,7 @@ void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std:
     JbSymbol name = JbSymbol::Intern(lexer_->Value());
     if (depth >= JbEntity::maxDepth)
         lexer_->Fail("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
-    JbSymbol kind = JbSymbol::Intern(kindText);
+    JbSymbol kind = SchemaWord(kindText);
     if (!manager_.Schema(kind)) {
         Unknown(msgUnknownKind, "the kind '" + std::string(kindText) + "' is not in the schema; the entity '" +
                                     name.Str() + "' is left out");
@@ -138,41 +189,39 @@ void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std:
 }
 
 void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
-    // The attributes given so far, to refuse one given twice; entities have few, so a short array does.
-    JbSymbol seenInline[24];
-    std::vector<JbSymbol> seenMore;
-    std::size_t seenCount = 0;
-    auto seen = [&](JbSymbol name) {
-        for (std::size_t i = 0; i < seenCount && i < std::size(seenInline); ++i)
-            if (seenInline[i] == name)
-                return true;
-        for (JbSymbol s : seenMore)
-            if (s == name)
-                return true;
-        if (seenCount < std::size(seenInline))
-            seenInline[seenCount] = name;
-        else
-            seenMore.push_back(name);
-        ++seenCount;
-        return false;
-    };
+    // The names given in this block, and the attributes made for them, lie on stacks shared by the nested
+    // blocks, so that a block allocates nothing of its own. The attributes join their entity at the end of
+    // the block, in one array of the right size; when the block is not read to its end they go.
+    struct Scope {
+        std::vector<JbSymbol>& seen;
+        std::vector<JbAttribute*>& made;
+        std::size_t base, madeBase;
+        ~Scope() {
+            seen.resize(base);
+            for (std::size_t i = madeBase; i < made.size(); ++i)
+                delete made[i];
+            made.resize(madeBase);
+        }
+    } scope{seen_, made_, seen_.size(), made_.size()};
     for (;;) {
-        Token t = lexer_->PeekPastNewlines();
+        Token t = lexer_->NextPastNewlines();
         if (t == Token::close) {
-            lexer_->Next();
+            entity.AdoptAttributes(made_.data() + scope.madeBase, made_.size() - scope.madeBase);
+            made_.resize(scope.madeBase);
             return;
         }
         if (t == Token::end)
             lexer_->Fail("the block of " + entity.Kind().Str() + " '" + entity.Name().Str() + "' is not closed");
         if (t != Token::word)
             lexer_->Fail(std::string("expected an attribute or an entity, found ") + Lexer::Describe(t));
-        lexer_->Next();
-        std::string_view word = lexer_->Value();
-        if (lexer_->Peek() == Token::equals) {
-            JbSymbol name = JbSymbol::Intern(word);
-            if (seen(name))
-                lexer_->Fail("the attribute '" + name.Str() + "' is given twice");
-            AttributeLine(entity, word, depth);
+        std::string_view word = lexer_->Value(); // a word: it views the input, which stays
+        if (lexer_->NextIsEquals()) {
+            JbSymbol name = SchemaWord(word);
+            for (std::size_t i = scope.base; i < seen_.size(); ++i)
+                if (seen_[i] == name)
+                    lexer_->Fail("the attribute '" + std::string(word) + "' is given twice");
+            seen_.push_back(name);
+            AttributeLine(entity, name, depth);
         } else {
             if (entity.IsEmbedded())
                 lexer_->Fail("expected an attribute of the embedded " + entity.Kind().Str());
@@ -181,10 +230,10 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
     }
 }
 
-void JbTextReader::AttributeLine(JbEntity& entity, std::string_view nameWord, std::uint32_t depth) {
-    const std::string_view name = nameWord;
+void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_t depth) {
+    static const JbSymbol templateWord = JbSymbol::Intern("@template");
     Expect(Token::equals, "'='");
-    if (name == "@template") {
+    if (symbol == templateWord) {
         JbEntity* base = Path();
         if (base)
             entity.Base(base);
@@ -193,14 +242,22 @@ void JbTextReader::AttributeLine(JbEntity& entity, std::string_view nameWord, st
             lexer_->Fail("expected the end of the line after the template");
         return;
     }
-    JbSymbol symbol = JbSymbol::Intern(name);
-    if (!entity.Meta()->Attribute(symbol)) {
+    std::string_view name = symbol.Text();
+    const JbMetaAttribute* meta = entity.Meta()->Attribute(symbol);
+    if (!meta) {
         Unknown(msgUnknownAttribute, "the kind '" + entity.Kind().Str() + "' has no attribute '" + std::string(name) +
                                          "'; its values are left out");
         SkipLine();
         return;
     }
-    JbAttributePtr attribute = entity.Attribute(symbol);
+    // Every entity read is new, so its attributes are made without recording them for undo; Body hands
+    // them to the entity.
+    entity.CheckAlive();
+    JbAttribute* attribute = entity.FindOwn(symbol);
+    if (!attribute) {
+        made_.push_back(nullptr);
+        attribute = made_.back() = new JbAttribute(meta, &entity);
+    }
     Token t = lexer_->Next();
     if (t == Token::newline || t == Token::end)
         return;
@@ -235,23 +292,29 @@ void JbTextReader::AttributeLine(JbEntity& entity, std::string_view nameWord, st
     }
 }
 
+// The values of an entity being read go in without the checks and records of the attribute's setters: the
+// value's type is checked here against the schema, and a target found by Path lies in this database and is
+// neither embedded nor the root. Room is made first, so that nothing made for a value is lost when that fails.
 void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t depth) {
     JbValueKind kind = attribute.Meta()->ValueKind();
     std::string_view word = lexer_->Value();
+    JbValue v;
     switch (token) {
     case Token::word:
         if (kind == jbInteger) {
-            std::int32_t v = 0;
-            if (!ParseInteger(word, v))
+            if (!ParseInteger(word, v.integer_))
                 lexer_->Fail("'" + std::string(word) + "' is not a 32-bit integer");
-            attribute.AddLong(JbAttribute::append, v);
+            v.type = JbValue::integer;
+            attribute.Reserve(attribute.Size() + 1);
+            attribute.AppendLoaded(v);
             return;
         }
         if (kind == jbReal) {
-            double v = 0;
-            if (!ParseReal(word, v))
+            if (!ParseReal(word, v.real_))
                 lexer_->Fail("'" + std::string(word) + "' is not a real number");
-            attribute.AddDouble(JbAttribute::append, v);
+            v.type = JbValue::real;
+            attribute.Reserve(attribute.Size() + 1);
+            attribute.AppendLoaded(v);
             return;
         }
         if (kind == jbReference) {
@@ -264,7 +327,10 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
     case Token::text:
         if (kind != jbText)
             lexer_->Fail("the attribute '" + attribute.Name().Str() + "' does not hold texts");
-        attribute.AddString(JbAttribute::append, word);
+        attribute.Reserve(attribute.Size() + 1);
+        v.type = JbValue::text;
+        v.text_ = JbText::Make(word);
+        attribute.AppendLoaded(v);
         return;
     case Token::ampersand: {
         if (kind != jbReference)
@@ -272,7 +338,8 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
         JbEntity* target = Path();
         if (!target)
             return;
-        attribute.AddEntity(JbAttribute::append, target);
+        attribute.Reserve(attribute.Size() + 1);
+        attribute.AppendLoaded(attribute.Link(target));
         return;
     }
     default:
@@ -283,23 +350,30 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
 void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, std::uint32_t depth) {
     if (depth + 1 >= JbEntity::maxDepth)
         lexer_->Fail("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
-    JbSymbol kind = JbSymbol::Intern(kindText);
+    JbSymbol kind = SchemaWord(kindText);
     const JbMetaEntity* meta = manager_.Schema(kind);
     if (!meta) {
         Unknown(msgUnknownKind, "the kind '" + std::string(kindText) + "' is not in the schema; the value is left out");
         SkipBlock(); // from its '{', which it must see to know where the block ends
         return;
     }
-    JbEntityPtr e = attribute.AddEmbedded(JbAttribute::append, {kind, JbSymbol()});
+    attribute.Reserve(attribute.Size() + 1);
+    JbValue v = attribute.NewEmbedded(meta);
+    attribute.AppendLoaded(v);
     Expect(Token::open, "'{'");
-    Body(*e, depth + 1);
+    Body(*v.embedded_, depth + 1);
 }
 
 // A path "&kind:name/kind:name"; the '&' is taken. Names that are not defined (yet) become placeholders.
 // Null when a kind is unknown and the user accepted leaving the value out.
 JbEntity* JbTextReader::Path() {
-    if (lexer_->Peek() == Token::ampersand)
-        lexer_->Next();
+    lexer_->SkipAmpersand();
+    std::string_view raw = lexer_->RawPathAhead();
+    auto rawEnd = static_cast<std::size_t>(raw.data() + raw.size() - input_);
+    if (JbEntity* known = raw.empty() ? nullptr : paths_->Find(raw)) {
+        lexer_->SkipTo(rawEnd);
+        return known;
+    }
     JbEntity* at = &manager_;
     bool known = true;
     for (std::uint32_t depth = 0;; ++depth) {
@@ -308,7 +382,7 @@ JbEntity* JbTextReader::Path() {
         Token k = lexer_->Next();
         if (k != Token::word && k != Token::text)
             lexer_->Fail("expected the kind of a path segment");
-        JbSymbol kind = JbSymbol::Intern(lexer_->Value());
+        JbSymbol kind = SchemaWord(lexer_->Value());
         Expect(Token::colon, "':' between kind and name");
         Token n = lexer_->Next();
         if (n != Token::word && n != Token::text)
@@ -330,7 +404,13 @@ JbEntity* JbTextReader::Path() {
             break;
         lexer_->Next();
     }
-    return known ? at : nullptr;
+    if (!known)
+        return nullptr;
+    // Only a path read in one run of bytes, without blanks or comments between its parts, is kept: the
+    // same bytes then always name the same entity.
+    if (!raw.empty() && lexer_->LastEnd() == rawEnd)
+        paths_->Insert(raw, at);
+    return at;
 }
 
 // Skips a balanced block after its opening words, or the rest of a line.

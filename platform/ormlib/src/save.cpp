@@ -91,18 +91,19 @@ bool CarryOut(const std::string& stageDirectory, const std::string& project, boo
 
 } // namespace
 
-void JbSaveTransaction::Add(JbUnit* unit, std::string name, std::string text) {
+void JbSaveTransaction::Add(JbUnit* unit, std::string name, std::string text, std::uint64_t hash) {
     for (File& f : files)
         if (f.name == name) {
             f.text = std::move(text);
+            f.hash = hash;
             return;
         }
-    files.push_back(File{unit, std::move(name), std::move(text)});
+    files.push_back(File{unit, std::move(name), std::move(text), hash});
 }
 
 void JbSaveTransaction::Merge(JbSaveTransaction&& other) {
     for (File& f : other.files)
-        Add(f.unit, std::move(f.name), std::move(f.text));
+        Add(f.unit, std::move(f.name), std::move(f.text), f.hash);
 }
 
 bool JbSaveTransaction::Recover(const JbProjectDescription& description, bool& recovered) {
@@ -155,7 +156,7 @@ bool JbSaveTransaction::Commit(JbProjectDescription& description, JbEntityManage
         if (!f.unit)
             continue;
         f.unit->onDisk_ = true;
-        f.unit->diskHash_ = ormlib::HashBytes(f.text);
+        f.unit->diskHash_ = f.hash;
         f.unit->diskSize_ = f.text.size();
         f.unit->dirty_ = false;
     }

@@ -14,10 +14,13 @@ struct JbSaveTransaction {
         JbUnit* unit;
         std::string name; // in the project directory
         std::string text;
+        std::uint64_t hash; // of the text
     };
     std::vector<File> files;
 
-    void Add(JbUnit* unit, std::string name, std::string text);
+    /// Adds a file, or replaces the text of the file of that name. `hash` is HashBytes(text), which the
+    /// caller has at hand.
+    void Add(JbUnit* unit, std::string name, std::string text, std::uint64_t hash);
     void Merge(JbSaveTransaction&& other);
     /// Writes every file into place; false, with the project as it was or as the manifest will complete it,
     /// when a step fails.

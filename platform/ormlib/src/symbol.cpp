@@ -9,21 +9,33 @@ const JbSymbol JbSymbol::m_nullSym{};
 namespace {
 
 std::size_t HashText(std::string_view text) {
-    // Eight bytes a step; names are short, and the table is a power of two, so the high bits are folded in.
-    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+    // Eight bytes a step: every name of every file read is interned, so this runs once per word.
+    constexpr std::uint64_t k = 0x9e3779b97f4a7c15ull;
     std::uint64_t h = text.size() * k;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
-        h = (h ^ w) * k;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        h = (h ^ word) * k;
         h ^= h >> 29;
     }
-    std::uint64_t tail = 0;
-    if (text.size() > i)
-        std::memcpy(&tail, text.data() + i, text.size() - i);
-    h = (h ^ tail) * k;
-    return static_cast<std::size_t>(h ^ (h >> 32));
+    if (n) {
+        // The last one to seven bytes, in at most two loads; each byte counts once at least.
+        auto load = [](const char* at, std::size_t size) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, at, size);
+            return static_cast<std::uint64_t>(v);
+        };
+        std::uint64_t word = n >= 4   ? load(p, 4) | load(p + n - 4, 4) << 32
+                             : n >= 2 ? load(p, 2) | load(p + n - 1, 1) << 16
+                                      : load(p, 1);
+        h = (h ^ word) * k;
+    }
+    // The table takes the low bits: fold the high ones, which the multiplications filled, into them.
+    h ^= h >> 32;
+    h *= k;
+    return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 std::uint32_t RecordLength(const char* record) {

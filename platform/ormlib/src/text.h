@@ -36,6 +36,8 @@ bool ParseInteger(std::string_view word, std::int32_t& value);
 std::string LeadingComment(std::string_view text);
 } // namespace ormlib
 
+struct JbWriterCache;
+
 /// Writes units, in one walk of the database for all of them.
 class JbTextWriter {
 public:
@@ -55,18 +57,38 @@ private:
         std::map<std::string, std::string> foreign;
     };
     using Outputs = std::unordered_map<const JbUnit*, Output>;
-    static void Visit(const JbEntity& entity, Outputs& outputs);
+    static void Visit(const JbEntity& entity, Outputs& outputs, JbWriterCache& cache);
     static void Block(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs,
-                      bool withChildren = true);
+                      JbWriterCache& cache, bool withChildren = true);
     static void Body(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs,
-                     bool withChildren);
-    static void Values(const JbAttribute& attribute, std::string& out, std::uint32_t indent);
+                     JbWriterCache& cache, bool withChildren);
+    static void Attribute(std::string& out, const JbAttribute& attribute, std::uint32_t indent, JbWriterCache& cache);
+    static void Values(const JbAttribute& attribute, std::string& out, std::uint32_t indent, JbWriterCache& cache);
+};
+
+/// The targets of the paths read so far, by the bytes of the path as they stand in the file. Most references
+/// of a project lead to a few shared entities; finding them this way skips interning and looking up every
+/// segment. Valid while no entity is removed, which reading never does.
+struct JbPathCache {
+    JbEntity* Find(std::string_view path) const;
+    void Insert(std::string_view path, JbEntity* target);
+
+private:
+    struct Entry {
+        std::uint64_t hash = 0;
+        std::size_t offset = 0, size = 0; // of the path in `bytes`
+        JbEntity* target = nullptr;       // null: a free slot
+    };
+    std::vector<Entry> slots_; // open addressing, power-of-two size
+    std::size_t used_ = 0;
+    std::string bytes_;
 };
 
 /// Reads unit files into a database.
 class JbTextReader {
 public:
-    JbTextReader(JbEntityManager& manager, JbUnit* unit, std::string fileName);
+    /// `paths`, when given, is shared by the readers of one load; otherwise the reader keeps its own.
+    JbTextReader(JbEntityManager& manager, JbUnit* unit, std::string fileName, JbPathCache* paths = nullptr);
     /// Reads the text. False after a fault, which was reported; `unfit` tells whether unknown content was
     /// accepted and skipped.
     bool Read(std::string_view text);
@@ -76,7 +98,7 @@ private:
     void Item();
     void EntityBlock(JbEntity& parent, std::string_view kind, std::uint32_t depth);
     void Body(JbEntity& entity, std::uint32_t depth);
-    void AttributeLine(JbEntity& entity, std::string_view name, std::uint32_t depth);
+    void AttributeLine(JbEntity& entity, JbSymbol name, std::uint32_t depth);
     void Value(JbAttribute& attribute, ormlib::Token token, std::uint32_t depth);
     void Embedded(JbAttribute& attribute, std::string_view kind, std::uint32_t depth);
     JbEntity* Path();
@@ -85,10 +107,20 @@ private:
     void Unknown(std::uint32_t id, const std::string& what);
     void Expect(ormlib::Token token, const char* what);
     std::string Where() const;
+    /// The symbol of a kind or attribute name. Those few words recur on every line, so the reader keeps
+    /// the symbols of the words it met last, by their first bytes.
+    JbSymbol SchemaWord(std::string_view word);
 
     JbEntityManager& manager_;
     JbUnit* unit_;
     std::string fileName_;
     ormlib::Lexer* lexer_ = nullptr;
     bool unfit_ = false;
+    std::vector<JbSymbol> seen_;     // the attributes of the blocks being read, innermost last
+    std::vector<JbAttribute*> made_; // and those made for them, not yet handed to their entities
+    JbPathCache ownPaths_;
+    JbPathCache* paths_;
+    const char* input_ = nullptr; // the text being read
+    static constexpr unsigned wordSlotBits = 8;
+    JbSymbol words_[1u << wordSlotBits] = {};
 };

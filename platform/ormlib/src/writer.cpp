@@ -7,25 +7,88 @@
 namespace ormlib {
 
 std::uint64_t HashBytes(std::string_view bytes) {
-    // Eight bytes a step, each step mixed through a multiplication and a shift: a change of any byte reaches
-    // every bit of the result.
-    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = 0x243F6A8885A308D3ull ^ (bytes.size() * k);
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, bytes.data() + i, 8);
-        h = (h ^ w) * k;
+    // Whole files pass through here on every load and save. Two lanes of eight bytes a step, each step a
+    // bijection of its lane, so that a change in any one word always changes the hash.
+    constexpr std::uint64_t k = 0x9e3779b97f4a7c15ull;
+    std::uint64_t a = bytes.size() * k, b = ~a;
+    auto mix = [](std::uint64_t& h, std::uint64_t word) {
+        h = (h ^ word) * k;
         h ^= h >> 29;
+    };
+    auto load = [](const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    };
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 16; p += 16, n -= 16) {
+        mix(a, load(p));
+        mix(b, load(p + 8));
     }
-    std::uint64_t tail = 0;
-    if (bytes.size() > i)
-        std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-    h = (h ^ tail) * k;
-    h ^= h >> 32;
-    h *= k;
-    return h ^ (h >> 29);
+    if (n >= 8) {
+        mix(a, load(p));
+        p += 8, n -= 8;
+    }
+    if (n) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, n);
+        mix(b, word);
+    }
+    // For either lane fixed, the result is a bijection of the other.
+    mix(a, b);
+    a *= k;
+    return a ^ (a >> 32);
 }
+
+namespace {
+
+// Most reals of a project are entered with at most two decimals, and general shortest formatting is costly.
+// When `value` is the double nearest to k/100 and lies between 0.01 and 1e13, the decimal k/100 without
+// trailing zeros is its shortest text in fixed notation: every other decimal of as few digits is another
+// hundredth, and hundredths lie farther apart than doubles there. It is the text of std::to_chars too unless
+// the exponent notation is shorter; then, and for every other value, this answers null.
+char* AppendHundredths(char* out, double value) {
+    double magnitude = std::fabs(value);
+    if (!(magnitude >= 0.01 && magnitude < 1e13))
+        return nullptr;
+    auto k = static_cast<std::int64_t>(std::llround(magnitude * 100));
+    if (static_cast<double>(k) / 100 != magnitude)
+        return nullptr;
+    char digits[24];
+    char* d = std::to_chars(digits, digits + sizeof digits, k / 100).ptr;
+    std::size_t integerDigits = static_cast<std::size_t>(d - digits);
+    auto fraction = static_cast<int>(k % 100);
+    std::size_t decimals = fraction == 0 ? 0 : fraction % 10 == 0 ? 1 : 2;
+    // Significant digits, for the length of the exponent notation.
+    std::size_t significant = 0;
+    if (k >= 100) {
+        std::size_t trailingZeros = 0;
+        if (decimals == 0)
+            while (trailingZeros + 1 < integerDigits && digits[integerDigits - 1 - trailingZeros] == '0')
+                ++trailingZeros;
+        significant = integerDigits - trailingZeros + decimals;
+    } else {
+        significant = fraction >= 10 ? decimals : 1;
+    }
+    std::size_t fixedLength = integerDigits + (decimals ? 1 + decimals : 0);
+    std::size_t exponentLength = significant + (significant > 1 ? 1 : 0) + 4; // d.ddde+XX
+    if (fixedLength > exponentLength)
+        return nullptr;
+    char* p = out;
+    if (std::signbit(value))
+        *p++ = '-';
+    p = std::copy(digits, d, p);
+    if (decimals) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + fraction / 10);
+        if (decimals == 2)
+            *p++ = static_cast<char>('0' + fraction % 10);
+    }
+    return p;
+}
+
+} // namespace
 
 void AppendReal(std::string& out, double value) {
     if (std::isnan(value)) {
@@ -44,8 +107,10 @@ void AppendReal(std::string& out, double value) {
     }
     // The shortest text that reads back as the same double.
     char buffer[32];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, r.ptr);
+    char* end = AppendHundredths(buffer, value);
+    if (!end)
+        end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
 }
 
 bool ParseReal(std::string_view word, double& value) {
@@ -82,6 +147,72 @@ bool ParseInteger(std::string_view word, std::int32_t& value) {
 
 using namespace ormlib;
 
+/// What one writing learns once and uses for every entity: a project's references lead again and again to
+/// the same shared entities, whose paths are then copied instead of being composed anew, and the few names of
+/// the schema are told bare or quoted once.
+struct JbWriterCache {
+    void AppendSchemaName(std::string& out, JbSymbol name) {
+        const char* key = name.c_str();
+        Name& n = names_[(reinterpret_cast<std::uintptr_t>(key) >> 3) % (sizeof names_ / sizeof names_[0])];
+        if (n.text != key) {
+            n.text = key;
+            n.bare = IsBareWord(name.Text());
+        }
+        if (n.bare)
+            out.append(name.Text());
+        else
+            AppendQuoted(out, name.Text());
+    }
+
+    void AppendPath(std::string& out, const JbEntity& target) {
+        if (slots_.empty())
+            slots_.resize(256);
+        std::size_t mask = slots_.size() - 1;
+        std::size_t i = Hash(&target) & mask;
+        for (; slots_[i].target; i = (i + 1) & mask)
+            if (slots_[i].target == &target) {
+                out.append(std::string_view(bytes_).substr(slots_[i].offset, slots_[i].size));
+                return;
+            }
+        std::size_t start = out.size();
+        JbTextWriter::AppendPath(out, target);
+        slots_[i] = Slot{&target, bytes_.size(), out.size() - start};
+        bytes_.append(out, start, std::string::npos);
+        if (++used_ * 2 > slots_.size())
+            Grow();
+    }
+
+private:
+    struct Slot {
+        const JbEntity* target = nullptr;
+        std::size_t offset = 0, size = 0;
+    };
+    static std::size_t Hash(const JbEntity* e) {
+        auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(e));
+        return static_cast<std::size_t>((bits >> 4) * 0x9e3779b97f4a7c15ull >> 20);
+    }
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old)
+            if (s.target) {
+                std::size_t i = Hash(s.target) & mask;
+                while (slots_[i].target)
+                    i = (i + 1) & mask;
+                slots_[i] = s;
+            }
+    }
+    struct Name {
+        const char* text = nullptr;
+        bool bare = false;
+    };
+    std::vector<Slot> slots_; // open addressing, power-of-two size
+    std::size_t used_ = 0;
+    std::string bytes_;
+    Name names_[512] = {};
+};
+
 namespace {
 
 void Indent(std::string& out, std::uint32_t indent) { out.append(indent, ' '); }
@@ -99,7 +230,7 @@ bool NeedsList(const JbAttribute& a) {
     return false;
 }
 
-void AppendScalar(std::string& out, const JbAttribute& a, std::uint32_t i) {
+void AppendScalar(std::string& out, const JbAttribute& a, std::uint32_t i, JbWriterCache& cache) {
     switch (a.TypeAt(i)) {
     case JbValue::integer: {
         std::int32_t v = 0;
@@ -119,7 +250,7 @@ void AppendScalar(std::string& out, const JbAttribute& a, std::uint32_t i) {
         AppendQuoted(out, a.StringAt(i));
         break;
     case JbValue::reference:
-        JbTextWriter::AppendPath(out, *a.EntityAt(i));
+        cache.AppendPath(out, *a.EntityAt(i));
         break;
     default:
         break;
@@ -143,7 +274,7 @@ void JbTextWriter::AppendPath(std::string& out, const JbEntity& target) {
     }
 }
 
-void JbTextWriter::Values(const JbAttribute& a, std::string& out, std::uint32_t indent) {
+void JbTextWriter::Values(const JbAttribute& a, std::string& out, std::uint32_t indent, JbWriterCache& cache) {
     if (a.Size() == 0) {
         out.push_back('\n');
         return;
@@ -153,7 +284,7 @@ void JbTextWriter::Values(const JbAttribute& a, std::string& out, std::uint32_t 
         for (std::uint32_t i = 0; i < a.Size(); ++i) {
             if (i)
                 out.append(", ");
-            AppendScalar(out, a, i);
+            AppendScalar(out, a, i, cache);
         }
         out.push_back('\n');
         return;
@@ -163,10 +294,10 @@ void JbTextWriter::Values(const JbAttribute& a, std::string& out, std::uint32_t 
         Indent(out, indent + 4);
         if (a.TypeAt(i) == JbValue::embedded) {
             const JbEntity& e = *a.EntityAt(i);
-            AppendName(out, e.Kind().Text());
-            Block(e, out, indent + 4, nullptr);
+            cache.AppendSchemaName(out, e.Kind());
+            Block(e, out, indent + 4, nullptr, cache);
         } else {
-            AppendScalar(out, a, i);
+            AppendScalar(out, a, i, cache);
             out.push_back('\n');
         }
     }
@@ -177,9 +308,9 @@ void JbTextWriter::Values(const JbAttribute& a, std::string& out, std::uint32_t 
 // Everything between the braces of an entity; `outputs` is null for a whole entity, whatever its children's
 // units, and otherwise routes each child to its unit's text.
 void JbTextWriter::Body(const JbEntity& e, std::string& out, std::uint32_t indent, Outputs* outputs,
-                        bool withChildren) {
+                        JbWriterCache& cache, bool withChildren) {
     for (auto it = e.AttributeBegin(); it != e.AttributeEnd(); ++it)
-        WriteAttribute(out, **it, indent + 4);
+        Attribute(out, **it, indent + 4, cache);
     if (e.Base()) {
         Indent(out, indent + 4);
         out.append("@template = ");
@@ -191,25 +322,25 @@ void JbTextWriter::Body(const JbEntity& e, std::string& out, std::uint32_t inden
     for (auto it = e.EntityOrderedBegin(); it != e.EntityOrderedEnd(); ++it) {
         const JbEntity& child = **it;
         if (outputs && (child.IsUndefined() || child.DefaultUnit() != e.DefaultUnit())) {
-            Visit(child, *outputs);
+            Visit(child, *outputs, cache);
             continue;
         }
         if (child.IsUndefined())
             continue;
         Indent(out, indent + 4);
-        AppendName(out, child.Kind().Text());
+        cache.AppendSchemaName(out, child.Kind());
         out.push_back(' ');
         AppendName(out, child.Name().Text());
-        Block(child, out, indent + 4, outputs);
+        Block(child, out, indent + 4, outputs, cache);
     }
 }
 
 void JbTextWriter::Block(const JbEntity& e, std::string& out, std::uint32_t indent, Outputs* outputs,
-                         bool withChildren) {
+                         JbWriterCache& cache, bool withChildren) {
     std::size_t mark = out.size();
     out.append(" {\n");
     std::size_t start = out.size();
-    Body(e, out, indent, outputs, withChildren);
+    Body(e, out, indent, outputs, cache, withChildren);
     if (out.size() == start) {
         out.resize(mark);
         out.append(" {}\n");
@@ -226,23 +357,30 @@ void JbTextWriter::WriteEntity(std::string& out, const JbEntity& entity, std::ui
         out.push_back(' ');
         AppendName(out, entity.Name().Text());
     }
-    Block(entity, out, indent, nullptr, withChildren);
+    JbWriterCache cache;
+    Block(entity, out, indent, nullptr, cache, withChildren);
 }
 
 void JbTextWriter::WriteAttribute(std::string& out, const JbAttribute& attribute, std::uint32_t indent) {
+    JbWriterCache cache;
+    Attribute(out, attribute, indent, cache);
+}
+
+void JbTextWriter::Attribute(std::string& out, const JbAttribute& attribute, std::uint32_t indent,
+                             JbWriterCache& cache) {
     Indent(out, indent);
-    AppendName(out, attribute.Name().Text());
+    cache.AppendSchemaName(out, attribute.Name());
     out.append(" =");
-    Values(attribute, out, indent);
+    Values(attribute, out, indent, cache);
 }
 
 // Writes a defined entity into its unit's text: in place for a top-level entity, else in the block of its
 // parent's path. Entities of units that are not written now are passed through for their children.
-void JbTextWriter::Visit(const JbEntity& e, Outputs& outputs) {
+void JbTextWriter::Visit(const JbEntity& e, Outputs& outputs, JbWriterCache& cache) {
     auto found = e.IsUndefined() ? outputs.end() : outputs.find(e.DefaultUnit());
     if (found == outputs.end()) {
         for (auto it = e.EntityOrderedBegin(); it != e.EntityOrderedEnd(); ++it)
-            Visit(**it, outputs);
+            Visit(**it, outputs, cache);
         return;
     }
     Output& o = found->second;
@@ -255,19 +393,21 @@ void JbTextWriter::Visit(const JbEntity& e, Outputs& outputs) {
     }
     std::uint32_t indent = topLevel ? 0 : 4;
     Indent(*target, indent);
-    AppendName(*target, e.Kind().Text());
+    cache.AppendSchemaName(*target, e.Kind());
     target->push_back(' ');
     AppendName(*target, e.Name().Text());
-    Block(e, *target, indent, &outputs);
+    Block(e, *target, indent, &outputs, cache);
 }
 
 std::unordered_map<const JbUnit*, std::string> JbTextWriter::WriteUnits(const JbEntityManager& manager,
                                                                         const std::vector<const JbUnit*>& wanted) {
     Outputs outputs;
+    // A unit's text is about as long as its file was: room for that spares copying it while it grows.
     for (const JbUnit* u : wanted)
-        outputs[u];
+        outputs[u].text.reserve(u->diskSize_ + u->diskSize_ / 8);
+    JbWriterCache cache;
     for (auto it = manager.EntityOrderedBegin(); it != manager.EntityOrderedEnd(); ++it)
-        Visit(**it, outputs);
+        Visit(**it, outputs, cache);
     std::unordered_map<const JbUnit*, std::string> texts;
     for (auto& [unit, output] : outputs) {
         std::string& text = texts[unit];

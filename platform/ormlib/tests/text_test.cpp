@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -148,6 +149,10 @@ TEST_F(TextFormat, FaultyFilesNameFileLineAndColumnAndDoNotOpen) {
         {"item A {\n    comments = [\n        mlString {}\n", "A.tfa:4:"},
         {"}\n", "A.tfa:1:1"},
         {"item A {\n    values = [ &item:A\n    ]\n}\n", "A.tfa:2:"},
+        // A fault after references and embedded values were read into the block.
+        {"item B {}\nitem A {\n    type = &item:B\n    comments = [\n        mlString {\n            value = \"x\"\n"
+         "        }\n    ]\n    members = &item:A, &item:B\n    number = oops\n}\n",
+         "A.tfa:10:"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -284,4 +289,209 @@ TEST_F(TextFormat, AnEmbeddedEntityOfAnUnknownKindIsSkippedWhenAccepted) {
     EXPECT_TRUE(a->ConstAttribute(S("number"))->GetLong(0, number));
     EXPECT_EQ(number, 4);
     EXPECT_TRUE(db.manager.Unit(S("A"))->Flags() & JbUnit::flagUnfit);
+}
+
+TEST_F(TextFormat, EveryFormOfAPathFindsItsTarget) {
+    // The same target written in several ways, and different targets whose paths begin alike: a path read
+    // once must not stand in for another that merely starts with the same bytes.
+    Make(R"(item R1 {
+    type = & item : One
+}
+item R2 {
+    type = &item :Two
+}
+item R3 {
+    type = &item:Two
+}
+item R4 {
+    type = &item:"One"
+}
+item R5 {
+    type = &item:"T\x77o"
+}
+item R6 {
+    type = &item:One # the same bytes again, then a comment
+}
+item R7 {
+    members = &item:One, &item:Two,&group:"Holder of things"/item:x, &group:"Holder of things"
+}
+item R8 {
+    type = &group:"Holder of things"/item:x
+}
+)",
+         "item One {}\nitem Two {}\ngroup \"Holder of things\" {\n    item x {}\n}\n");
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    JbEntity* one = db.Top("item", "One").get();
+    JbEntity* two = db.Top("item", "Two").get();
+    JbEntity* holder = db.Top("group", "Holder of things").get();
+    ASSERT_TRUE(one && two && holder);
+    JbEntity* x = holder->Entity({S("item"), S("x")}).get();
+    ASSERT_TRUE(x);
+    const std::pair<const char*, JbEntity*> cases[] = {{"R1", one}, {"R2", two}, {"R3", two}, {"R4", one},
+                                                       {"R5", two}, {"R6", one}, {"R8", x}};
+    for (const auto& [referrer, target] : cases) {
+        JbConstAttributePtr type = db.Top("item", referrer)->ConstAttribute(S("type"));
+        ASSERT_TRUE(type) << referrer;
+        EXPECT_EQ(type->Size(), 1u) << referrer;
+        EXPECT_EQ(type->EntityAt(0), target) << referrer;
+    }
+    JbConstAttributePtr members = db.Top("item", "R7")->ConstAttribute(S("members"));
+    ASSERT_EQ(members->Size(), 4u);
+    const JbEntity* expected[] = {one, two, x, holder};
+    for (std::uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(members->EntityAt(i), expected[i]) << i;
+    EXPECT_EQ(one->ReferenceCount(), 4u);
+    EXPECT_EQ(two->ReferenceCount(), 4u);
+}
+
+TEST_F(TextFormat, TextsWithAndWithoutEscapesReadTheSameInEveryPlace) {
+    Make(R"(item T {
+    description = "plain"
+    names = [
+        "tab\there"
+        "plain in a list"
+        "quote \" and backslash \\"
+    ]
+    comments = [
+        mlString {
+            value = "nested\x01"
+        }
+    ]
+}
+)");
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    JbEntityPtr t = db.Top("item", "T");
+    EXPECT_EQ(t->ConstAttribute(S("description"))->StringAt(0), "plain");
+    JbConstAttributePtr names = t->ConstAttribute(S("names"));
+    ASSERT_EQ(names->Size(), 3u);
+    EXPECT_EQ(names->StringAt(0), "tab\there");
+    EXPECT_EQ(names->StringAt(1), "plain in a list");
+    EXPECT_EQ(names->StringAt(2), "quote \" and backslash \\");
+    JbEntity* comment = t->ConstAttribute(S("comments"))->EntityAt(0);
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(comment->ConstAttribute(S("description")), nullptr);
+    EXPECT_EQ(comment->ConstAttribute(S("value"))->StringAt(0), "nested\x01");
+}
+
+TEST_F(TextFormat, AKindWithManyAttributesAndLongListsKeepsThemAll) {
+    // More attributes and values than any first allocation holds, read, written and read back.
+    std::string schema = "version 4.1.0.0\nkind root { }\nkind wide : root {\n";
+    std::string unit = "wide W {\n";
+    for (int i = 0; i < 40; ++i) {
+        schema += "    a" + std::to_string(i) + " integer 0..1\n";
+        unit += "    a" + std::to_string(i) + " = " + std::to_string(i * 7) + "\n";
+    }
+    schema += "    many real 0..*\n}\n";
+    unit += "    many = ";
+    for (int i = 0; i < 100; ++i)
+        unit += (i ? ", " : "") + std::to_string(i) + ".5";
+    unit += "\n}\n";
+    ASSERT_TRUE(JbFileSystem::MakeDirectory(dir));
+    WriteFile(dir + "/@Schema.tfa", schema);
+    WriteFile(dir + "/@ProDat.tfa", "@unit A {\n}\n");
+    WriteFile(dir + "/A.tfa", unit);
+    {
+        Database db;
+        ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+        JbEntityPtr w = db.Top("wide", "W");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->AttributeCount(), 41u);
+        for (int i = 0; i < 40; ++i) {
+            std::int32_t v = -1;
+            EXPECT_TRUE(w->ConstAttribute(S(("a" + std::to_string(i)).c_str()))->GetLong(0, v)) << i;
+            EXPECT_EQ(v, i * 7) << i;
+        }
+        JbConstAttributePtr many = w->ConstAttribute(S("many"));
+        ASSERT_EQ(many->Size(), 100u);
+        for (std::uint32_t i = 0; i < 100; ++i) {
+            double v = 0;
+            EXPECT_TRUE(many->GetDouble(i, v));
+            EXPECT_EQ(v, i + 0.5) << i;
+        }
+        // The same through the setters, on a new entity.
+        JbEntityPtr copy = db.manager.AddEntity({S("wide"), S("Copy")});
+        for (int i = 39; i >= 0; --i)
+            copy->Attribute(S(("a" + std::to_string(i)).c_str()))->SetLong(0, i);
+        EXPECT_EQ(copy->AttributeCount(), 40u);
+        ASSERT_TRUE(db.manager.FastSave(true, false)) << db.recorder.All();
+    }
+    EXPECT_EQ(Unit("A").substr(0, unit.size()), unit);
+    Database again;
+    ASSERT_TRUE(again.Open(dir)) << again.recorder.All();
+    std::int32_t v = -1;
+    EXPECT_TRUE(again.Top("wide", "Copy")->ConstAttribute(S("a0"))->GetLong(0, v));
+    EXPECT_EQ(v, 0);
+}
+
+TEST_F(TextFormat, RealsAreWrittenAsTheShortestTextOfTheStandardLibrary) {
+    // Hundredths of every magnitude, the powers of ten and the values where exponent notation is shorter,
+    // and arbitrary doubles: each is written as std::to_chars writes it.
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.01,
+                                  -0.01,
+                                  0.05,
+                                  0.1,
+                                  0.2,
+                                  0.25,
+                                  1,
+                                  10,
+                                  100,
+                                  1000,
+                                  1e4,
+                                  1e5,
+                                  1e6,
+                                  1.2e6,
+                                  1.25e7,
+                                  123456789.5,
+                                  9999999999999.99,
+                                  1e13,
+                                  1e13 + 0.5,
+                                  12e12,
+                                  0.015,
+                                  0.001,
+                                  0.009,
+                                  4294967295.0,
+                                  -2147483648.0,
+                                  3.4e38};
+    for (int k = -3000; k <= 30000; ++k)
+        values.push_back(k / 100.0);
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        auto k = static_cast<std::int64_t>(next() % 2000000000000000ull) - 1000000000000000;
+        values.push_back(static_cast<double>(k >> (i % 40)) / 100.0);
+        std::uint64_t bits = next();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values.push_back(any);
+    }
+    for (double p = 1e-3; p < 1e16; p *= 10)
+        values.insert(values.end(), {p, 2 * p, 1.5 * p, -p});
+    Database db;
+    Make("");
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    JbEntityPtr e = db.manager.AddEntity({S("item"), S("Reals")});
+    JbAttributePtr limits = e->Attribute(S("limits"));
+    for (double v : values)
+        limits->AddDouble(JbAttribute::append, v);
+    std::string text;
+    e->Write2TOFA(text);
+    std::size_t at = text.find("limits = ");
+    ASSERT_NE(at, std::string::npos);
+    at += 9;
+    for (double v : values) {
+        std::size_t stop = text.find_first_of(",\n", at);
+        ASSERT_NE(stop, std::string::npos);
+        char expected[32];
+        auto r = std::to_chars(expected, expected + sizeof expected, v);
+        ASSERT_EQ(text.substr(at, stop - at), std::string(expected, r.ptr)) << v;
+        at = stop + 2;
+    }
 }

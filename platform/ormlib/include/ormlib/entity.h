@@ -115,6 +115,7 @@ public:
 
     JbAttribute(const JbAttribute&) = delete;
     JbAttribute& operator=(const JbAttribute&) = delete;
+    // Entities, attributes and links come from a pool of blocks: a project holds them by the hundred thousand.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 
@@ -176,12 +177,19 @@ private:
     JbAttribute(const JbMetaAttribute* meta, JbEntity* owner) : meta_(meta), owner_(owner) {}
     ~JbAttribute();
 
+    static constexpr std::uint32_t maxCapacity = 0x7FFFFFFFu;
     void Reserve(std::uint32_t capacity);
     JbValue* Slot(std::uint32_t pos, bool insert);
     void Store(std::uint32_t pos, bool insert, JbValue value);
     void ReleaseValue(JbValue& value);
     JbValue MakeReference(JbEntity* target, bool removedTargetAllowed = false);
     JbEntityPtr MakeEmbedded(std::uint32_t pos, bool insert, const JbEntityKey& key);
+    // Without the checks of the two above: for callers that know the target or kind fits.
+    JbValue Link(JbEntity* target);
+    JbValue NewEmbedded(const JbMetaEntity* kind);
+    /// Appends a value read from a file, after Reserve made room: the entity is new, so nothing is recorded
+    /// for undo, and its unit is clean once read.
+    void AppendLoaded(JbValue value);
     void Require(JbValue::Type type, const JbMetaEntity* kind = nullptr) const;
     void WillChange();
     void DropIndex();
@@ -190,9 +198,11 @@ private:
     JbEntity* owner_;
     JbValue* data_ = &inline_;
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 1;
+    // The flag shares a word with the capacity, so that an attribute takes 56 bytes: a project holds more
+    // attributes than anything else.
+    std::uint32_t capacity_ : 31 = 1;
+    std::uint32_t detached_ : 1 = 0; // taken away from its entity
     struct JbKeyIndex* index_ = nullptr;
-    bool detached_ = false; // taken away from its entity
     JbValue inline_{};
 };
 
@@ -368,6 +378,10 @@ private:
     void Touch();
     JbUndoRecord* ActiveUndo();
     JbAttribute* FindOwn(JbSymbol name) const;
+    /// Appends a new own attribute, recording nothing for undo and marking no unit.
+    JbAttribute* NewAttribute(const JbMetaAttribute* meta);
+    /// Appends attributes made for this entity (all of other names than its own), in one allocation.
+    void AdoptAttributes(JbAttribute* const* attributes, std::size_t count);
     std::uint32_t Depth() const;
     void LinkReference(JbRefLink* link);
     void UnlinkReference(JbRefLink* link);

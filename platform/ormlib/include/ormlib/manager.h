@@ -51,6 +51,7 @@ private:
     friend class JbEntityManager;
     friend class JbProjectDescription;
     friend class JbTextReader;
+    friend class JbTextWriter;
     friend struct JbSaveTransaction;
     JbUnit(JbSymbol name, std::string fileName) : name_(name), fileName_(std::move(fileName)) {}
 
@@ -131,7 +132,7 @@ private:
 
     void ClearContents();
     void ResetUnits();
-    bool ReadUnit(JbUnit* unit);
+    bool ReadUnit(JbUnit* unit, struct JbPathCache& paths);
 
     void* userData_;
     JbNotification* notification_;

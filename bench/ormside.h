@@ -1,0 +1,42 @@
+#pragma once
+// The reference project as Ormlib stores it: written once through the database, then opened and saved by
+// the benchmark.
+
+#include "kestrin/notification.h"
+#include "ormlib/manager.h"
+#include "reference.h"
+
+#include <string>
+
+namespace bench {
+
+/// Keeps what the database reports, and refuses every warning and error, so that a project that does not
+/// load cleanly fails the benchmark instead of being measured.
+struct Strict : JbNotification {
+    std::string messages;
+    int Message(int significance, int, std::uint32_t id, const std::string& text, int) override {
+        messages += std::to_string(id) + " " + text + "\n";
+        return significance == jbInformation ? jbInformation : jbError;
+    }
+};
+
+/// One database over one project directory.
+struct Database {
+    Strict notification;
+    JbEntityManager manager{JbSymbol::Intern("bench"), nullptr, &notification, nullptr};
+    JbProjectDescription description{&manager};
+
+    bool Open(const std::string& directory);
+    /// Writes every changed unit and the description, all or nothing.
+    bool Save();
+};
+
+/// Copies the empty project at `emptyProject` to `directory` (which must not exist yet), adds the content
+/// in its units and saves it. False with the reason in `error`.
+bool WriteProject(const Content& content, const std::string& emptyProject, const std::string& directory,
+                  std::string& error);
+
+/// Changes the upper limit of the first object of `unit`, so that every call changes that unit's text.
+void EditUnit(Database& db, const Content& content, std::uint32_t unit);
+
+} // namespace bench
