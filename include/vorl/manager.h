@@ -14,6 +14,7 @@
 class KvResponsible;
 class KvEntity;
 class KvICheckOptions;
+class KvNavigator;
 
 // The handle classes that the iterators give; vorl/vorl.h has them all.
 #define VORL_ITERATOR(Name, kind, Element) class Element;
@@ -120,6 +121,13 @@ public:
     /// unit of its update chain instead. Empty when there is none. Costs one step per configuration unit, however
     /// many other entities there are.
     KvConfigurationUnit GetConfUnit(JbSymbol name, bool followUpdate) const;
+    /// Reads a notification string ("kind <|name|>" segments joined by ".", an array element named by its
+    /// indices "[i][j]") back into the entity it names. With an empty `out` the first segment is a top-level
+    /// entity; otherwise it is a child of `out`. Types and instances are walked with `navigator`, so members and
+    /// elements that exist only virtually are reached too. False for malformed text, for indices that are not
+    /// exactly one per dimension of the array and within it, and at the first segment that names nothing;
+    /// `out` and `navigator` then stand where the segments before it led.
+    bool ParseNotificationString(std::string text, KvRoot& out, KvNavigator& navigator) const;
 
     // Messages without a location; each answers whether the notification accepted it, and false when there is
     // no notification object.
@@ -248,6 +256,10 @@ public:
 
 private:
     static bool Accepted(int significance) { return significance >= -1 && significance <= 1; }
+
+    // Lookups: one segment of a notification string, from where `out` and `navigator` stand.
+    bool _ParseNotificationString_Go2Entity(const std::string& type, const std::string& name, KvRoot& out,
+                                            KvNavigator& navigator) const;
 
     // Locking.
     bool _LockProject(const std::string& path, bool noLock);

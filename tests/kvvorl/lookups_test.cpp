@@ -1,4 +1,6 @@
+#include "kvbase/fixture.h"
 #include "support/project.h"
+#include "vorl/navigator.h"
 #include "vorl/project.h"
 
 using namespace vorltest;
@@ -118,4 +120,133 @@ TEST_F(Lookups, ARemovedEntityIsNamedEvenWhenItsParentsAreRemovedToo) {
     ASSERT_TRUE(c->IsDeleted());
     EXPECT_EQ(KvVorl::MakeNotificationString(c), "online <|s|>.online <|c|>");
     EXPECT_EQ(KvRoot(c).MakeNotificationString(), "") << "a handle names only what is valid";
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Notification strings read back
+
+namespace {
+
+// struct W { int s[3][2]; } a;
+class ParseNotification : public TypesTest {
+protected:
+    KvBase tag, a;
+
+    void SetUp() override {
+        TypesTest::SetUp();
+        tag = Struct("W", "s", Builtin("int"));
+        KvBase s;
+        ASSERT_TRUE(tag.GetDefinition(s, KvVorl::cBase, S("s")));
+        s.GetArraySize().AddInteger(3);
+        s.GetArraySize().AddInteger(2);
+        a = InstanceOf(tag, "a");
+    }
+
+    bool Parse(const std::string& text, KvRoot& out, KvNavigator& navigator) {
+        return manager.ParseNotificationString(text, out, navigator);
+    }
+};
+
+} // namespace
+
+TEST_F(ParseNotification, ATopLevelEntityComesBackWithANavigatorOnlyWhenItIsATypeOrInstance) {
+    KvRoot out;
+    KvNavigator navigator;
+    ASSERT_TRUE(Parse(KvRoot(a).MakeNotificationString(), out, navigator));
+    EXPECT_EQ(out, a);
+    EXPECT_EQ(navigator, KvNavigator(a));
+
+    KvEntity unit = Make<KvEntity>(KvVorl::configurationUnit, "U");
+    KvRoot found;
+    KvNavigator none;
+    ASSERT_TRUE(Parse(KvRoot(unit).MakeNotificationString(), found, none));
+    EXPECT_EQ(found, unit);
+    EXPECT_EQ(none, KvNavigator()) << "not walked as a type";
+}
+
+TEST_F(ParseNotification, VirtualMembersAndElementsComeBackAsTheNavigatorNamedThem) {
+    KvNavigator nav(a);
+    ASSERT_TRUE(nav.GoMember(KvVorl::cBase, S("s")));
+    const std::string member = nav.MakeNotificationString();
+    nav.GoArrayElem(2, 1);
+    for (const std::string& text : {member, nav.MakeNotificationString()}) {
+        SCOPED_TRACE(text);
+        KvRoot out;
+        KvNavigator parsed;
+        ASSERT_TRUE(Parse(text, out, parsed));
+        EXPECT_EQ(parsed.MakeNotificationString(), text);
+        EXPECT_EQ(out, parsed.GetCurrent());
+        EXPECT_TRUE(parsed.IsVirtual());
+    }
+    KvRoot out;
+    KvNavigator parsed;
+    ASSERT_TRUE(Parse(nav.MakeNotificationString(), out, parsed));
+    EXPECT_EQ(parsed, nav);
+}
+
+TEST_F(ParseNotification, MaterialisedMembersAndElementsComeBackAsEntities) {
+    KvBase s;
+    ASSERT_TRUE(tag.GetDefinition(s, KvVorl::cBase, S("s")));
+    KvBase s1 = Nested(a, KvVorl::cBase, "s");
+    a.GetCompoundMembers().AddBase(s1);
+    s1.SetInstanceOf(s);
+    KvBase element = Nested(s1, KvVorl::cBase, "[1][0]");
+    s1.GetCompoundMembers().AddBase(element);
+    element.SetInstanceOf(s1);
+
+    for (const KvBase& wanted : {s1, element}) {
+        const std::string text = KvRoot(wanted).MakeNotificationString();
+        SCOPED_TRACE(text);
+        KvRoot out;
+        KvNavigator parsed;
+        ASSERT_TRUE(Parse(text, out, parsed));
+        EXPECT_EQ(out, wanted);
+        EXPECT_FALSE(parsed.IsVirtual());
+        EXPECT_EQ(parsed, KvNavigator(wanted));
+    }
+}
+
+TEST_F(ParseNotification, MalformedTextAndBadIndicesAnswerFalse) {
+    const char* const cases[] = {
+        "",
+        "cBase",
+        "cBase <|a",
+        "cBase a|>",
+        " <|a|>",
+        "cBase<|a|>",
+        "cBase  <|a|>",
+        "cBase <|a|>.",
+        "cBase <|a|>x",
+        "cBase <|nobody|>",
+        "cBase <|a|>.cBase <|nothing|>",
+        "cBase <|a|>.cBase <|s|>.cBase <|[3][1]|>",
+        "cBase <|a|>.cBase <|s|>.cBase <|[2][2]|>",
+        "cBase <|a|>.cBase <|s|>.cBase <|[-1][0]|>",
+        "cBase <|a|>.cBase <|s|>.cBase <|[2]|>",
+        "cBase <|a|>.cBase <|s|>.cBase <|[2][]|>",
+        "cBase <|a|>.cBase <|s|>.cBase <|[]|>",
+        "cBase <|a|>.cBase <|s|>.cBase <|[2][1][0]|>",
+        "cBase <|a|>.cBase <|s|>.cBase <|[x][1]|>",
+        "cBase <|a|>.cBase <|s|>.cBase <|[2][1]x|>",
+        "cBase <|a|>.cBase <|s|>.cBase <|[2 ][1]|>",
+        "cBase <|a|>.cBase <|s|>.cBase <|[99999999999][0]|>",
+        "cBase <|a|>.cBase <|[0]|>",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        KvRoot out;
+        KvNavigator navigator;
+        EXPECT_FALSE(Parse(text, out, navigator));
+    }
+    KvRoot out;
+    KvNavigator navigator;
+    EXPECT_TRUE(Parse("cBase <|a|>.cBase <|s|>.cBase <|[2][1]|>", out, navigator)) << "the table's base is sound";
+}
+
+TEST_F(ParseNotification, AFailedSegmentLeavesWhatTheSegmentsBeforeItReached) {
+    KvRoot out;
+    KvNavigator navigator;
+    EXPECT_FALSE(Parse("cBase <|a|>.cBase <|s|>.cBase <|[5][0]|>", out, navigator));
+    EXPECT_EQ(navigator.Size(), 2u);
+    EXPECT_EQ(navigator.GetCurrent().InstanceName(), S("s"));
 }
