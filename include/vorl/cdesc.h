@@ -449,8 +449,9 @@ public:
     // Type change, constness and value range
     /// Makes `type` the entity's type, first emptying the own attributes that the new type supplies (files,
     /// regions, values and a few more are never taken), and moves a top-level instance between the default bit
-    /// and RAM data regions as the new type asks. True when nothing was emptied, else the answer to warning
-    /// 2077. False, with nothing changed, when `type` is the entity itself or its chain leads back to it.
+    /// and RAM data regions as the new type asks. True when nothing was emptied, else whether the warning that
+    /// names the emptied attributes was accepted. False, with nothing changed, when `type` is the entity itself
+    /// or its chain leads back to it.
     bool ChangeSemType(const KvBase& type) { return _ChangeSemType(type, false); }
     /// As ChangeSemType, for the element type when `isElemType`.
     bool _ChangeSemType(const KvBase& type, bool isElemType);

@@ -5,6 +5,7 @@
 #include "kestrin/exception.h"
 #include "kestrin/filesystem.h"
 #include "kestrin/notification.h"
+#include "kestrin/testing.h"
 #include "vorl/manager.h"
 
 #include <gtest/gtest.h>
@@ -12,20 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-/// Expects `statement` to throw a pointer to `Type` (the library's exceptions are thrown as pointers) and frees
-/// it; `check` may inspect it as `e`.
-#define EXPECT_THROW_PTR(statement, Type)                                                                              \
-    do {                                                                                                               \
-        bool thrown_ = false;                                                                                          \
-        try {                                                                                                          \
-            statement;                                                                                                 \
-        } catch (Type * e_) {                                                                                          \
-            thrown_ = true;                                                                                            \
-            e_->Delete();                                                                                              \
-        }                                                                                                              \
-        EXPECT_TRUE(thrown_) << #statement << " does not throw " #Type;                                                \
-    } while (0)
 
 namespace vorltest {
 
@@ -71,29 +58,7 @@ struct Recorder : JbNotification {
     void Clear() { messages.clear(); }
 };
 
-/// A directory removed with all it holds at the end.
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/vorltest.XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-    }
-    ~TempDir() { Remove(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    static void Remove(const std::string& p) {
-        if (JbFileSystem::IsDirectory(p)) {
-            JbFileSystem::EmptyDirectory(p);
-            JbFileSystem::RemoveDirectory(p);
-        }
-    }
-    std::string path_;
-};
+using kestrintest::TempDir;
 
 /// A new, open project.
 class ProjectTest : public ::testing::Test {

@@ -437,58 +437,39 @@ std::uint32_t JbAttribute::Find(const JbEntity* entity) const {
     return append;
 }
 
-void JbAttribute::SetLong(std::uint32_t pos, std::int32_t value) {
-    Require(JbValue::integer);
+// A scalar value is checked against the schema before anything changes, then recorded for undo and stored.
+// The text of a value is copied only once the write is certain.
+template <class Make> void JbAttribute::PutScalar(std::uint32_t pos, bool insert, JbValue::Type type, Make make) {
+    Require(type);
     WillChange();
     JbValue v;
-    v.type = JbValue::integer;
-    v.integer_ = value;
-    Store(pos, false, v);
+    v.type = type;
+    make(v);
+    Store(pos, insert, v);
+}
+
+void JbAttribute::SetLong(std::uint32_t pos, std::int32_t value) {
+    PutScalar(pos, false, JbValue::integer, [&](JbValue& v) { v.integer_ = value; });
 }
 
 void JbAttribute::AddLong(std::uint32_t pos, std::int32_t value) {
-    Require(JbValue::integer);
-    WillChange();
-    JbValue v;
-    v.type = JbValue::integer;
-    v.integer_ = value;
-    Store(pos, true, v);
+    PutScalar(pos, true, JbValue::integer, [&](JbValue& v) { v.integer_ = value; });
 }
 
 void JbAttribute::SetDouble(std::uint32_t pos, double value) {
-    Require(JbValue::real);
-    WillChange();
-    JbValue v;
-    v.type = JbValue::real;
-    v.real_ = value;
-    Store(pos, false, v);
+    PutScalar(pos, false, JbValue::real, [&](JbValue& v) { v.real_ = value; });
 }
 
 void JbAttribute::AddDouble(std::uint32_t pos, double value) {
-    Require(JbValue::real);
-    WillChange();
-    JbValue v;
-    v.type = JbValue::real;
-    v.real_ = value;
-    Store(pos, true, v);
+    PutScalar(pos, true, JbValue::real, [&](JbValue& v) { v.real_ = value; });
 }
 
 void JbAttribute::SetString(std::uint32_t pos, std::string_view value) {
-    Require(JbValue::text);
-    WillChange();
-    JbValue v;
-    v.type = JbValue::text;
-    v.text_ = JbText::Make(value);
-    Store(pos, false, v);
+    PutScalar(pos, false, JbValue::text, [&](JbValue& v) { v.text_ = JbText::Make(value); });
 }
 
 void JbAttribute::AddString(std::uint32_t pos, std::string_view value) {
-    Require(JbValue::text);
-    WillChange();
-    JbValue v;
-    v.type = JbValue::text;
-    v.text_ = JbText::Make(value);
-    Store(pos, true, v);
+    PutScalar(pos, true, JbValue::text, [&](JbValue& v) { v.text_ = JbText::Make(value); });
 }
 
 void JbAttribute::SetEntity(std::uint32_t pos, JbEntity* target) {

@@ -3,6 +3,7 @@
 
 #include "kestrin/filesystem.h"
 #include "kestrin/notification.h"
+#include "kestrin/testing.h"
 #include "ormlib/manager.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-/// Expects `statement` to throw a pointer to `Type` (the library's exceptions are thrown as pointers), and frees it.
-#define EXPECT_THROW_PTR(statement, Type)                                                                              \
-    do {                                                                                                               \
-        bool thrown_ = false;                                                                                          \
-        try {                                                                                                          \
-            statement;                                                                                                 \
-        } catch (Type * e_) {                                                                                          \
-            thrown_ = true;                                                                                            \
-            e_->Delete();                                                                                              \
-        }                                                                                                              \
-        EXPECT_TRUE(thrown_) << #statement << " does not throw " #Type;                                                \
-    } while (0)
 
 namespace ormtest {
 
@@ -66,30 +54,7 @@ struct Recorder : JbNotification {
     }
 };
 
-/// A directory that is removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/ormtest.XXXXXX";
-        char* made = mkdtemp(pattern);
-        if (!made)
-            throw std::runtime_error("mkdtemp");
-        path_ = made;
-    }
-    ~TempDir() {
-        for (const std::string& p : {path_ + "/project", path_ + "/project@work", path_})
-            if (JbFileSystem::IsDirectory(p)) {
-                JbFileSystem::EmptyDirectory(p);
-                JbFileSystem::RemoveDirectory(p);
-            }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using kestrintest::TempDir;
 
 inline void WriteFile(const std::string& path, const std::string& text) {
     ASSERT_TRUE(JbFileSystem::WriteFileSynced(path, text)) << JbFileSystem::LastError();

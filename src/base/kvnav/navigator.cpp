@@ -7,13 +7,11 @@
 #include "vorl/messages.h"
 
 #include "kvnav/tags.h"
+#include "kvvorl/library.h"
 
 #include <charconv>
 
 namespace {
-
-// The significance rule of every front end: -1, 0 and 1 accept, everything else refuses.
-bool Accepted(int significance) { return significance >= -1 && significance <= 1; }
 
 // The indices of an element named "[i]", "[i][j]" or "[i][j][k]". At most three are read, since a level holds
 // no more, and a bracket that is not closed ends the reading without giving an index.
@@ -219,17 +217,7 @@ bool KvNavigator::Report(int significance, std::uint32_t id, std::initializer_li
         return false;
     const std::string location = MakeNotificationString();
     KvManager* manager = GetCurrent().GetKvManager();
-    JbResource* source = manager ? manager->GetResource() : nullptr;
-    if (!source)
-        return false;
-    switch (significance) {
-    case jbError:
-        return Accepted(source->VErrorEx(location, id, inserts));
-    case jbWarning:
-        return Accepted(source->VWarningEx(location, id, inserts));
-    default:
-        return Accepted(source->VInformationEx(location, id, inserts));
-    }
+    return kvvorl::ReportAt(manager ? manager->GetResource() : nullptr, significance, location, id, inserts);
 }
 
 std::string KvNavigator::MakeNotificationString() const {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@
 class KvRoot;
 
 namespace kvvorl {
+
+/// The rule of every message front end: significance -1, 0 and 1 accept, everything else refuses.
+inline bool Accepted(int significance) { return significance >= -1 && significance <= 1; }
+
+/// Reports message `id` at `location` through `source` with the significance given; false without a source.
+bool ReportAt(const JbResource* source, int significance, std::string_view location, std::uint32_t id,
+              std::initializer_list<JbInsert> inserts);
 
 /// The library's message texts, for the message source of every manager.
 const JbStringTable& StringTable();

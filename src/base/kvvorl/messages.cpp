@@ -2,6 +2,8 @@
 
 #include "kvvorl/library.h"
 
+#include "kestrin/notification.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -68,6 +70,20 @@ const char* ResourceName(std::uint32_t id) {
 } // namespace
 
 namespace kvvorl {
+
+bool ReportAt(const JbResource* source, int significance, std::string_view location, std::uint32_t id,
+              std::initializer_list<JbInsert> inserts) {
+    if (!source)
+        return false;
+    switch (significance) {
+    case jbError:
+        return Accepted(source->VErrorEx(location, id, inserts));
+    case jbWarning:
+        return Accepted(source->VWarningEx(location, id, inserts));
+    default:
+        return Accepted(source->VInformationEx(location, id, inserts));
+    }
+}
 
 const JbStringTable& StringTable() {
     static const Table table;

@@ -6,33 +6,16 @@
 #include "kestrin/notification.h"
 #include "kvvorl/library.h"
 
-namespace {
-
-// The significance rule of every front end: -1, 0 and 1 accept, everything else refuses.
-bool Accepted(int significance) { return significance >= -1 && significance <= 1; }
-
-} // namespace
-
 bool KvRoot::Report(int significance, std::uint32_t id, std::initializer_list<JbInsert> inserts) const {
-    std::string location = MakeNotificationString();
+    const std::string location = MakeNotificationString();
     KvManager* manager = GetKvManager();
-    JbResource* source = manager ? manager->GetResource() : nullptr;
-    if (!source)
-        return false;
-    switch (significance) {
-    case jbError:
-        return Accepted(source->VErrorEx(location, id, inserts));
-    case jbWarning:
-        return Accepted(source->VWarningEx(location, id, inserts));
-    default:
-        return Accepted(source->VInformationEx(location, id, inserts));
-    }
+    return kvvorl::ReportAt(manager ? manager->GetResource() : nullptr, significance, location, id, inserts);
 }
 
 bool KvRoot::ReportInternal(std::uint32_t id, std::initializer_list<JbInsert> inserts) const {
     KvManager* manager = GetKvManager();
     JbResource* source = manager ? manager->GetResource() : nullptr;
-    return source && Accepted(source->VInternalError(id, inserts));
+    return source && kvvorl::Accepted(source->VInternalError(id, inserts));
 }
 
 void KvRoot::AssertMessage(std::uint32_t id, std::initializer_list<JbInsert> inserts) const {

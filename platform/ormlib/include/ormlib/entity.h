@@ -181,6 +181,7 @@ private:
     void Reserve(std::uint32_t capacity);
     JbValue* Slot(std::uint32_t pos, bool insert);
     void Store(std::uint32_t pos, bool insert, JbValue value);
+    template <class Make> void PutScalar(std::uint32_t pos, bool insert, JbValue::Type type, Make make);
     void ReleaseValue(JbValue& value);
     JbValue MakeReference(JbEntity* target, bool removedTargetAllowed = false);
     JbEntityPtr MakeEmbedded(std::uint32_t pos, bool insert, const JbEntityKey& key);
