@@ -11,18 +11,6 @@ using namespace vorltest;
 
 namespace {
 
-/// Sets KvVorl::Max_Type_Level for one test.
-class TypeLevel {
-public:
-    explicit TypeLevel(std::int32_t level) : saved_(KvVorl::Max_Type_Level) { KvVorl::Max_Type_Level = level; }
-    ~TypeLevel() { KvVorl::Max_Type_Level = saved_; }
-    TypeLevel(const TypeLevel&) = delete;
-    TypeLevel& operator=(const TypeLevel&) = delete;
-
-private:
-    std::int32_t saved_;
-};
-
 struct Outcome {
     bool found;
     std::int32_t value;

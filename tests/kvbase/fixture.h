@@ -12,18 +12,6 @@
 
 namespace vorltest {
 
-/// Sets KvVorl::Max_Type_Level for one test.
-class TypeLevel {
-public:
-    explicit TypeLevel(std::int32_t level) : saved_(KvVorl::Max_Type_Level) { KvVorl::Max_Type_Level = level; }
-    ~TypeLevel() { KvVorl::Max_Type_Level = saved_; }
-    TypeLevel(const TypeLevel&) = delete;
-    TypeLevel& operator=(const TypeLevel&) = delete;
-
-private:
-    std::int32_t saved_;
-};
-
 class TypesTest : public ProjectTest {
 protected:
     KvBase Top(JbSymbol kind, const std::string& name) { return Make<KvBase>(kind, name); }

@@ -35,18 +35,6 @@ protected:
     std::uint32_t OwnAttributes(const KvRoot& e) { return e.GetEntityPtr()->AttributeCount(); }
 };
 
-/// Sets KvVorl::Max_Type_Level for one test.
-class TypeLevel {
-public:
-    explicit TypeLevel(std::int32_t level) : saved_(KvVorl::Max_Type_Level) { KvVorl::Max_Type_Level = level; }
-    ~TypeLevel() { KvVorl::Max_Type_Level = saved_; }
-    TypeLevel(const TypeLevel&) = delete;
-    TypeLevel& operator=(const TypeLevel&) = delete;
-
-private:
-    std::int32_t saved_;
-};
-
 constexpr std::int32_t valid = KvIMode::valid, indirect = KvIMode::indirect, inTemplate = KvIMode::inTemplate;
 
 } // namespace

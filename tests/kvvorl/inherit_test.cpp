@@ -10,18 +10,6 @@ using namespace vorltest;
 
 namespace {
 
-/// Sets KvVorl::Max_Type_Level for one test.
-class TypeLevel {
-public:
-    explicit TypeLevel(std::int32_t level) : saved_(KvVorl::Max_Type_Level) { KvVorl::Max_Type_Level = level; }
-    ~TypeLevel() { KvVorl::Max_Type_Level = saved_; }
-    TypeLevel(const TypeLevel&) = delete;
-    TypeLevel& operator=(const TypeLevel&) = delete;
-
-private:
-    std::int32_t saved_;
-};
-
 /// A bit that no getter interprets: a getter that starts its word afresh drops it.
 constexpr std::int32_t foreign = 0x100;
 

@@ -79,6 +79,18 @@ protected:
     }
 };
 
+/// Sets KvVorl::Max_Type_Level for one test.
+class TypeLevel {
+public:
+    explicit TypeLevel(std::int32_t level) : saved_(KvVorl::Max_Type_Level) { KvVorl::Max_Type_Level = level; }
+    ~TypeLevel() { KvVorl::Max_Type_Level = saved_; }
+    TypeLevel(const TypeLevel&) = delete;
+    TypeLevel& operator=(const TypeLevel&) = delete;
+
+private:
+    std::int32_t saved_;
+};
+
 inline JbSymbol S(const char* text) { return JbSymbol::Intern(text); }
 
 } // namespace vorltest
