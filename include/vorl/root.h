@@ -347,8 +347,9 @@ std::string MakeNotificationString(const JbEntityPtr& entity);
 extern const std::map<JbSymbol, JbSymbol> DefaultConfUnitMap;
 
 // Schema consistency
-/// A number as messages quote it: with `real` as "%.15g"; otherwise truncated toward zero to a 32-bit integer and
-/// written as "%#x", a value below 0.0 as "-" and the hexadecimal of its magnitude ("-0" for -0.5).
+/// A number as messages quote it: with `real` as "%.15g"; otherwise truncated toward zero to a 32-bit integer
+/// (signed below zero, unsigned above, saturated beyond; NaN as 0) and written as "%#x", a value below 0.0 as "-"
+/// and the hexadecimal of its magnitude ("-0" for -0.5).
 std::string FormatValue(double value, bool real);
 std::string FormatHexValue(double value);
 std::string FormatRealValue(double value);

@@ -10,12 +10,20 @@ using namespace vorltest;
 
 TEST(FormatValue, IntegersInHexadecimalRealsWithFifteenDigits) {
     const std::tuple<double, bool, const char*> cases[] = {
-        {0.0, false, "0"},           {255.0, false, "0xff"},
-        {-255.0, false, "-0xff"},    {-0.5, false, "-0"},
-        {7.9, false, "0x7"},         {-2147483648.0, false, "-0x80000000"},
-        {1e10, false, "0x7fffffff"}, {std::numeric_limits<double>::quiet_NaN(), false, "0"},
-        {0.1, true, "0.1"},          {1.0 / 3.0, true, "0.333333333333333"},
-        {1e20, true, "1e+20"},       {-2.5, true, "-2.5"},
+        {0.0, false, "0"},
+        {255.0, false, "0xff"},
+        {-255.0, false, "-0xff"},
+        {-0.5, false, "-0"},
+        {7.9, false, "0x7"},
+        {-2147483648.0, false, "-0x80000000"},
+        {1e10, false, "0xffffffff"},
+        {4294967295.0, false, "0xffffffff"},
+        {-1e10, false, "-0x80000000"},
+        {std::numeric_limits<double>::quiet_NaN(), false, "0"},
+        {0.1, true, "0.1"},
+        {1.0 / 3.0, true, "0.333333333333333"},
+        {1e20, true, "1e+20"},
+        {-2.5, true, "-2.5"},
     };
     for (const auto& [value, real, text] : cases)
         EXPECT_EQ(KvVorl::FormatValue(value, real), text) << value << (real ? " real" : " integer");

@@ -8,7 +8,9 @@
 
 #include "kvvorl/library.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 std::string KvVorl::FormatValue(double value, bool real) {
@@ -17,10 +19,14 @@ std::string KvVorl::FormatValue(double value, bool real) {
         auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
         return std::string(buffer, r.ptr);
     }
-    // The magnitude is taken unsigned, so that the most negative integer keeps its digits.
-    std::uint32_t bits = static_cast<std::uint32_t>(kvvorl::ToInteger(value));
+    // A 32-bit value in messages is signed or unsigned: the range runs from the most negative signed value to
+    // the largest unsigned one, so that the limits of an unsigned long are quoted as they are.
     bool negative = value < 0.0;
-    std::uint32_t magnitude = negative ? 0u - bits : bits;
+    std::uint32_t magnitude = 0;
+    if (!std::isnan(value)) {
+        double limit = negative ? 2147483648.0 : 4294967295.0;
+        magnitude = static_cast<std::uint32_t>(std::min(std::trunc(std::fabs(value)), limit));
+    }
     std::string out = negative ? "-" : "";
     // The alternate form gives zero no prefix.
     if (magnitude != 0)
