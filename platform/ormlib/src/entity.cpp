@@ -1,6 +1,7 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <new>
 
 using namespace ormlib;
 
@@ -347,8 +348,15 @@ JbValue* JbAttribute::Slot(std::uint32_t pos, bool insert) {
 void JbAttribute::Store(std::uint32_t pos, bool insert, JbValue value) {
     bool appended = pos >= size_;
     *Slot(pos, insert) = value;
-    if (index_ && appended && value.type == JbValue::reference)
-        index_->Insert(value.link_->target->Key(), value.link_->target);
+    if (index_ && appended && value.type == JbValue::reference) {
+        // The index only speeds up lookups: when it cannot grow it is dropped and rebuilt on demand, and the
+        // value stays stored.
+        try {
+            index_->Insert(value.link_->target->Key(), value.link_->target);
+        } catch (const std::bad_alloc&) {
+            DropIndex();
+        }
+    }
 }
 
 JbValue JbAttribute::MakeReference(JbEntity* target, bool removedTargetAllowed) {
@@ -361,12 +369,14 @@ JbValue JbAttribute::MakeReference(JbEntity* target, bool removedTargetAllowed) 
         SchemaViolation("an embedded entity or the root cannot be referred to");
     if (target->GetManager() != owner_->GetManager())
         SchemaViolation("a reference cannot lead into another database");
+    // Room for the value is made first: once the target knows of the reference, storing it cannot fail.
+    Reserve(size_ + 1);
     return Link(target);
 }
 
 JbValue JbAttribute::Link(JbEntity* target) {
-    target->AddRef();
     JbRefLink* link = NewLink(target, this);
+    target->AddRef();
     target->LinkReference(link);
     JbValue v;
     v.type = JbValue::reference;
