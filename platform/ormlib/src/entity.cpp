@@ -1045,7 +1045,10 @@ void JbEntity::Base(JbEntity* base) {
         return;
     if (base) {
         base->CheckAlive();
-        for (const JbEntity* e = base; e; e = e->base_)
+        // Beyond the entity itself, only one that some other takes as its template can lie on a cycle: the
+        // common case, a new entity, is not walked, so that a file of long template chains loads in linear time.
+        bool mayCycle = base == this || (flags_ & flagTemplate);
+        for (const JbEntity* e = mayCycle ? base : nullptr; e; e = e->base_)
             if (e == this)
                 SchemaViolation("the template of " + Kind().Str() + " " + name_.Str() + " would lead back to it");
         if (base->IsEmbedded() || (base->flags_ & flagRoot) || base->GetManager() != GetManager())

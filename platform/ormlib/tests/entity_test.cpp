@@ -53,6 +53,23 @@ TEST_F(Entities, AnEmptyOwnAttributeHidesTheTemplates) {
     EXPECT_THROW_PTR(db.Top("item", "T")->Base(user.get()), JbSchemaException);
 }
 
+TEST_F(Entities, TemplateCyclesOfAnyLengthAreRefused) {
+    JbEntityPtr a = Add("item", "A"), b = Add("item", "B"), c = Add("item", "C");
+    EXPECT_THROW_PTR(a->Base(a.get()), JbSchemaException);
+    b->Base(a.get());
+    c->Base(b.get());
+    EXPECT_THROW_PTR(a->Base(c.get()), JbSchemaException);
+    EXPECT_THROW_PTR(b->Base(c.get()), JbSchemaException);
+    EXPECT_EQ(a->Base(), nullptr);
+    EXPECT_EQ(b->Base(), a.get());
+    // Once free of its users again, an entity may take a former user as its template.
+    c->Base(nullptr);
+    b->Base(nullptr);
+    a->Base(c.get());
+    EXPECT_EQ(a->Base(), c.get());
+    EXPECT_THROW_PTR(c->Base(a.get()), JbSchemaException);
+}
+
 TEST_F(Entities, WritesCheckTheSchema) {
     JbEntityPtr t = db.Top("item", "T");
     try {
