@@ -232,6 +232,13 @@ public:
     bool HexToPhys(double& phys, double hex) const;
     bool PhysToHex(double& hex, double phys) const;
 
+    // Check
+    /// Level 1: the rules of the conversion's kind (its table rows, formulas with their range, monotony and
+    /// inverse, or coefficients) and the attributes that the kind must leave empty. Level 4: the number types and
+    /// instrumentation entities that use the conversion are checked again (level 8); their faulty attributes are
+    /// not added to `names`. Repairs nothing.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+
 private:
     bool HasList(JbSymbol attr) const { return static_cast<bool>(Seen(attr)); }
     JbConstAttributePtr Seen(JbSymbol attr) const { return GetEntityPtr()->ConstAttribute(attr); }
@@ -262,6 +269,11 @@ bool HexToString(const KvRoot& entity, JbSymbol kind, double hex, std::string& t
 /// on the midpoint of a discrete table takes the upper row. False outside the table; with message 1002 for a
 /// kind that is no table kind.
 bool HexToPhys(const KvRoot& entity, JbSymbol kind, double hex, double& phys);
+
+/// Whether `formula`, whose values at `x0` and `x1` are `y0` and `y1`, neither turns nor stands still between
+/// them, as far as samples of seven segments tell, refined down to `depth` 3 in the flattest segment and its
+/// neighbours. An integer input is sampled at whole values; a point that cannot be computed answers false.
+bool IsFormulaMonotone(std::int32_t depth, NbFormula* formula, bool isReal, double x0, double y0, double x1, double y1);
 
 } // namespace KvVorl
 
