@@ -102,14 +102,42 @@ public:
     /// RemoveGoParent up to the root.
     void RemoveGoRoot(bool force);
 
+    // Materialisation: members and elements become entities nested in what contains them, listed in its
+    // `compoundMembers` (calibration members in `calMembers`) and linked by `instanceOf` to what they stand for.
+    // An entity already nested under the key but missing from the list is listed again rather than made twice.
+    // A creation that is refused (the owner is read-only, or may not hold such an entity) is reported, and the
+    // navigator then does not move.
+    /// Makes every virtual level real. False when a creation was refused: the levels that were made keep their
+    /// entities, but the navigator stays virtual from the first level, and Refresh gives the consistent view.
+    bool AddToCurrent();
+    /// Down to the member {type, name}, creating it when it is not an entity yet; on a tag, to the tag member.
+    /// False when the navigator did not move.
+    bool AddGoMember(JbSymbol type, JbSymbol name);
+    /// Down to the calibration member {type, name} of the current entity, creating it when missing.
+    bool AddGoCalMember(JbSymbol type, JbSymbol name);
+    /// Down to the array element with these indices (-1 where unused), creating it when missing. The indices are
+    /// not checked against the array's size; an element without a first index is never created.
+    bool AddGoArrayElem(std::int32_t i, std::int32_t j = -1, std::int32_t k = -1);
+    /// The number of compound members that the current entity lists; 0 on a virtual level.
+    std::uint32_t GetCompoundMemberSize() const;
+    /// Down to the compound member listed at `pos` (below GetCompoundMemberSize()), an element when its name is
+    /// made of indices. False, with a failed assertion reported, when there is none.
+    bool GoCompoundMember(std::uint32_t pos);
+    /// Back to the root, removing on the way every member that holds nothing, then removing every materialised
+    /// member of the root, at any depth, that holds nothing. Entries that name an entity lying elsewhere stay.
+    void ReduceCompoundTree();
+
     // Member paths: the position below the root, as a path value stores it.
     /// From the root along `path`, creating nothing; a faulty path is reported as a failed assertion.
-    void GoPath(const KvMemberPath& path) { _GoPath(path, nullptr, nullptr); }
+    void GoPath(const KvMemberPath& path) { _GoPath(path, false, nullptr, nullptr); }
     /// From the root along `path`, creating nothing; each fault is reported (2049 to 2053) under `what`, the name
     /// of the referring attribute. False when the path is faulty; the navigator then stays where the fault was.
     bool CheckPath(const KvMemberPath& path, const std::string& what);
-    /// The walk of GoPath and CheckPath: with `ok` the path is checked and the verdict written to it.
-    void _GoPath(const KvMemberPath& path, bool* ok, const std::string* what);
+    /// From the root along `path`, creating the members and elements on the way that are not entities yet.
+    void AddGoPath(const KvMemberPath& path) { _GoPath(path, true, nullptr, nullptr); }
+    /// The walk of GoPath, CheckPath and AddGoPath: `add` creates what is missing; with `ok` the path is checked
+    /// and the verdict written to it.
+    void _GoPath(const KvMemberPath& path, bool add, bool* ok, const std::string* what);
     /// Replaces the values of `path` by the position below the root; following it from the root gives this
     /// position again.
     void SetMemberPath(KvMemberPath& path) const;
@@ -168,6 +196,42 @@ public:
     }
     std::int32_t _GetSemIntArraySize(std::int32_t& d1, std::int32_t& d2, std::int32_t& d3, KvIMode* mode,
                                      std::uint32_t level) const;
+    /// The number of elements of the current entity; 0 on an array element.
+    std::int32_t GetSemIntArraySize() const;
+
+    // Semantic values that depend on the position
+    /// The name of the position's own part: the entity's name, or for an element the array's name and the index
+    /// text. `mode` says valid, and read-only for a member or element, or where the entity may not be changed.
+    bool GetSemInstanceName(std::string& name, KvIMode* mode = nullptr) const;
+    /// The number of axes of a map at the position (along its type chain); 0 for anything else.
+    std::uint32_t GetSemNumberOfAxes() const;
+    /// The axis of slot `slot` of the map at the position. A slot that names a member of a struct type is
+    /// taken as that member of the instance that holds the map, and an element of a map array leads to the
+    /// element of the same indices of an axis array. `untunable` and `maxGradient` are written where the slot
+    /// holds them. With `ok`, the reference is checked (2049 to 2053, 2180 to 2183, named by `what`) and its
+    /// verdict written there. False for anything but a map, a slot beyond the axes, or a reference that cannot
+    /// be re-rooted.
+    bool GetSemAxis(KvNavigator& axis, std::uint32_t slot, bool& untunable, double& maxGradient,
+                    KvIMode* mode = nullptr, bool* ok = nullptr, const std::string* what = nullptr) const;
+    bool GetSemAxis(KvNavigator& axis, std::uint32_t slot) const;
+    /// The measurement behind the axis at the position, re-rooted as GetSemAxis does; false for anything but an
+    /// axis with an `online`.
+    bool GetSemOnline(KvNavigator& online, KvIMode* mode = nullptr, bool* ok = nullptr,
+                      const std::string* what = nullptr) const;
+    /// Whether the member at the position contains itself (2130) or is contained by a level above it (2131);
+    /// true, or the answer to the message. A member reached through a pointer is contained by nothing.
+    bool CheckStructCycle(const std::string& unused = std::string()) const;
+    // The deepest real level's own value, else its enclosing entities' (indirect); without one, the current
+    // entity's semantic value (on a virtual level: the member definition's).
+    bool GetSemCalFunction(KvCalFunction& function, KvIMode* mode = nullptr) const;
+    bool GetSemCalFunctionLocal(KvCalFunction& function, KvIMode* mode = nullptr) const;
+    bool GetSemCalComponent(KvCalComponent& component, KvIMode* mode = nullptr) const;
+    bool GetSemCalGroup(KvCalGroup& group, std::uint32_t pos, KvIMode* mode = nullptr) const;
+    bool GetSemVarCriterion(KvVarCriterion& criterion, std::uint32_t pos, KvIMode* mode = nullptr) const;
+    /// The deepest real level's number of groups (criteria) from its enclosing entities, else the current
+    /// entity's.
+    std::uint32_t GetSemCalGroupSize(KvIMode* mode = nullptr) const;
+    std::uint32_t GetSemVarCriterionSize(KvIMode* mode = nullptr) const;
 
 private:
     // The levels, the first few held in place so that a navigator on a top-level instance needs no allocation.
@@ -197,16 +261,35 @@ private:
     void PushReal(const Level& level);
     void _CheckParentForRoot(const KvBase& base);
     /// Reports what does not fit the current array and moves to the element only when all is `sound`.
-    bool ApplyIndices(const std::int32_t (&indices)[3], std::uint32_t count, bool* ok, const std::string& what,
-                      bool sound);
-    bool StepToMember(const KvBase& member, bool* ok, const std::string& what);
+    bool ApplyIndices(const std::int32_t (&indices)[3], std::uint32_t count, bool add, bool* ok,
+                      const std::string& what, bool sound);
+    bool StepToMember(const KvBase& member, bool add, bool* ok, const std::string& what);
     bool Removable(const JbEntity& member) const;
+    /// The step of ReduceCompoundTree below `entity`: true when, its members reduced, it holds nothing.
+    bool _ReduceTree(const KvBase& entity);
+    /// Reduces the members that `owner` lists and contains, removing those that hold nothing.
+    void ReduceMembers(const KvBase& owner);
+    /// The entity {kind, name} for level `level` below `owner`: listed in `list`, else nested, else new, and
+    /// then listed and linked to `definition`. Empty when its creation was refused.
+    KvBase Materialised(KvBase& owner, JbSymbol list, JbSymbol kind, JbSymbol name, const KvBase& definition,
+                        bool commit);
+    /// Re-roots the reference `nav` made from the position: see GetSemAxis.
+    bool _FindRef(KvNavigator& nav, bool* ok, const std::string* what) const;
+    /// Moves `nav` into the instance that holds the position when `nav` was made inside a struct type.
+    bool IntoHoldingInstance(KvNavigator& target, bool* ok, const std::string& what) const;
+    /// Carries the indices of the position's element over to the array that `target` stands on.
+    bool AlignArrays(KvNavigator& target, const KvNavigator& nav, bool* ok, const std::string& what) const;
+    /// `target` moved along a path value's member path, and re-rooted.
+    bool Reroot(KvNavigator& target, const KvMemberPath& path, bool* ok, const std::string* what) const;
     void Assert(int line, const std::string& text) const;
     bool Report(int significance, std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
     std::string _GetCPathName(std::uint32_t level, bool separate) const;
     std::string _GetULPathName(std::uint32_t level) const;
     std::string _GetRepName(std::uint32_t level, bool separate) const;
     void _GetIndexString(std::string& out, std::uint32_t level, std::int32_t which, bool separate) const;
+    /// The name of the enumerator of value `value` in the enum that lists `enumerator`: its display name, else
+    /// its instance name. False, `out` unchanged, when there is no such enum or no enumerator of that value.
+    bool _GetEnumName(std::string& out, const KvCEnumerator& enumerator, std::uint32_t value) const;
     std::string _GetDisplayPathName(std::uint32_t level) const;
     /// The text of one directive of a display format at `level`, whose owner (the member) is at `owner`.
     std::string Directive(char directive, std::uint32_t level, std::uint32_t owner, bool fromOne) const;

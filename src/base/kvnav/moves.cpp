@@ -5,23 +5,10 @@
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
 
+#include "kvnav/levels.h"
 #include "kvnav/tags.h"
 
 namespace {
-
-// Whether an entity stores anything besides the link to its definition: a value in another attribute, or a
-// nested entity of its own.
-bool HoldsSomething(const JbEntity& entity) {
-    for (auto it = entity.AttributeBegin(); it != entity.AttributeEnd(); ++it)
-        if ((*it)->Name() != KvVorl::instanceOf && !(*it)->Empty())
-            return true;
-    // Every defined nested entity is content: entities outside the project's units are saved as well, so
-    // removing the member would lose them.
-    for (auto it = entity.EntityBegin(); it != entity.EntityEnd(); ++it)
-        if (!it->IsUndefined() && !it->IsDeleted())
-            return true;
-    return false;
-}
 
 // Removes the entry that holds `member` from `list` of `owner`; an inherited list is copied first, so that the
 // other entries stay.
@@ -35,6 +22,20 @@ void RemoveEntry(KvBase& owner, JbSymbol list, const JbEntity& member) {
 }
 
 } // namespace
+
+bool kvnav::HoldsNothing(const JbEntity& member) {
+    for (const JbEntity* e = &member; e; e = e->Base()) {
+        for (auto it = e->AttributeBegin(); it != e->AttributeEnd(); ++it)
+            if ((*it)->Name() != KvVorl::instanceOf && !(*it)->Empty())
+                return false;
+        // Every defined nested entity is content: entities outside the project's units are saved as well, so
+        // removing the member would lose them.
+        for (auto it = e->EntityBegin(); it != e->EntityEnd(); ++it)
+            if (!it->IsUndefined() && !it->IsDeleted())
+                return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Down
@@ -118,12 +119,7 @@ void KvNavigator::GoBackTo(std::uint32_t level) {
 }
 
 bool KvNavigator::Removable(const JbEntity& member) const {
-    if (GetKind() == KvVorl::mkCalMember || GetKind() == KvVorl::mkTagMember)
-        return false;
-    for (const JbEntity* e = &member; e; e = e->Base())
-        if (HoldsSomething(*e))
-            return false;
-    return true;
+    return GetKind() != KvVorl::mkCalMember && GetKind() != KvVorl::mkTagMember && kvnav::HoldsNothing(member);
 }
 
 void KvNavigator::RemoveGoParent(bool force) {
@@ -168,12 +164,12 @@ void KvNavigator::RemoveGoRoot(bool force) {
 
 bool KvNavigator::CheckPath(const KvMemberPath& path, const std::string& what) {
     bool ok = true;
-    _GoPath(path, &ok, &what);
+    _GoPath(path, false, &ok, &what);
     return ok;
 }
 
-bool KvNavigator::ApplyIndices(const std::int32_t (&indices)[3], std::uint32_t count, bool* ok, const std::string& what,
-                               bool sound) {
+bool KvNavigator::ApplyIndices(const std::int32_t (&indices)[3], std::uint32_t count, bool add, bool* ok,
+                               const std::string& what, bool sound) {
     std::int32_t dims[3];
     const std::int32_t found = GetCurrent().GetSemIntArraySize(dims[0], dims[1], dims[2], nullptr);
     if (static_cast<std::uint32_t>(found) != count) {
@@ -189,12 +185,15 @@ bool KvNavigator::ApplyIndices(const std::int32_t (&indices)[3], std::uint32_t c
             SemError(Msg::PathIndexTooBig, what, GetRepName(), count, indices[n], dims[n] - 1);
         sound = false;
     }
-    if (sound)
-        GoArrayElem(indices[0], indices[1], indices[2]);
-    return sound;
+    if (!sound)
+        return false;
+    if (add)
+        return AddGoArrayElem(indices[0], indices[1], indices[2]);
+    GoArrayElem(indices[0], indices[1], indices[2]);
+    return true;
 }
 
-bool KvNavigator::StepToMember(const KvBase& member, bool* ok, const std::string& what) {
+bool KvNavigator::StepToMember(const KvBase& member, bool add, bool* ok, const std::string& what) {
     const KvBase current = GetCurrent();
     const JbSymbol type = member.TypeName(), name = member.InstanceName();
     KvBase found;
@@ -206,7 +205,7 @@ bool KvNavigator::StepToMember(const KvBase& member, bool* ok, const std::string
     KvBaseMembers members;
     if (current.GetSemType(tag, 0) && kvnav::IsStructOrUnion(tag) && kvnav::TagMembers(tag, members)) {
         if (members.GetBase(found, type, name))
-            return GoMember(type, name, false);
+            return add ? AddGoMember(type, name) : GoMember(type, name, false);
         if (ok)
             SemError(Msg::PathNotAMember, what, GetRepName(), member.GetRepName(), current.GetRepName());
         return false;
@@ -216,7 +215,7 @@ bool KvNavigator::StepToMember(const KvBase& member, bool* ok, const std::string
     return false;
 }
 
-void KvNavigator::_GoPath(const KvMemberPath& path, bool* ok, const std::string* what) {
+void KvNavigator::_GoPath(const KvMemberPath& path, bool add, bool* ok, const std::string* what) {
     static const std::string none;
     const std::string& referrer = what ? *what : none;
     bool sound = true;
@@ -243,13 +242,13 @@ void KvNavigator::_GoPath(const KvMemberPath& path, bool* ok, const std::string*
         if (!isBase && pos + 1 < n)
             continue;
         if (count > 0) {
-            sound = ApplyIndices(indices, count, ok, referrer, sound);
+            sound = ApplyIndices(indices, count, add, ok, referrer, sound);
             if (!sound)
                 break;
             indices[0] = indices[1] = indices[2] = -1;
             count = 0;
         }
-        if (isBase && !StepToMember(path.GetBase(pos), ok, referrer)) {
+        if (isBase && !StepToMember(path.GetBase(pos), add, ok, referrer)) {
             sound = false;
             break;
         }

@@ -3,6 +3,7 @@
 
 #include "vorl/navigator.h"
 #include "vorl/project.h"
+#include "vorl/values.h"
 
 #include <cctype>
 
@@ -66,10 +67,43 @@ void KvNavigator::_GetIndexString(std::string& out, std::uint32_t level, std::in
             continue;
         if (which == -1)
             out += n == 0 ? "[" : separate ? "][" : ",";
-        out += std::to_string(indices[n]);
+        // A dimension sized by an enumerator is indexed by the names of its enum.
+        std::string name;
+        if (sizes.IsCEnumerator(n) &&
+            _GetEnumName(name, sizes.GetCEnumerator(n), static_cast<std::uint32_t>(indices[n])))
+            out += name;
+        else
+            out += std::to_string(indices[n]);
     }
     if (which == -1 && dims >= 1)
         out += "]";
+}
+
+bool KvNavigator::_GetEnumName(std::string& out, const KvCEnumerator& enumerator, std::uint32_t value) const {
+    KvEntity::RevRefIterator referrer = enumerator.RevRefBegin(KvVorl::cTag, KvVorl::members);
+    if (referrer == enumerator.RevRefEnd())
+        return false;
+    const KvRoot tag(referrer.Entity(), true);
+    JbSymbol kind;
+    if (!tag.IsValid() || !tag.GetEnum(KvVorl::kind, kind) || kind != KvVorl::kv_enum)
+        return false;
+    JbConstAttributePtr members = tag.GetEntityPtr()->ConstAttribute(KvVorl::members);
+    // One pass over the enum: each enumerator without an explicit value follows the one before it.
+    std::uint32_t counter = 0xFFFFFFFFu;
+    for (std::uint32_t pos = 0; members && pos < members->Size(); ++pos) {
+        JbEntity* member = members->EntityAt(pos);
+        if (!member || member->IsDeleted() || !member->IsKindOf(KvVorl::cEnumerator))
+            continue;
+        const KvCEnumerator e(JbEntityPtr(member), true);
+        std::int32_t given = 0;
+        counter = e.GetIntValue(given) ? static_cast<std::uint32_t>(given) : counter + 1u;
+        if (counter != value)
+            continue;
+        if (!e.GetSemDisplayName(out))
+            out = member->Name().Str();
+        return true;
+    }
+    return false;
 }
 
 std::string KvNavigator::_GetRepName(std::uint32_t level, bool separate) const {

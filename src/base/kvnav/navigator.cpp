@@ -6,16 +6,15 @@
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 
+#include "kvnav/levels.h"
 #include "kvnav/tags.h"
 #include "kvvorl/library.h"
 
 #include <charconv>
 
-namespace {
-
-// The indices of an element named "[i]", "[i][j]" or "[i][j][k]". At most three are read, since a level holds
-// no more, and a bracket that is not closed ends the reading without giving an index.
-std::uint32_t ParseIndices(std::string_view name, std::int32_t (&indices)[3]) {
+// The indices of an element. At most three are read, since a level holds no more, and a bracket that is not
+// closed ends the reading without giving an index.
+std::uint32_t kvnav::ParseIndices(std::string_view name, std::int32_t (&indices)[3]) {
     std::uint32_t count = 0;
     while (count < 3 && !name.empty() && name.front() == '[') {
         std::size_t close = name.find(']');
@@ -35,8 +34,6 @@ std::uint32_t ParseIndices(std::string_view name, std::int32_t (&indices)[3]) {
     }
     return count;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // The stack of levels
@@ -75,7 +72,7 @@ KvNavigator::KvNavigator(const KvBase& base) {
 
 KvNavigator::KvNavigator(const KvBase& base, const KvMemberPath& path) {
     *this = base;
-    _GoPath(path, nullptr, nullptr);
+    _GoPath(path, false, nullptr, nullptr);
 }
 
 KvNavigator& KvNavigator::operator=(const KvBase& base) {
@@ -104,7 +101,7 @@ void KvNavigator::_CheckParentForRoot(const KvBase& base) {
         GoTagMember(type, name, false);
     } else if (parent.GetCompoundMember(found, type, name)) {
         std::int32_t indices[3] = {-1, -1, -1};
-        if (ParseIndices(name.Text(), indices) > 0)
+        if (kvnav::ParseIndices(name.Text(), indices) > 0)
             PushReal(Level{indices[0], indices[1], indices[2], KvVorl::mkArrayElem, base});
         else
             PushReal(Level{-1, -1, -1, KvVorl::mkCompoundMember, base});

@@ -1,0 +1,211 @@
+// Members and array elements made into entities where something is to be stored for them, the walk over the
+// members that exist, and the removal of those that hold nothing.
+
+#include "vorl/manager.h"
+#include "vorl/messages.h"
+#include "vorl/navigator.h"
+
+#include "kvnav/levels.h"
+#include "kvnav/tags.h"
+
+#include "ormlib/manager.h"
+
+namespace {
+
+// The owner's own list, to which an entry is added. A list that the owner sees only through its template is
+// copied first: an empty own list would hide the template's entries.
+JbAttributePtr OwnList(JbEntity& owner, JbSymbol list) {
+    if (!owner.ConstOwnAttribute(list))
+        if (JbConstAttributePtr inherited = owner.ConstAttribute(list))
+            return owner.CopyAttribute(*inherited);
+    return owner.Attribute(list);
+}
+
+// A new entity {kind, name} nested in `owner`, created as the plain creation of the transactions does it: the
+// owner must be changeable (or the report accepted), must be able to hold such an entity, and the name must be
+// one of the language. Only the list entry and the link are left to the navigator.
+KvBase NewNested(const KvBase& owner, JbSymbol kind, JbSymbol name) {
+    JbEntity& o = *owner.GetEntityPtr();
+    const JbEntityManager* database = o.GetManager();
+    const JbMetaEntity* meta = database ? database->Schema(kind) : nullptr;
+    if (!meta) {
+        owner.SemError(Msg::InvalidEntityType, "Create", kind.Str());
+        return {};
+    }
+    const std::string text = name.Str();
+    if (meta->IsKindOf(KvVorl::base) && !KvVorl::IsValidCName(text, owner, KvRoot()))
+        return {};
+    if (owner.ReadOnly() && !owner.SemError(Msg::ReadOnly, owner.GetRepName()))
+        return {};
+    // A measurement holds calibration members; the other instrumentation entities hold array elements only.
+    const bool element = text.find('[') != std::string::npos;
+    const bool allowed = meta->IsKindOf(KvVorl::base) &&
+                         (!owner.IsKindOf(KvVorl::instrEntity) || owner.TypeName() == KvVorl::online || element);
+    if (!allowed) {
+        owner.SemError(Msg::OperationNotInScope, owner.GetRepName(),
+                       "create (local) entity " + kind.Str() + " " + text);
+        return {};
+    }
+    JbEntityPtr made = o.AddEntity({kind, name});
+    if (!made || made->IsDeleted())
+        return {};
+    return KvBase(made, true);
+}
+
+} // namespace
+
+KvBase KvNavigator::Materialised(KvBase& owner, JbSymbol list, JbSymbol kind, JbSymbol name, const KvBase& definition,
+                                 bool commit) {
+    JbEntity& o = *owner.GetEntityPtr();
+    o.CheckAlive();
+    if (name.IsNull() || name.Text().empty())
+        return {};
+    if (JbConstAttributePtr seen = o.ConstAttribute(list))
+        if (JbEntity* listed = seen->Entity({kind, name}); listed && !listed->IsDeleted())
+            return KvBase(JbEntityPtr(listed), true);
+    KvBase made;
+    if (JbEntityPtr nested = o.Entity({kind, name}))
+        made = KvBase(nested, true);
+    else
+        made = NewNested(owner, kind, name);
+    if (!made.GetEntityPtr())
+        return {};
+    OwnList(o, list)->AddEntity(JbAttribute::append, made.GetEntityPtr().get());
+    if (commit)
+        o.Commit();
+    made.SetInstanceOf(definition);
+    return made;
+}
+
+bool KvNavigator::AddToCurrent() {
+    for (std::uint32_t k = realLevels_; k < Size(); ++k) {
+        Level& level = levels_[k];
+        KvBase owner = levels_[k - 1].entity;
+        const bool element = level.kind == KvVorl::mkArrayElem;
+        if (element && level.dim1 < 0)
+            return false;
+        const JbSymbol name = element ? JbSymbol::Intern(_ArrayElemName(level.dim1, level.dim2, level.dim3, true, 0))
+                                      : level.entity.InstanceName();
+        KvBase made = Materialised(owner, KvVorl::compoundMembers, level.entity.TypeName(), name,
+                                   element ? owner : level.entity, true);
+        if (!made.GetEntityPtr())
+            return false;
+        level.entity = made;
+    }
+    realLevels_ = Size();
+    return true;
+}
+
+bool KvNavigator::AddGoMember(JbSymbol type, JbSymbol name) {
+    KvBase member;
+    if (AllReal() && GetCurrent().IsKindOf(KvVorl::cTag) && kvnav::TagMember(GetCurrent(), member, type, name)) {
+        PushReal(Level{-1, -1, -1, KvVorl::mkTagMember, member});
+        return true;
+    }
+    // Where the levels above cannot be made, the current entity is still a member definition of a type: nothing
+    // may be created in it.
+    if (!AddToCurrent())
+        return false;
+    KvBase owner = GetCurrent();
+    KvBase definition, tag;
+    if (!owner.GetSemType(tag, 0))
+        Assert(__builtin_LINE(), "compound has no type");
+    else if (!tag.IsKindOf(KvVorl::cTag))
+        Assert(__builtin_LINE(), "type of compound is not a cTag");
+    else if (!kvnav::TagMember(tag, definition, type, name))
+        Assert(__builtin_LINE(), "member is not in cTag");
+    member = Materialised(owner, KvVorl::compoundMembers, type, name, definition, true);
+    if (!member.GetEntityPtr())
+        return false;
+    PushReal(Level{-1, -1, -1, KvVorl::mkCompoundMember, member});
+    return true;
+}
+
+bool KvNavigator::AddGoCalMember(JbSymbol type, JbSymbol name) {
+    if (!AddToCurrent())
+        return false;
+    KvBase owner = GetCurrent();
+    KvBase member = Materialised(owner, KvVorl::calMembers, type, name, owner, false);
+    if (!member.GetEntityPtr())
+        return false;
+    PushReal(Level{-1, -1, -1, KvVorl::mkCalMember, member});
+    return true;
+}
+
+bool KvNavigator::AddGoArrayElem(std::int32_t i, std::int32_t j, std::int32_t k) {
+    if (i < 0 || !AddToCurrent())
+        return false;
+    KvBase owner = GetCurrent();
+    const JbSymbol name = JbSymbol::Intern(_ArrayElemName(i, j, k, true, 0));
+    KvBase element = Materialised(owner, KvVorl::compoundMembers, owner.TypeName(), name, owner, true);
+    if (!element.GetEntityPtr())
+        return false;
+    PushReal(Level{i, j, k, KvVorl::mkArrayElem, element});
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The members that exist
+
+std::uint32_t KvNavigator::GetCompoundMemberSize() const {
+    if (Size() == 0 || !AllReal())
+        return 0;
+    JbConstAttributePtr list = GetCurrent().GetEntityPtr()->ConstAttribute(KvVorl::compoundMembers);
+    return list ? list->Size() : 0;
+}
+
+bool KvNavigator::GoCompoundMember(std::uint32_t pos) {
+    JbConstAttributePtr list =
+        Size() > 0 && AllReal() ? GetCurrent().GetEntityPtr()->ConstAttribute(KvVorl::compoundMembers) : nullptr;
+    JbEntity* member = list ? list->EntityAt(pos) : nullptr;
+    if (!member) {
+        Assert(__builtin_LINE(), "a compound member does not exist");
+        return false;
+    }
+    std::int32_t indices[3] = {-1, -1, -1};
+    const KvBase entity(JbEntityPtr(member), true);
+    if (kvnav::ParseIndices(member->Name().Text(), indices) > 0)
+        PushReal(Level{indices[0], indices[1], indices[2], KvVorl::mkArrayElem, entity});
+    else
+        PushReal(Level{-1, -1, -1, KvVorl::mkCompoundMember, entity});
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reduction
+
+void KvNavigator::ReduceCompoundTree() {
+    if (Size() == 0)
+        return;
+    RemoveGoRoot(false);
+    ReduceMembers(GetRoot());
+}
+
+void KvNavigator::ReduceMembers(const KvBase& owner) {
+    JbEntity& o = *owner.GetEntityPtr();
+    o.CheckAlive();
+    // Only an own list is reduced: a template's entries are the template's, and opening a list for writing
+    // would make an empty one where there is none.
+    if (!o.ConstOwnAttribute(KvVorl::compoundMembers))
+        return;
+    JbAttributePtr list = o.Attribute(KvVorl::compoundMembers);
+    for (std::uint32_t pos = 0; pos < list->Size();) {
+        JbEntity* member = list->EntityAt(pos);
+        // An entry that names an entity lying elsewhere is not this owner's to reduce; walking it could lead
+        // back here.
+        if (!member || member->IsDeleted() || member->Parent() != &o ||
+            !_ReduceTree(KvBase(JbEntityPtr(member), true))) {
+            ++pos;
+            continue;
+        }
+        const JbEntityKey key = member->Key();
+        list->Remove(pos);
+        o.RemoveEntity(key);
+        o.Commit();
+    }
+}
+
+bool KvNavigator::_ReduceTree(const KvBase& entity) {
+    ReduceMembers(entity);
+    return kvnav::HoldsNothing(*entity.GetEntityPtr());
+}
