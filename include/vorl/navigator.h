@@ -196,7 +196,8 @@ public:
     }
     std::int32_t _GetSemIntArraySize(std::int32_t& d1, std::int32_t& d2, std::int32_t& d3, KvIMode* mode,
                                      std::uint32_t level) const;
-    /// The number of elements of the current entity; 0 on an array element.
+    /// The number of dimensions of the current entity, as KvBase::GetSemIntArraySize counts them; 0 on an array
+    /// element.
     std::int32_t GetSemIntArraySize() const;
 
     // Semantic values that depend on the position

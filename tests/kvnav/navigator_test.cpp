@@ -590,3 +590,47 @@ TEST_F(NavigatorTest, WithoutAFormatTheDisplayPathIsEmptyOrTheCPath) {
 
 } // namespace
 } // namespace vorltest
+
+namespace vorltest {
+namespace {
+
+TEST_F(NavigatorTest, AnEnumSizedDimensionIsIndexedByTheNamesOfItsEnum) {
+    // enum E { A, B = 5, LAST };  int byEnum[LAST];
+    KvCTag e = Make<KvCTag>(KvVorl::cTag, "E");
+    e.SetKind(KvVorl::kv_enum);
+    std::vector<KvCEnumerator> enumerators;
+    for (const char* name : {"A", "B", "LAST"}) {
+        enumerators.push_back(Make<KvCEnumerator>(KvVorl::cEnumerator, name));
+        e.AddEntity(KvVorl::members, enumerators.back().GetEntityPtr());
+    }
+    enumerators[1].SetIntValue(5);
+    KvBase byEnum = InstanceOf(intType, "byEnum");
+    byEnum.GetArraySize().AddCEnumerator(enumerators[2]);
+    KvProjectSettings settings;
+    ASSERT_TRUE(inst.GetProjectSettings(settings));
+    settings.SetDisplayFormat("%n%X");
+    struct Case {
+        std::int32_t index;
+        const char* rep;
+        const char* display;
+    };
+    for (const Case& c : {Case{5, "byEnum[B]", "byEnumB"}, Case{3, "byEnum[3]", "byEnum3"},
+                          Case{0, "byEnum[A]", "byEnumA"}, Case{6, "byEnum[LAST]", "byEnumLAST"}}) {
+        KvNavigator nav(byEnum);
+        nav.GoArrayElem(c.index);
+        EXPECT_EQ(nav.GetRepInstanceName(), c.rep);
+        EXPECT_EQ(nav.GetDisplayPathName(false), c.display);
+        EXPECT_EQ(nav.GetCPathName(), "byEnum[" + std::to_string(c.index) + "]") << "C paths stay numeric";
+    }
+    enumerators[1].SetDisplayName("Bee");
+    KvNavigator nav(byEnum);
+    nav.GoArrayElem(5);
+    EXPECT_EQ(nav.GetRepInstanceName(), "byEnum[Bee]");
+    // Only an enum gives names: the same enumerators listed by a struct are plain numbers.
+    e.SetKind(KvVorl::kv_struct);
+    EXPECT_EQ(nav.GetRepInstanceName(), "byEnum[5]");
+    EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
+}
+
+} // namespace
+} // namespace vorltest
