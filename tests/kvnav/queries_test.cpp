@@ -89,9 +89,13 @@ TEST_F(QueriesTest, TheSlotsFlagsAreGivenAndASlotBeyondTheAxesIsNone) {
     EXPECT_EQ(gradient, 2.5);
     EXPECT_TRUE(mode.IsValid());
     EXPECT_FALSE(mode.IsReadOnly()) << "the virtual member is the definition, which holds the list";
-    EXPECT_FALSE(map.GetSemAxis(axis, 1));
+    bool ok = true;
+    EXPECT_FALSE(map.GetSemAxis(axis, 1, untunable, gradient, nullptr, &ok, &what));
+    EXPECT_FALSE(ok) << "a map without that slot";
     EXPECT_EQ(KvNavigator(inst).GetSemNumberOfAxes(), 0u);
-    EXPECT_FALSE(KvNavigator(inst).GetSemAxis(axis, 0));
+    EXPECT_FALSE(KvNavigator(inst).GetSemAxis(axis, 0, untunable, gradient, nullptr, &ok, &what));
+    EXPECT_TRUE(ok) << "anything but a map has no axes to be wrong about";
+    EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
 }
 
 TEST_F(QueriesTest, AMapThatTakesItsAxesFromItsTypeSaysReadOnly) {

@@ -189,15 +189,13 @@ void KvNavigator::ReduceMembers(const KvBase& owner) {
     if (!o.ConstOwnAttribute(KvVorl::compoundMembers))
         return;
     JbAttributePtr list = o.Attribute(KvVorl::compoundMembers);
-    for (std::uint32_t pos = 0; pos < list->Size();) {
+    // From the end, so that removing an entry moves none that is still to be tested.
+    for (std::uint32_t pos = list->Size(); pos-- > 0;) {
         JbEntity* member = list->EntityAt(pos);
         // An entry that names an entity lying elsewhere is not this owner's to reduce; walking it could lead
         // back here.
-        if (!member || member->IsDeleted() || member->Parent() != &o ||
-            !_ReduceTree(KvBase(JbEntityPtr(member), true))) {
-            ++pos;
+        if (!member || member->IsDeleted() || member->Parent() != &o || !_ReduceTree(KvBase(JbEntityPtr(member), true)))
             continue;
-        }
         const JbEntityKey key = member->Key();
         list->Remove(pos);
         o.RemoveEntity(key);

@@ -99,15 +99,16 @@ bool KvNavigator::GetSemAxis(KvNavigator& axis, std::uint32_t slot, bool& untuna
     const KvBase map = GetCurrent();
     if (!map.IsKindOf(KvVorl::kv_map))
         return false;
+    // For a map, a slot that is not there, or names no axis, is a fault of the reference as well.
+    if (ok)
+        *ok = false;
     KvAttributeBase axes;
     if (!MapAxes(map, axes, mode) || slot >= axes.Size())
         return false;
     const KvRoot entry(axes.GetConstAttributePtr()->GetEntity(slot), true);
-    if (!entry.GetEntityPtr())
-        return false;
     KvBase base;
     KvMemberPath path;
-    if (!entry.GetPathEntityAndMemberPath(KvVorl::axis, base, path) || !base.GetEntityPtr())
+    if (!entry.GetEntityPtr() || !entry.GetPathEntityAndMemberPath(KvVorl::axis, base, path) || !base.GetEntityPtr())
         return false;
     KvNavigator found;
     found = base;
@@ -132,8 +133,11 @@ bool KvNavigator::GetSemOnline(KvNavigator& online, KvIMode* mode, bool* ok, con
     if (!axis.IsKindOf(KvVorl::axis))
         return false;
     KvBase base;
-    if (!KvRoot::Resolve<KvRoot::TypeChain, KvRoot::PathEntity>(axis, KvVorl::online, base, mode))
+    if (!KvRoot::Resolve<KvRoot::TypeChain, KvRoot::PathEntity>(axis, KvVorl::online, base, mode)) {
+        if (ok)
+            *ok = false;
         return false;
+    }
     KvNavigator found;
     found = base;
     KvMemberPath path;
