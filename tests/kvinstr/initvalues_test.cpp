@@ -546,3 +546,20 @@ TEST_F(InitValues, AnExpressionRowIsNotSupportedForAxesAndMaps) {
     recorder.answer = jbError;
     EXPECT_FALSE(axis.GetSemIValues(read, false));
 }
+
+TEST_F(InitValues, TheRowStepChecksAgainstTheRangeItIsGiven) {
+    KvBase map = Map("m", {3, 2});
+    KvVal row = map.GetValue().AddVal(KvVorl::valReal);
+    KvValReal reals = row.GetValReal();
+    reals.Add(-1.0);
+    reals.Add(4.0);
+    KvIValues block(2, 3, 2, 1);
+    EXPECT_TRUE(map._SetRow(row, block, false, 1, 0, true, true, 0.0, 10.0, "N", "T"));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::InitElementOutOfRange});
+    EXPECT_NE(recorder.All().find("N: init value (-1) element [1][0] out of range of T (0 : 10)"), std::string::npos)
+        << recorder.All();
+    EXPECT_EQ(All(block), (std::vector<double>{0, 0, 0, -1, 4, 4}));
+    recorder.Clear();
+    EXPECT_TRUE(map._SetRow(row, block, true, 0, 0, false, false, 0.0, 1.0, "N", "T")) << "unchecked";
+    EXPECT_TRUE(recorder.messages.empty());
+}
