@@ -14,9 +14,71 @@ class KvPhysUnit;
 class KvCFile;
 class KvCEnumerator;
 
+// Value entities
+// A number or text of the C-language description is kept in a small embedded value entity, whose own `value`
+// holds its content: a row of integers (valInt) or reals (valReal; a scalar is a row of one), one text
+// (valString), the value entities of the rows of a layer (valArray), or an expression (valExpression). The
+// wrappers below read and change such a `value` list in place; a wrapper without attribute is invalid, its
+// Size() is 0, and every other operation raises JbNullPointerException on it. Positions count from 0.
+
+/// The integers of a valInt.
+class KvValInt : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// The integer at `pos`; 0 at or beyond the end.
+    std::int32_t Get(std::uint32_t pos) const;
+    /// Overwrites the integer at `pos` (at the end: appends).
+    void Set(std::int32_t value, std::uint32_t pos);
+    /// Inserts before `pos` (kvAppend appends).
+    void Add(std::int32_t value, std::uint32_t pos = kvAppend);
+};
+
+/// The reals of a valReal.
+class KvValReal : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// The real at `pos`; 0.0 at or beyond the end.
+    double Get(std::uint32_t pos) const;
+    void Set(double value, std::uint32_t pos);
+    void Add(double value, std::uint32_t pos = kvAppend);
+};
+
+/// The value entities of a valArray: the rows of a layer, or the layers.
+class KvValArray : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// The value entity at `pos`, without kind check; empty at or beyond the end.
+    KvVal GetVal(std::uint32_t pos) const;
+    /// A new, empty value entity of `kind` in place of the one at `pos` (at the end: appended).
+    KvVal SetVal(JbSymbol kind, std::uint32_t pos);
+    /// A new, empty value entity of `kind` inserted before `pos` (kvAppend appends).
+    KvVal AddVal(JbSymbol kind, std::uint32_t pos = kvAppend);
+};
+
 class KvVal : public KvKind<KvRoot, KvVorl::val> {
 public:
     using KvKind::KvKind;
+    using KvRoot::GetString;
+    using KvRoot::SetString;
+
+    /// Whether the entity is of exactly `kind` (a kind derived from it does not count).
+    bool IsOfType(JbSymbol kind) const { return Alive().Kind() == kind; }
+    // The content as a typed list, whatever the entity's kind. The const forms wrap it as the entity sees it
+    // (its own, else its template's), read-only, and are invalid when there is none; the others wrap the
+    // entity's own `value`, created empty when missing.
+    KvValInt GetValInt() const { return KvValInt(Alive().ConstAttribute(KvVorl::value)); }
+    KvValInt GetValInt() { return KvValInt(Alive().Attribute(KvVorl::value)); }
+    KvValReal GetValReal() const { return KvValReal(Alive().ConstAttribute(KvVorl::value)); }
+    KvValReal GetValReal() { return KvValReal(Alive().Attribute(KvVorl::value)); }
+    KvValArray GetValArray() const { return KvValArray(Alive().ConstAttribute(KvVorl::value)); }
+    KvValArray GetValArray() { return KvValArray(Alive().Attribute(KvVorl::value)); }
+    /// The text of a valString. Raises JbNullPointerException when the entity holds no `value` at all.
+    std::string GetString() const;
+    /// Writes the text of a valString.
+    void SetString(const std::string& text);
 };
 
 class KvINames;
@@ -237,6 +299,7 @@ class KvOnline;
 class KvParameter;
 class KvAxis;
 class KvMap;
+class KvIValues;
 
 class KvBase : public KvKind<KvEntity, KvVorl::base> {
 public:
@@ -463,6 +526,38 @@ public:
     /// one of those. `name` names the entity in messages (its representation name when empty); 2072 and 2079
     /// are reported only when `report`, 1203 for a number type without size always.
     bool _GetTypeMinMax(double& min, double& max, bool& isEnum, bool& isReal, bool report, std::string name) const;
+
+    // Initial values
+    // The initial value as a block of internal values. An axis has one dimension of its axis size, a map one per
+    // axis (one to three), any other entity none. With `cLayout` the block is laid out as a C array over the
+    // axes in their order (the last axis fastest), else with the first axis fastest; either way the stored value
+    // holds rows along the first axis. A row shorter than its axis repeats its last element, a layer short of
+    // rows its last row, a value short of layers its last layer.
+    /// The semantic initial value (own, inherited or the template's) in `values`; an equidistant axis computes
+    /// its points, which `mode` then marks read-only. False, with a block of the right dimension and no elements,
+    /// when there is no value or the dimensions cannot be had (no axis size, no axes or more than three, a size
+    /// below 1, more elements than a block addresses); false also when an expression cannot be evaluated or a
+    /// finding is refused. With `rangeCheck` each value outside the range of the type, or fractional for a type
+    /// that is not real, is reported (2151, 2152, 2158); a row that is an expression is reported (2150). `name`
+    /// names the entity in the messages (its representation name when empty).
+    bool GetSemIValues(KvIValues& values, bool cLayout, KvIMode* mode = nullptr, bool rangeCheck = false,
+                       const std::string& name = std::string()) const;
+    /// Replaces the stored initial value by `values`, leaving out repeated trailing elements, rows and layers.
+    void SetSemIValues(const KvIValues& values, bool cLayout);
+    /// The reader's step for one row: the elements of `row` (a valReal or valInt) along the first axis at row
+    /// `rowIndex` of layer `layer`, with the range checks of GetSemIValues against `lower`, `upper` and
+    /// `isReal`; `typeName` names the type in the messages. Whether every finding was accepted.
+    bool _SetRow(const KvVal& row, KvIValues& values, bool cLayout, std::int32_t rowIndex, std::int32_t layer,
+                 bool rangeCheck, bool isReal, double lower, double upper, const std::string& name,
+                 const std::string& typeName) const;
+    /// The writer's step for the rows of one layer: appended to `layerList` when it is valid, else to `baseList`.
+    /// `rowLimit` bounds the comparisons: the rows from there on are known to equal each other.
+    void _AddValRealArray(const KvIValues& values, KvValArray& layerList, KvBaseValue& baseList, bool cLayout,
+                          std::int32_t rowLimit, std::int32_t layer) const;
+    /// The writer's step for one row, appended to the reals of `row`. `elemLimit` bounds the comparisons: the
+    /// elements from there on are known to equal each other.
+    void _AddValRealRow(const KvIValues& values, KvVal& row, bool cLayout, std::int32_t elemLimit,
+                        std::int32_t rowIndex, std::int32_t layer) const;
 
 private:
     JbConstAttributePtr SeenList(JbSymbol attr) const { return Alive().ConstAttribute(attr); }

@@ -95,3 +95,67 @@ private:
     CheckEnvironment environment_ = standardEnvironment;
     std::vector<std::pair<std::string, std::int32_t>> options_;
 };
+
+// Internal value blocks
+
+/// The internal (not yet converted) values of a type or instance: a scalar or a block of up to three dimensions
+/// of doubles, or one text. Positions are storage positions, counted from 0: `rSize[0]` is the size of the
+/// fastest-varying index. Only a prefix of the elements is held; every element beyond it reads as 0, and a
+/// block filled through SetInternalElem never holds a trailing 0.
+///
+/// Two orders address the same storage. Index(a, b, c) takes the first index as the slowest (the order of a C
+/// array, whose sizes GetSize(i) gives); RIndex(a, b, c) takes it as the fastest (sizes GetRSize(i)). Indices
+/// beyond the dimension are 0.
+class KvIValues {
+public:
+    KvIValues() : KvIValues(0, 1, 1, 1) {}
+    /// `dim` dimensions (0 for a scalar) with the storage sizes `r0` (fastest) to `r2`; no elements, no text.
+    KvIValues(std::int32_t dim, std::int32_t r0, std::int32_t r1, std::int32_t r2) : dim_(dim), rSize_{r0, r1, r2} {}
+
+    bool IsString() const { return isString_; }
+    void SetIsString(bool isString) { isString_ = isString; }
+    std::int32_t GetDim() const { return dim_; }
+    const std::string& GetString() const { return text_; }
+    void SetString(const std::string& text) { text_ = text; }
+
+    /// The number of elements the block stands for: the product of the three storage sizes.
+    std::int32_t GetSize() const;
+    /// The size of index `i` in the order of Index: that of storage size dim-1-i; 1 beyond the dimension.
+    std::int32_t GetSize(std::int32_t i) const;
+    /// Storage size `i` (0 to 2), the size of index `i` in the order of RIndex; 1 for any other `i`.
+    std::int32_t GetRSize(std::int32_t i) const { return i >= 0 && i < 3 ? rSize_[i] : 1; }
+    std::int32_t GetESize(bool reversed, std::int32_t i) const { return reversed ? GetRSize(i) : GetSize(i); }
+    /// The storage position of (a, b, c) with the first index slowest.
+    std::int32_t Index(std::int32_t a, std::int32_t b = 0, std::int32_t c = 0) const;
+    /// The storage position of (a, b, c) with the first index fastest.
+    std::int32_t RIndex(std::int32_t a, std::int32_t b = 0, std::int32_t c = 0) const;
+    std::int32_t EIndex(bool reversed, std::int32_t a, std::int32_t b = 0, std::int32_t c = 0) const {
+        return reversed ? RIndex(a, b, c) : Index(a, b, c);
+    }
+
+    /// The number of elements held.
+    std::int32_t GetInternalSize() const { return static_cast<std::int32_t>(elems_.size()); }
+    /// Room for `n` elements; the number held stays.
+    void Reserve(std::int32_t n);
+    /// The element at storage position `i`; 0 beyond those held, and for a negative position.
+    double GetInternalElem(std::int32_t i) const;
+    /// Writes the element at storage position `i`, holding zeros up to it where needed. A 0 (or NaN, which counts
+    /// as 0) is not held at the end: the list is cut back to its last element that is not 0. Raises JbException
+    /// (76/1010) for a negative position.
+    void SetInternalElem(double value, std::int32_t i);
+    double GetElem(std::int32_t a, std::int32_t b = 0, std::int32_t c = 0) const {
+        return GetInternalElem(Index(a, b, c));
+    }
+    void SetElem(double value, std::int32_t a, std::int32_t b = 0, std::int32_t c = 0) {
+        SetInternalElem(value, Index(a, b, c));
+    }
+    /// Clears the text and the elements and makes the block a numeric one; the dimension and sizes stay.
+    void EraseValues();
+
+private:
+    bool isString_ = false;
+    std::int32_t dim_;
+    std::int32_t rSize_[3];
+    std::string text_;
+    std::vector<double> elems_;
+};
