@@ -99,7 +99,7 @@ bool NbFormula::Value(double x, double& y) const {
     switch (kind_) {
     case Kind::formula:
         // With several variables there is no single input to give them.
-        return inputs_ <= 1 && nimbex::Run(program_, x, y);
+        return inputs_ <= 1 && nimbex::Evaluate(program_, x, y);
     case Kind::rational:
         return nimbex::Rational(coeff_, x, y);
     case Kind::none:
@@ -112,7 +112,11 @@ bool NbFormula::Calculate(double& result, double x) const {
     if (!Finite(x))
         return false;
     double y = 0.0;
-    if (!Value(inputIsReal_ ? x : RoundHalfUp(x), y))
+    const double input = inputIsReal_ ? x : RoundHalfUp(x);
+    // A formula is computed here rather than through Value, so that the common evaluation is one call.
+    const bool computed =
+        kind_ == Kind::formula ? inputs_ <= 1 && nimbex::Evaluate(program_, input, y) : Value(input, y);
+    if (!computed)
         return false;
     result = outputIsReal_ ? y : RoundHalfUp(y);
     return true;

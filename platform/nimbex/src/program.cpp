@@ -127,6 +127,10 @@ Function FindFunction(std::string_view name) {
     return {Fn::negate, 0};
 }
 
+// A value that is not finite at any step fails the evaluation: exp(1000) is an overflow even when 1 / exp(1000)
+// would be 0. The four arithmetic operators and the square keep such a value what it is (an infinity or NaN stays one,
+// and the step's own values are finite), so it is looked for only where it could vanish: in the operands of a division
+// by the stack's top and of a function, after a function, and at the end.
 bool Run(std::span<const NbFormula::Step> program, double x, double& result) {
     double stack[stackCapacity];
     std::size_t below = 0;
@@ -134,13 +138,12 @@ bool Run(std::span<const NbFormula::Step> program, double x, double& result) {
     for (const NbFormula::Step& step : program) {
         switch (step.op) {
         case Op::constant:
-            stack[below++] = top;
-            top = step.value;
-            continue; // constants are finite by construction
         case Op::input:
+        case Op::inputValue:
+        case Op::inputPair:
             stack[below++] = top;
-            top = x;
-            continue; // so is the input
+            top = Pushed(step, x);
+            break;
         case Op::add:
             top = stack[--below] + top;
             break;
@@ -151,6 +154,8 @@ bool Run(std::span<const NbFormula::Step> program, double x, double& result) {
             top = stack[--below] * top;
             break;
         case Op::div:
+            if (!Finite(top))
+                return false;
             top = stack[--below] / top;
             break;
         case Op::addValue:
@@ -165,20 +170,36 @@ bool Run(std::span<const NbFormula::Step> program, double x, double& result) {
         case Op::divValue:
             top /= step.value;
             break;
+        case Op::square:
+            top *= top;
+            break;
         case Op::unary:
+            if (!Finite(top))
+                return false;
             top = ApplyUnary(step.fn, top);
+            if (!Finite(top))
+                return false;
             break;
-        case Op::binary:
-            top = ApplyBinary(step.fn, stack[--below], top);
-            break;
-        case Op::binaryValue:
-            top = ApplyBinary(step.fn, top, step.value);
+        case Op::binary: {
+            double left = stack[--below];
+            if (!Finite(left) || !Finite(top))
+                return false;
+            top = ApplyBinary(step.fn, left, top);
+            if (!Finite(top))
+                return false;
             break;
         }
-        // Every intermediate result counts: exp(1000) is an overflow even when 1 / exp(1000) would be 0.
-        if (!Finite(top))
-            return false;
+        case Op::binaryValue:
+            if (!Finite(top))
+                return false;
+            top = ApplyBinary(step.fn, top, step.value);
+            if (!Finite(top))
+                return false;
+            break;
+        }
     }
+    if (!Finite(top))
+        return false;
     result = top;
     return true;
 }
@@ -190,6 +211,8 @@ std::size_t StackDepth(std::span<const NbFormula::Step> program) {
         switch (step.op) {
         case Op::constant:
         case Op::input:
+        case Op::inputValue:
+        case Op::inputPair:
             most = std::max(most, ++depth);
             break;
         case Op::add:

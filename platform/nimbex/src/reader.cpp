@@ -115,6 +115,8 @@ Op ValueOp(Fn fn) {
     }
 }
 
+bool IsArithmetic(Fn fn) { return fn == Fn::add || fn == Fn::sub || fn == Fn::mul || fn == Fn::div; }
+
 class Reader {
 public:
     Reader(std::string_view text, NbErrorFunction* sink, std::vector<NbFormula::Step>& program)
@@ -507,6 +509,26 @@ void Reader::EmitBinary(Fn fn, std::size_t left, std::size_t right) {
         double v = ApplyBinary(fn, program_[left].value, b);
         if (Finite(v)) {
             program_[left].value = v;
+            return;
+        }
+    }
+    // A square is a multiplication, which rounds once, where the general power may be a unit off in the last
+    // place.
+    if (fn == Fn::pow && b == 2.0) {
+        program_.push_back({Op::square, fn, 0.0});
+        return;
+    }
+    // The variable with up to two constants right beside it becomes one step.
+    if (right == left + 1 && IsArithmetic(fn)) {
+        NbFormula::Step& start = program_[left];
+        if (start.op == Op::input) {
+            start = {Op::inputValue, fn, b};
+            return;
+        }
+        if (start.op == Op::inputValue) {
+            start.op = Op::inputPair;
+            start.fn2 = fn;
+            start.value2 = b;
             return;
         }
     }

@@ -154,6 +154,15 @@ TEST(FormulaEvaluation, WhatCannotBeComputedAnswersFalse) {
         {"X / (1 / 0)", 1},
         {"1 / 0 + X", 1},
         {"X + Y", 1},
+        // An overflow stays a failure where a later step would turn it back into a number.
+        {"1 / (X * 1e308 * 10)", 1},
+        {"atan(X * 1e308 * 10)", 1},
+        {"pow(X * 1e308 * 10, 0)", 1},
+        {"X % (X * 1e308 * 10)", 1},
+        {"(X * 1e308 * 10) * 0", 1},
+        {"tanh(X * 1e308 * 10 - X * 1e308 * 10)", 1},
+        {"X * 1e308 + 1e308", 1},
+        {"X / 0 - 1", 1},
     };
     for (const Case& c : cases) {
         NbFormula f = Make(c.text);
@@ -167,6 +176,19 @@ TEST(FormulaEvaluation, WhatCannotBeComputedAnswersFalse) {
     EXPECT_FALSE(f.Calculate(y, std::numeric_limits<double>::infinity()));
     NbFormula empty;
     EXPECT_FALSE(empty.Calculate(y, 1.0));
+}
+
+TEST(FormulaEvaluation, LinearFormulasAndSquaresRoundAsWritten) {
+    // Each operation rounds once, in the order written, however the program is laid out.
+    for (double x : {0.0, 1.0, 0.1, 3.7, -255.25, 1e-300, 65535.0}) {
+        ExpectValues({{"X * 0.728 - 1.5", x, x * 0.728 - 1.5},
+                      {"(X - (-1.5)) / 0.728", x, (x + 1.5) / 0.728},
+                      {"X / 3 + 0.1", x, x / 3 + 0.1},
+                      {"1000 / (X + 0.5)", x, 1000 / (x + 0.5)},
+                      {"pow(X, 2)", x, x * x},
+                      {"pow(X, 2) / 3 + sqrt(X * X)", x, x * x / 3 + std::sqrt(x * x)},
+                      {"X * 2 * 3 + 4", x, x * 2 * 3 + 4}});
+    }
 }
 
 TEST(FormulaEvaluation, IntegerOutputRoundsToTheNearest) {
