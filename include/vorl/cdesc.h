@@ -559,6 +559,23 @@ public:
     void _AddValRealRow(const KvIValues& values, KvVal& row, bool cLayout, std::int32_t elemLimit,
                         std::int32_t rowIndex, std::int32_t layer) const;
 
+    // Memory layout
+    // Where the parts of the object lie relative to its start: the mapping elements of its semantic mapping
+    // scheme laid out in order, each aligned as its unit size and the alignments of the object's memory region
+    // (unless bit addressable) and of the scheme ask. Offsets are in bytes, with a bit offset 0 to 7 within the
+    // byte. Missing inputs take their defaults, so these always answer true. A pointer answers the size of the
+    // number type "int" (2 without one) whatever is asked.
+    /// Lays out at most `count` elements (kvAppend: all) and stops at the start of the element `stop` names: 0
+    /// the values, n > 0 the points of axis n, -1 none. With all elements and no stop: the whole size.
+    bool CalculateOffset(std::uint32_t& byteOffset, std::uint32_t& bitOffset, std::uint32_t count,
+                         std::int32_t stop) const;
+    /// The size of the object in memory: the aligned elements, or the size of its type without a layout.
+    bool CalculateSize(std::uint32_t& bytes, std::uint32_t& bits) const;
+    /// Where the values of the object start.
+    bool CalculateValueOffset(std::uint32_t& byteOffset, std::uint32_t& bitOffset) const;
+    /// Where the points of axis `axis` (1 to 3) start inside a map.
+    bool CalculateAxisInMapOffset(std::int32_t axis, std::uint32_t& byteOffset, std::uint32_t& bitOffset) const;
+
 private:
     JbConstAttributePtr SeenList(JbSymbol attr) const { return Alive().ConstAttribute(attr); }
     JbAttributePtr Writable(JbSymbol attr) { return Alive().Attribute(attr); }

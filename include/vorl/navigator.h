@@ -234,6 +234,13 @@ public:
     std::uint32_t GetSemCalGroupSize(KvIMode* mode = nullptr) const;
     std::uint32_t GetSemVarCriterionSize(KvIMode* mode = nullptr) const;
 
+    // Addresses
+    /// The address in the ECU's memory of the current position, with its bit offset within the byte: the root's
+    /// address, then the offsets of each member and array element down to the position. False, the outputs
+    /// untouched, on a navigator without levels, for a root, struct or tag member without byte offset, a root at
+    /// 0, and an array element that has neither byte nor bit size; nothing is reported.
+    bool CalculateAddress(std::uint32_t& address, std::int32_t& bitOffset) const;
+
 private:
     // The levels, the first few held in place so that a navigator on a top-level instance needs no allocation.
     class Stack {

@@ -1,0 +1,41 @@
+#pragma once
+// What the semantic getters of axes and maps share: the rounded reading of real values and the rule that what a
+// definition supplies is the definition's to change.
+
+#include "vorl/cdesc.h"
+#include "vorl/inherit.h"
+
+#include "kvvorl/library.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace kvinstr {
+
+/// A real value read as the nearest whole number, halves upward, held to the 32-bit range: rounding toward
+/// zero after adding one half would turn -3 into -2.
+struct Rounded {
+    static bool Read(const KvRoot& e, JbSymbol attr, std::int32_t& out, std::uint32_t pos) {
+        double value = 0.0;
+        if (!e.GetReal(attr, value, pos))
+            return false;
+        out = kvvorl::ToInteger(std::floor(value + 0.5));
+        return true;
+    }
+};
+
+/// Whether `e` is an instance of another definition.
+inline bool HasInstanceOf(const KvRoot& e) {
+    KvRoot definition;
+    return kvvorl::Link(e, KvVorl::instanceOf, definition);
+}
+
+/// Marks the caller's word read-only when the value was found elsewhere, or `e` is an instance of another: the
+/// definition owns it then, even where the instance holds a value of its own.
+inline bool AsDefinitionGivesIt(const KvRoot& e, bool found, KvIMode* mode) {
+    if (mode && (mode->IsIndirect() || HasInstanceOf(e)))
+        mode->SetReadOnly(true);
+    return found;
+}
+
+} // namespace kvinstr
