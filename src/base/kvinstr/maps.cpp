@@ -46,13 +46,14 @@ bool OwnSlot(const KvRoot& map, std::uint32_t i, KvBase& axis, bool* untunable, 
     return SlotTarget(*slot, axis, path);
 }
 
-/// Along the type chain a map gives slot `i` only with every slot below it, so that a type that holds a Y axis
-/// alone cannot pass it for an X or Y axis of its own.
+/// Along the type chain a map gives slot `i` only where every slot below it refers to an axis as well: a type
+/// that holds a Y axis alone is no map of two axes, and the search passes it over.
 bool SlotCounts(const KvRoot& map, std::uint32_t i) {
     if (i > 2)
         return false;
+    KvBase axis;
     for (std::uint32_t lower = 0; lower < i; ++lower)
-        if (!SlotAt(map, lower))
+        if (!OwnSlot(map, lower, axis, nullptr, nullptr))
             return false;
     return true;
 }

@@ -29,9 +29,10 @@ struct Alignments {
     std::int32_t byte = 1, word = 2, word32 = 4, word64 = 4;
 };
 
-/// The layout divides by every alignment: one below 1 counts as 1.
-void ReadAlignment(std::int32_t& alignment, bool found, std::int32_t value) {
-    if (found)
+/// Replaces `alignment` by what `read` finds. The layout divides by every alignment: one below 1 counts as 1.
+template <class Read> void ReadAlignment(std::int32_t& alignment, Read read) {
+    std::int32_t value = 0;
+    if (read(value))
         alignment = std::max<std::int32_t>(value, 1);
 }
 
@@ -42,19 +43,20 @@ void FromRegion(const KvBase& object, Alignments& align) {
     bool bitAddressable = false;
     if (region.GetSemIsBitAddressable(bitAddressable) && bitAddressable)
         return;
-    std::int32_t value = 0;
-    ReadAlignment(align.byte, region.GetSemAlignment(value, KvVorl::alignmentByte), value);
-    ReadAlignment(align.word, region.GetSemAlignment(value, KvVorl::alignmentWord), value);
-    ReadAlignment(align.word32, region.GetSemAlignment(value, KvVorl::alignmentLong), value);
-    ReadAlignment(align.word64, region.GetSemAlignment(value, KvVorl::alignmentDouble), value);
+    auto field = [&region](JbSymbol which) {
+        return [&region, which](std::int32_t& value) { return region.GetSemAlignment(value, which); };
+    };
+    ReadAlignment(align.byte, field(KvVorl::alignmentByte));
+    ReadAlignment(align.word, field(KvVorl::alignmentWord));
+    ReadAlignment(align.word32, field(KvVorl::alignmentLong));
+    ReadAlignment(align.word64, field(KvVorl::alignmentDouble));
 }
 
 void FromScheme(const KvMappingScheme& scheme, Alignments& align) {
-    std::int32_t value = 0;
-    ReadAlignment(align.word64, scheme.GetSemAlignmentDouble(value), value);
-    ReadAlignment(align.word32, scheme.GetSemAlignmentLong(value), value);
-    ReadAlignment(align.word, scheme.GetSemAlignmentWord(value), value);
-    ReadAlignment(align.byte, scheme.GetSemAlignmentByte(value), value);
+    ReadAlignment(align.word64, [&scheme](std::int32_t& value) { return scheme.GetSemAlignmentDouble(value); });
+    ReadAlignment(align.word32, [&scheme](std::int32_t& value) { return scheme.GetSemAlignmentLong(value); });
+    ReadAlignment(align.word, [&scheme](std::int32_t& value) { return scheme.GetSemAlignmentWord(value); });
+    ReadAlignment(align.byte, [&scheme](std::int32_t& value) { return scheme.GetSemAlignmentByte(value); });
 }
 
 /// The byte size of the type at the end of the entity's type chain; 0 without one.
