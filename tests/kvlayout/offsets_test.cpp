@@ -219,7 +219,9 @@ TEST_F(Offsets, TheAxisPointsOfAMapComeBeforeItsValues) {
         Scheme(KvVorl::mappingSchemeMap,
                {{axisSize, 1, 1}, {axisSize, 1, 2}, {axisValues, -1, 1}, {axisValues, -1, 2}, {values}});
     KvMap map = Map({x, y}, scheme);
+    const std::uint32_t attributes = map.GetEntityPtr()->AttributeCount();
     EXPECT_EQ(AxisPoints(map, 1), Offset(2, 0));
+    EXPECT_EQ(map.GetEntityPtr()->AttributeCount(), attributes) << "the layout wrote to the map";
     EXPECT_EQ(AxisPoints(map, 2), Offset(8, 0));
     EXPECT_EQ(Values(map), Offset(12, 0));
     EXPECT_EQ(Size(map), Offset(12 + 4 * 3 * 2, 0));

@@ -6,9 +6,12 @@
 
 namespace {
 
-// Addresses wrap as the 32-bit address space does, so the arithmetic is unsigned.
+// Addresses wrap as the 32-bit address space does, so the arithmetic is unsigned, also where it ends in the signed
+// bit offset.
 std::uint32_t U(std::int32_t value) { return static_cast<std::uint32_t>(value); }
-std::int32_t Times(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>(U(a) * U(b)); }
+std::int32_t S(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+std::int32_t Times(std::int32_t a, std::int32_t b) { return S(U(a) * U(b)); }
+std::int32_t Plus(std::int32_t a, std::int32_t b) { return S(U(a) + U(b)); }
 
 /// Carries whole bytes of the bit offset into the address (signed division, as the bit offset may be negative).
 void Carry(std::uint32_t& address, std::int32_t& bits) {
@@ -70,7 +73,7 @@ private:
         address_ += U(bytes);
         std::int32_t bits = 0;
         if (entity.GetSemBitOffset(bits) && bits >= 0)
-            bits_ += bits;
+            bits_ = Plus(bits_, bits);
         Carry(address_, bits_);
         return true;
     }
@@ -100,17 +103,18 @@ private:
             if (d2 >= 0)
                 bytes = Times(bytes, d2);
             address_ += U(Times(i, bytes));
-            bits_ += Times(i, bits);
+            bits_ = Plus(bits_, Times(i, bits));
             break;
         case 2:
             if (d3 >= 0)
                 bytes = Times(bytes, d3);
-            address_ += U(Times(i, Times(d2, bytes) + RowPadding(d2, bits))) + U(Times(j, bytes));
-            bits_ += Times(j, bits);
+            address_ += U(Times(i, Plus(Times(d2, bytes), RowPadding(d2, bits)))) + U(Times(j, bytes));
+            bits_ = Plus(bits_, Times(j, bits));
             break;
         case 3:
-            address_ += U(Times(Times(i, d2) + j, Times(d3, bytes) + RowPadding(d3, bits))) + U(Times(k, bytes));
-            bits_ += Times(k, bits);
+            address_ +=
+                U(Times(Plus(Times(i, d2), j), Plus(Times(d3, bytes), RowPadding(d3, bits)))) + U(Times(k, bytes));
+            bits_ = Plus(bits_, Times(k, bits));
             break;
         default:
             break;
