@@ -305,14 +305,14 @@ public:
 
 namespace KvVorl {
 // The setters of a map's axis slots: a new, empty slot in place of slot `i` of the map's own list (the template's
-// slots copied first where the map has none; empty slots appended up to `i`), holding a new path to `axis` with
+// slots copied first where the map has none; empty slots appended up to `i`), holding a new path to `toAxis` with
 // an empty member path.
-/// Answers the new slot; `path` receives its path.
-JbEntityPtr SetAxisOfMap(KvMap& map, const KvBase& axis, JbEntityPtr& path, std::uint32_t i);
-/// Also writes the slot's flag; answers the new path.
-JbEntityPtr SetAxisOfMap(KvMap& map, const KvBase& axis, bool untunable, std::uint32_t i);
-/// As the form above; `memberPath` receives the path's member path, writable and empty, for the caller to fill.
-JbEntityPtr SetAxisOfMap(KvMap& map, const KvBase& axis, bool untunable, KvMemberPath& memberPath, std::uint32_t i);
+/// Answers the new slot; `newPath` receives its path.
+JbEntityPtr SetAxisOfMap(KvMap& map, const KvBase& toAxis, JbEntityPtr& newPath, std::uint32_t i);
+/// Also writes the slot's untunable `flag`; answers the new path.
+JbEntityPtr SetAxisOfMap(KvMap& map, const KvBase& toAxis, bool flag, std::uint32_t i);
+/// As the form above; `memberPathOut` receives the path's member path, writable and empty, for the caller to fill.
+JbEntityPtr SetAxisOfMap(KvMap& map, const KvBase& toAxis, bool flag, KvMemberPath& memberPathOut, std::uint32_t i);
 } // namespace KvVorl
 
 /// One axis slot of a map, embedded in the map's `axes`.

@@ -238,24 +238,24 @@ KvMemberPath KvMap::SetAxisAndGetMemberPath(const KvBase& axis, bool untunable, 
     return path;
 }
 
-JbEntityPtr KvVorl::SetAxisOfMap(KvMap& map, const KvBase& axis, JbEntityPtr& path, std::uint32_t i) {
-    CheckReferable(axis);
+JbEntityPtr KvVorl::SetAxisOfMap(KvMap& map, const KvBase& toAxis, JbEntityPtr& newPath, std::uint32_t i) {
+    CheckReferable(toAxis);
     JbEntityPtr slot = NewSlot(OwnSlots(map), i);
-    path = NewSlotPath(*slot, axis.GetEntityPtr());
+    newPath = NewSlotPath(*slot, toAxis.GetEntityPtr());
     return slot;
 }
 
-JbEntityPtr KvVorl::SetAxisOfMap(KvMap& map, const KvBase& axis, bool untunable, std::uint32_t i) {
-    JbEntityPtr path;
-    KvRoot(SetAxisOfMap(map, axis, path, i), true).SetBoolean(KvVorl::untunable, untunable);
-    return path;
+JbEntityPtr KvVorl::SetAxisOfMap(KvMap& map, const KvBase& toAxis, bool flag, std::uint32_t i) {
+    JbEntityPtr newPath;
+    KvRoot(SetAxisOfMap(map, toAxis, newPath, i), true).SetBoolean(KvVorl::untunable, flag);
+    return newPath;
 }
 
-JbEntityPtr KvVorl::SetAxisOfMap(KvMap& map, const KvBase& axis, bool untunable, KvMemberPath& memberPath,
+JbEntityPtr KvVorl::SetAxisOfMap(KvMap& map, const KvBase& toAxis, bool flag, KvMemberPath& memberPathOut,
                                  std::uint32_t i) {
-    JbEntityPtr path = SetAxisOfMap(map, axis, untunable, i);
-    memberPath = kvvorl::WritableMemberPath(*path);
-    return path;
+    JbEntityPtr newPath = SetAxisOfMap(map, toAxis, flag, i);
+    memberPathOut = kvvorl::WritableMemberPath(*newPath);
+    return newPath;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
