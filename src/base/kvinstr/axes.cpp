@@ -37,27 +37,14 @@ template <class T> bool OwnSizeOfKind(const KvRoot& e, T& out) {
     return true;
 }
 
-/// The search for the number of points, with `has` the test of one entity: the axis itself, then the end of its
-/// instanceOf links, then along `type` from there. Intermediate definitions are passed over. `indirect` tells
-/// whether the answer came from another entity than the axis.
+/// The search for the number of points, with `has` the test of one entity: the axis itself, then its definition
+/// and the types below. `indirect` tells whether the answer came from another entity than the axis.
 template <class Has> bool SearchSize(const KvAxis& axis, Has has, bool& indirect) {
     indirect = false;
     if (has(axis))
         return true;
-    KvBase reached;
-    axis._GetSemInstanceOf(reached);
-    for (std::int32_t depth = 0;; ++depth) {
-        if (depth >= KvVorl::Max_Type_Level)
-            reached.MaxLevelTerminate();
-        if (has(reached)) {
-            indirect = true;
-            return true;
-        }
-        KvBase next;
-        if (!reached.GetEntity(KvVorl::type, next, 0))
-            return false;
-        reached = next;
-    }
+    indirect = kvinstr::DefinitionOrItsTypes(axis, has);
+    return indirect;
 }
 
 template <class Has> bool SearchSize(const KvAxis& axis, Has has) {

@@ -38,4 +38,22 @@ inline bool AsDefinitionGivesIt(const KvRoot& e, bool found, KvIMode* mode) {
     return found;
 }
 
+/// The walk of the searches for an axis's number of points and a map's slots: from `from`'s definition (the end
+/// of its instanceOf links; the definitions between are passed over) along `type`, until `test` holds for an
+/// entity. A walk that reaches KvVorl::Max_Type_Level steps ends with the terminating message 1003.
+template <class Test> bool DefinitionOrItsTypes(const KvBase& from, Test test) {
+    KvBase reached;
+    from._GetSemInstanceOf(reached);
+    for (std::int32_t depth = 0;; ++depth) {
+        if (depth >= KvVorl::Max_Type_Level)
+            reached.MaxLevelTerminate();
+        if (test(reached))
+            return true;
+        KvBase next;
+        if (!reached.GetEntity(KvVorl::type, next, 0))
+            return false;
+        reached = next;
+    }
+}
+
 } // namespace kvinstr

@@ -58,31 +58,19 @@ bool SlotCounts(const KvRoot& map, std::uint32_t i) {
     return true;
 }
 
-/// The slot search from `start` (the end of the map's instanceOf links) along `type`.
-bool SearchSlot(const KvBase& start, std::uint32_t i, KvBase& axis, bool* untunable, KvMemberPath* path) {
-    KvBase reached = start;
-    for (std::int32_t depth = 0;; ++depth) {
-        if (depth >= KvVorl::Max_Type_Level)
-            reached.MaxLevelTerminate();
-        bool flag = false;
-        if (SlotCounts(reached, i) && OwnSlot(reached, i, axis, &flag, path)) {
-            if (untunable)
-                *untunable = flag;
-            return true;
-        }
-        KvBase next;
-        if (!reached.GetEntity(KvVorl::type, next, 0))
-            return false;
-        reached = next;
-    }
-}
-
+/// The own slot, else the slot search from the map's definition along `type`.
 bool SemSlot(const KvMap& map, std::uint32_t i, KvBase& axis, bool* untunable, KvMemberPath* path) {
     if (OwnSlot(map, i, axis, untunable, path))
         return true;
-    KvBase definition;
-    map._GetSemInstanceOf(definition);
-    return SearchSlot(definition, i, axis, untunable, path);
+    bool flag = false;
+    if (!kvinstr::DefinitionOrItsTypes(map, [&](const KvBase& reached) {
+            return SlotCounts(reached, i) && OwnSlot(reached, i, axis, &flag, path);
+        }))
+        return false;
+    // Only the slot that gives the axis gives its flag.
+    if (untunable)
+        *untunable = flag;
+    return true;
 }
 
 /// The semantic number of points of the axis that `base` is, or that `path` leads to inside it.
