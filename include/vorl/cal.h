@@ -68,6 +68,15 @@ public:
 class KvEditorList : public KvKind<KvEntity, KvVorl::editorList> {
 public:
     using KvKind::KvKind;
+
+    // Members
+    // A correction group is held by reference, an instrumentation entity as an embedded path; a measurement in
+    // the online list always as a path. Each member names the lists that hold it in its own `editorList`.
+    /// Puts `member` at `position` (kvAppend appends), or moves it there when it is in the list; a new member
+    /// records this list in its `editorList`. False for a member of another kind, or one the list cannot hold.
+    bool AddSemMember(KvEntity& member, std::uint32_t position);
+    /// As AddSemMember, for the list of measurements.
+    bool AddSemOnlineMember(KvEntity& member, std::uint32_t position);
 };
 
 /// The editor lists that hold an instrumentation entity or a correction group: its `editorList`.

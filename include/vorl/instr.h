@@ -66,6 +66,10 @@ public:
     /// The own list when it holds an entry, else that of the nearest enclosing entity.
     bool GetSemEditorList(KvEditorListArray& lists, KvIMode* mode = nullptr) const;
 
+    /// Puts the entity into `list` at `position` (kvAppend appends); a measurement goes into the list's
+    /// measurements. An entity that the list cannot hold stays out of it.
+    void AddSemEditorList(KvEditorList& list, std::uint32_t position);
+
     /// Makes `type` the element type, as ChangeSemType does for the type.
     bool ChangeSemElemType(const KvBase& type) { return _ChangeSemType(type, true); }
 

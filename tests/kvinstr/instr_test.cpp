@@ -420,3 +420,41 @@ TEST_F(InstrTest, AParameterIsInOneCorrectionGroupAtMost) {
     EXPECT_EQ(MemberAt(g1, 0), "other") << "the other member stays";
     EXPECT_EQ(g2.GetSize(KvVorl::memberList), 1u);
 }
+
+TEST_F(InstrTest, AnEntityJoinsAnEditorListAndNamesIt) {
+    KvEditorList list = Make<KvEditorList>(KvVorl::editorList, "L");
+    KvParameter other = Make<KvParameter>(KvVorl::parameter, "other");
+    parameter.AddSemEditorList(list, kvAppend);
+    other.AddSemEditorList(list, kvAppend);
+    online.AddSemEditorList(list, kvAppend);
+    EXPECT_EQ(list.GetSize(KvVorl::memberList), 2u);
+    EXPECT_EQ(MemberAt(list, 0), "p");
+    ASSERT_EQ(list.GetSize(KvVorl::onlineMemberList), 1u) << "a measurement goes to the measurements";
+    KvBase measured;
+    EXPECT_TRUE(list.GetPathEntity(KvVorl::onlineMemberList, measured));
+    EXPECT_EQ(measured, online);
+    for (KvInstrEntity* member : std::initializer_list<KvInstrEntity*>{&parameter, &other, &online}) {
+        KvEditorListArray lists;
+        ASSERT_TRUE(member->GetEditorList(lists)) << member->GetRepName();
+        EXPECT_EQ(lists.Size(), 1u);
+        EXPECT_EQ(lists.Get(0), list);
+    }
+
+    other.AddSemEditorList(list, 0);
+    EXPECT_EQ(list.GetSize(KvVorl::memberList), 2u) << "moved, not added twice";
+    EXPECT_EQ(MemberAt(list, 0), "other");
+    EXPECT_EQ(other.GetSize(KvVorl::editorList), 1u);
+
+    // A stale back reference is not doubled when the entity joins.
+    KvParameter stale = Make<KvParameter>(KvVorl::parameter, "stale");
+    stale.GetEditorList().Add(list);
+    stale.AddSemEditorList(list, kvAppend);
+    EXPECT_EQ(stale.GetSize(KvVorl::editorList), 1u);
+    EXPECT_EQ(MemberAt(list, 2), "stale");
+
+    KvBase notInstrumented = CBase("plain");
+    KvEntity plain(notInstrumented.GetEntityPtr());
+    EXPECT_FALSE(list.AddSemMember(plain, kvAppend));
+    EXPECT_FALSE(list.AddSemOnlineMember(plain, kvAppend));
+    EXPECT_EQ(list.GetSize(KvVorl::memberList), 3u);
+}

@@ -136,6 +136,13 @@ bool KvInstrEntity::GetSemEditorList(KvEditorListArray& lists, KvIMode* mode) co
     return Resolve<EnclosingChain>(*this, KvVorl::editorList, lists, mode);
 }
 
+void KvInstrEntity::AddSemEditorList(KvEditorList& list, std::uint32_t position) {
+    if (IsKindOf(KvVorl::online))
+        list.AddSemOnlineMember(*this, position);
+    else
+        list.AddSemMember(*this, position);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Measurements
 
