@@ -42,7 +42,7 @@ public:
     /// The editor lists that hold the entity. Has: the entity or its template has the list, even an empty one.
     /// The const getter wraps it read-only (invalid when there is none); the other wraps the own list, created
     /// empty when missing; the form with an output answers whether the list holds an entry.
-    bool HasEditorList() const { return static_cast<bool>(GetEntityPtr()->ConstAttribute(KvVorl::editorList)); }
+    bool HasEditorList() const { return static_cast<bool>(Alive().ConstAttribute(KvVorl::editorList)); }
     KvEditorListArray GetEditorList() const;
     KvEditorListArray GetEditorList();
     bool GetEditorList(KvEditorListArray& lists) const;

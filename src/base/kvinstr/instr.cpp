@@ -73,13 +73,13 @@ bool KvInstrEntity::GetBitMask(std::uint32_t& mask) const {
 }
 
 KvEditorListArray KvInstrEntity::GetEditorList() const {
-    return KvEditorListArray(GetEntityPtr()->ConstAttribute(KvVorl::editorList));
+    return KvEditorListArray(Alive().ConstAttribute(KvVorl::editorList));
 }
 
 KvEditorListArray KvInstrEntity::GetEditorList() { return KvEditorListArray(Alive().Attribute(KvVorl::editorList)); }
 
 bool KvInstrEntity::GetEditorList(KvEditorListArray& lists) const {
-    JbConstAttributePtr seen = GetEntityPtr()->ConstAttribute(KvVorl::editorList);
+    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::editorList);
     if (!seen || seen->Empty())
         return false;
     lists = KvEditorListArray(seen);
