@@ -68,8 +68,11 @@ TEST_F(NumberTypeTest, TheRealFlagIsTheOwnAndTheLimitsAreInherited) {
     builtin.SetLowerLimit(-4);
     KvNumberType derived = Derived("myU8", builtin);
     bool real = false;
-    EXPECT_TRUE(builtin.GetSemIsReal(real) && real);
-    EXPECT_FALSE(derived.GetSemIsReal(real));
+    KvIMode word(R | I);
+    EXPECT_TRUE(builtin.GetSemIsReal(real, &word) && real);
+    EXPECT_EQ(word.Word(), V) << "the word starts empty";
+    EXPECT_FALSE(derived.GetSemIsReal(real, &word));
+    EXPECT_EQ(word.Word(), 0);
     double lower = 0, upper = 0;
     KvIMode mode;
     EXPECT_TRUE(derived.GetSemLowerLimit(lower, &mode));

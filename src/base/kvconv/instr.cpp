@@ -190,8 +190,18 @@ bool KvNumberType::GetSemIFormat(std::string& format, bool report, KvNumFormat::
 // ---------------------------------------------------------------------------------------------------------------
 // The semantic values of number types
 
+namespace {
+
+// The own value alone, with a word that starts empty as it does for the values found along a chain.
+struct OwnValueOnly {
+    template <class Look> static bool Start(const KvRoot&, Look&) { return false; }
+    template <class Look> static bool Beyond(const KvRoot&, Look&) { return false; }
+};
+
+} // namespace
+
 bool KvNumberType::GetSemIsReal(bool& real, KvIMode* mode) const {
-    return Resolve<TemplateChain>(*this, KvVorl::isReal, real, mode);
+    return Resolve<OwnValueOnly>(*this, KvVorl::isReal, real, mode);
 }
 
 bool KvNumberType::GetSemSigned(bool& isSigned, KvIMode* mode) const {
