@@ -77,6 +77,9 @@ void Fill(KvManager& manager) {
     idle.SetInteger(KvVorl::maxDelta, 10);
     idle.SetReal(KvVorl::lowerLimit, 500);
     idle.SetReal(KvVorl::upperLimit, 1500);
+    KvIValues value;
+    value.SetInternalElem(3200, 0);
+    idle.SetSemIValues(value, true);
 }
 
 // The shortest text that reads back as the same number.
@@ -86,9 +89,9 @@ std::string Number(double value) {
     return std::string(buffer, result.ptr);
 }
 
-// How the entity shows its values, as it holds or inherits it: the unit, the format, and the internal values
-// that its physical limits stand for. Where no conversion serves, the library reports why and the identity
-// over the type's range takes its place.
+// How the entity shows its values, as it holds or inherits it: the unit, the format, the physical value of its
+// initial value, and the internal values that its physical limits stand for. Where no conversion serves, the library
+// reports why and the identity over the type's range takes its place.
 std::string Display(const KvInstrEntity& entity) {
     KvIConversion conv;
     bool usable = true;
@@ -98,6 +101,11 @@ std::string Display(const KvInstrEntity& entity) {
     KvPhysUnit unit;
     const std::string unitName = entity.GetSemPhysUnit(unit) ? " " + unit.InstanceName().Str() : "";
     std::string out = "    shown as " + format + unitName + (usable ? "" : " (default conversion)");
+    KvIValues values;
+    if (entity.GetSemIValues(values, true) && !values.IsString()) {
+        const double internal = values.GetInternalElem(0);
+        out += "; value " + Number(conv.HexToPhys(internal)) + unitName + " (internal " + Number(internal) + ")";
+    }
     double lower = 0, upper = 0;
     if (entity.GetSemLowerLimit(lower) && entity.GetSemUpperLimit(upper)) {
         const double low = conv.PhysToHex(lower, 0), high = conv.PhysToHex(upper, 0);
