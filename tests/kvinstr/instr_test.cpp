@@ -458,3 +458,21 @@ TEST_F(InstrTest, AnEntityJoinsAnEditorListAndNamesIt) {
     EXPECT_FALSE(list.AddSemOnlineMember(plain, kvAppend));
     EXPECT_EQ(list.GetSize(KvVorl::memberList), 3u);
 }
+
+TEST_F(InstrTest, AnArrayElementLeavesOnlyItsOwnPlaceInTheOtherGroup) {
+    parameter.GetArraySize().AddInteger(4);
+    KvCorrGroup a = Make<KvCorrGroup>(KvVorl::corrGroup, "a");
+    KvCorrGroup b = Make<KvCorrGroup>(KvVorl::corrGroup, "b");
+    auto element = [&](std::int32_t i) {
+        KvNavigator at(parameter);
+        at.GoArrayElem(i);
+        return at;
+    };
+    EXPECT_TRUE(a.AddSemMember(element(1), kvAppend));
+    EXPECT_TRUE(a.AddSemMember(element(2), kvAppend));
+    EXPECT_TRUE(b.AddSemMember(element(1), kvAppend));
+    EXPECT_EQ(a.GetSize(KvVorl::memberList), 1u) << "element 2 stays in a";
+    EXPECT_EQ(b.GetSize(KvVorl::memberList), 1u);
+    EXPECT_FALSE(a.RemoveSemMember(element(1)));
+    EXPECT_TRUE(a.RemoveSemMember(element(2)));
+}
