@@ -476,3 +476,17 @@ TEST_F(InstrTest, AnArrayElementLeavesOnlyItsOwnPlaceInTheOtherGroup) {
     EXPECT_FALSE(a.RemoveSemMember(element(1)));
     EXPECT_TRUE(a.RemoveSemMember(element(2)));
 }
+
+TEST_F(InstrTest, AMeasurementThatAGroupRefusesKeepsItsGroup) {
+    KvManager elsewhere(&recorder);
+    ASSERT_TRUE(elsewhere.New(temp.Path() + "/other", false, false, true)) << recorder.All();
+    KvOnline foreign(elsewhere.GetJbManager().AddEntity({KvVorl::online, S("foreign")}));
+    KvMuxGroup home(elsewhere.GetJbManager().AddEntity({KvVorl::muxGroup, S("home")}));
+    KvMuxGroup here = Make<KvMuxGroup>(KvVorl::muxGroup, "here");
+    ASSERT_TRUE(home.AddSemMember(foreign, kvAppend));
+    EXPECT_FALSE(here.AddSemMember(foreign, kvAppend)) << "a measurement of another project";
+    EXPECT_FALSE(here.HasAttribute(KvVorl::memberList));
+    KvMuxGroup found;
+    ASSERT_TRUE(foreign.GetSemMuxGroup(found));
+    EXPECT_EQ(found, home);
+}

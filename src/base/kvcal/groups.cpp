@@ -24,18 +24,26 @@ void LeaveOtherGroup(const Group& joining, const KvEntity& instance, Member& mem
 
 } // namespace
 
+// The member leaves the other group only once it stands in this one, so that a member this list refuses keeps the
+// membership it had.
 bool KvMuxGroup::AddSemMember(KvOnline& online, std::uint32_t position) {
-    if (!RemoveSemMember(online))
+    const bool moved = RemoveSemMember(online);
+    if (!_AddMember(EmbeddedMember, online, KvVorl::memberList, position))
+        return false;
+    if (!moved)
         LeaveOtherGroup(*this, online, online);
-    return _AddMember(EmbeddedMember, online, KvVorl::memberList, position);
+    return true;
 }
 
 bool KvMuxGroup::RemoveSemMember(KvOnline& online) { return _RemoveMember(EmbeddedMember, online, KvVorl::memberList); }
 
 bool KvCorrGroup::AddSemMember(const KvNavigator& member, std::uint32_t position) {
-    if (!RemoveSemMember(member) && member.Size() > 0)
+    const bool moved = RemoveSemMember(member);
+    if (!_AddMember(member, KvVorl::memberList, position))
+        return false;
+    if (!moved)
         LeaveOtherGroup(*this, member.GetRoot(), member);
-    return _AddMember(member, KvVorl::memberList, position);
+    return true;
 }
 
 bool KvCorrGroup::RemoveSemMember(const KvNavigator& member) { return _RemoveMember(member, KvVorl::memberList); }
