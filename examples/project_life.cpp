@@ -31,12 +31,28 @@ template <class Handle> Handle Add(KvManager& manager, const char* name, JbUnit*
     return Handle(entity);
 }
 
+// A conversion by a straight line through two points of internal and physical values.
+KvConversion Line(KvManager& manager, const char* name, JbUnit* unit, double internal, double physical) {
+    KvConversion conversion = Add<KvConversion>(manager, name, unit);
+    conversion.SetKind(KvVorl::interpolationTable);
+    KvIntRealTable table = conversion.GetIntRealTable();
+    table.Add(0, 0);
+    table.Add(internal, physical);
+    return conversion;
+}
+
 void Fill(KvManager& manager) {
     JbUnit* engine = manager.GetJbManager().AddUnit(Name("Engine"));
+    // The number type says how its values are shown; what is measured or tuned in it inherits that.
     KvNumberType word = Add<KvNumberType>(manager, "UWORD", engine);
     word.SetBoolean(KvVorl::builtin, true);
+    word.SetByteSize(2);
+    word.SetSigned(false);
     word.SetReal(KvVorl::lowerLimit, 0);
-    word.SetReal(KvVorl::upperLimit, 65535);
+    word.SetReal(KvVorl::upperLimit, 16383.75);
+    word.SetConversion(Line(manager, "Quarter", engine, 65535, 16383.75));
+    word.SetNumFormat(Add<KvNumFormat>(manager, "%8.2f", engine));
+    word.SetPhysUnit(Add<KvPhysUnit>(manager, "rpm", engine));
 
     const struct {
         const char* name;
@@ -50,10 +66,20 @@ void Fill(KvManager& manager) {
         online.SetReal(KvVorl::lowerLimit, 0);
         online.SetReal(KvVorl::upperLimit, m.upper);
     }
+    // The torque has a scale and a unit of its own.
+    KvOnline torque(manager.GetJbManager().Entity({KvVorl::online, Name("Torque")}));
+    torque.SetConversion(Line(manager, "Tenth", engine, 10, 1));
+    torque.SetPhysUnit(Add<KvPhysUnit>(manager, "Nm", engine));
+
     KvParameter idle = Add<KvParameter>(manager, "IdleSpeed", engine);
     idle.SetMlString(KvVorl::description, "target speed when idling", 0);
     idle.SetEntity(KvVorl::elemType, word.GetEntityPtr());
     idle.SetInteger(KvVorl::maxDelta, 10);
+    idle.SetReal(KvVorl::lowerLimit, 500);
+    idle.SetReal(KvVorl::upperLimit, 1500);
+    KvIValues value;
+    value.SetInternalElem(3200, 0);
+    idle.SetSemIValues(value, true);
 }
 
 // The shortest text that reads back as the same number.
@@ -63,23 +89,49 @@ std::string Number(double value) {
     return std::string(buffer, result.ptr);
 }
 
-// Every measurement and parameter, one line each, read through typed handles.
+// How the entity shows its values, as it holds or inherits it: the unit, the format, the physical value of its
+// initial value, and the internal values that its physical limits stand for. Where no conversion serves, the library
+// reports why and the identity over the type's range takes its place.
+std::string Display(const KvInstrEntity& entity) {
+    KvIConversion conv;
+    bool usable = true;
+    entity.GetSemIConversion(conv, &usable);
+    std::string format;
+    entity.GetSemIFormat(format, true, KvNumFormat::FormatReal);
+    KvPhysUnit unit;
+    const std::string unitName = entity.GetSemPhysUnit(unit) ? " " + unit.InstanceName().Str() : "";
+    std::string out = "    shown as " + format + unitName + (usable ? "" : " (default conversion)");
+    KvIValues values;
+    if (entity.GetSemIValues(values, true) && !values.IsString()) {
+        const double internal = values.GetInternalElem(0);
+        out += "; value " + Number(conv.HexToPhys(internal)) + unitName + " (internal " + Number(internal) + ")";
+    }
+    double lower = 0, upper = 0;
+    if (entity.GetSemLowerLimit(lower) && entity.GetSemUpperLimit(upper)) {
+        const double low = conv.PhysToHex(lower, 0), high = conv.PhysToHex(upper, 0);
+        out += "; internal " + Number(low) + " to " + Number(high) + " are " + Number(conv.HexToPhys(low)) + unitName +
+               " to " + Number(conv.HexToPhys(high)) + unitName;
+    }
+    return out + "\n";
+}
+
+// Every measurement and parameter, read through typed handles.
 std::string Describe(const KvManager& manager) {
     std::string out;
     for (auto it = manager.InstrEntityBegin(); it != manager.InstrEntityEnd(); it.Next()) {
         const KvInstrEntity entity = it.Get();
         std::string text;
         entity.GetMlString(KvVorl::description, text, 0);
-        KvRoot type;
-        const std::string typeName = entity.GetEntity(KvVorl::elemType, type) ? type.InstanceName().Str() : "-";
+        KvBase type;
+        const std::string typeName = entity.GetSemElemType(type) ? type.InstanceName().Str() : "-";
         out += "  " + entity.GetRepName() + ": \"" + text + "\", " + typeName;
         double lower = 0, upper = 0;
-        if (entity.GetReal(KvVorl::lowerLimit, lower) && entity.GetReal(KvVorl::upperLimit, upper))
+        if (entity.GetSemLowerLimit(lower) && entity.GetSemUpperLimit(upper))
             out += ", from " + Number(lower) + " to " + Number(upper);
         std::int32_t percent = 0;
-        if (entity.GetInteger(KvVorl::maxDelta, percent))
+        if (entity.IsKindOf(KvVorl::calEntity) && KvCalEntity(entity.GetEntityPtr()).GetSemMaxDelta(percent))
             out += ", changes by at most " + std::to_string(percent) + "%";
-        out += "\n";
+        out += "\n" + Display(entity);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The C-language description: subsystems, files, defines, types and instances, value entities.
 
+#include "vorl/conv.h"
 #include "vorl/entity.h"
 #include "vorl/iterators.h"
 #include "vorl/wrappers.h"
@@ -728,4 +729,29 @@ public:
     void SetLowerLimit(double limit) { SetReal(KvVorl::lowerLimit, limit); }
     bool GetUpperLimit(double& limit) const { return GetReal(KvVorl::upperLimit, limit); }
     void SetUpperLimit(double limit) { SetReal(KvVorl::upperLimit, limit); }
+
+    // Number type semantics
+    // A builtin type holds its signedness, real flag and limits itself; a derived one takes them along its type
+    // chain, and the entities of a type inherit its conversion, format and unit.
+    /// The own flag alone.
+    bool GetSemIsReal(bool& real, KvIMode* mode = nullptr) const;
+    /// Read-only unless the type is builtin.
+    bool GetSemSigned(bool& isSigned, KvIMode* mode = nullptr) const;
+    bool GetSemLowerLimit(double& limit, KvIMode* mode = nullptr) const;
+    bool GetSemUpperLimit(double& limit, KvIMode* mode = nullptr) const;
+    /// An inherited conversion, format or unit is read-only unless the project settings switch
+    /// (conversionDefaults, numFormatDefaults, physUnitDefaults) is on.
+    bool GetSemConversion(KvConversion& conversion, KvIMode* mode = nullptr) const;
+    bool GetSemNumFormat(KvNumFormat& format, KvIMode* mode = nullptr) const;
+    bool GetSemPhysUnit(KvPhysUnit& unit, KvIMode* mode = nullptr) const;
+    /// The conversion of the type's internal values, limited to the internal values of its limits; the
+    /// builder's fallback when there is none that serves. Always true: with `ok` given, problems are reported
+    /// (messages 2123, 1200, 1201) and a rejected one clears *ok.
+    bool GetSemIConversion(KvIConversion& conv, bool stringConversion, bool* ok = nullptr) const;
+    /// The printf format of the type's values, as KvInstrEntity::GetSemIFormat. Always true.
+    bool GetSemIFormat(std::string& format, bool report, KvNumFormat::FormatType wanted) const;
+    /// Whether the kind of the semantic conversion suits a format of `type`; a misfit is reported (2016) and
+    /// the answer is that of the report.
+    bool ImplCheckConvFormat(KvNumFormat::FormatType type) const;
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };

@@ -29,7 +29,7 @@
 // that writes `out` only when it answers true. KvRoot::ValueForm<T> is the form that the output type implies:
 // an integer, a real, a boolean, an enumerator's name, a referenced entity (any handle), the attribute itself
 // (JbConstAttributePtr), a list (a wrapper) or the member path of a path value (KvMemberPath). The others are
-// named: MlText, Text, ValueCount and PathEntity.
+// named: MlText, RoundedReal, Text, ValueCount and PathEntity.
 
 #include "vorl/entity.h"
 #include "vorl/values.h"
@@ -209,6 +209,13 @@ template <std::derived_from<KvRoot> T> struct KvRoot::ValueForm<T> {
 struct KvRoot::MlText {
     static bool Read(const KvRoot& e, JbSymbol attr, std::string& out, std::uint32_t) {
         return e.GetMlString(attr, out);
+    }
+};
+
+/// A real, read as the nearest integer (KvRoot::GetRoundedReal).
+struct KvRoot::RoundedReal {
+    static bool Read(const KvRoot& e, JbSymbol attr, std::int32_t& out, std::uint32_t pos) {
+        return e.GetRoundedReal(attr, out, pos);
     }
 };
 

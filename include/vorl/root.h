@@ -88,6 +88,10 @@ public:
     bool GetReal(JbSymbol attr, double& value, std::uint32_t pos = 0) const;
     void SetReal(JbSymbol attr, double value, std::uint32_t pos = 0);
     void AddReal(JbSymbol attr, double value, std::uint32_t pos = kvAppend);
+    // Reals read as integers
+    /// The real at `pos` as the nearest integer, halves rounded upward (2.5 gives 3, -2.5 gives -2, -3 stays
+    /// -3), held to the 32-bit range; false (and `value` unchanged) when there is none.
+    bool GetRoundedReal(JbSymbol attr, std::int32_t& value, std::uint32_t pos = 0) const;
 
     std::string GetString(JbSymbol attr, std::uint32_t pos = 0) const;
     bool GetString(JbSymbol attr, std::string& value, std::uint32_t pos = 0) const;
@@ -155,6 +159,7 @@ public:
     struct EnclosingOrTypeChain;
     template <class T> struct ValueForm;
     struct MlText;
+    struct RoundedReal;
     struct Text;
     struct ValueCount;
     struct PathEntity;

@@ -112,6 +112,19 @@ TEST_F(Builder, TheTypeRangeOfANumberType) {
     }
 }
 
+TEST_F(Builder, ATypeMayGiveItsSizeInBits) {
+    KvNumberType twelve = Make<KvNumberType>(KvVorl::numberType, "u12");
+    twelve.SetBuiltin(true);
+    twelve.SetBitSize(12);
+    twelve.SetSigned(false);
+    KvNumberType derived = Make<KvNumberType>(KvVorl::numberType, "myU12");
+    derived.SetType(twelve);
+    bool ok = true;
+    EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, Measurement("m", derived), KvConversion(), &ok));
+    EXPECT_TRUE(ok) << recorder.All();
+    EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {4095, 4095}}));
+}
+
 TEST_F(Builder, ALibraryBitHasTwoValues) {
     KvRoot scheme = Make<KvRoot>(KvVorl::mappingSchemeOnline, "bits");
     scheme.SetBoolean(KvVorl::isLibBit, true);

@@ -312,6 +312,7 @@ TEST_F(RenameTest, AnAnonymousTagOrABuiltinTypeTakesAnyName) {
     tag.SetBoolean(KvVorl::anonymous, true);
     KvRoot number = Top(KvVorl::numberType, "uint8");
     number.SetBoolean(KvVorl::builtin, true);
+    number.SetInteger(KvVorl::byteSize, 1); // a number type without size fails its check
     KvRoot plain = Top(KvVorl::cTag, "plain");
     recorder.answer = jbError;
     for (KvRoot entity : {tag, number})

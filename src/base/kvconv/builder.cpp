@@ -28,110 +28,8 @@ struct TypeRange {
     double max = integerMax;
     bool isEnum = false;
     bool isReal = false;
-    KvRoot type;
+    KvBase type;
 };
-
-/// The end of the entity's type chain: past its instanceOf chain, along type (or the element type of an
-/// instrumentation entity) while there is one; the entity itself when it has neither.
-KvRoot EndOfTypeChain(const KvRoot& entity) {
-    KvRoot reached = entity, next;
-    std::int32_t steps = 0;
-    auto step = [&](JbSymbol attr) {
-        if (!reached.GetEntity(attr, next, 0))
-            return false;
-        if (++steps > KvVorl::Max_Type_Level)
-            reached.MaxLevelTerminate();
-        reached = next;
-        return true;
-    };
-    while (step(KvVorl::instanceOf)) {
-    }
-    while (step(KvVorl::type) || (reached.IsKindOf(KvVorl::instrEntity) && step(KvVorl::elemType))) {
-    }
-    return reached;
-}
-
-/// The range of a number type from its byte size, signedness and real flag, each found along its type chain.
-bool NumberTypeRange(const KvRoot& type, TypeRange& range, KvManager* manager, bool report,
-                     const std::string& context) {
-    std::int32_t bytes = 0;
-    bool isSigned = false, isReal = false;
-    KvRoot::Resolve<KvRoot::TypeChain>(type, KvVorl::kv_signed, isSigned, nullptr);
-    KvRoot::Resolve<KvRoot::TypeChain>(type, KvVorl::isReal, isReal, nullptr);
-    range.isReal = isReal;
-    if (!KvRoot::Resolve<KvRoot::TypeChain>(type, KvVorl::byteSize, bytes, nullptr) || bytes <= 0) {
-        if (report && manager)
-            manager->SemError(Msg::TypeWithoutSize, context, type.GetRepName());
-        range.min = 0;
-        range.max = 127;
-        return true;
-    }
-    if (isReal) {
-        range.max = bytes == 4 ? std::numeric_limits<float>::max() : largest;
-        range.min = -range.max;
-        return true;
-    }
-    int bits = std::min(bytes, 8) * 8;
-    range.min = isSigned ? -std::ldexp(1.0, bits - 1) : 0.0;
-    range.max = isSigned ? std::ldexp(1.0, bits - 1) - 1 : std::ldexp(1.0, bits) - 1;
-    return true;
-}
-
-/// The number type that stands for an enum: `int`, else `signed int`, else `unsigned int`.
-bool EnumNumberType(KvManager* manager, KvRoot& type) {
-    if (!manager)
-        return false;
-    for (const char* name : {"int", "signed int", "unsigned int"})
-        if (manager->GetDefinition(type, KvVorl::numberType, JbSymbol::Intern(name)))
-            return true;
-    return false;
-}
-
-bool IsEnumTag(const KvRoot& type) {
-    JbSymbol kind;
-    return type.IsKindOf(KvVorl::cTag) && type.GetEnum(KvVorl::kind, kind) && kind == KvVorl::kv_enum;
-}
-
-/// Whether the entity's mapping scheme, its own or one along its type chain, lays it out as one bit of a library.
-bool IsLibBit(const KvRoot& entity) {
-    KvMappingScheme scheme;
-    bool on = false;
-    return KvRoot::Resolve<KvRoot::TypeChain>(entity, KvVorl::mappingScheme, scheme, nullptr) &&
-           scheme.GetSemIsLibBit(on) && on;
-}
-
-bool TypeMinMax(const KvRoot& base, TypeRange& range, bool report, const std::string& context) {
-    range.type = EndOfTypeChain(base);
-    KvManager* manager = base.GetKvManager();
-    const KvRoot& type = range.type;
-    if (IsLibBit(type)) {
-        range.min = 0;
-        range.max = 1;
-        return true;
-    }
-    if (type.IsKindOf(KvVorl::numberType))
-        return NumberTypeRange(type, range, manager, report, context);
-    if (IsEnumTag(type)) {
-        range.isEnum = true;
-        KvRoot number;
-        // Without a number type for it, an enum is taken as a 32-bit signed int.
-        if (!EnumNumberType(manager, number)) {
-            range.min = integerMin;
-            range.max = 2147483647.0;
-            return true;
-        }
-        bool found = NumberTypeRange(number, range, manager, report, context);
-        range.isReal = false;
-        return found;
-    }
-    if (report && manager) {
-        if (type.IsKindOf(KvVorl::cTag))
-            manager->SemError(Msg::NoNumberTypeButTag, context, type.GetRepName());
-        else
-            manager->SemError(Msg::NoNumberType, context);
-    }
-    return false;
-}
 
 /// The enumerator's explicit integer value, when it has one.
 bool EnumeratorValue(const KvRoot& enumerator, double& value) {
@@ -271,9 +169,11 @@ void Builder::GivenBounds() {
 
 void Builder::TypeBounds() {
     if (base_.IsValid()) {
-        if (!TypeMinMax(base_, range_, ok_ != nullptr, name_))
-            result_ = false;
+        if (!base_.GetSemType(range_.type, 0))
+            range_.type = base_;
         typeName_ = range_.type.GetRepName();
+        if (!range_.type._GetTypeMinMax(range_.min, range_.max, range_.isEnum, range_.isReal, ok_ != nullptr, name_))
+            result_ = false;
         if (lower_ <= upper_ && lower_ <= range_.max && range_.min <= upper_) {
             low_ = std::max(lower_, range_.min);
             high_ = std::min(upper_, range_.max);

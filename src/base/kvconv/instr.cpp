@@ -1,11 +1,18 @@
+// The conversions and formats of instrumentation entities and number types: the conversion they hold or
+// inherit, limited to the internal values of their physical limits.
+
 #include "vorl/instr.h"
 
 #include "vorl/conv.h"
 #include "vorl/inherit.h"
 #include "vorl/messages.h"
+#include "vorl/navigator.h"
 #include "vorl/project.h"
 
+#include "kvconv/display.h"
 #include "kvconv/numbers.h"
+
+#include <optional>
 
 namespace {
 
@@ -55,57 +62,184 @@ bool CanConvertLimits(const KvIConversion& probe) {
     return (kind == KvVorl::interpolationTable || kind == KvVorl::discreteTable) && probe.Size() >= 2;
 }
 
-} // namespace
+/// What a conversion is built from: the entity, its conversion, its physical limits and its string settings.
+struct Source {
+    const KvBase& base;
+    const KvConversion& conversion;
+    std::string name;
+    StringSettings strings;
+    std::optional<double> lowerLimit, upperLimit;
+};
 
-bool KvInstrEntity::GetSemIConversion(KvIConversion& conv, bool* ok) const {
-    KvConversion conversion;
-    Resolve<TypeChain>(*this, KvVorl::conversion, conversion, nullptr);
-    std::string name = GetRepName();
-    if (conversion.IsValid())
-        name += ": " + conversion.GetRepName();
-    StringSettings strings = StringSettingsOf(*this);
-
-    double lowerLimit = -largest, upperLimit = largest;
-    bool hasLower = Resolve<TypeChain>(*this, KvVorl::lowerLimit, lowerLimit, nullptr);
-    bool hasUpper = Resolve<TypeChain>(*this, KvVorl::upperLimit, upperLimit, nullptr);
+// Builds the conversion for the internal values between those of the physical limits. A probe built without
+// bounds turns the limits into internal bounds; `unfit()` decides whether a probe that cannot convert them makes
+// the conversion erroneous.
+template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source& source, bool* ok, Unfit unfit) {
+    const double lowerLimit = source.lowerLimit.value_or(-largest), upperLimit = source.upperLimit.value_or(largest);
     double lower = lowerLimit, upper = upperLimit;
     bool erroneous = false;
-    if ((hasLower || hasUpper) && conversion.IsValid()) {
-        // The physical limits become internal bounds through a conversion built without bounds.
+    if ((source.lowerLimit || source.upperLimit) && source.conversion.IsValid()) {
         KvIConversion probe;
-        if (KvVorl::BuildIConversion(probe, -largest, largest, *this, conversion, strings.allowed, strings.length,
-                                     nullptr, name) &&
-            CanConvertLimits(probe)) {
+        const bool built =
+            KvVorl::BuildIConversion(probe, -largest, largest, source.base, source.conversion, source.strings.allowed,
+                                     source.strings.length, nullptr, source.name);
+        if (built && CanConvertLimits(probe)) {
             lower = -largest;
             upper = largest;
             // A formula whose values at the extreme bounds are not finite has no slope; with both limits their
             // internal values say the direction, so that the bounds do not come out reversed.
-            bool rising = probe.Slope() > 0 ||
-                          (probe.Slope() == 0 &&
-                           !(hasLower && hasUpper && probe.PhysToHex(lowerLimit, 0) > probe.PhysToHex(upperLimit, 0)));
-            if (hasLower)
+            const bool rising =
+                probe.Slope() > 0 ||
+                (probe.Slope() == 0 && !(source.lowerLimit && source.upperLimit &&
+                                         probe.PhysToHex(lowerLimit, 0) > probe.PhysToHex(upperLimit, 0)));
+            if (source.lowerLimit)
                 (rising ? lower : upper) = probe.PhysToHex(lowerLimit, rising ? -1 : 1);
-            if (hasUpper)
+            if (source.upperLimit)
                 (rising ? upper : lower) = probe.PhysToHex(upperLimit, rising ? 1 : -1);
         } else {
-            erroneous = true;
-            if (!ok) {
+            erroneous = !built || unfit();
+            if (erroneous && !ok) {
                 conv = probe;
-                return true;
+                return;
             }
         }
     }
-    bool built =
-        KvVorl::BuildIConversion(conv, lower, upper, *this, conversion, strings.allowed, strings.length, ok, name);
+    const bool built = KvVorl::BuildIConversion(conv, lower, upper, source.base, source.conversion,
+                                                source.strings.allowed, source.strings.length, ok, source.name);
     if (ok && (!built || erroneous)) {
-        unsigned int n = conv.Size();
-        std::string first = KvVorl::FormatValue(n ? conv.GetInt1(0) : 0.0, conv.IsReal());
-        std::string last = KvVorl::FormatValue(n ? conv.GetInt1(n - 1) : 0.0, conv.IsReal());
-        if (conversion.IsValid())
-            SemError(Msg::ErroneousConversionDefault, name, first, last);
+        const unsigned int n = conv.Size();
+        const std::string first = KvVorl::FormatValue(n ? conv.GetInt1(0) : 0.0, conv.IsReal());
+        const std::string last = KvVorl::FormatValue(n ? conv.GetInt1(n - 1) : 0.0, conv.IsReal());
+        if (source.conversion.IsValid())
+            source.base.SemError(Msg::ErroneousConversionDefault, source.name, first, last);
         else
-            SemWarning(Msg::MissingConversionDefault, name, first, last);
+            source.base.SemWarning(Msg::MissingConversionDefault, source.name, first, last);
         *ok = false;
     }
+}
+
+template <class Getter> std::optional<double> Limit(Getter getter) {
+    double value = 0.0;
+    if (getter(value))
+        return value;
+    return std::nullopt;
+}
+
+/// The format text and the context of its messages: the entity's name, and the format's when there is one.
+template <class Entity>
+bool FormatOf(const Entity& entity, std::string& format, bool report, KvNumFormat::FormatType wanted) {
+    KvNumFormat numFormat;
+    std::string text, context = entity.GetRepName();
+    if (entity.GetSemNumFormat(numFormat)) {
+        text = numFormat.InstanceName().Str();
+        context += ": " + numFormat.GetRepName();
+    }
+    return KvNumFormat::BuildIFormat(text, format, *entity.GetKvManager(), wanted, report, context);
+}
+
+} // namespace
+
+bool KvInstrEntity::GetSemIConversion(KvIConversion& conv, bool* ok) const {
+    KvConversion conversion;
+    GetSemConversion(conversion);
+    std::string name = KvNavigator(*this).GetRepName();
+    if (conversion.IsValid())
+        name += ": " + conversion.GetRepName();
+    Source source{*this,
+                  conversion,
+                  std::move(name),
+                  StringSettingsOf(*this),
+                  Limit([this](double& v) { return GetSemLowerLimit(v); }),
+                  Limit([this](double& v) { return GetSemUpperLimit(v); })};
+    BuildWithinLimits(conv, source, ok, [] { return true; });
     return true;
+}
+
+bool KvInstrEntity::GetSemIFormat(std::string& format, bool report, KvNumFormat::FormatType wanted) const {
+    return FormatOf(*this, format, report, wanted);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Number types
+
+bool KvNumberType::GetSemIConversion(KvIConversion& conv, bool stringConversion, bool* ok) const {
+    KvConversion conversion;
+    GetSemConversion(conversion);
+    const std::string repName = GetRepName();
+    std::string name = repName, text = "++No Conversion++";
+    if (conversion.IsValid()) {
+        text = conversion.GetRepName();
+        name += ": " + text;
+    }
+    Source source{*this,
+                  conversion,
+                  std::move(name),
+                  {stringConversion, 0},
+                  Limit([this](double& v) { return GetSemLowerLimit(v); }),
+                  Limit([this](double& v) { return GetSemUpperLimit(v); })};
+    // A number type says itself why its limits cannot be converted; a report that is accepted leaves the
+    // conversion usable.
+    BuildWithinLimits(conv, source, ok, [&] { return !ok || !SemError(Msg::LimitsNotConvertible, repName, text); });
+    return true;
+}
+
+bool KvNumberType::GetSemIFormat(std::string& format, bool report, KvNumFormat::FormatType wanted) const {
+    return FormatOf(*this, format, report, wanted);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The semantic values of number types
+
+namespace {
+
+// The own value alone, with a word that starts empty as it does for the values found along a chain.
+struct OwnValueOnly {
+    template <class Look> static bool Start(const KvRoot&, Look&) { return false; }
+    template <class Look> static bool Beyond(const KvRoot&, Look&) { return false; }
+};
+
+} // namespace
+
+bool KvNumberType::GetSemIsReal(bool& real, KvIMode* mode) const {
+    return Resolve<OwnValueOnly>(*this, KvVorl::isReal, real, mode);
+}
+
+bool KvNumberType::GetSemSigned(bool& isSigned, KvIMode* mode) const {
+    const bool found = Resolve<TypeChain>(*this, KvVorl::kv_signed, isSigned, mode);
+    // Only the language's own types say whether they are signed; a derived type follows the one it names.
+    if (mode && !GetBuiltin())
+        mode->SetReadOnly(true);
+    return found;
+}
+
+bool KvNumberType::GetSemLowerLimit(double& limit, KvIMode* mode) const {
+    return Resolve<TypeChain>(*this, KvVorl::lowerLimit, limit, mode);
+}
+
+bool KvNumberType::GetSemUpperLimit(double& limit, KvIMode* mode) const {
+    return Resolve<TypeChain>(*this, KvVorl::upperLimit, limit, mode);
+}
+
+namespace {
+
+template <class T>
+bool NumberTypeDisplay(const KvNumberType& type, JbSymbol attr, kvconv::ProjectSwitch allowed, T& out, KvIMode* mode) {
+    const bool found = KvRoot::Resolve<KvRoot::TypeChain>(type, attr, out, mode);
+    if (mode && kvconv::InheritedAndLocked(type, *mode, allowed))
+        mode->SetReadOnly(true);
+    return found;
+}
+
+} // namespace
+
+bool KvNumberType::GetSemConversion(KvConversion& conversion, KvIMode* mode) const {
+    return NumberTypeDisplay(*this, KvVorl::conversion, &KvProjectSettings::GetSemConversionDefaults, conversion, mode);
+}
+
+bool KvNumberType::GetSemNumFormat(KvNumFormat& format, KvIMode* mode) const {
+    return NumberTypeDisplay(*this, KvVorl::numFormat, &KvProjectSettings::GetSemNumFormatDefaults, format, mode);
+}
+
+bool KvNumberType::GetSemPhysUnit(KvPhysUnit& unit, KvIMode* mode) const {
+    return NumberTypeDisplay(*this, KvVorl::physUnit, &KvProjectSettings::GetSemPhysUnitDefaults, unit, mode);
 }
