@@ -300,39 +300,33 @@ bool InUnit(const KvRoot& entity, const KvConfigurationUnit& unit) {
     return !unit.IsValid() || entity.GetCurrentConfUnit() == unit;
 }
 
-bool Unused(const KvEntity& entity, std::vector<const JbEntity*>& path);
+bool Unused(const KvEntity& entity);
 
 // The local entities of a function or section are its children, named in `members`.
-template <class Class> bool MembersUnused(const KvEntity& entity, std::vector<const JbEntity*>& path) {
+template <class Class> bool MembersUnused(const KvEntity& entity) {
     KvAttributeArray<Class> members;
     if (!Class(entity.GetEntityPtr(), true).GetMembers(members))
         return true;
     for (std::uint32_t pos = 0; pos < members.Size(); ++pos) {
         const Class member = members.Get(pos);
-        if (member.IsValid() && !Unused(member, path))
+        if (member.IsValid() && !Unused(member))
             return false;
     }
     return true;
 }
 
-// Nothing but its parent refers to the entity, and the same holds for every local entity it lists. A list that
-// leads back to an entity under examination counts as a use.
-bool Unused(const KvEntity& entity, std::vector<const JbEntity*>& path) {
-    const JbEntity* self = entity.GetEntityPtr().get();
-    if (std::find(path.begin(), path.end(), self) != path.end())
-        return false;
+// Nothing but its parent refers to the entity, and the same holds for every local entity it lists. A member is
+// named by the list that holds it, so a list that led back to an entity on the way would count as a use of
+// that entity before the walk came back to it.
+bool Unused(const KvEntity& entity) {
+    const bool function = IsExactly(entity, KvVorl::calFunction);
     KvRoot parent;
-    const bool local = IsExactly(entity, KvVorl::calFunction)
-                           ? KvCalFunction(entity.GetEntityPtr(), true).GetParent(parent)
-                           : KvSourceSection(entity.GetEntityPtr(), true).GetParent(parent);
+    const bool local = function ? KvCalFunction(entity.GetEntityPtr(), true).GetParent(parent)
+                                : KvSourceSection(entity.GetEntityPtr(), true).GetParent(parent);
     for (auto ref = entity.RevRefBegin(); ref != entity.RevRefEnd(); ref.Next())
         if (!local || ref.Entity() != parent.GetEntityPtr())
             return false;
-    path.push_back(self);
-    const bool unused = IsExactly(entity, KvVorl::calFunction) ? MembersUnused<KvCalFunction>(entity, path)
-                                                               : MembersUnused<KvSourceSection>(entity, path);
-    path.pop_back();
-    return unused;
+    return function ? MembersUnused<KvCalFunction>(entity) : MembersUnused<KvSourceSection>(entity);
 }
 
 } // namespace
@@ -455,12 +449,6 @@ bool KvTransaction::DeleteAttributeAll(KvRoot& root, JbSymbol kind, JbSymbol att
     return _DeleteAttributeAll(root, kind, attribute, unitName, true);
 }
 
-bool KvTransaction::_IsCalFunctionUnused(const KvCalFunction& function) {
-    std::vector<const JbEntity*> path;
-    return Unused(function, path);
-}
+bool KvTransaction::_IsCalFunctionUnused(const KvCalFunction& function) { return Unused(function); }
 
-bool KvTransaction::_IsSourceSectionUnused(const KvSourceSection& section) {
-    std::vector<const JbEntity*> path;
-    return Unused(section, path);
-}
+bool KvTransaction::_IsSourceSectionUnused(const KvSourceSection& section) { return Unused(section); }
