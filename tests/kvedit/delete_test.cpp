@@ -4,7 +4,9 @@
 #include "vorl/transaction.h"
 #include "vorl/vorl.h"
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -461,6 +463,108 @@ TEST_F(Deletion, AFunctionIsUnusedWhenNothingButItsParentNamesIt) {
     top.GetMembers().Add(child);
     EXPECT_FALSE(KvTransaction::_IsCalFunctionUnused(child));
     EXPECT_FALSE(KvTransaction::_IsCalFunctionUnused(other));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Random deletes
+
+/// The top-level entities as the database writes them, each with its unit, sorted: a reopened project orders
+/// them by their files.
+std::vector<std::string> DatabaseText(const KvManager& m) {
+    std::vector<std::string> out;
+    for (auto it = m.OrderedBegin(); it != m.OrderedEnd(); it.Next()) {
+        const JbEntityPtr e = (*it).GetEntityPtr();
+        std::string text = e->DefaultUnit()->Name().Str() + ": ";
+        e->Write2TOFA(text);
+        out.push_back(std::move(text));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(Deletion, RandomDeletesChangeWholeOrNotAtAll) {
+    KvRoot intType(manager.GetJbManager().Entity({KvVorl::numberType, S("int")}), true);
+    KvBase tag = Make<KvBase>(KvVorl::cTag, "rec");
+    tag.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_struct);
+    std::vector<KvBase> members;
+    for (const char* name : {"a", "b"}) {
+        KvBase m = Child<KvBase>(tag, KvVorl::cBase, name);
+        m.SetType(KvBase(intType.GetEntityPtr()));
+        KvBaseMembers(tag.GetEntityPtr()->Attribute(KvVorl::members)).AddBase(m);
+        members.push_back(m);
+    }
+    KvCFile file = Make<KvCFile>(KvVorl::cFile, "main.c");
+    KvRoot region = Make(KvVorl::memRegion, "ram");
+    KvRoot define = Make(KvVorl::cDefine, "N");
+    KvRoot protocol = ProtocolCounting(define);
+    KvCalFunction function = Make<KvCalFunction>(KvVorl::calFunction, "engine");
+    KvCalFunction local = Child<KvCalFunction>(function, KvVorl::calFunction, "idle");
+    function.GetMembers().Add(local);
+    KvRoot group = Make(KvVorl::muxGroup, "mux");
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i);
+        KvBase instance = Make<KvBase>(KvVorl::cBase, "obj" + n);
+        instance.SetType(tag);
+        instance.SetEntity(KvVorl::memoryRegion, region.GetEntityPtr());
+        KvBase member = Child<KvBase>(instance, KvVorl::cBase, i % 2 ? "a" : "b");
+        instance.GetCompoundMembers().AddBase(member);
+        member.SetInstanceOf(members[static_cast<std::size_t>(i % 2)]);
+        member.SetByteOffset(i);
+        if (i < 2)
+            file.GetMemberList().AddBase(instance);
+        auto [conversion, parameter] = UsedConversion(("c" + n).c_str(), ("p" + n).c_str());
+        parameter.SetEntity(KvVorl::calFunction, (i % 2 ? KvRoot(local) : KvRoot(function)).GetEntityPtr());
+        parameter.GetEntityPtr()
+            ->Attribute(KvVorl::arraySize)
+            ->AddEntity(JbAttribute::append, define.GetEntityPtr().get());
+        KvRoot online = Make(KvVorl::online, "m" + n);
+        group.AddPathEntity(KvVorl::memberList, KvBase(online.GetEntityPtr()));
+        instance.SetDeclFile(file);
+    }
+    (void)protocol;
+
+    std::mt19937 random(20261229);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    auto saved = Saved();
+    int deletes = 0, refusals = 0;
+    for (int step = 0; step < 120; ++step) {
+        std::vector<KvRoot> entities;
+        for (auto it = manager.OrderedBegin(); it != manager.OrderedEnd(); it.Next()) {
+            KvRoot e = *it;
+            if (!e.IsDefined() || e.ReadOnly() || !e.IsKindOf(KvVorl::entity))
+                continue;
+            entities.push_back(e);
+            for (auto c = e.GetRootIterator(KvVorl::root, true); !c.bEndOfList(); c.Next(true))
+                entities.push_back(c.Get());
+        }
+        KvRoot entity = entities[pick(entities.size())];
+        const std::string what = entity.GetRepName();
+        const bool semantic = pick(3) != 0;
+        const bool testOnly = pick(3) == 0;
+        recorder.answer = pick(3) == 0 ? jbError : jbWarning;
+        const bool done =
+            semantic ? KvTransaction::SemDelete(entity, testOnly) : KvTransaction::Delete(entity, testOnly);
+        recorder.answer = jbInformation;
+        const auto now = Saved();
+        const std::string trace = std::to_string(step) + (semantic ? " semantic" : " plain") +
+                                  (testOnly ? " test of " : " delete of ") + what + "\n" + recorder.All();
+        if (!done || testOnly) {
+            refusals += !done;
+            EXPECT_EQ(now, saved) << trace;
+            EXPECT_TRUE(entity.IsValid()) << trace;
+        } else {
+            ++deletes;
+            EXPECT_FALSE(entity.IsValid()) << trace;
+        }
+        recorder.Clear();
+        saved = now;
+    }
+    EXPECT_GT(deletes, 10);
+    EXPECT_GT(refusals, 10);
+
+    KvManager reopened(&recorder);
+    ASSERT_TRUE(reopened.Open(path, false, false, true)) << recorder.All();
+    EXPECT_EQ(DatabaseText(reopened), DatabaseText(manager));
 }
 
 } // namespace
