@@ -334,4 +334,23 @@ TEST_F(Removal, TheFirstRefusalAmongMembersIsTheOutcome) {
     EXPECT_EQ(out.reason, KvRoot::removeStillReferenced);
 }
 
+TEST_F(Removal, OnlyAChildOfTheScopeCanGo) {
+    KvRoot parameter = Make<KvRoot>(KvVorl::parameter, "p");
+    parameter.SetComment("why", KvVorl::internal);
+    KvRoot comment(parameter.GetEntityPtr()->ConstAttribute(KvVorl::comments)->GetEntity(0), true);
+    ASSERT_TRUE(comment.IsValid());
+    for (bool checkOnly : {true, false}) {
+        const Outcome out = Remove(parameter, comment, checkOnly);
+        EXPECT_FALSE(out.removed) << "an embedded entity is no child";
+        EXPECT_EQ(out.reason, KvRoot::removeNotInScope);
+        EXPECT_EQ(out.ids, Ids{1913});
+    }
+    EXPECT_EQ(parameter.GetComment(KvVorl::internal), "why");
+
+    EXPECT_THROW_PTR(database.SemRemoveDefinition(JbEntityPtr(), true, nullptr, 1), JbNullPointerException);
+    KvRoot gone = Make<KvRoot>(KvVorl::numFormat, "%d");
+    ASSERT_TRUE(RemoveTop(gone, false).removed);
+    EXPECT_THROW_PTR(database.SemRemoveDefinition(gone.GetEntityPtr(), true, nullptr, 1), JbDeletedObjectException);
+}
+
 } // namespace

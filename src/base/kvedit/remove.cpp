@@ -320,7 +320,8 @@ bool Removal::RemoveFromScope(const JbEntityPtr& e, const Kind& kind, const std:
 bool Removal::Run(const JbEntityPtr& entity) {
     const std::string rep = RepName(entity);
     const JbEntity& e = *entity;
-    if (e.Parent() != scope_.GetEntityPtr().get()) {
+    // An embedded entity has a parent but is none of its children: the scope could not remove it.
+    if (e.Parent() != scope_.GetEntityPtr().get() || e.IsEmbedded()) {
         if (verbosity_ >= 1)
             scope_.SemError(Msg::NotMemberOfScope, rep);
         return Refuse(KvRoot::removeNotInScope);
