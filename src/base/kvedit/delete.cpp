@@ -71,7 +71,7 @@ public:
 
 private:
     bool Pending(const KvEntity::RevRefIterator& ref);
-    bool Handle(KvEntity::RevRefIterator& ref, bool& restart);
+    bool Handle(KvEntity::RevRefIterator& ref);
     bool OwnerStillPasses(const JbEntityPtr& owner);
     bool ReferrerStillPasses(const JbEntityPtr& referrer);
     void Change(JbEntity& holder, JbAttribute& attribute, std::uint32_t pos);
@@ -135,12 +135,7 @@ void Retraction::Change(JbEntity& holder, JbAttribute& attribute, std::uint32_t 
         changed_.insert(e);
 }
 
-template <class List> void MoveToEnd(List& list, const JbEntityPtr& entity) {
-    std::erase(list, entity);
-    list.push_back(entity);
-}
-
-bool Retraction::Handle(KvEntity::RevRefIterator& ref, bool& restart) {
+bool Retraction::Handle(KvEntity::RevRefIterator& ref) {
     const JbEntityPtr owner = ref.Entity();
     const JbEntityPtr direct = ref.DirectEntity();
     JbEntity* self = entity_.GetEntityPtr().get();
@@ -149,7 +144,8 @@ bool Retraction::Handle(KvEntity::RevRefIterator& ref, bool& restart) {
         JbEntityPtr holder(direct->Parent());
         JbAttribute* list = direct->AttributeParent();
         ref.Next();
-        MoveToEnd(embeddedOwners_, holder);
+        // An owner listed twice is kept or undone once: its record ends with the first.
+        embeddedOwners_.push_back(holder);
         const std::uint32_t pos = list ? list->Find(direct.get()) : JbAttribute::append;
         if (pos == JbAttribute::append) {
             entity_.SemError(Msg::SemanticDeleteRefused, rep_,
@@ -157,7 +153,6 @@ bool Retraction::Handle(KvEntity::RevRefIterator& ref, bool& restart) {
             return false;
         }
         Change(*holder, *list, pos);
-        restart = true;
     } else if (direct->IsEmbedded()) {
         JbAttributePtr attribute = ref.DirectAttribute();
         embeddedOwners_.push_back(direct);
@@ -195,6 +190,8 @@ bool Retraction::ReferrerStillPasses(const JbEntityPtr& referrer) {
     return false;
 }
 
+// The walk goes on from where it stands, also after a path value went: a reference passed over was changed or
+// was never counted, and stays so, so a walk from the first reference again would find nothing more.
 bool Retraction::TakeReferencesAway() {
     const KvEntity entity(entity_.GetEntityPtr());
     for (auto ref = entity.RevRefBegin(); ref != entity.RevRefEnd();) {
@@ -202,11 +199,8 @@ bool Retraction::TakeReferencesAway() {
             ref.Next();
             continue;
         }
-        bool restart = false;
-        if (!Handle(ref, restart))
+        if (!Handle(ref))
             return false;
-        if (restart)
-            ref = entity.RevRefBegin();
     }
     return true;
 }
