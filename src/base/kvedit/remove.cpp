@@ -43,7 +43,8 @@ struct Kind {
           file(IsExactly(e, KvVorl::cFile) || IsExactly(e, KvVorl::subsystem)), enumTag(IsEnumTag(e)),
           define(e.IsKindOf(KvVorl::cDefine)), criterion(IsExactly(e, KvVorl::varCriterion)),
           criterionValue(IsExactly(e, KvVorl::varCriterionValue)) {}
-    /// The kinds whose references are examined one by one; any other kind goes only with no referrer at all.
+    /// The kinds whose references are examined one by one. Any other kind goes only when nothing refers to it,
+    /// an editor list also when only the entities it holds and the registry do.
     bool ExaminesReferences() const { return base || group || define || file || criterion || criterionValue; }
 };
 
@@ -142,9 +143,9 @@ void LeaveParent(const KvRoot& parent, JbEntity& e) {
 }
 
 // An instance made from the entity goes with it, and so does each enclosing member that then holds nothing but
-// its link to its definition. The navigator stops at the parent of an instance that is no member; such an
-// instance is removed by itself, never the parent in its place, and so is a top-level one, which
-// the navigator has as its root.
+// its link to its definition. A navigator stops at the parent of an instance that is no member, and has a
+// top-level instance as its root, which it never removes: such an instance is removed by itself, never the
+// parent in its place.
 void RemoveInstance(const JbEntityPtr& instance) {
     if (instance->IsDeleted())
         return;
