@@ -113,6 +113,18 @@ TEST_F(Deletion, APlainDeleteRefusesAUsedConversionAndASemanticOneTakesItsUsersA
     EXPECT_FALSE(reopened.GetJbManager().AnyEntity({KvVorl::conversion, S("c")}));
 }
 
+TEST_F(Deletion, AFileStillNamedAsTheFileOfAnInstanceGoesOnlySemantically) {
+    KvCFile file = Make<KvCFile>(KvVorl::cFile, "a.c");
+    KvBase instance = Make<KvBase>(KvVorl::cBase, "x");
+    instance.SetDefFile(file);
+    recorder.Clear();
+    EXPECT_FALSE(KvTransaction::Delete(file, false));
+    EXPECT_TRUE(recorder.Ids().empty()) << "only named as a file, which says nothing to report: " << recorder.All();
+    EXPECT_TRUE(KvTransaction::SemDelete(file, false)) << recorder.All();
+    EXPECT_FALSE(file.IsValid());
+    EXPECT_FALSE(instance.HasAttribute(KvVorl::defFile));
+}
+
 TEST_F(Deletion, AReadOnlyReferrerStopsTheSemanticDeleteWhenTheUserRefuses) {
     auto [conversion, parameter] = UsedConversion();
     parameter.SetDefaultConfUnit();
