@@ -213,6 +213,14 @@ public:
     KvAttributeArray<KvCFile> GetTopSubFiles();
     KvAttributeArray<KvCFile> GetBottomSubFiles() const;
     KvAttributeArray<KvCFile> GetBottomSubFiles();
+
+    // Semantic list and subsystem, as the removal of definitions reads them
+    /// The member list with its origin (in template, read-only where it may not be changed here); false when
+    /// there is none or it is empty.
+    bool GetSemMemberList(KvCFileMembers& members, KvIMode* mode = nullptr) const;
+    /// The subsystem, own or the template's; false (and `subsystem` unchanged) when there is none, or it is
+    /// removed or a placeholder.
+    bool GetSemSubsystem(KvSubsystem& subsystem, KvIMode* mode = nullptr) const;
 };
 
 class KvCDefine : public KvKind<KvEntity, KvVorl::cDefine> {
@@ -698,6 +706,9 @@ public:
     /// where it has none.
     KvBaseMembers GetMembers() const;
     KvBaseMembers GetMembers();
+    /// The member list with its origin (in template, read-only where it may not be changed here); false when
+    /// there is none or it is empty.
+    bool GetSemMembers(KvBaseMembers& members, KvIMode* mode = nullptr) const;
 };
 
 class KvNumberType : public KvKind<KvBase, KvVorl::numberType> {

@@ -117,7 +117,8 @@ public:
     // finding. `level` holds the bits of KvCheckLevel (vorl/check.h). With options.Repair() a check also mends
     // what it reports.
     /// The rules that every entity keeps: the schema's minimum counts and distinct comment kinds (level 1), the
-    /// limits of the project settings on names, file names, display names and descriptions (level 2).
+    /// limits of the project settings on names, file names, display names and descriptions, and for types and
+    /// instances a type chain that ends, array sizes and axis sizes of at least 1 within their limits (level 2).
     virtual bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name);
     /// The check of the entity's class, chosen by its kind. An entity that is itself marked as a template is not
     /// checked and passes; one of a kind that is no `entity` passes unchecked.

@@ -276,6 +276,26 @@ public:
     /// with `report` each is reported (2042) under `nameText`, and the answers decide the result.
     bool CheckSchemaConsistency(KvINames& names, const std::string& nameText, bool report) const;
 
+    // Removal of definitions
+    /// Why SemRemoveDefinition did not remove an entity (0 when it did, or would).
+    enum RemoveOutcome : std::int32_t {
+        removeDone = 0,
+        removeRefusedByDatabase = 1,
+        removeStillReferenced = 2,
+        removeReadOnly = 3,
+        removeNotInScope = 4,
+        /// A file or subsystem that is still named, but only as the file of types, instances or defines, or as
+        /// the subsystem of files.
+        removeFileInUse = 6,
+    };
+    /// Removes `entity`, a child of this entity, together with its member entities and with the references to
+    /// it that go with it: instances made from it, its place in the member lists of its owner, of files and of an
+    /// enum tag, and in the registry of editor lists. Any other reference keeps it. With `checkOnly` nothing
+    /// changes and the answer says whether it would be removed. `reason` (may be null) receives a RemoveOutcome.
+    /// `verbosity` 0 reports nothing; 1 or more reports 1912 and 1913, exactly 1 also 1911, 2 or more 1910.
+    /// Changes made before a later step fails are not undone here.
+    bool SemRemoveDefinition(const JbEntityPtr& entity, bool checkOnly, std::int32_t* reason, std::int32_t verbosity);
+
     // Messages. Each reports message `id` with the inserts that follow, located at this entity, and answers
     // whether the notification accepted it (significance -1, 0 or 1).
     template <class... Inserts> bool SemError(std::uint32_t id, const Inserts&... inserts) const {

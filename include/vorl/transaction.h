@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <variant>
 
+class KvNavigator;
+class KvCalFunction;
+class KvSourceSection;
+
 namespace KvTransaction {
 
 /// One value of any attribute type: nothing, a boolean, an integer, a real, a text or an entity. A variant owns
@@ -74,6 +78,42 @@ bool _RenameOrCopy(const KvRoot& scope, KvRoot& entity, JbSymbol name, bool rena
 void _ResyncAfterRename(const KvRoot& entity);
 /// Where the transactions look for the siblings of `entity`: its parent, or the database root for the root.
 KvRoot _GetScope(const KvRoot& entity);
+
+// Deletion
+// A plain delete removes an entity only when nothing still refers to it that its removal cannot take along
+// (KvRoot::SemRemoveDefinition). A semantic delete first takes every remaining reference away, each referrer
+// under the database's undo, re-checks every referrer, and keeps those changes only when every re-check passed
+// and the entity is then removable; otherwise every referrer is as it was. With `testOnly` everything is tried
+// and nothing kept. The project and the configuration units are never deleted (4011). The navigator forms
+// delete the entity at the navigator's position, and refuse a position that exists in no entity (1910).
+bool Delete(KvRoot& entity, bool testOnly);
+bool Delete(KvNavigator& navigator, bool testOnly);
+/// Refused (4001) while the entity or one of its referrers records changes for undo: the delete would keep or
+/// discard them.
+bool SemDelete(KvRoot& entity, bool testOnly);
+bool SemDelete(KvNavigator& navigator, bool testOnly);
+/// The worker of both; `scope` is the entity's scope (see _GetScope).
+bool _Delete(KvRoot scope, KvRoot& entity, bool semantic, bool testOnly);
+/// The tentative removal of the references that a plain delete cannot take along, with the re-checks. True when
+/// the entity may then be removed; without `testOnly` the referrers keep their changes then.
+bool _CheckSemanticDelete(KvRoot& scope, KvRoot& entity, bool testOnly);
+
+/// Empties `attribute` in every entity of the project (the manager form) or below `root` whose kind is `kind` or
+/// derives from it (the null symbol: every kind), and, with a non-empty `unitName`, only in the entities stored
+/// in that configuration unit (letter case ignored). Only the attributes that are safe to clear may be named
+/// (else 4010, whose answer decides); `byteSize` and `value` only with a kind. Entities that hold values they
+/// must keep (a `value` outside instrumentation entities, a size outside them and tags, C bases and pointers)
+/// are named in warning 4010 and keep them. Each entity is changed for itself. False when refused before
+/// anything changed: an unknown kind (4012), a refused 4010, an unknown unit (1909).
+bool DeleteAttributeAll(KvManager* manager, JbSymbol kind, JbSymbol attribute, const std::string& unitName);
+bool DeleteAttributeAll(KvRoot& root, JbSymbol kind, JbSymbol attribute, const std::string& unitName);
+bool _DeleteAttributeAll(KvRoot& root, JbSymbol kind, JbSymbol attribute, const std::string& unitName, bool top);
+
+/// Whether nothing but its parent function refers to the calibration function, and the same holds for each of
+/// its local functions. A top-level function is unused only when nothing refers to it.
+bool _IsCalFunctionUnused(const KvCalFunction& function);
+/// The same for a source section and its parent section.
+bool _IsSourceSectionUnused(const KvSourceSection& section);
 
 // Attribute access by schema name
 // Every operation names the attribute by its symbol and addresses one value by its position. A refusal is

@@ -1,10 +1,14 @@
 // The rules that every entity keeps, and the tests that the kinds' checks share: file names, C identifiers
 // and the re-check of referrers.
 
+#include "vorl/cal.h"
+#include "vorl/cdesc.h"
 #include "vorl/check.h"
 #include "vorl/entity.h"
+#include "vorl/instr.h"
 #include "vorl/messages.h"
 #include "vorl/project.h"
+#include "vorl/wrappers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +23,8 @@ struct Limits {
     std::int32_t fileName = -1;
     std::int32_t displayName = -1;
     std::int32_t description = -1;
+    std::int32_t arraySize = -1;
+    std::int32_t axisSize = -1;
 };
 
 Limits ProjectLimits(const KvRoot& entity) {
@@ -30,6 +36,8 @@ Limits ProjectLimits(const KvRoot& entity) {
     settings.GetSemFileNameLen(limits.fileName);
     settings.GetSemDisplayNameLen(limits.displayName);
     settings.GetSemDescriptionLen(limits.description);
+    settings.GetSemMaxArraySize(limits.arraySize);
+    settings.GetSemMaxAxisSize(limits.axisSize);
     return limits;
 }
 
@@ -78,13 +86,17 @@ void NameFitsTheLimit(const KvEntity& entity, const Limits& limits, Findings& fi
         findings.Error(Msg::NameTooLong, Length(name), limits.entityName).Blame(KvVorl::name);
 }
 
-// The file names that an entity stands for: a C file's own name, the unit an entity-type default names.
+// The file names that an entity stands for: a C file's own name, a component's log file, the unit an
+// entity-type default names.
 void FileNamesAreValid(KvEntity& entity, const Limits& limits, Findings& findings) {
     std::string file;
     JbSymbol attribute;
     if (entity.TypeName() == KvVorl::cFile) {
         file = entity.InstanceName().Text();
         attribute = KvVorl::name;
+    } else if (entity.IsKindOf(KvVorl::calComponent) &&
+               KvCalComponent(entity.GetEntityPtr(), true).GetSemLogFile(file)) {
+        attribute = KvVorl::logFile;
     } else if (entity.TypeName() == KvVorl::entityTypeDefault &&
                KvEntityTypeDefault(entity.GetEntityPtr(), true).GetSemDefaultUnit(file)) {
         attribute = KvVorl::defaultUnit;
@@ -107,6 +119,73 @@ void DescriptionFitsTheLimit(const KvEntity& entity, const Limits& limits, Findi
     std::string text;
     if (limits.description >= 0 && entity.GetMlString(KvVorl::description, text) && Length(text) > limits.description)
         findings.Error(Msg::DescriptionTooLong, Length(text), limits.description).Blame(KvVorl::description);
+}
+
+// A type chain that leads back to itself has no sizes to speak of.
+bool TypeChainEnds(const KvBase& base, Findings& findings) {
+    std::int32_t steps = 0;
+    if (base.CheckCycle(steps))
+        return true;
+    findings.Error(Msg::TypeCycle);
+    return false;
+}
+
+void ArraySizesFitTheLimit(const KvBase& base, const Limits& limits, Findings& findings) {
+    KvBaseArraySize sizes;
+    if (!base.GetArraySize(sizes))
+        return;
+    for (std::uint32_t i = 0; i < sizes.Size(); ++i) {
+        const std::int32_t size = sizes.GetSemInteger(i);
+        const std::int32_t dimension = static_cast<std::int32_t>(i);
+        if (limits.arraySize >= 0 && size > limits.arraySize)
+            findings.Error(Msg::ArraySizeTooBig, size, limits.arraySize, dimension + 1).Blame(KvVorl::arraySize);
+        if (size < 1)
+            findings.Error(Msg::ArraySizeBelowOne, size, dimension).Blame(KvVorl::arraySize);
+    }
+}
+
+// The number of points that element 0 of an entity's `axisSize` gives: an integer, a define or an enumerator.
+bool OwnAxisSize(const KvRoot& entity, std::int32_t& size) {
+    JbConstAttributePtr sizes = entity.GetEntityPtr()->ConstAttribute(KvVorl::axisSize);
+    const JbEntity* element = sizes ? sizes->EntityAt(0) : nullptr;
+    if (!element || element->IsDeleted())
+        return false;
+    const JbEntityPtr e(const_cast<JbEntity*>(element));
+    if (element->Kind() == KvVorl::integer)
+        return KvRoot(e, true).GetInteger(KvVorl::value, size, 0);
+    if (element->Kind() == KvVorl::cDefine)
+        return KvCDefine(e, true).GetSemIntValue(size);
+    if (element->Kind() == KvVorl::cEnumerator)
+        return KvCEnumerator(e, true).GetSemIntValue(size);
+    return false;
+}
+
+// The axis's own size, else that of the definition it is made from, else along that definition's types.
+bool SemAxisSize(const KvBase& axis, std::int32_t& size) {
+    if (OwnAxisSize(axis, size))
+        return true;
+    KvBase at;
+    axis._GetSemInstanceOf(at);
+    for (std::int32_t depth = 0;; ++depth) {
+        if (depth >= KvVorl::Max_Type_Level)
+            at.MaxLevelTerminate();
+        if (OwnAxisSize(at, size))
+            return true;
+        KvBase type;
+        if (!at.GetType(type))
+            return false;
+        at = type;
+    }
+}
+
+void AxisSizeFitsTheLimit(const KvBase& axis, const Limits& limits, Findings& findings) {
+    std::int32_t size = 0;
+    if (!SemAxisSize(axis, size))
+        return;
+    if (limits.axisSize >= 0 && size > limits.axisSize)
+        findings.Error(Msg::AxisSizeTooBig, size, limits.axisSize).Blame(KvVorl::axisSize);
+    if (size < 1)
+        findings.Error(Msg::AxisSizeBelowOne, size).Blame(KvVorl::axisSize);
 }
 
 // The base name of a path: without drive, directory and extension, and at most 255 characters, as the file
@@ -184,6 +263,14 @@ bool KvEntity::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOpti
         FileNamesAreValid(*this, limits, findings);
         DisplayNameFitsTheLimit(*this, limits, findings);
         DescriptionFitsTheLimit(*this, limits, findings);
+        if (IsKindOf(KvVorl::base)) {
+            const KvBase base(GetEntityPtr(), true);
+            if (!TypeChainEnds(base, findings))
+                return false;
+            ArraySizesFitTheLimit(base, limits, findings);
+            if (IsKindOf(KvVorl::axis))
+                AxisSizeFitsTheLimit(base, limits, findings);
+        }
     }
     return findings.Passed();
 }

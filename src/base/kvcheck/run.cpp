@@ -1,13 +1,16 @@
 // The check of a whole project, with the mending of what the database leaves behind: references to removed
 // entities, and entities that are referred to but were never defined.
 
+#include "vorl/cal.h"
 #include "vorl/entity.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
+#include "vorl/transaction.h"
 #include "vorl/values.h"
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,20 @@ std::int32_t Option(const KvICheckOptions& options, const char* name) {
     std::int32_t value = 0;
     options.GetOption(name, value);
     return value;
+}
+
+// The kinds whose undefined entities the run may delete, by their bit in the option's mask; derived kinds do
+// not count.
+bool MayDeleteUndefined(const KvRoot& entity, std::int32_t mask) {
+    static const std::pair<std::int32_t, const JbSymbol*> kinds[] = {
+        {1, &KvVorl::calFunction}, {2, &KvVorl::responsible},    {4, &KvVorl::conversion}, {8, &KvVorl::physUnit},
+        {16, &KvVorl::numFormat},  {32, &KvVorl::sourceSection}, {64, &KvVorl::cFile}};
+    if (mask < 1)
+        return false;
+    for (const auto& [bit, kind] : kinds)
+        if ((mask & bit) && entity.TypeName() == *kind)
+            return true;
+    return false;
 }
 
 std::string UnitName(const JbUnit* unit) { return unit ? std::string(unit->Name().Text()) : std::string(); }
@@ -67,6 +84,7 @@ int KvManager::CheckAll(std::int32_t level, JbProgress* progress, const KvICheck
     const bool release = Option(options, "ReleaseDeletedEntities") >= 1;
     verbose_ = Option(options, "Verbose") > 0;
 
+    std::map<std::string, KvCalComponent> logFiles;
     const JbUnit* lastUnit = nullptr;
     bool first = true;
     for (OrderedIterator it = OrderedBegin(); it != OrderedEnd();) {
@@ -106,6 +124,8 @@ int KvManager::CheckAll(std::int32_t level, JbProgress* progress, const KvICheck
         if (entity.IsDefined()) {
             KvINames names;
             allPassed = entity.CheckVirtual(level, names, options, std::string()) && allPassed;
+            if (entity.IsKindOf(KvVorl::calComponent))
+                allPassed = KvCalComponent(entity.GetEntityPtr(), true).CheckLogFiles(logFiles) && allPassed;
         }
     }
     if (progress) {
@@ -130,7 +150,7 @@ bool KvManager::_Check_Search4LocalUndefinedEntities(KvEntity& entity, std::int3
     return passed;
 }
 
-bool KvManager::_Check_HandleUndefinedEntity(KvEntity& entity, std::int32_t, bool) {
+bool KvManager::_Check_HandleUndefinedEntity(KvEntity& entity, std::int32_t mask, bool) {
     if (!entity.IsValid())
         return true;
     const JbEntity& e = *entity.GetEntityPtr();
@@ -152,9 +172,19 @@ bool KvManager::_Check_HandleUndefinedEntity(KvEntity& entity, std::int32_t, boo
         return true;
     const std::string undefined = entity.GetRepName();
     const std::string referrer = first.GetRepName();
-    if (referrers == 1)
-        return first.SemError(Msg::UndefinedReferenced, undefined, referrer, "");
-    return first.SemError(Msg::UndefinedReferencedOften, undefined, referrers, referrer, "");
+    auto report = [&](const KvRoot* at, const char* outcome) {
+        if (referrers == 1)
+            return at ? at->SemError(Msg::UndefinedReferenced, undefined, referrer, outcome)
+                      : SemError(Msg::UndefinedReferenced, undefined, referrer, outcome);
+        return at ? at->SemError(Msg::UndefinedReferencedOften, undefined, referrers, referrer, outcome)
+                  : SemError(Msg::UndefinedReferencedOften, undefined, referrers, referrer, outcome);
+    };
+    if (!MayDeleteUndefined(entity, mask))
+        return report(&first, "");
+    if (!KvTransaction::SemDelete(entity, false))
+        return report(&first, "-> could not delete entity!");
+    entity.Detach();
+    return report(nullptr, "-> entity successfully deleted!");
 }
 
 void KvManager::_Check_ReleaseDeletedEntities(KvRoot entity) {
