@@ -20,13 +20,7 @@ protected:
             SetAxisSize(axis, points);
         return axis;
     }
-    static void SetAxisSize(KvBase& axis, std::int32_t points) {
-        axis.GetEntityPtr()
-            ->Attribute(KvVorl::axisSize)
-            ->SetEmbedded(0, {KvVorl::integer, KvVorl::null})
-            ->Attribute(KvVorl::value)
-            ->SetLong(0, points);
-    }
+    static void SetAxisSize(KvBase& axis, std::int32_t points) { axis.As<KvAxis>().SetAxisSize(points); }
     /// A map over new axes of these numbers of points, in slot order.
     KvBase Map(const std::string& name, const std::vector<std::int32_t>& points) {
         KvBase map = Top(KvVorl::kv_map, name);
@@ -35,9 +29,8 @@ protected:
         return map;
     }
     static void AddAxis(KvBase& map, const KvBase& axis) {
-        KvRoot slot(map.GetEntityPtr()->Attribute(KvVorl::axes)->AddEmbedded(kvAppend, {KvVorl::axisRef, KvVorl::null}),
-                    true);
-        slot.AddPathEntity(KvVorl::axis, axis);
+        KvMap m = map.As<KvMap>();
+        m.SetAxis(axis.As<KvAxis>(), m.GetNumberOfAxes());
     }
 
     /// The elements of the whole block, in storage order.

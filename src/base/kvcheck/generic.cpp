@@ -144,43 +144,9 @@ void ArraySizesFitTheLimit(const KvBase& base, const Limits& limits, Findings& f
     }
 }
 
-// The number of points that element 0 of an entity's `axisSize` gives: an integer, a define or an enumerator.
-bool OwnAxisSize(const KvRoot& entity, std::int32_t& size) {
-    JbConstAttributePtr sizes = entity.GetEntityPtr()->ConstAttribute(KvVorl::axisSize);
-    const JbEntity* element = sizes ? sizes->EntityAt(0) : nullptr;
-    if (!element || element->IsDeleted())
-        return false;
-    const JbEntityPtr e(const_cast<JbEntity*>(element));
-    if (element->Kind() == KvVorl::integer)
-        return KvRoot(e, true).GetInteger(KvVorl::value, size, 0);
-    if (element->Kind() == KvVorl::cDefine)
-        return KvCDefine(e, true).GetSemIntValue(size);
-    if (element->Kind() == KvVorl::cEnumerator)
-        return KvCEnumerator(e, true).GetSemIntValue(size);
-    return false;
-}
-
-// The axis's own size, else that of the definition it is made from, else along that definition's types.
-bool SemAxisSize(const KvBase& axis, std::int32_t& size) {
-    if (OwnAxisSize(axis, size))
-        return true;
-    KvBase at;
-    axis._GetSemInstanceOf(at);
-    for (std::int32_t depth = 0;; ++depth) {
-        if (depth >= KvVorl::Max_Type_Level)
-            at.MaxLevelTerminate();
-        if (OwnAxisSize(at, size))
-            return true;
-        KvBase type;
-        if (!at.GetType(type))
-            return false;
-        at = type;
-    }
-}
-
 void AxisSizeFitsTheLimit(const KvBase& axis, const Limits& limits, Findings& findings) {
     std::int32_t size = 0;
-    if (!SemAxisSize(axis, size))
+    if (!axis.As<KvAxis>().GetSemAxisSize(size))
         return;
     if (limits.axisSize >= 0 && size > limits.axisSize)
         findings.Error(Msg::AxisSizeTooBig, size, limits.axisSize).Blame(KvVorl::axisSize);

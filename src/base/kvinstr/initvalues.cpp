@@ -32,72 +32,6 @@ bool Addressable(std::int32_t r0, std::int32_t r1, std::int32_t r2) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// What the block takes from axes and maps: the number of points of an axis, its equidistant points, and the
-// axes of a map with the number of points of each.
-
-// The axis's own size (or its template's): a count, or the integer value of a define or an enumerator.
-bool OwnAxisSize(const KvRoot& axis, std::int32_t& size) {
-    JbConstAttributePtr sizes = axis.GetEntityPtr()->ConstAttribute(KvVorl::axisSize);
-    JbEntity* first = sizes ? sizes->EntityAt(0) : nullptr;
-    if (!first || first->IsDeleted())
-        return false;
-    const JbSymbol kind = first->Kind();
-    if (kind == KvVorl::integer) {
-        JbConstAttributePtr count = first->ConstAttribute(KvVorl::value);
-        return count && count->GetLong(0, size);
-    }
-    if (kind == KvVorl::cDefine)
-        return KvCDefine(JbEntityPtr(first), true).GetSemIntValue(size);
-    if (kind == KvVorl::cEnumerator)
-        return KvCEnumerator(JbEntityPtr(first), true).GetSemIntValue(size);
-    return false;
-}
-
-// The axis's own size, else that of the definition at the end of its instanceOf links or of the types below it.
-bool SemAxisSize(const KvBase& axis, std::int32_t& size) {
-    if (OwnAxisSize(axis, size))
-        return true;
-    KvBase reached;
-    axis._GetSemInstanceOf(reached);
-    for (std::int32_t depth = 0;; ++depth) {
-        if (depth >= KvVorl::Max_Type_Level)
-            reached.MaxLevelTerminate();
-        if (OwnAxisSize(reached, size))
-            return true;
-        KvRoot type;
-        if (!reached.GetEntity(KvVorl::type, type, 0))
-            return false;
-        reached = KvBase(type.GetEntityPtr(), true);
-    }
-}
-
-// The points of an equidistant axis: both its start and its shift, own or inherited.
-bool Equidistant(const KvBase& axis, double& start, double& shift) {
-    return KvRoot::Resolve<KvRoot::TypeChain>(axis, KvVorl::equidistantStart, start, nullptr) &&
-           KvRoot::Resolve<KvRoot::TypeChain>(axis, KvVorl::equidistantShift, shift, nullptr);
-}
-
-// The first non-empty `axes` list along the map's type chain.
-bool SemAxes(const KvBase& map, KvAttributeBase& axes) {
-    return KvRoot::Resolve<KvRoot::TypeChain>(map, KvVorl::axes, axes, nullptr);
-}
-
-// The number of points of the axis in slot `slot`, which must exist: the axis that the slot's path names, or
-// the axis member its member path leads to. False when the slot names no axis; JbSchemaException when it names
-// something else.
-bool SlotAxisSize(const KvAttributeBase& axes, std::uint32_t slot, std::int32_t& size) {
-    JbEntity* ref = axes.GetConstAttributePtr()->EntityAt(slot);
-    if (!ref)
-        JbRefCountPtrBase::PtrIsNull();
-    KvBase base;
-    KvMemberPath path;
-    if (!KvRoot(JbEntityPtr(ref), true).GetPathEntityAndMemberPath(KvVorl::axis, base, path, 0) || !base.GetEntityPtr())
-        return false;
-    KvBase target = path.Size() > 0 ? KvNavigator(base, path).GetCurrent() : base;
-    return SemAxisSize(target.As<KvAxis>(), size);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // Positions in a block, in the layout that the caller chose
 
 class Grid {
@@ -271,13 +205,14 @@ public:
         std::int32_t sizes[3] = {1, 1, 1};
         if (entity_.IsKindOf(KvVorl::axis)) {
             dim = 1;
-            equidistant_ = Equidistant(entity_, start_, shift_);
+            const KvAxis axis = entity_.As<KvAxis>();
+            equidistant_ = axis.GetSemEquidistantStart(start_) && axis.GetSemEquidistantShift(shift_);
             if (equidistant_) {
                 ok = shift_ >= 0.0;
                 if (mode)
                     mode->SetReadOnly(true);
             }
-            if (!SemAxisSize(entity_, sizes[0]))
+            if (!axis.GetSemAxisSize(sizes[0]))
                 ok = false;
         } else if (entity_.IsKindOf(KvVorl::kv_map)) {
             ok = MapSizes(dim, sizes) && ok;
@@ -305,14 +240,14 @@ private:
     // The sizes of the map's axes, in storage order; false when there is no list, or not one to three axes, or
     // an axis without size.
     bool MapSizes(std::int32_t& dim, std::int32_t (&sizes)[3]) const {
-        KvAttributeBase axes;
-        if (!SemAxes(entity_, axes))
+        KvAxisArray axes;
+        if (!entity_.As<KvMap>().GetSemAxes(axes))
             return false;
         const std::uint32_t count = axes.Size();
         dim = static_cast<std::int32_t>(std::min<std::uint32_t>(count, 3));
         bool ok = count <= 3;
         for (std::int32_t d = 0; d < dim; ++d)
-            if (!SlotAxisSize(axes, U(d), sizes[cLayout_ ? dim - 1 - d : d]))
+            if (!axes.GetAxisSize(sizes[cLayout_ ? dim - 1 - d : d], U(d)))
                 ok = false;
         return ok;
     }

@@ -12,15 +12,6 @@ namespace {
 
 const std::string noReferrer;
 
-// The axes of a map: its own list, else the first one along its type chain. Read-only where the list is found
-// on another entity, or where the map stands for a definition.
-bool MapAxes(const KvBase& map, KvAttributeBase& axes, KvIMode* mode) {
-    const bool found = KvRoot::Resolve<KvRoot::TypeChain>(map, KvVorl::axes, axes, mode);
-    if (mode && (mode->IsIndirect() || map.HasAttribute(KvVorl::instanceOf)))
-        mode->SetReadOnly(true);
-    return found;
-}
-
 // Whether the entity is a pointer, or reaches its type through one: what it points to is not part of it.
 bool ThroughPointer(const KvBase& entity) {
     if (entity.IsKindOf(KvVorl::cPointer))
@@ -88,8 +79,7 @@ bool KvNavigator::CheckStructCycle(const std::string&) const {
 // Axes and measurements
 
 std::uint32_t KvNavigator::GetSemNumberOfAxes() const {
-    KvAttributeBase axes;
-    return GetCurrent().IsKindOf(KvVorl::kv_map) && MapAxes(GetCurrent(), axes, nullptr) ? axes.Size() : 0;
+    return GetCurrent().IsKindOf(KvVorl::kv_map) ? GetCurrent().As<KvMap>().GetSemNumberOfAxes() : 0;
 }
 
 bool KvNavigator::GetSemAxis(KvNavigator& axis, std::uint32_t slot, bool& untunable, double& maxGradient, KvIMode* mode,
@@ -102,8 +92,8 @@ bool KvNavigator::GetSemAxis(KvNavigator& axis, std::uint32_t slot, bool& untuna
     // For a map, a slot that is not there, or names no axis, is a fault of the reference as well.
     if (ok)
         *ok = false;
-    KvAttributeBase axes;
-    if (!MapAxes(map, axes, mode) || slot >= axes.Size())
+    KvAxisArray axes;
+    if (!map.As<KvMap>().GetSemAxes(axes, mode) || slot >= axes.Size())
         return false;
     const KvRoot entry(axes.GetConstAttributePtr()->GetEntity(slot), true);
     KvBase base;
