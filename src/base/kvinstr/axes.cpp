@@ -5,7 +5,6 @@
 #include "kvinstr/forms.h"
 
 using kvinstr::AsDefinitionGivesIt;
-using kvinstr::Rounded;
 
 namespace {
 
@@ -65,17 +64,11 @@ JbEntityPtr RequiredSizeElement(const KvAxis& axis) {
 // ---------------------------------------------------------------------------------------------------------------
 // Values
 
-bool KvAxis::GetEquidistantStart(std::int32_t& start) const {
-    return Rounded::Read(*this, KvVorl::equidistantStart, start, 0);
-}
+bool KvAxis::GetEquidistantStart(std::int32_t& start) const { return GetRoundedReal(KvVorl::equidistantStart, start); }
 
-bool KvAxis::GetEquidistantShift(std::int32_t& shift) const {
-    return Rounded::Read(*this, KvVorl::equidistantShift, shift, 0);
-}
+bool KvAxis::GetEquidistantShift(std::int32_t& shift) const { return GetRoundedReal(KvVorl::equidistantShift, shift); }
 
-bool KvAxis::GetThreshold(std::int32_t& threshold) const {
-    return Rounded::Read(*this, KvVorl::threshold, threshold, 0);
-}
+bool KvAxis::GetThreshold(std::int32_t& threshold) const { return GetRoundedReal(KvVorl::threshold, threshold); }
 
 bool KvAxis::GetSemIsVirtual(bool& on, KvIMode* mode) const {
     return AsDefinitionGivesIt(*this, Resolve<TypeChain>(*this, KvVorl::isVirtual, on, mode), mode);
@@ -86,7 +79,7 @@ bool KvAxis::GetSemEquidistantStart(double& start, KvIMode* mode) const {
 }
 
 bool KvAxis::GetSemEquidistantStart(std::int32_t& start, KvIMode* mode) const {
-    return Resolve<TypeChain, Rounded>(*this, KvVorl::equidistantStart, start, mode);
+    return Resolve<TypeChain, RoundedReal>(*this, KvVorl::equidistantStart, start, mode);
 }
 
 bool KvAxis::GetSemEquidistantShift(double& shift, KvIMode* mode) const {
@@ -94,7 +87,7 @@ bool KvAxis::GetSemEquidistantShift(double& shift, KvIMode* mode) const {
 }
 
 bool KvAxis::GetSemEquidistantShift(std::int32_t& shift, KvIMode* mode) const {
-    return Resolve<TypeChain, Rounded>(*this, KvVorl::equidistantShift, shift, mode);
+    return Resolve<TypeChain, RoundedReal>(*this, KvVorl::equidistantShift, shift, mode);
 }
 
 bool KvAxis::GetSemDeposit(JbSymbol& deposit, KvIMode* mode) const {
@@ -118,7 +111,7 @@ bool KvAxis::GetSemThreshold(double& threshold, KvIMode* mode) const {
 }
 
 bool KvAxis::GetSemThreshold(std::int32_t& threshold, KvIMode* mode) const {
-    return Resolve<TypeChain, Rounded>(*this, KvVorl::threshold, threshold, mode);
+    return Resolve<TypeChain, RoundedReal>(*this, KvVorl::threshold, threshold, mode);
 }
 
 bool KvAxis::GetSemOnline(KvBase& online, KvIMode* mode) const {

@@ -1,6 +1,6 @@
 #pragma once
-// What the semantic getters of axes and maps share: the rounded reading of real values and the rule that what a
-// definition supplies is the definition's to change.
+// What the semantic getters of axes and maps share: the rule that what a definition supplies is the
+// definition's to change, and the walk from a definition along its types.
 
 #include "vorl/cdesc.h"
 #include "vorl/inherit.h"
@@ -11,18 +11,6 @@
 #include <cstdint>
 
 namespace kvinstr {
-
-/// A real value read as the nearest whole number, halves upward, held to the 32-bit range: rounding toward
-/// zero after adding one half would turn -3 into -2.
-struct Rounded {
-    static bool Read(const KvRoot& e, JbSymbol attr, std::int32_t& out, std::uint32_t pos) {
-        double value = 0.0;
-        if (!e.GetReal(attr, value, pos))
-            return false;
-        out = kvvorl::ToInteger(std::floor(value + 0.5));
-        return true;
-    }
-};
 
 /// Whether `e` is an instance of another definition.
 inline bool HasInstanceOf(const KvRoot& e) {
