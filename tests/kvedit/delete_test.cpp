@@ -113,6 +113,34 @@ TEST_F(Deletion, APlainDeleteRefusesAUsedConversionAndASemanticOneTakesItsUsersA
     EXPECT_FALSE(reopened.GetJbManager().AnyEntity({KvVorl::conversion, S("c")}));
 }
 
+TEST_F(Deletion, AnEntityWhoseValuesOthersInheritStays) {
+    KvRoot templ = Make(KvVorl::parameter, "t");
+    templ.SetReal(KvVorl::upperLimit, 5.0);
+    KvRoot user = Make(KvVorl::parameter, "u");
+    user.GetEntityPtr()->Base(templ.GetEntityPtr().get());
+    // A function holding an entity that serves as a template is in use as well.
+    KvRoot function = Make(KvVorl::calFunction, "f");
+    KvRoot local = Child(function, KvVorl::calFunction, "local");
+    KvRoot localUser = Make(KvVorl::calFunction, "g");
+    localUser.GetEntityPtr()->Base(local.GetEntityPtr().get());
+    for (KvRoot entity : {templ, function})
+        for (bool semantic : {false, true})
+            for (bool testOnly : {true, false}) {
+                EXPECT_FALSE(semantic ? KvTransaction::SemDelete(entity, testOnly)
+                                      : KvTransaction::Delete(entity, testOnly));
+                EXPECT_EQ(Reported(), Ids{1911}) << entity.GetRepName() << (semantic ? " semantic" : " plain");
+                EXPECT_TRUE(entity.IsValid());
+            }
+    EXPECT_EQ(user.GetReal(KvVorl::upperLimit), 5.0);
+
+    user.GetEntityPtr()->Base(nullptr);
+    EXPECT_TRUE(KvTransaction::Delete(templ, false)) << recorder.All();
+    // A template used only inside what goes with it does not hold it back.
+    localUser.GetEntityPtr()->Base(nullptr);
+    Child(function, KvVorl::calFunction, "inner").GetEntityPtr()->Base(local.GetEntityPtr().get());
+    EXPECT_TRUE(KvTransaction::Delete(function, false)) << recorder.All();
+}
+
 TEST_F(Deletion, AFileStillNamedAsTheFileOfAnInstanceGoesOnlySemantically) {
     KvCFile file = Make<KvCFile>(KvVorl::cFile, "a.c");
     KvBase instance = Make<KvBase>(KvVorl::cBase, "x");

@@ -1004,11 +1004,34 @@ void JbEntity::NameChanged() {
     TouchPathWriters(true);
 }
 
+template <class Visit> bool JbEntity::AnyEntity(JbEntity* e, Visit& visit) {
+    if (visit(e))
+        return true;
+    for (std::uint16_t a = 0; a < e->attributeCount_; ++a)
+        for (std::uint32_t i = 0; i < e->attributes_[a]->Size(); ++i)
+            if (e->attributes_[a]->IsEmbedded(i) && AnyEntity(e->attributes_[a]->EntityAt(i), visit))
+                return true;
+    if (e->children_)
+        for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
+            if (AnyEntity(c, visit))
+                return true;
+    return false;
+}
+
+bool JbEntity::ServesAsTemplate() const {
+    if (flags_ & flagTemplate)
+        return true;
+    if (children_)
+        for (const JbEntity* c = children_->first; c; c = c->orderNext_)
+            if (c->ServesAsTemplate())
+                return true;
+    return false;
+}
+
 void JbEntity::TouchPathWriters(bool renamed) {
     // A removal changes only the units that wrote descendants under this entity's path; a renaming also those
     // that refer into it, and those of the entities that take it or a descendant as their template. Templates
     // are not linked back to their users, so these are looked for in the whole database.
-    bool usedAsTemplate = false;
     auto walk = [&](JbEntity* e, auto& self) -> void {
         if (renamed)
             for (JbRefLink* link = e->firstReference_; link; link = link->next)
@@ -1016,27 +1039,34 @@ void JbEntity::TouchPathWriters(bool renamed) {
                     link->attribute->Parent()->Touch();
         if (e->unit_)
             e->unit_->MarkDirty();
-        usedAsTemplate = usedAsTemplate || (renamed && (e->flags_ & flagTemplate));
         if (e->children_)
             for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
                 self(c, self);
     };
     walk(this, walk);
-    JbEntityManager* manager = usedAsTemplate ? GetManager() : nullptr;
+    JbEntityManager* manager = renamed && ServesAsTemplate() ? GetManager() : nullptr;
     if (!manager)
         return;
-    auto users = [this](JbEntity* e, auto& self) -> void {
+    auto touchUser = [this](JbEntity* e) {
         if (e->base_ && (e->base_ == this || e->base_->HasSuperEntity(this)))
             e->Touch();
-        for (std::uint16_t a = 0; a < e->attributeCount_; ++a)
-            for (std::uint32_t i = 0; i < e->attributes_[a]->Size(); ++i)
-                if (e->attributes_[a]->IsEmbedded(i))
-                    self(e->attributes_[a]->EntityAt(i), self);
-        if (e->children_)
-            for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
-                self(c, self);
+        return false;
     };
-    users(manager, users);
+    AnyEntity(manager, touchUser);
+}
+
+bool JbEntity::IsTemplateInUse() const {
+    // Users are not linked to their templates: the database is searched, but only for entities that were ever
+    // taken as one, which most are not.
+    JbEntityManager* manager = ServesAsTemplate() ? GetManager() : nullptr;
+    if (!manager)
+        return false;
+    auto usesThis = [this](JbEntity* e) {
+        const bool inside = e == this || e->HasSuperEntity(this);
+        return !inside && !(e->flags_ & flagDeleted) && e->base_ &&
+               (e->base_ == this || e->base_->HasSuperEntity(this));
+    };
+    return AnyEntity(manager, usesThis);
 }
 
 void JbEntity::Base(JbEntity* base) {

@@ -349,6 +349,11 @@ bool KvTransaction::_CheckSemanticDelete(KvRoot& scope, KvRoot& entity, bool tes
         return true;
     if (reason != KvRoot::removeStillReferenced && reason != KvRoot::removeFileInUse)
         return false;
+    // Taking references away cannot free an entity that others take as their template.
+    if (entity.GetEntityPtr()->IsTemplateInUse()) {
+        entity.SemError(Msg::EntityInUse, entity.GetRepName());
+        return false;
+    }
     Retraction retraction(scope, entity);
     if (!retraction.CountReferences() || !retraction.TakeReferencesAway() || !retraction.NothingIsLeft())
         return false;

@@ -335,6 +335,13 @@ bool Removal::Run(const JbEntityPtr& entity) {
     }
     if (UnderWay::Holds(&e))
         return Refuse(KvRoot::removeStillReferenced);
+    // An entity whose values others inherit is in use as much as one they refer to; removed, it would take
+    // those values from them.
+    if (e.IsTemplateInUse()) {
+        if (verbosity_ == 1)
+            scope_.SemError(Msg::EntityInUse, rep);
+        return Refuse(KvRoot::removeStillReferenced);
+    }
     const UnderWay mark(&e);
     const Kind kind(e);
     if (!RemoveMembers(entity, kind))

@@ -308,6 +308,9 @@ public:
     JbEntity* Base() const { return base_; }
     /// Sets or clears the template. Raises JbSchemaException when it would make the template chain a cycle.
     void Base(JbEntity* base);
+    /// Whether an entity outside this one takes it, or an entity inside it, as its template: removed, it would
+    /// leave that entity without the values it inherits.
+    bool IsTemplateInUse() const;
 
     // Reverse references.
     bool HasReverseReferences() const;
@@ -372,6 +375,11 @@ private:
     /// Marks the units that write this entity's path: those of its descendants and, when it was `renamed`,
     /// those of the referrers, and every unit when it or a descendant serves as a template.
     void TouchPathWriters(bool renamed);
+    /// Whether this entity or one inside it was ever taken as a template.
+    bool ServesAsTemplate() const;
+    /// Calls `visit` for every entity of the database that holds `e`, embedded ones included, until it answers
+    /// true; answers whether one did.
+    template <class Visit> static bool AnyEntity(JbEntity* e, Visit& visit);
     /// After a change of the name: the key indexes of the lists that refer to it, and the units that write it.
     void NameChanged();
     void ClearAttributes();
