@@ -9,6 +9,7 @@
 // benchmarks in random order; the table takes the median, since the machine may be shared. Opening is also
 // measured R times in new processes, each side in turn, and that process's memory is the memory row.
 
+#include "formula.h"
 #include "kestrin/filesystem.h"
 #include "ormside.h"
 #include "yardstick.h"
@@ -347,6 +348,10 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     double one = t("save one edit", "ormlib", whole);
     rows.push_back({"save after one edit", Time(one), Time(saveXml), Ratio(one, saveXml), 0.2, "0.2 x yardstick save"});
 
+    double formula = c.Seconds("formula/nimbex"), formulaYardstick = c.Seconds("formula/yardstick");
+    rows.push_back({"a formula's evaluation", Time(formula), Time(formulaYardstick), Ratio(formula, formulaYardstick),
+                    1, "1 x muparser"});
+
     auto growth = [&](const char* label, const char* row, bool yardstick) {
         double small = t(row, "ormlib", tenth), large = t(row, "ormlib", whole);
         std::string xml = "-";
@@ -480,6 +485,7 @@ int main(int argc, char** argv) {
         FreshOpens fresh = OpenInNewProcesses(tenth, whole, options.repetitions);
         Register(tenth, options);
         Register(whole, options);
+        RegisterFormulaEvaluation(options.minTime, options.repetitions);
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);
 
