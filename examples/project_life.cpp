@@ -1,5 +1,6 @@
 // The life of a project, as an application lives it: create a project, open it under a lock, fill it, walk and
-// edit it through typed handles, save it with backups, and find it the same on reopening.
+// edit it through typed handles, print physical values, units, formats and addresses, save it with backups, and
+// find it the same on reopening.
 //
 //     vorl_example_project DIRECTORY        (DIRECTORY must not exist yet)
 
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,15 +73,64 @@ void Fill(KvManager& manager) {
     torque.SetConversion(Line(manager, "Tenth", engine, 10, 1));
     torque.SetPhysUnit(Add<KvPhysUnit>(manager, "Nm", engine));
 
+    // Where they lie in the ECU's memory: a byte offset each, in the region of the calibration data.
+    std::int32_t offset = 0x4000;
+    for (const char* name : {"Speed", "Torque"}) {
+        KvOnline online(manager.GetJbManager().Entity({KvVorl::online, Name(name)}));
+        online.SetByteOffset(offset);
+        offset += 2;
+    }
+
     KvParameter idle = Add<KvParameter>(manager, "IdleSpeed", engine);
     idle.SetMlString(KvVorl::description, "target speed when idling", 0);
     idle.SetEntity(KvVorl::elemType, word.GetEntityPtr());
     idle.SetInteger(KvVorl::maxDelta, 10);
     idle.SetReal(KvVorl::lowerLimit, 500);
     idle.SetReal(KvVorl::upperLimit, 1500);
+    idle.SetByteOffset(0x8000);
     KvIValues value;
     value.SetInternalElem(3200, 0);
     idle.SetSemIValues(value, true);
+
+    // A map of the spark advance over speed and load, with its two axes of points.
+    KvNumberType byte = Add<KvNumberType>(manager, "UBYTE", engine);
+    byte.SetBoolean(KvVorl::builtin, true);
+    byte.SetByteSize(1);
+    byte.SetSigned(false);
+    byte.SetConversion(Line(manager, "HalfDegree", engine, 2, 1));
+    byte.SetPhysUnit(Add<KvPhysUnit>(manager, "deg", engine));
+    const struct {
+        const char* name;
+        const char* text;
+        std::int32_t offset;
+        std::vector<double> points;
+    } axes[] = {{"SpeedPoints", "engine speed points", 0x8010, {3200, 8000, 12800, 17600}},
+                {"LoadPoints", "engine load points", 0x8020, {80, 160, 240}}};
+    KvMap advance = Add<KvMap>(manager, "SparkAdvance", engine);
+    advance.SetMlString(KvVorl::description, "spark advance over speed and load", 0);
+    for (const auto& a : axes) {
+        KvAxis axis = Add<KvAxis>(manager, a.name, engine);
+        axis.SetMlString(KvVorl::description, a.text, 0);
+        axis.SetEntity(KvVorl::elemType, word.GetEntityPtr());
+        axis.SetAxisSize(static_cast<std::int32_t>(a.points.size()));
+        axis.SetByteOffset(a.offset);
+        KvIValues points(1, static_cast<std::int32_t>(a.points.size()), 1, 1);
+        for (std::size_t i = 0; i < a.points.size(); ++i)
+            points.SetElem(a.points[i], static_cast<std::int32_t>(i));
+        axis.SetSemIValues(points, true);
+        advance.SetAxis(axis, advance.GetNumberOfAxes());
+    }
+    // The load is counted in quarter percent: the type's scale, with a unit of its own.
+    KvAxis(manager.GetJbManager().Entity({KvVorl::axis, Name("LoadPoints")}))
+        .SetPhysUnit(Add<KvPhysUnit>(manager, "%", engine));
+    advance.SetEntity(KvVorl::elemType, byte.GetEntityPtr());
+    advance.SetByteOffset(0x8100);
+    // The block holds the first axis fastest; an element is named by its row (load) first.
+    KvIValues grid(2, 4, 3, 1);
+    for (std::int32_t load = 0; load < 3; ++load)
+        for (std::int32_t speed = 0; speed < 4; ++speed)
+            grid.SetElem(20 + 6 * speed + 4 * load, load, speed);
+    advance.SetSemIValues(grid, false);
 }
 
 // The shortest text that reads back as the same number.
@@ -102,9 +153,14 @@ std::string Display(const KvInstrEntity& entity) {
     const std::string unitName = entity.GetSemPhysUnit(unit) ? " " + unit.InstanceName().Str() : "";
     std::string out = "    shown as " + format + unitName + (usable ? "" : " (default conversion)");
     KvIValues values;
-    if (entity.GetSemIValues(values, true) && !values.IsString()) {
+    if (entity.GetSemIValues(values, false) && !values.IsString() && values.GetDim() == 0) {
         const double internal = values.GetInternalElem(0);
         out += "; value " + Number(conv.HexToPhys(internal)) + unitName + " (internal " + Number(internal) + ")";
+    } else if (values.GetDim() == 1) {
+        out += "; points";
+        for (std::int32_t i = 0; i < values.GetSize(); ++i)
+            out += (i ? ", " : " ") + Number(conv.HexToPhys(values.GetElem(i)));
+        out += unitName;
     }
     double lower = 0, upper = 0;
     if (entity.GetSemLowerLimit(lower) && entity.GetSemUpperLimit(upper)) {
@@ -115,7 +171,42 @@ std::string Display(const KvInstrEntity& entity) {
     return out + "\n";
 }
 
-// Every measurement and parameter, read through typed handles.
+// Where the entity lies in the ECU's memory, when it has an address.
+std::string Address(const KvInstrEntity& entity) {
+    std::uint32_t address = 0;
+    std::int32_t bit = 0;
+    if (!KvNavigator(entity).CalculateAddress(address, bit))
+        return "";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, " at 0x%04x", static_cast<unsigned>(address));
+    return buffer;
+}
+
+// A map's physical values as a grid: a row for each point of its second axis, a column for each of its first.
+std::string Grid(const KvMap& map) {
+    KvBase xAxis, yAxis;
+    KvIValues values, xPoints, yPoints;
+    if (!map.GetSemXAxis(xAxis) || !map.GetSemYAxis(yAxis) || !map.GetSemIValues(values, false) ||
+        !xAxis.GetSemIValues(xPoints, true) || !yAxis.GetSemIValues(yPoints, true))
+        return "";
+    KvIConversion conv, xConv, yConv;
+    map.GetSemIConversion(conv);
+    xAxis.As<KvInstrEntity>().GetSemIConversion(xConv);
+    yAxis.As<KvInstrEntity>().GetSemIConversion(yConv);
+    std::string out = "    " + yAxis.InstanceName().Str() + " \\ " + xAxis.InstanceName().Str() + ":";
+    for (std::int32_t x = 0; x < xPoints.GetSize(); ++x)
+        out += "\t" + Number(xConv.HexToPhys(xPoints.GetElem(x)));
+    out += "\n";
+    for (std::int32_t y = 0; y < yPoints.GetSize(); ++y) {
+        out += "    " + Number(yConv.HexToPhys(yPoints.GetElem(y)));
+        for (std::int32_t x = 0; x < xPoints.GetSize(); ++x)
+            out += "\t" + Number(conv.HexToPhys(values.GetElem(y, x)));
+        out += "\n";
+    }
+    return out;
+}
+
+// Every measurement, parameter, axis and map, read through typed handles.
 std::string Describe(const KvManager& manager) {
     std::string out;
     for (auto it = manager.InstrEntityBegin(); it != manager.InstrEntityEnd(); it.Next()) {
@@ -124,7 +215,7 @@ std::string Describe(const KvManager& manager) {
         entity.GetMlString(KvVorl::description, text, 0);
         KvBase type;
         const std::string typeName = entity.GetSemElemType(type) ? type.InstanceName().Str() : "-";
-        out += "  " + entity.GetRepName() + ": \"" + text + "\", " + typeName;
+        out += "  " + entity.GetRepName() + Address(entity) + ": \"" + text + "\", " + typeName;
         double lower = 0, upper = 0;
         if (entity.GetSemLowerLimit(lower) && entity.GetSemUpperLimit(upper))
             out += ", from " + Number(lower) + " to " + Number(upper);
@@ -132,6 +223,8 @@ std::string Describe(const KvManager& manager) {
         if (entity.IsKindOf(KvVorl::calEntity) && KvCalEntity(entity.GetEntityPtr()).GetSemMaxDelta(percent))
             out += ", changes by at most " + std::to_string(percent) + "%";
         out += "\n" + Display(entity);
+        if (entity.IsKindOf(KvVorl::kv_map))
+            out += Grid(entity.As<KvMap>());
     }
     return out;
 }
