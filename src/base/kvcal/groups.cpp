@@ -1,20 +1,33 @@
-// Mux groups and correction groups: member lists of paths in which each member stands in one group of a kind.
+// Mux groups and correction groups: member lists of paths in which each place stands in one group of a kind.
 
 #include "vorl/cal.h"
 
+#include "vorl/inherit.h"
 #include "vorl/instr.h"
 #include "vorl/navigator.h"
 
 namespace {
 
-// Takes the member out of the first other group of the same kind that holds it. The groups are found through
-// the paths that refer to the member's instance, so that no group is visited that does not name it.
-template <class Group, class Member>
-void LeaveOtherGroup(const Group& joining, const KvEntity& instance, Member& member) {
-    for (KvEntity::RevRefIterator i = instance.RevRefBegin(); i != instance.RevRefEnd(); i.Next()) {
-        JbEntityPtr referrer = i.DirectEntity();
-        JbEntity* holder = referrer->IsKindOf(KvVorl::path) ? referrer->Parent() : nullptr;
-        if (!holder || !holder->IsKindOf(Group::Kind()) || holder == joining.GetEntityPtr().get())
+bool FilledList(const KvRoot& owner, KvPathArray& list) {
+    JbConstAttributePtr seen = owner.GetEntityPtr()->ConstAttribute(KvVorl::memberList);
+    if (!seen || seen->Empty())
+        return false;
+    list = KvPathArray(seen);
+    return true;
+}
+
+// Takes the place out of the first other group of the same kind that holds it. The groups are found through the
+// paths that refer to the place's instance, so that no group is visited that does not name it.
+template <class Group> void LeaveOtherGroup(const Group& joining, const KvNavigator& member) {
+    const KvBase root = member.GetRoot();
+    for (KvEntity::RevRefIterator i = root.RevRefBegin(); i != root.RevRefEnd(); i.Next()) {
+        JbEntityPtr path = i.DirectEntity();
+        if (!path || !path->IsKindOf(KvVorl::path) || !path->AttributeParent() ||
+            path->AttributeParent()->Name() != KvVorl::memberList)
+            continue;
+        JbEntity* holder = path->Parent();
+        if (!holder || holder == joining.GetEntityPtr().get() || holder->IsDeleted() ||
+            !holder->IsKindOf(Group::Kind()))
             continue;
         Group other(JbEntityPtr(holder), true);
         if (other.RemoveSemMember(member))
@@ -22,28 +35,91 @@ void LeaveOtherGroup(const Group& joining, const KvEntity& instance, Member& mem
     }
 }
 
+// A new member leaves the other group of the kind only once it stands in this one, so that a member the list
+// refuses keeps the membership it had. A member that stands in the group already only moves.
+template <class Group> bool Joined(const Group& group, const KvNavigator& member, bool added) {
+    if (added)
+        LeaveOtherGroup(group, member);
+    return added;
+}
+
 } // namespace
 
-// The member leaves the other group only once it stands in this one, so that a member this list refuses keeps the
-// membership it had.
-bool KvMuxGroup::AddSemMember(KvOnline& online, std::uint32_t position) {
-    const bool moved = RemoveSemMember(online);
-    if (!_AddMember(EmbeddedMember, online, KvVorl::memberList, position))
+// ---------------------------------------------------------------------------------------------------------------
+// Mux groups
+
+bool KvMuxGroup::GetMemberList(KvPathArray& list) const { return FilledList(*this, list); }
+bool KvMuxGroup::GetSemMemberList(KvPathArray& list, KvIMode* mode) const {
+    return Resolve<TemplateChain>(*this, KvVorl::memberList, list, mode);
+}
+
+bool KvMuxGroup::GetSemMember(KvOnline& member, std::uint32_t pos) const {
+    const KvPathArray list = GetMemberList();
+    if (pos >= list.Size())
         return false;
-    if (!moved)
-        LeaveOtherGroup(*this, online, online);
+    KvBase root;
+    const KvMemberPath path = list.GetBaseAndMemberPath(root, pos);
+    if (!root.IsValid())
+        return false;
+    member = KvOnline(KvNavigator(root, path).GetCurrent().GetEntityPtr(), true);
     return true;
 }
 
-bool KvMuxGroup::RemoveSemMember(KvOnline& online) { return _RemoveMember(EmbeddedMember, online, KvVorl::memberList); }
-
-bool KvCorrGroup::AddSemMember(const KvNavigator& member, std::uint32_t position) {
-    const bool moved = RemoveSemMember(member);
-    if (!_AddMember(member, KvVorl::memberList, position))
-        return false;
-    if (!moved)
-        LeaveOtherGroup(*this, member.GetRoot(), member);
-    return true;
+bool KvMuxGroup::GetSemMember(KvNavigator& member, std::uint32_t pos) const {
+    return pos < GetSize(KvVorl::memberList) && _GetMember(member, KvVorl::memberList, pos);
 }
 
+bool KvMuxGroup::AddSemMember(KvOnline& member, std::uint32_t pos) { return AddSemMember(KvNavigator(member), pos); }
+bool KvMuxGroup::AddSemMember(const KvNavigator& member, std::uint32_t pos) {
+    if (member.Size() == 0)
+        return false;
+    if (RemoveSemMember(member))
+        return _AddMember(member, KvVorl::memberList, pos);
+    return Joined(*this, member, _AddMember(member, KvVorl::memberList, pos));
+}
+bool KvMuxGroup::RemoveSemMember(KvOnline& member) { return RemoveSemMember(KvNavigator(member)); }
+bool KvMuxGroup::RemoveSemMember(const KvNavigator& member) { return _RemoveMember(member, KvVorl::memberList); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Correction groups
+
+bool KvCorrGroup::GetMemberList(KvPathArray& list) const { return FilledList(*this, list); }
+bool KvCorrGroup::GetSemMemberList(KvPathArray& list, KvIMode* mode) const {
+    return Resolve<TemplateChain>(*this, KvVorl::memberList, list, mode);
+}
+
+bool KvCorrGroup::GetSemMember(KvNavigator& member, std::uint32_t pos) const {
+    return pos < GetSize(KvVorl::memberList) && _GetMember(member, KvVorl::memberList, pos);
+}
+
+bool KvCorrGroup::AddSemMember(const KvNavigator& member, std::uint32_t pos) {
+    if (member.Size() == 0)
+        return false;
+    if (RemoveSemMember(member))
+        return _AddMember(member, KvVorl::memberList, pos);
+    return Joined(*this, member, _AddMember(member, KvVorl::memberList, pos));
+}
 bool KvCorrGroup::RemoveSemMember(const KvNavigator& member) { return _RemoveMember(member, KvVorl::memberList); }
+
+bool KvCorrGroup::GetCalFunction(KvCalFunction& function) const { return GetEntity(KvVorl::calFunction, function, 0); }
+void KvCorrGroup::SetCalFunction(const KvCalFunction& function) {
+    SetEntity(KvVorl::calFunction, function.GetEntityPtr(), 0);
+}
+bool KvCorrGroup::GetSemCalFunction(KvCalFunction& function, KvIMode* mode) const {
+    return Resolve<TemplateChain>(*this, KvVorl::calFunction, function, mode);
+}
+
+KvEditorListArray KvCorrGroup::GetEditorList() const {
+    return KvEditorListArray(Alive().ConstAttribute(KvVorl::editorList));
+}
+KvEditorListArray KvCorrGroup::GetEditorList() { return KvEditorListArray(Alive().Attribute(KvVorl::editorList)); }
+bool KvCorrGroup::GetEditorList(KvEditorListArray& lists) const {
+    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::editorList);
+    if (!seen || seen->Empty())
+        return false;
+    lists = KvEditorListArray(seen);
+    return true;
+}
+bool KvCorrGroup::GetSemEditorList(KvEditorListArray& lists, KvIMode* mode) const {
+    return Resolve<TemplateChain>(*this, KvVorl::editorList, lists, mode);
+}

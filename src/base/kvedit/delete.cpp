@@ -9,6 +9,7 @@
 #include "vorl/cal.h"
 #include "vorl/check.h"
 #include "vorl/entity.h"
+#include "vorl/inherit.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
@@ -315,8 +316,7 @@ template <class Class> bool MembersUnused(const KvEntity& entity) {
 bool Unused(const KvEntity& entity) {
     const bool function = IsExactly(entity, KvVorl::calFunction);
     KvRoot parent;
-    const bool local = function ? KvCalFunction(entity.GetEntityPtr(), true).GetParent(parent)
-                                : KvSourceSection(entity.GetEntityPtr(), true).GetParent(parent);
+    const bool local = kvvorl::Enclosing(entity, parent);
     for (auto ref = entity.RevRefBegin(); ref != entity.RevRefEnd(); ref.Next())
         if (!local || ref.Entity() != parent.GetEntityPtr())
             return false;

@@ -1,0 +1,116 @@
+// The member lists of the trees of local entities, checked against the children that the owner contains.
+
+#include "kvcal/memberlist.h"
+
+#include "vorl/messages.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const entityRepaired = "-> entity repaired!";
+const char* const memberAdded = "-> member added!";
+
+// The own list, where the owner sees only its template's a copy of that one, so that a repair keeps the entries
+// it does not touch.
+JbAttributePtr Writable(JbEntity& owner, JbSymbol list) {
+    if (!owner.ConstOwnAttribute(list))
+        if (JbConstAttributePtr inherited = owner.ConstAttribute(list))
+            return owner.CopyAttribute(*inherited);
+    return owner.Attribute(list);
+}
+
+// The defined children of `kind`, taken before anything is appended to the list.
+std::vector<JbEntityPtr> DefinedChildren(const JbEntity& owner, JbSymbol kind) {
+    std::vector<JbEntityPtr> children;
+    for (auto it = owner.EntityBegin(); it != owner.EntityEnd(); ++it) {
+        const JbEntity& child = **it;
+        if (child.IsKindOf(kind) && !child.IsDeleted() && !child.IsUndefined())
+            children.emplace_back(*it);
+    }
+    return children;
+}
+
+class LocalListCheck {
+public:
+    LocalListCheck(KvEntity owner, JbSymbol list, JbSymbol childKind, const KvICheckOptions& options)
+        : owner_(std::move(owner)), list_(list), childKind_(childKind), repair_(options.Repair()),
+          name_(owner_.GetRepName()) {}
+
+    bool Run() {
+        EveryEntryIsDefined();
+        EveryChildIsListed();
+        return passed_;
+    }
+
+private:
+    JbEntity& Owner() const { return *owner_.GetEntityPtr(); }
+
+    // A finding counts with the notification's answer, unless its repair succeeded; a failed repair fails.
+    void Count(bool accepted, bool repaired) { passed_ = passed_ && (repair_ ? repaired : accepted); }
+
+    void EveryEntryIsDefined() {
+        JbConstAttributePtr seen = Owner().ConstAttribute(list_);
+        std::uint32_t n = seen ? seen->Size() : 0;
+        for (std::uint32_t i = 0; i < n;) {
+            JbEntity* entry = Owner().ConstAttribute(list_)->EntityAt(i);
+            if (entry && !entry->IsDeleted() && !entry->IsUndefined()) {
+                ++i;
+                continue;
+            }
+            const std::string entryName = entry ? entry->Name().Str() : std::string();
+            const bool accepted =
+                owner_.SemError(Msg::LocalEntityUndefined, name_, entryName, repair_ ? entityRepaired : "");
+            if (!repair_) {
+                Count(accepted, false);
+                ++i;
+            } else if (entry && entry->IsUndefined()) {
+                Count(accepted, Define(*entry, i));
+                ++i;
+            } else {
+                // A removed entity cannot be defined again in its place, and an empty entry names nothing.
+                Writable(Owner(), list_)->Remove(i);
+                Count(accepted, true);
+                --n;
+            }
+        }
+    }
+
+    // Defines the placeholder as a local child of the owner; the entry then names the new child.
+    bool Define(JbEntity& placeholder, std::uint32_t pos) {
+        JbEntityPtr child = Owner().AddEntity({childKind_, placeholder.Name()});
+        if (!child)
+            return false;
+        if (child.get() != &placeholder)
+            Writable(Owner(), list_)->SetEntity(pos, child.get());
+        return true;
+    }
+
+    void EveryChildIsListed() {
+        for (const JbEntityPtr& child : DefinedChildren(Owner(), childKind_)) {
+            JbConstAttributePtr seen = Owner().ConstAttribute(list_);
+            if (seen && seen->Entity(child->Key()) == child.get())
+                continue;
+            KvEntity member(child, childKind_);
+            const bool accepted = owner_.SemError(Msg::MemberNotListed, name_, member.GetRepInstanceName(true),
+                                                  repair_ ? memberAdded : "");
+            if (repair_)
+                Writable(Owner(), list_)->AddEntity(kvAppend, child.get());
+            Count(accepted, true);
+        }
+    }
+
+    KvEntity owner_;
+    JbSymbol list_;
+    JbSymbol childKind_;
+    bool repair_;
+    std::string name_;
+    bool passed_ = true;
+};
+
+} // namespace
+
+bool kvcal::CheckLocalList(KvEntity owner, JbSymbol list, JbSymbol childKind, const KvICheckOptions& options) {
+    return LocalListCheck(std::move(owner), list, childKind, options).Run();
+}
