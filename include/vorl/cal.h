@@ -243,6 +243,9 @@ public:
     /// False (`lists` unchanged) when there is none.
     bool GetEditorList(KvEditorListArray& lists) const;
     bool GetSemEditorList(KvEditorListArray& lists, KvIMode* mode = nullptr) const;
+    /// Puts the group into `list` at `pos` (kvAppend appends), as KvEditorList::AddSemMember does, which records
+    /// the list in the group's `editorList`; that answer is the result.
+    bool AddSemEditorList(KvEditorList& list, std::uint32_t pos);
 
     /// The rules of KvEntity, then, at every level, an entry that leads to no defined member or to a whole
     /// array (2201, repaired by removing the entry); an element of an array is a member.

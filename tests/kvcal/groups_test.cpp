@@ -154,12 +154,18 @@ TEST_F(Groups, TheFunctionAndTheEditorListsOfACorrectionGroup) {
     EXPECT_FALSE(corr.GetCalFunction(found));
 
     KvEditorList list = Make<KvEditorList>(KvVorl::editorList, "list");
-    corr.GetEditorList().Add(list);
+    KvCorrGroup first = Make<KvCorrGroup>(KvVorl::corrGroup, "first");
+    ASSERT_TRUE(first.AddSemEditorList(list, kvAppend));
+    ASSERT_TRUE(corr.AddSemEditorList(list, 0));
     KvEditorListArray lists;
     ASSERT_TRUE(corr.GetEditorList(lists));
+    EXPECT_EQ(lists.Size(), 1u);
     EXPECT_EQ(lists.Get(0), list);
     ASSERT_TRUE(corr.GetSemEditorList(lists, &mode));
     EXPECT_TRUE(corr.HasEditorList());
+    const KvAttributeBase held(list.GetEntityPtr()->ConstAttribute(KvVorl::memberList));
+    ASSERT_EQ(held.Size(), 2u);
+    EXPECT_EQ(held.GetConstAttributePtr()->EntityAt(0), corr.GetEntityPtr().get()) << "the group stands at 0";
 }
 
 TEST_F(Groups, AnEntryOfAWholeArrayOrOfNothingIsNoMember) {

@@ -123,3 +123,4 @@ bool KvCorrGroup::GetEditorList(KvEditorListArray& lists) const {
 bool KvCorrGroup::GetSemEditorList(KvEditorListArray& lists, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::editorList, lists, mode);
 }
+bool KvCorrGroup::AddSemEditorList(KvEditorList& list, std::uint32_t pos) { return list.AddSemMember(*this, pos); }
