@@ -11,6 +11,7 @@
 
 #include "formula.h"
 #include "kestrin/filesystem.h"
+#include "organisation.h"
 #include "ormside.h"
 #include "yardstick.h"
 
@@ -365,6 +366,8 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     growth("growth of open, again in one process", "open", true);
     growth("growth of save of every unit", "save every unit", true);
     growth("growth of save after one edit", "save one edit", false);
+    growth("growth of a function's local functions", "check local functions", false);
+    growth("growth of the log files of components", "check log files", false);
     return rows;
 }
 
@@ -485,6 +488,8 @@ int main(int argc, char** argv) {
         FreshOpens fresh = OpenInNewProcesses(tenth, whole, options.repetitions);
         Register(tenth, options);
         Register(whole, options);
+        RegisterOrganisation(tenth.objects, work, options.minTime, options.repetitions);
+        RegisterOrganisation(whole.objects, work, options.minTime, options.repetitions);
         RegisterFormulaEvaluation(options.minTime, options.repetitions);
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);

@@ -1,0 +1,103 @@
+// The checks of the calibration organisation that must stay near-linear in the size of one list: a function with
+// many local functions, and a project with many calibration components.
+
+#include "organisation.h"
+
+#include "vorl/check.h"
+#include "vorl/vorl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Refuses every warning and error, so that a check that finds something fails the benchmark.
+struct Strict : JbNotification {
+    std::string messages;
+    int Message(int significance, int, std::uint32_t id, const std::string& text, int) override {
+        messages += std::to_string(id) + " " + text + "\n";
+        return significance == jbInformation ? jbInformation : jbError;
+    }
+};
+
+struct Project {
+    Strict notification;
+    KvManager manager{&notification};
+};
+
+// Each run of a benchmark makes a project of its own, since a project is made only where there is none.
+std::unique_ptr<Project> NewProject(const std::string& directory) {
+    static int runs = 0;
+    auto project = std::make_unique<Project>();
+    if (!project->manager.New(directory + "-" + std::to_string(++runs), false, false, true))
+        return nullptr;
+    return project;
+}
+
+JbEntityPtr Add(const JbEntityPtr& scope, JbSymbol kind, const std::string& name) {
+    return scope->AddEntity({kind, JbSymbol::Intern(name)});
+}
+
+void CheckLocalFunctions(benchmark::State& state, std::uint32_t functions, std::string directory) {
+    auto project = NewProject(directory);
+    if (!project) {
+        state.SkipWithError("cannot make the project");
+        return;
+    }
+    JbEntityPtr root = project->manager.GetJbManager().AddEntity({KvVorl::calFunction, JbSymbol::Intern("f")});
+    KvCalFunction function(root);
+    KvAttributeArray<KvCalFunction> members = function.GetMembers();
+    for (std::uint32_t i = 0; i < functions; ++i) {
+        KvCalFunction local(Add(root, KvVorl::calFunction, "local" + std::to_string(i)));
+        local.SetHidden(true);
+        members.Add(local);
+    }
+    const KvICheckOptions options(false);
+    for (auto _ : state) {
+        KvINames names;
+        if (!function.ImplCheck(kvCheckBasic | kvCheckLimits, names, options, std::string())) {
+            state.SkipWithError(project->notification.messages.c_str());
+            break;
+        }
+    }
+}
+
+void CheckLogFiles(benchmark::State& state, std::uint32_t components, std::string directory) {
+    auto project = NewProject(directory);
+    if (!project) {
+        state.SkipWithError("cannot make the project");
+        return;
+    }
+    std::vector<KvCalComponent> all;
+    for (std::uint32_t i = 0; i < components; ++i) {
+        const std::string name = "component" + std::to_string(i);
+        all.emplace_back(project->manager.GetJbManager().AddEntity({KvVorl::calComponent, JbSymbol::Intern(name)}));
+        all.back().SetLogFile(name + ".log");
+    }
+    for (auto _ : state) {
+        std::map<std::string, KvCalComponent> seen;
+        for (const KvCalComponent& component : all)
+            if (!component.CheckLogFiles(seen)) {
+                state.SkipWithError(project->notification.messages.c_str());
+                return;
+            }
+    }
+}
+
+} // namespace
+
+void bench::RegisterOrganisation(std::uint32_t objects, const std::string& work, double minTime, int repetitions) {
+    auto setUp = [&](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(minTime);
+        if (repetitions > 1)
+            b->Repetitions(repetitions)->DisplayAggregatesOnly(true);
+    };
+    const std::string size = std::to_string(objects);
+    setUp(benchmark::RegisterBenchmark(("check local functions/ormlib/" + size).c_str(), CheckLocalFunctions,
+                                       objects / 10, work + "/functions-" + size));
+    setUp(benchmark::RegisterBenchmark(("check log files/ormlib/" + size).c_str(), CheckLogFiles, objects / 100,
+                                       work + "/components-" + size));
+}
