@@ -4,6 +4,7 @@
 #include "vorl/instr.h"
 #include "vorl/messages.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -198,4 +199,44 @@ TEST_F(Groups, AnEntryOfAWholeArrayOrOfNothingIsNoMember) {
     EXPECT_NE(recorder.messages[2].text.find("-> member removed!"), std::string::npos);
     EXPECT_EQ(Places(corr), (std::vector<std::string>{"grid2[0][1]", "inst"}));
     EXPECT_EQ(names.Size(), 0u);
+}
+
+TEST_F(Groups, RandomChangesKeepEveryPlaceInOneGroupOfAKind) {
+    std::vector<KvCorrGroup> groups;
+    for (const char* name : {"g0", "g1", "g2"})
+        groups.push_back(Make<KvCorrGroup>(KvVorl::corrGroup, name));
+    std::vector<KvNavigator> places = {KvNavigator(inst),    KvNavigator(grid2),  Element(grid2, 0, 0),
+                                       Element(grid2, 3, 4), Element(arr, 1, -1), Element(arr, 2, -1)};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 400; ++step) {
+        KvCorrGroup& group = groups[next(3)];
+        const KvNavigator& place = places[next(static_cast<std::uint32_t>(places.size()))];
+        const std::uint32_t size = group.MemberListSize();
+        switch (next(4)) {
+        case 0:
+            ASSERT_TRUE(group.AddSemMember(place, size == 0 ? kvAppend : next(size + 1)));
+            break;
+        case 1:
+            group.RemoveSemMember(place);
+            break;
+        case 2:
+            if (size > 0)
+                group.MoveSemMember(next(size), next(size));
+            break;
+        default:
+            if (size > 0) {
+                ASSERT_TRUE(group.RemoveSemMember(next(size)));
+            }
+        }
+        std::map<std::string, int> held;
+        for (const KvCorrGroup& g : groups)
+            for (const std::string& p : Places(g))
+                ++held[p];
+        for (const auto& [p, count] : held)
+            ASSERT_EQ(count, 1) << p << " after step " << step;
+    }
 }
