@@ -309,7 +309,7 @@ TEST_F(ValueRange, ANumberTypeWithoutSizeIsAlwaysReported) {
     EXPECT_EQ(Of(InstanceOf(unsized, "u"), false), (Range{true, 0, 127}));
     EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::TypeWithoutSize});
     ASSERT_FALSE(recorder.messages.empty());
-    EXPECT_NE(recorder.messages[0].text.find("cBase u the number unsized has no size"), std::string::npos)
+    EXPECT_NE(recorder.messages[0].text.find("cBase variable u the number type unsized has no size"), std::string::npos)
         << recorder.messages[0].text;
     KvBase negative = Number("negative", -1, true);
     negative.SetBitSize(4);

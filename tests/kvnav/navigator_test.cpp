@@ -276,32 +276,32 @@ TEST_F(NavigatorTest, CheckPathReportsEachFaultAndStopsWhereItWasFound) {
          {Member(grid), Index(1), Index(7)},
          {2050},
          2,
-         "ref: reference to cBase inst.grid...: index 2 is too big (7 max allowed 4)"},
+         "ref: reference to cBase variable inst.grid...: index 2 is too big (7 max allowed 4)"},
         {"three indices",
          inst,
          {Member(grid), Index(1), Index(2), Index(3)},
          {2051},
          2,
-         "ref: reference to cBase inst.grid...: has  3 instead of 2 array indices"},
+         "ref: reference to cBase variable inst.grid...: has  3 instead of 2 array indices"},
         {"both", inst, {Member(grid), Index(4), Index(2), Index(3)}, {2051, 2050}, 2, nullptr},
         {"negative",
          arr,
          {Index(-1), Member(grid)},
          {2049},
          1,
-         "ref: reference to cBase arr...: 0. array index value -1 < 0"},
+         "ref: reference to struct variable arr...: 0. array index value -1 < 0"},
         {"not a member",
          inst,
          {Member(x)},
          {2052},
          1,
-         "ref: reference to cBase inst...: 'cBase T.x' is not a member of cBase inst"},
+         "ref: reference to struct variable inst...: 'cBase variable T.x' is not a member of struct variable inst"},
         {"not a structure",
          e,
          {Member(x)},
          {2053},
          1,
-         "ref: reference to cBase e...: 'cBase e' is not a structure type"},
+         "ref: reference to enum variable e...: 'enum variable e' is not a structure type"},
         {"no array", inst, {Index(0)}, {2051}, 1, nullptr},
     };
     for (const Case& c : cases) {
@@ -485,7 +485,7 @@ TEST_F(NavigatorTest, TheNotificationStringNamesEveryLevel) {
     EXPECT_EQ(nav.MakeNotificationString(), "cBase <|a|>.cBase <|s|>.cBase <|[2][1]|>");
     EXPECT_EQ(nav.GetCPathName(), "a.s[2][1]");
     EXPECT_EQ(nav.GetULPathName(), "a_s_2_1");
-    EXPECT_EQ(nav.GetRepName(), "cBase a.s[2][1]");
+    EXPECT_EQ(nav.GetRepName(), "cBase variable a.s[2][1]");
 
     KvBase s1 = Materialise(a, "s", Definition(sTag, "s"));
     KvBase element = Materialise(s1, "[2][1]", s1);
@@ -503,7 +503,7 @@ TEST_F(NavigatorTest, MessagesAreLocatedAtThePositionAndAnswerAsTheNotificationD
         EXPECT_EQ(nav.SemWarning(Msg::MemberOfItself, "w"), accepted) << answer;
         EXPECT_EQ(nav.SemInfo(Msg::MemberOfItself, "i"), accepted) << answer;
         ASSERT_EQ(recorder.messages.size(), 3u);
-        EXPECT_EQ(recorder.messages[0].text, "cBase <|inst|>.cBase <|t|>: cBase inst.t is a member of itself");
+        EXPECT_EQ(recorder.messages[0].text, "cBase <|inst|>.cBase <|t|>: struct variable inst.t is a member of itself");
         EXPECT_EQ(recorder.messages[0].significance, jbError);
         EXPECT_EQ(recorder.messages[1].significance, jbWarning);
         EXPECT_EQ(recorder.messages[2].significance, jbInformation);

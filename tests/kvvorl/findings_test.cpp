@@ -18,7 +18,7 @@ TEST_F(FindingsTest, TheNotificationDecidesTheVerdictAndBlamedAttributesAreListe
         KvINames names;
         KvICheckOptions options;
         Findings findings(e, kvCheckBasic, names, options, "");
-        EXPECT_EQ(findings.Name(), "online n");
+        EXPECT_EQ(findings.Name(), "online data n");
         findings.Error(Msg::PlainText).Blame(KvVorl::lowerLimit).Blame(KvVorl::upperLimit);
         findings.Notice(Msg::PlainText);
         EXPECT_EQ(findings.Passed(), c.passed) << "answer " << c.answer;

@@ -383,7 +383,7 @@ TEST_F(MemberLists, AReferrerThatIsNoEntityIsPassedOver) {
     bool consistent = true;
     holder._UpdateMemberList_AddMembersPointing2List(KvVorl::editorList, &consistent);
     EXPECT_FALSE(consistent);
-    EXPECT_EQ(Texts(), (Names{"online o: Member cBase typed is not in member-list "}))
+    EXPECT_EQ(Texts(), (Names{"online data o: Member cBase variable typed is not in member-list "}))
         << "the embedded path of the group is passed over";
 }
 

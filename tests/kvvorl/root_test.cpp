@@ -130,7 +130,7 @@ TEST_F(Handles, ARunawaySearchEndsWithOneTerminatingMessage) {
     KvEntity e = Make<KvEntity>(KvVorl::online, "loop");
     EXPECT_THROW(e.MaxLevelTerminate(), JbTerminate);
     ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::CyclicTypeChain});
-    EXPECT_EQ(recorder.messages.back().text, "online loop has cyclic type chain");
+    EXPECT_EQ(recorder.messages.back().text, "online data loop has cyclic type chain");
 }
 
 TEST_F(Handles, TuningSessionLeavesOnlyTunableAttributesWritable) {

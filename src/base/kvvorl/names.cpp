@@ -1,5 +1,6 @@
 // Notification strings, representation names and enclosing entities.
 
+#include "vorl/cdesc.h"
 #include "vorl/manager.h"
 #include "vorl/project.h"
 #include "vorl/values.h"
@@ -52,6 +53,45 @@ const char* FixedTypeWord(JbSymbol kind) {
     return nullptr;
 }
 
+// The word of a tag's kind; other kinds leave `word` as it is.
+void TagKindWord(const KvBase& tag, std::string& word) {
+    JbSymbol kind;
+    if (!KvCTag(tag.GetEntityPtr(), true).GetKind(kind))
+        return;
+    if (kind == KvVorl::kv_struct)
+        word = "struct";
+    else if (kind == KvVorl::kv_enum)
+        word = "enum";
+    else if (kind == KvVorl::kv_union)
+        word = "union";
+}
+
+// What a type or instance is: a tag, a typedef or variable of a struct, enum or union, a type, or data. The first
+// word may become the tag's kind; the second says which of the others it is, or stays empty.
+void BaseWords(const KvBase& e, std::string& first, std::string& second) {
+    const bool isType = e.IsType();
+    const JbSymbol kind = e.TypeName();
+    if (kind == KvVorl::cTag) {
+        TagKindWord(e, first);
+        second = "tag";
+    } else if (kind == KvVorl::cBase) {
+        // A cyclic chain is read as none: the message that reports the cycle opens with this very name.
+        std::int32_t steps = 0;
+        KvBase type;
+        if (e.CheckCycle(steps) && e.GetSemType(type, 0)) {
+            if (type.TypeName() == KvVorl::cTag)
+                TagKindWord(type, first);
+            second = isType ? "type" : "variable";
+        } else if (isType) {
+            second = "type";
+        }
+    } else if (kind == KvVorl::online) {
+        second = isType ? "type" : "data";
+    } else if (isType) {
+        second = "type";
+    }
+}
+
 bool IsArrayElementName(const std::string& n) {
     return n.size() > 4 && n.compare(0, 2, "'[") == 0 && n.compare(n.size() - 2, 2, "]'") == 0;
 }
@@ -95,10 +135,13 @@ std::string KvRoot::GetRepTypeName() const {
             break;
         }
     }
+    std::string second;
+    if (entity_->IsKindOf(KvVorl::base))
+        BaseWords(KvBase(entity_, true), first, second);
     if (!displayName)
         if (const char* word = FixedTypeWord(kind))
             first = word;
-    return first;
+    return second.empty() ? first : first + " " + second;
 }
 
 std::string KvRoot::_GetRepInstanceName4EmbeddedEntity() const {
