@@ -178,6 +178,11 @@ public:
     bool GetIsHeader() const { return GetBoolean(KvVorl::isHeader); }
     bool GetIsHeader(bool& header) const { return GetBoolean(KvVorl::isHeader, header); }
     void SetIsHeader(bool header) { SetBoolean(KvVorl::isHeader, header); }
+    // Header flag with its origin
+    /// As GetIsHeader(header); `mode` says valid when the file (or its template) says.
+    bool GetSemIsHeader(bool& header, KvIMode* mode = nullptr) const {
+        return SetIMode(KvVorl::isHeader, mode, GetIsHeader(header));
+    }
     /// The storage-class modifier, an enumerator name of `cModifier`.
     bool GetModifier(JbSymbol& modifier) const { return GetEnum(KvVorl::modifier, modifier); }
     /// Raises JbTofaException (76/1011), changing nothing, when `cModifier` has no such enumerator.

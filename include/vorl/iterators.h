@@ -246,9 +246,9 @@ private:
     void Adopt(const KvTPIterator& other);
     /// Stands on the first match, from the current kind on, or at the end with the current kind on the list's
     /// end.
-    void FirstMatchFromKind();
+    void _FirstMatchFromKind();
     /// The first match of one kind family in `container`, or its end.
-    static JbEntity::EntityIterator FirstMatch(const JbEntity& container, JbSymbol kind, const KvQueryParams& query);
+    static JbEntity::EntityIterator _FirstMatch(const JbEntity& container, JbSymbol kind, const KvQueryParams& query);
     static bool Matches(const JbEntityPtr& entity, const KvQueryParams& query);
 
     KvQueryParams query_;

@@ -67,12 +67,19 @@ TEST_F(DefaultUnit, FilesAreReadThroughTheTemplate) {
 }
 
 TEST_F(DefaultUnit, AnEnumeratorLiesWithItsEnumTagAnAnonymousTagWithItsVariable) {
+    // The definition file: only an enum tag passes its own on to the enumerators it lists.
     KvEntity tag = Make<KvEntity>(KvVorl::cTag, "colour");
-    tag.SetEntity(KvVorl::declFile, File("colour.h", true).GetEntityPtr());
+    KvEntity source = File("colour.c", false);
+    source.SetEntity(KvVorl::subsystem, Subsystem("Paint").GetEntityPtr());
+    tag.SetEntity(KvVorl::defFile, source.GetEntityPtr());
     KvEntity red = Make<KvEntity>(KvVorl::cEnumerator, "red");
     tag.AddEntity(KvVorl::members, red.GetEntityPtr());
     EXPECT_EQ(Unit(red), "@NoFile") << "the tag is no enum tag yet";
     tag.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_enum);
+    EXPECT_EQ(Unit(red), "Paint") << "the subsystem of the enum tag's definition file";
+    // The declaration file is the enumerator's own semantic one, which the tag that lists it gives.
+    tag.SetEntity(KvVorl::declFile, File("colour.h", true).GetEntityPtr());
+    tag.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_struct);
     EXPECT_EQ(Unit(red), "colour_h");
 
     KvEntity anonymous = Make<KvEntity>(KvVorl::cTag, "_anon1");

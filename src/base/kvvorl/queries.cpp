@@ -17,7 +17,7 @@ KvTPIterator::KvTPIterator(const JbConstEntityPtr& container, JbSymbol kind1, Jb
     : KvIterator(container->EntityEnd(), container), query_(query), ownKinds_{kind1, kind2, KvVorl::null} {
     query_.kinds = ownKinds_;
     currentKind_ = ownKinds_;
-    FirstMatchFromKind();
+    _FirstMatchFromKind();
 }
 
 KvTPIterator& KvTPIterator::operator=(const KvTPIterator& other) {
@@ -45,8 +45,8 @@ bool KvTPIterator::Matches(const JbEntityPtr& entity, const KvQueryParams& query
     return !query.predicate || query.predicate(entity);
 }
 
-JbEntity::EntityIterator KvTPIterator::FirstMatch(const JbEntity& container, JbSymbol kind,
-                                                  const KvQueryParams& query) {
+JbEntity::EntityIterator KvTPIterator::_FirstMatch(const JbEntity& container, JbSymbol kind,
+                                                   const KvQueryParams& query) {
     const JbEntity::EntityIterator end = container.EntityEnd();
     const JbMetaEntity* lastSeen = nullptr;
     for (JbEntity::EntityIterator position = container.FirstInstanceDerivedFrom(kind); position != end; ++position) {
@@ -66,13 +66,13 @@ JbEntity::EntityIterator KvTPIterator::FirstMatch(const JbEntity& container, JbS
     return end;
 }
 
-void KvTPIterator::FirstMatchFromKind() {
+void KvTPIterator::_FirstMatchFromKind() {
     const JbEntity& container = Container();
     position_ = container.EntityEnd();
     if (!currentKind_)
         return;
     for (; !currentKind_->IsNull(); ++currentKind_) {
-        position_ = FirstMatch(container, *currentKind_, query_);
+        position_ = _FirstMatch(container, *currentKind_, query_);
         if (position_ != container.EntityEnd())
             return;
     }
@@ -96,7 +96,7 @@ void KvTPIterator::Incr() {
     if (position_ != container.EntityEnd())
         return;
     ++currentKind_;
-    FirstMatchFromKind();
+    _FirstMatchFromKind();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -104,7 +104,7 @@ void KvTPIterator::Incr() {
 
 KvTPIterator KvVorl::TPBegin(JbConstEntityPtr container, const KvQueryParams& query) {
     KvTPIterator first(container->EntityEnd(), container, query, query.kinds);
-    first.FirstMatchFromKind();
+    first._FirstMatchFromKind();
     return first;
 }
 
@@ -137,77 +137,57 @@ KvTPIterator KvVorl::TPBegin(JbConstEntityPtr container, JbSymbol kind1, JbSymbo
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// What the predicates read: the template mark, the type chain to its end, the tag kind and integer values, each
-// read the way the C-language description defines it and no further than a query needs.
+// Predicates. Each sees its candidate through a handle without kind check: a predicate may be handed any entity of
+// the kinds its caller lists.
 
 namespace {
 
-KvRoot Handle(const JbEntityPtr& entity) { return KvRoot(entity, true); }
+KvBase AsBase(const JbEntityPtr& entity) { return KvBase(entity, true); }
 
-bool Marked(const KvRoot& entity) { return entity.GetIsTemplate(); }
-
-bool IsTypedef(const KvRoot& entity) { return entity.GetBoolean(KvVorl::kv_typedef, 0); }
-
-bool IsType(const KvRoot& entity) { return KvBase(entity.GetEntityPtr(), true).IsType(); }
-
-/// The last entity of the type chain of the entity's definition; false when no link was followed and the
-/// definition is no type itself (`end` then holds the definition).
-bool EndOfTypeChain(const KvRoot& entity, KvRoot& end) {
-    KvBase reached;
-    bool found = KvBase(entity.GetEntityPtr(), true).GetSemType(reached, 0);
-    end = reached;
-    return found;
-}
-
-/// The tag kind (struct, union or enum) of a tag, own or from its template.
-bool TagKind(const KvRoot& tag, JbSymbol& kind) { return tag.GetEnum(KvVorl::kind, kind, 0); }
-
-bool HasTagKind(const KvRoot& tag, const void* data) {
+/// The tag kind (struct, union or enum) of a tag, own or from its template, is the one `datum` points to.
+bool HasTagKind(const KvBase& tag, const void* datum) {
     JbSymbol kind;
-    return data && TagKind(tag, kind) && kind == *static_cast<const JbSymbol*>(data);
+    return datum && KvCTag(tag.GetEntityPtr(), true).GetKind(kind) && kind == *static_cast<const JbSymbol*>(datum);
 }
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------------------------
-// Predicates
-
 bool KvVorl::TypePredicate(const JbEntityPtr& candidate) {
-    KvRoot e = Handle(candidate);
-    return IsType(e) && !Marked(e);
+    KvBase e = AsBase(candidate);
+    return e.IsType() && !e.GetIsTemplate();
 }
 
 bool KvVorl::TypedefPredicate(const JbEntityPtr& candidate) {
-    KvRoot e = Handle(candidate);
-    return IsTypedef(e) && !Marked(e);
+    KvBase e = AsBase(candidate);
+    return e.GetTypedef() && !e.GetIsTemplate();
 }
 
-bool KvVorl::IsTemplatePredicate(const JbEntityPtr& candidate) { return Marked(Handle(candidate)); }
+bool KvVorl::IsTemplatePredicate(const JbEntityPtr& candidate) { return AsBase(candidate).GetIsTemplate(); }
 
 bool KvVorl::TypeIsTemplatePredicate(const JbEntityPtr& candidate) {
-    KvRoot e = Handle(candidate);
-    return IsType(e) && Marked(e);
+    KvBase e = AsBase(candidate);
+    return e.IsType() && e.GetIsTemplate();
 }
 
 bool KvVorl::DefinitionIsTemplatePredicate(const JbEntityPtr& candidate) {
-    KvRoot e = Handle(candidate);
-    return !IsType(e) && Marked(e);
+    KvBase e = AsBase(candidate);
+    return !e.IsType() && e.GetIsTemplate();
 }
 
 bool KvVorl::CDefinePosIntPredicate(const JbEntityPtr& candidate) {
     KvCDefine e(candidate, true);
     std::int32_t value = 0;
-    return !Marked(e) && e.GetIntValue(value) && value > 0;
+    return !e.GetIsTemplate() && e.GetIntValue(value) && value > 0;
 }
 
 bool KvVorl::CEnumeratorPosIntPredicate(const JbEntityPtr& candidate) {
     KvCEnumerator e(candidate, true);
     std::int32_t value = 0;
-    return !Marked(e) && e.GetIntValue(value) && value > 0;
+    return !e.GetIsTemplate() && e.GetIntValue(value) && value > 0;
 }
 
 bool KvVorl::DimensionsPredicate(const JbEntityPtr& candidate) {
-    JbSymbol exactKind = Handle(candidate).TypeName();
+    JbSymbol exactKind = candidate->Kind();
     if (exactKind == KvVorl::cDefine)
         return CDefinePosIntPredicate(candidate);
     if (exactKind == KvVorl::cEnumerator)
@@ -216,37 +196,38 @@ bool KvVorl::DimensionsPredicate(const JbEntityPtr& candidate) {
 }
 
 bool KvVorl::TagTypesPredicate2(const JbEntityPtr& candidate, const void* datum) {
-    KvRoot e = Handle(candidate);
-    return HasTagKind(e, datum) && !Marked(e);
+    KvBase e = AsBase(candidate);
+    return HasTagKind(e, datum) && !e.GetIsTemplate();
 }
 
 bool KvVorl::TagTypedefPredicate2(const JbEntityPtr& candidate, const void* datum) {
-    KvRoot e = Handle(candidate);
-    KvRoot end;
-    return IsTypedef(e) && EndOfTypeChain(e, end) && !Marked(e) && end.TypeName() == KvVorl::cTag &&
+    KvBase e = AsBase(candidate);
+    KvBase end;
+    return e.GetTypedef() && e.GetSemType(end, 0) && !e.GetIsTemplate() && end.TypeName() == KvVorl::cTag &&
            HasTagKind(end, datum);
 }
 
 bool KvVorl::TagTypesAndTypedefPredicate2(const JbEntityPtr& candidate, const void* datum) {
-    KvRoot e = Handle(candidate);
-    KvRoot tag = e;
-    if (e.TypeName() != KvVorl::cTag && !(IsTypedef(e) && EndOfTypeChain(e, tag)))
+    KvBase e = AsBase(candidate);
+    KvBase tag = e;
+    if (e.TypeName() != KvVorl::cTag && !(e.GetTypedef() && e.GetSemType(tag, 0)))
         return false;
-    return tag.TypeName() == KvVorl::cTag && !Marked(e) && HasTagKind(tag, datum);
+    return tag.TypeName() == KvVorl::cTag && !e.GetIsTemplate() && HasTagKind(tag, datum);
 }
 
 bool KvVorl::TypeFilterPredicate(const JbEntityPtr& candidate, const void* datum) {
-    KvRoot e = Handle(candidate);
+    KvBase e = AsBase(candidate);
     JbSymbol exactKind = e.TypeName();
     if (exactKind != KvVorl::cBase && exactKind != KvVorl::cTag)
         return true;
-    KvRoot tag = e;
-    if (exactKind == KvVorl::cBase && !EndOfTypeChain(e, tag))
+    KvBase tag = e;
+    if (exactKind == KvVorl::cBase && !e.GetSemType(tag, 0))
         return false;
     if (!tag.IsKindOf(KvVorl::cTag) || !datum)
         return true;
+    // A tag passes when its kind is one of those listed.
     JbSymbol tagKind;
-    TagKind(tag, tagKind);
+    KvCTag(tag.GetEntityPtr(), true).GetKind(tagKind);
     for (const JbSymbol* listed = static_cast<const JbSymbol*>(datum); !listed->IsNull(); ++listed)
         if (*listed == tagKind)
             return true;

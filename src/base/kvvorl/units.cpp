@@ -1,7 +1,8 @@
 // Configuration units: the default unit of every entity, the unit it lies in, and the mirror entities of the
 // database units.
 
-#include "vorl/inherit.h"
+#include "vorl/cal.h"
+#include "vorl/cdesc.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 #include "vorl/project.h"
@@ -79,116 +80,90 @@ const JbEntity& TopLevelEntity(const JbEntity& e) {
     return *top;
 }
 
-// The entity that a reference at position 0 names, when it is there (own value, else the template's).
-const JbEntity* Referenced(const JbEntity& e, JbSymbol attr) {
-    JbConstAttributePtr a = e.ConstAttribute(attr);
-    const JbEntity* target = a ? a->EntityAt(0) : nullptr;
-    return target && !target->IsDeleted() && !target->IsUndefined() ? target : nullptr;
-}
-
-// The files of a top-level entity are its own: they are inherited from enclosing entities alone.
-const JbEntity* DeclarationFile(const JbEntity& e) { return Referenced(e, KvVorl::declFile); }
-const JbEntity* DefinitionFile(const JbEntity& e) { return Referenced(e, KvVorl::defFile); }
-
-// The calibration function of a type or instance: its own, else one of its enclosing entities', else one found
-// along its type chain.
-KvRoot CalibrationFunction(const JbEntity& e) {
-    KvRoot function;
-    KvRoot::Resolve<KvRoot::EnclosingOrTypeChain>(KvRoot(JbEntityPtr(const_cast<JbEntity*>(&e)), true),
-                                                  KvVorl::calFunction, function, nullptr);
-    return function;
-}
-
-bool IsHeader(const JbEntity& file) {
-    bool header = false;
-    KvRoot(JbEntityPtr(const_cast<JbEntity*>(&file)), true).GetBoolean(KvVorl::isHeader, header);
-    return header;
-}
-
-bool IsAnonymous(const JbEntity& tag) {
-    bool anonymous = false;
-    KvRoot(JbEntityPtr(const_cast<JbEntity*>(&tag)), true).GetBoolean(KvVorl::anonymous, anonymous);
-    return anonymous;
-}
-
-bool IsEnumTag(const JbEntity& tag) {
-    return KvRoot(JbEntityPtr(const_cast<JbEntity*>(&tag)), true).GetEnum(KvVorl::kind) == KvVorl::kv_enum;
-}
-
 // The first entity of `kind` that refers to `e` through `attr`; only that one is consulted.
-const JbEntity* FirstReferrer(const JbEntity& e, JbSymbol kind, JbSymbol attr) {
+KvBase FirstReferrer(const JbEntity& e, JbSymbol kind, JbSymbol attr) {
     for (auto it = e.ReferenceBegin(), end = e.ReferenceEnd(); it != end; ++it) {
-        const JbEntity* holder = it.Entity();
+        JbEntity* holder = it.Entity();
         if (holder && holder->IsKindOf(kind) && it.ConstAttribute()->Name() == attr)
-            return holder;
+            return KvBase(JbEntityPtr(holder), true);
     }
-    return nullptr;
+    return {};
 }
 
 struct Files {
-    const JbEntity* declaration = nullptr;
-    const JbEntity* definition = nullptr;
+    KvCFile declaration, definition;
 };
 
-Files FilesOf(const JbEntity& e) {
+bool FilesOf(const KvBase& e, Files& files) {
+    bool declared = e.GetSemDeclFile(files.declaration);
+    bool defined = e.GetSemDefFile(files.definition);
+    return declared || defined;
+}
+
+Files FilesOf(const JbEntity& entity) {
+    JbEntityPtr e(const_cast<JbEntity*>(&entity));
     Files files;
-    if (e.IsKindOf(KvVorl::base)) {
-        files = {DeclarationFile(e), DefinitionFile(e)};
-        if (files.declaration || files.definition)
+    if (entity.IsKindOf(KvVorl::base)) {
+        if (FilesOf(KvBase(e, true), files))
             return files;
         // An enumerator lies with its enum tag, an anonymous tag with the first variable of its type.
-        const JbEntity* owner = nullptr;
-        if (e.IsKindOf(KvVorl::cEnumerator)) {
-            owner = FirstReferrer(e, KvVorl::cTag, KvVorl::members);
-            if (owner && !IsEnumTag(*owner))
-                owner = nullptr;
-        } else if (e.IsKindOf(KvVorl::cTag) && IsAnonymous(e)) {
-            owner = FirstReferrer(e, KvVorl::cBase, KvVorl::type);
+        KvBase owner;
+        if (entity.IsKindOf(KvVorl::cEnumerator)) {
+            owner = FirstReferrer(entity, KvVorl::cTag, KvVorl::members);
+            JbSymbol tagKind;
+            if (owner.GetEntityPtr() &&
+                !(KvCTag(owner.GetEntityPtr(), true).GetKind(tagKind) && tagKind == KvVorl::kv_enum))
+                owner = {};
+        } else if (entity.IsKindOf(KvVorl::cTag) && KvCTag(e, true).GetAnonymous()) {
+            owner = FirstReferrer(entity, KvVorl::cBase, KvVorl::type);
         }
-        if (owner)
-            files = {DeclarationFile(*owner), DefinitionFile(*owner)};
-    } else if (e.IsKindOf(KvVorl::cDefine)) {
-        files.definition = DefinitionFile(e);
-    } else if (e.IsKindOf(KvVorl::cFile)) {
-        (IsHeader(e) ? files.declaration : files.definition) = &e;
+        if (owner.GetEntityPtr())
+            FilesOf(owner, files);
+    } else if (entity.IsKindOf(KvVorl::cDefine)) {
+        KvCDefine(e, true).GetSemDefFile(files.definition);
+    } else if (entity.IsKindOf(KvVorl::cFile)) {
+        KvCFile file(e, true);
+        // A file that does not say is a definition file.
+        bool header = false;
+        file.GetSemIsHeader(header);
+        (header ? files.declaration : files.definition) = file;
     }
     return files;
 }
 
-const JbEntity* SubsystemOf(const JbEntity* file) { return file ? Referenced(*file, KvVorl::subsystem) : nullptr; }
+bool SubsystemOf(const KvCFile& file, KvSubsystem& subsystem) {
+    return file.GetEntityPtr() && file.GetSubsystem(subsystem);
+}
 
 // The unit named after the files: the one the default kind asks for, else the subsystem of either file.
 void NameAfterFiles(const JbEntity& e, JbSymbol defaultKind, std::string& unit) {
     Files files = FilesOf(e);
-    if (defaultKind == KvVorl::headerModule && files.declaration) {
-        unit = files.declaration->Name().Str();
+    if (defaultKind == KvVorl::headerModule && files.declaration.GetEntityPtr()) {
+        unit = files.declaration.InstanceName().Str();
         return;
     }
-    if (defaultKind == KvVorl::sourceModule && files.definition) {
-        unit = files.definition->Name().Str();
+    if (defaultKind == KvVorl::sourceModule && files.definition.GetEntityPtr()) {
+        unit = files.definition.InstanceName().Str();
         return;
     }
-    const JbEntity* subsystem = SubsystemOf(files.declaration);
-    if (!subsystem)
-        subsystem = SubsystemOf(files.definition);
-    if (subsystem)
-        unit = subsystem->Name().Str();
+    KvSubsystem subsystem;
+    if (SubsystemOf(files.declaration, subsystem) || SubsystemOf(files.definition, subsystem))
+        unit = subsystem.InstanceName().Str();
 }
 
 void NameAfterFunction(const JbEntity& e, JbSymbol defaultKind, std::string& unit) {
     if (!e.IsKindOf(KvVorl::base))
         return;
-    KvRoot function = CalibrationFunction(e);
-    if (!function.IsValid())
+    KvCalFunction function;
+    if (!KvBase(JbEntityPtr(const_cast<JbEntity*>(&e)), true).GetSemCalFunction(function))
         return;
     if (defaultKind == KvVorl::localFunction) {
         unit = function.GetRepInstanceName(false);
         return;
     }
-    const JbEntity* outermost = function.GetEntityPtr().get();
-    while (!IsTopLevel(*outermost))
-        outermost = outermost->Parent();
-    unit = outermost->Name().Str();
+    for (KvRoot outer; function.GetParent(outer);)
+        function = KvCalFunction(outer.GetEntityPtr(), true);
+    unit = function.InstanceName().Str();
 }
 
 // The entity-type default of the kind or of its nearest base kind that has one.
