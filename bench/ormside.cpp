@@ -240,17 +240,9 @@ bool CopyDirectory(const std::string& from, const std::string& to, std::string& 
 
 } // namespace
 
-bool Database::Open(const std::string& directory) {
-    return description.Load(directory, "@ProDat.tfa", "@Schema.tfa") && description.InitializeManager(manager) &&
-           manager.OpenUnits(false);
-}
+bool Database::Open(const std::string& directory) { return project.Open(directory); }
 
-bool Database::Save() {
-    if (!manager.FastSave(false, true))
-        return false;
-    description.UpdateDescription(manager);
-    return description.Save(false);
-}
+bool Database::Save() { return project.Save(); }
 
 bool WriteProject(const Content& content, const std::string& emptyProject, const std::string& directory,
                   std::string& error) {

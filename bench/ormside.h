@@ -1,10 +1,11 @@
 #pragma once
 // The reference project as Ormlib stores it: written once through the database, then opened and saved by
-// the benchmark.
+// the benchmark through the project manager, as an application opens and saves it.
 
 #include "kestrin/notification.h"
 #include "ormlib/manager.h"
 #include "reference.h"
+#include "vorl/manager.h"
 
 #include <string>
 
@@ -20,11 +21,11 @@ struct Strict : JbNotification {
     }
 };
 
-/// One database over one project directory.
+/// One project manager over one project directory, which it opens under its lock.
 struct Database {
     Strict notification;
-    JbEntityManager manager{JbSymbol::Intern("bench"), nullptr, &notification, nullptr};
-    JbProjectDescription description{&manager};
+    KvManager project{&notification};
+    JbEntityManager& manager = project.GetJbManager();
 
     bool Open(const std::string& directory);
     /// Writes every changed unit and the description, all or nothing.
