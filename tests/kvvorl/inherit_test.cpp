@@ -489,3 +489,115 @@ TEST_F(Inheritance, ListsAndPathValues) {
     EXPECT_EQ(steps.GetInteger(0), 2);
     EXPECT_FALSE(KvRoot::Resolve<KvRoot::TemplateChain>(axis, KvVorl::online, steps, &mode));
 }
+
+// The searches share the caller's counter: it holds the steps taken, and a search that starts on a counter at
+// the bound ends at once.
+TEST_F(Inheritance, TheSearchesCountInTheCallersCounter) {
+    KvEntity t = Base("t");
+    t.SetInteger(KvVorl::byteSize, 4);
+    KvEntity d = Base("d");
+    Link(d, KvVorl::type, t);
+    KvEntity i = Base("i");
+    Link(i, KvVorl::instanceOf, d);
+    KvEntity m = Child(i, "m");
+
+    struct Case {
+        const char* what;
+        std::function<bool(std::int32_t&, std::int32_t*)> search;
+        bool found;
+        std::int32_t value, steps;
+    };
+    const Case cases[] = {
+        {"type chain, own value",
+         [&](std::int32_t& v, std::int32_t* s) { return KvVorl::GetTypeChainValue(t, v, s, KvVorl::byteSize, 0); },
+         true, 4, 0},
+        {"type chain through the definition to its type",
+         [&](std::int32_t& v, std::int32_t* s) { return KvVorl::GetTypeChainValue(i, v, s, KvVorl::byteSize, 0); },
+         true, 4, 2},
+        {"parent chain: the enclosing instance has none",
+         [&](std::int32_t& v, std::int32_t* s) { return KvVorl::GetParentChainValue(m, v, s, KvVorl::byteSize, 0); },
+         false, -1, 2},
+        {"parents, then the enclosing instance's type chain is not consulted",
+         [&](std::int32_t& v, std::int32_t* s) {
+             return KvVorl::GetParentOrTypeChainValue(m, v, s, KvVorl::byteSize, 0);
+         },
+         false, -1, 2},
+        {"parents or type chain, from the instance",
+         [&](std::int32_t& v, std::int32_t* s) {
+             return KvVorl::GetParentOrTypeChainValue(i, v, s, KvVorl::byteSize, 0);
+         },
+         true, 4, 2},
+    };
+    for (const Case& c : cases) {
+        std::int32_t value = -1, steps = 0;
+        EXPECT_EQ(c.search(value, &steps), c.found) << c.what;
+        EXPECT_EQ(value, c.value) << c.what;
+        EXPECT_EQ(steps, c.steps) << c.what;
+    }
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+
+    std::int32_t value = -1, steps = KvVorl::Max_Type_Level;
+    EXPECT_THROW(KvVorl::GetTypeChainValue(t, value, &steps, KvVorl::byteSize, 0), JbTerminate);
+    ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::CyclicTypeChain});
+    EXPECT_EQ(value, -1);
+}
+
+TEST_F(Inheritance, TheFormsReadOneValueOfTheEntityOrItsTemplate) {
+    KvEntity t = Online("t");
+    t.SetInteger(KvVorl::byteSize, 4);
+    t.AddReal(KvVorl::lowerLimit, 1.5);
+    t.SetMlString(KvVorl::description, "text");
+    KvEntity e = Online("e");
+    e.SetTemplate(t);
+
+    std::int32_t bytes = 0;
+    EXPECT_TRUE(KvVorl::GetAttrValue(e, KvVorl::byteSize, bytes, 0));
+    EXPECT_EQ(bytes, 4);
+    EXPECT_FALSE(KvVorl::GetAttrValue(e, KvVorl::byteSize, bytes, 1)) << "no value at that position";
+    double limit = 0;
+    EXPECT_TRUE(KvVorl::GetAttrValue(e, KvVorl::lowerLimit, limit, 0));
+    EXPECT_EQ(limit, 1.5);
+    std::string text;
+    EXPECT_TRUE(KvVorl::GetAttrValue(e, KvVorl::description, text, 7)) << "a text ignores the position";
+    EXPECT_EQ(text, "text");
+    std::uint32_t count = 9;
+    EXPECT_FALSE(KvVorl::GetAttrValue(e, KvVorl::bitSize, count, 0));
+    EXPECT_EQ(count, 9u);
+    t.GetEntityPtr()->Attribute(KvVorl::bitSize);
+    EXPECT_FALSE(KvVorl::GetAttrValue(e, KvVorl::bitSize, count, 0)) << "an empty attribute has no count";
+    JbConstAttributePtr attribute;
+    EXPECT_TRUE(KvVorl::GetAttrValue(e, KvVorl::bitSize, attribute, 0)) << "but the attribute is there";
+
+    KvBaseArraySize sizes;
+    EXPECT_FALSE(KvVorl::GetAttrArray(e, KvVorl::arraySize, sizes));
+    EXPECT_FALSE(sizes.IsValid());
+    KvBaseArraySize(t.GetEntityPtr()->Attribute(KvVorl::arraySize)).AddInteger(3);
+    ASSERT_TRUE(KvVorl::GetAttrArray(e, KvVorl::arraySize, sizes));
+    EXPECT_TRUE(sizes.IsReadOnly());
+    EXPECT_EQ(sizes.GetInteger(0), 3);
+    EXPECT_FALSE(e.GetEntityPtr()->ConstOwnAttribute(KvVorl::arraySize)) << "reading creates nothing";
+}
+
+TEST_F(Inheritance, WhatOnlyTheEnclosingEntitiesSupply) {
+    KvEntity group = Make<KvEntity>(KvVorl::calGroup, "grp");
+    KvEntity s = Base("s");
+    s.AddEntity(KvVorl::calGroup, group.GetEntityPtr());
+    KvEntity g = Child(Child(s, "m"), "g");
+    KvEntity type = Base("type");
+    type.AddEntity(KvVorl::calGroup, group.GetEntityPtr());
+    Link(s, KvVorl::type, type);
+
+    KvRoot found;
+    KvIMode mode(foreign);
+    EXPECT_TRUE(KvVorl::GetSemFromParents(g, found, KvVorl::calGroup, 0, &mode));
+    EXPECT_EQ(found, group);
+    EXPECT_EQ(mode.Word(), 5);
+    EXPECT_FALSE(KvVorl::GetSemFromParents(g, found, KvVorl::calGroup, 1, &mode)) << "one group only";
+    std::uint32_t count = 0;
+    EXPECT_TRUE((KvVorl::GetSemFromParents<KvRoot::ValueCount>(s, count, KvVorl::calGroup, 0, nullptr)));
+    EXPECT_EQ(count, 1u);
+    KvEntity typed = Base("typed");
+    Link(typed, KvVorl::type, type);
+    EXPECT_FALSE(KvVorl::GetSemFromParents(typed, found, KvVorl::calGroup, 0, &mode)) << "the type supplies none";
+    EXPECT_EQ(mode.Word(), 0);
+}
