@@ -612,6 +612,12 @@ public:
     /// `address`; each further one is an error (2048).
     bool GetSemAddressBasedRegion(KvMemRegion& region, std::uint32_t address) const;
 
+    // Checks
+    /// The generic check, then that the default formats are a string and a number format (2156, 2157, after
+    /// what the format check reports), that the declaration file is a header (2154) and that the definition
+    /// files are none (2155). Every rule runs, whatever the earlier ones found.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+
 private:
     bool _GetSemDefaultRegion(KvMemRegion& region, JbSymbol regionType, bool bitAddressable,
                               std::uint32_t address) const;

@@ -1,6 +1,11 @@
 #include "support/project.h"
+#include "vorl/cdesc.h"
+#include "vorl/check.h"
 #include "vorl/messages.h"
 #include "vorl/project.h"
+
+#include <optional>
+#include <ostream>
 
 using namespace vorltest;
 
@@ -303,4 +308,124 @@ TEST_F(Settings, TheIncludesOfNewFiles) {
     KvIMode mode;
     EXPECT_TRUE(settings.GetSemIncludes(files, &mode));
     EXPECT_EQ(mode.Word(), KvIMode::valid);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The check of the settings
+
+namespace {
+
+struct Verdict {
+    bool passed;
+    std::vector<std::uint32_t> ids;
+    std::vector<std::string> names;
+    friend bool operator==(const Verdict&, const Verdict&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Verdict& v) {
+    out << (v.passed ? "passed" : "failed") << " ids";
+    for (std::uint32_t id : v.ids)
+        out << " " << id;
+    out << " names";
+    for (const std::string& n : v.names)
+        out << " " << n;
+    return out;
+}
+
+class SettingsCheck : public Settings {
+protected:
+    /// The check with every finding refused, so that each one fails it.
+    Verdict Check() {
+        recorder.Clear();
+        recorder.answer = jbError;
+        KvINames names;
+        KvICheckOptions options;
+        Verdict v{settings.CheckVirtual(kvCheckBasic | kvCheckLimits, names, options, ""), recorder.Ids(), {}};
+        for (std::uint32_t i = 0; i < names.Size(); ++i)
+            v.names.push_back(names.Get(i).Str());
+        return v;
+    }
+    KvCFile File(const std::string& name, std::optional<bool> header) {
+        KvCFile file = Make<KvCFile>(KvVorl::cFile, name);
+        if (header)
+            file.SetIsHeader(*header);
+        return file;
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsCheck, EmptySettingsPass) { EXPECT_EQ(Check(), (Verdict{true, {}, {}})); }
+
+TEST_F(SettingsCheck, TheDefaultFormatsAreOfTheirKind) {
+    struct Case {
+        const char* stringFormat;
+        const char* numberFormat;
+        Verdict expected;
+    };
+    const Case cases[] = {
+        {"%s", "%.15g", {true, {}, {}}},
+        {"%10s", "%d", {true, {}, {}}},
+        {"%d", "%f", {false, {Msg::NotStringFormat}, {"stringFormat"}}},
+        {"%s", "%s", {false, {Msg::NotNumberFormat}, {"numberFormat"}}},
+        {"%d", "%s", {false, {Msg::NotStringFormat, Msg::NotNumberFormat}, {"stringFormat", "numberFormat"}}},
+        // A format that does not parse is reported by the format check, then as not of its kind.
+        {"s",
+         "%.15g",
+         {false,
+          {Msg::FormatWithoutPercent, Msg::UnsupportedFormatConversion, Msg::NotStringFormat},
+          {"stringFormat", "stringFormat"}}},
+    };
+    for (const Case& c : cases) {
+        settings.SetStringFormat(c.stringFormat);
+        settings.SetNumberFormat(c.numberFormat);
+        Verdict v = Check();
+        EXPECT_EQ(v, c.expected) << c.stringFormat << " / " << c.numberFormat << "\n" << recorder.All();
+    }
+    settings.SetStringFormat("%d");
+    Check();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_NE(recorder.messages[0].text.find(settings.GetRepName() + " format string %d is not a string format"),
+              std::string::npos)
+        << recorder.messages[0].text;
+}
+
+TEST_F(SettingsCheck, TheDeclarationFileIsAHeaderAndTheDefinitionFilesAreNone) {
+    struct Case {
+        const char* what;
+        std::optional<bool> decl, def, staticDef;
+        Verdict expected;
+    };
+    const Case cases[] = {
+        {"as they should be", true, false, false, {true, {}, {}}},
+        {"definition files that do not say", true, std::nullopt, std::nullopt, {true, {}, {}}},
+        {"a declaration file that does not say",
+         std::nullopt,
+         false,
+         false,
+         {false, {Msg::DeclFileNotHeader}, {"declFile"}}},
+        {"all wrong",
+         false,
+         true,
+         true,
+         {false,
+          {Msg::DeclFileNotHeader, Msg::DefFileIsHeader, Msg::DefFileIsHeader},
+          {"declFile", "defFile", "staticDefFile"}}},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string n = std::to_string(i++);
+        settings.SetDeclFile(File("d" + n, c.decl));
+        settings.SetDefFile(File("f" + n, c.def));
+        settings.SetStaticDefFile(File("s" + n, c.staticDef));
+        EXPECT_EQ(Check(), c.expected) << c.what << "\n" << recorder.All();
+    }
+    settings.SetDeclFile(File("plain", false));
+    settings.SetDefFile(KvCFile());
+    settings.SetStaticDefFile(KvCFile());
+    Check();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_NE(recorder.messages[0].text.find("declaration file source file plain must be a header file"),
+              std::string::npos)
+        << recorder.messages[0].text;
 }
