@@ -77,6 +77,19 @@ TEST_F(Comments, TheTemplatesCommentsAreSeenAndCopiedBeforeARemoval) {
     EXPECT_TRUE(t.HasComment(KvVorl::internal)) << "the template keeps its comments";
 }
 
+// Setting writes the entity's own list, made where it has none: the template's comments are then hidden.
+TEST_F(Comments, SettingMakesTheOwnListThatHidesTheTemplates) {
+    KvEntity t = Entity("t");
+    t.SetComment("from the template", KvVorl::internal);
+    t.SetComment("kept", KvVorl::declFileEnd);
+    KvEntity e = Entity("e");
+    e.SetTemplate(t);
+    e.SetComment("own", KvVorl::internal);
+    EXPECT_EQ(Listed(e), (Texts{"internal:own"}));
+    EXPECT_FALSE(e.HasComment(KvVorl::declFileEnd));
+    EXPECT_EQ(Listed(t), (Texts{"internal:from the template", "declFileEnd:kept"})) << "the template is unchanged";
+}
+
 TEST_F(Comments, AnUnknownKindIsRefusedBeforeAnyChange) {
     KvEntity e = Entity("e");
     EXPECT_THROW_PTR(e.SetComment("x", S("nonsense")), JbTofaException);
