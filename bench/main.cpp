@@ -13,6 +13,7 @@
 #include "kestrin/filesystem.h"
 #include "organisation.h"
 #include "ormside.h"
+#include "vorl/project.h"
 #include "yardstick.h"
 
 #include <benchmark/benchmark.h>
@@ -233,6 +234,21 @@ void SaveYardstick(benchmark::State& state, const Prepared* p) {
         }
 }
 
+// A name that no configuration unit has, so that the lookup compares it with every unit of the project.
+void LookUpConfUnit(benchmark::State& state, const Prepared* p) {
+    Database db;
+    if (!db.Open(p->project)) {
+        state.SkipWithError(db.notification.messages.c_str());
+        return;
+    }
+    const JbSymbol missing = JbSymbol::Intern("no such unit");
+    for (auto _ : state) {
+        KvConfigurationUnit unit = db.project.GetConfUnit(missing, false);
+        benchmark::DoNotOptimize(unit);
+    }
+    state.counters["units"] = static_cast<double>(ConfigurationUnits(db));
+}
+
 std::string Name(const char* row, const char* side, const Prepared& p) {
     return std::string(row) + "/" + side + "/" + std::to_string(p.objects);
 }
@@ -248,6 +264,7 @@ void Register(const Prepared& p, const Options& options) {
     setUp(benchmark::RegisterBenchmark(Name("save every unit", "ormlib", p).c_str(), SaveOrmlib, &p, true));
     setUp(benchmark::RegisterBenchmark(Name("save every unit", "yardstick", p).c_str(), SaveYardstick, &p));
     setUp(benchmark::RegisterBenchmark(Name("save one edit", "ormlib", p).c_str(), SaveOrmlib, &p, false));
+    setUp(benchmark::RegisterBenchmark(Name("GetConfUnit", "ormlib", p).c_str(), LookUpConfUnit, &p));
 }
 
 /// Passes the runs on to the console and keeps the time of each, in seconds: the median of the repetitions,
@@ -368,6 +385,8 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     growth("growth of save after one edit", "save one edit", false);
     growth("growth of a function's local functions", "check local functions", false);
     growth("growth of the log files of components", "check log files", false);
+    // The lookup visits the configuration units alone: it grows with their number, not with the objects'.
+    growth("growth of GetConfUnit", "GetConfUnit", false);
     return rows;
 }
 

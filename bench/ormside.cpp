@@ -1,6 +1,8 @@
 #include "ormside.h"
 
 #include "kestrin/filesystem.h"
+#include "vorl/iterators.h"
+#include "vorl/project.h"
 
 #include <vector>
 
@@ -243,6 +245,14 @@ bool CopyDirectory(const std::string& from, const std::string& to, std::string& 
 bool Database::Open(const std::string& directory) { return project.Open(directory); }
 
 bool Database::Save() { return project.Save(); }
+
+std::uint32_t ConfigurationUnits(const Database& db) {
+    std::uint32_t count = 0;
+    KvRoot root(JbEntityPtr(const_cast<JbEntityManager*>(&db.manager)), true);
+    for (auto it = root.GetRootIterator(S("configurationUnit"), true); !it.bEndOfList(); it.Next(true))
+        ++count;
+    return count;
+}
 
 bool WriteProject(const Content& content, const std::string& emptyProject, const std::string& directory,
                   std::string& error) {

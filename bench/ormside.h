@@ -32,6 +32,9 @@ struct Database {
     bool Save();
 };
 
+/// The number of configuration units of the open project.
+std::uint32_t ConfigurationUnits(const Database& db);
+
 /// Copies the empty project at `emptyProject` to `directory` (which must not exist yet), adds the content
 /// in its units and saves it. False with the reason in `error`.
 bool WriteProject(const Content& content, const std::string& emptyProject, const std::string& directory,
