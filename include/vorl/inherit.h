@@ -325,13 +325,17 @@ bool KvRoot::Resolve(const KvRoot& from, JbSymbol attribute, T& out, KvIMode* mo
     }
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Values that only the enclosing entities supply
+
 namespace KvVorl {
 
-/// The whole getter of a value that only the enclosing entities supply (the groups and variant criteria of a
-/// member): the own value, else the parent's or a further enclosing entity's, with the value-origin flags.
+/// The whole getter of a value that an entity has of its own or takes from its enclosing entities alone, never
+/// along a type chain (the groups and variant criteria of a member): valid, and indirect when an enclosing
+/// entity holds it. `Form` as for KvRoot::Resolve.
 template <class Form = void, class T>
-bool GetSemFromParents(const KvRoot& from, T& out, JbSymbol attribute, std::uint32_t pos, KvIMode* mode) {
-    return KvRoot::Resolve<KvRoot::ParentsChain, Form>(from, attribute, out, mode, pos);
+bool GetSemFromParents(const KvRoot& of, T& out, JbSymbol attribute, std::uint32_t pos, KvIMode* mode) {
+    return KvRoot::Resolve<KvRoot::ParentsChain, Form>(of, attribute, out, mode, pos);
 }
 
 } // namespace KvVorl
