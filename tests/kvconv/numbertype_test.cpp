@@ -145,7 +145,7 @@ TEST_F(NumberTypeTest, LimitsThatATextTableCannotConvertAreReportedByTheType) {
     EXPECT_TRUE(builtin.GetSemIConversion(conv, true, &ok));
     EXPECT_TRUE(ok) << "an accepted report leaves the conversion usable";
     ASSERT_EQ(recorder.Ids(), Ids{Msg::LimitsNotConvertible});
-    EXPECT_NE(recorder.messages[0].text.find("number u8 (physical)"), std::string::npos) << recorder.All();
+    EXPECT_NE(recorder.messages[0].text.find("number type u8 (physical)"), std::string::npos) << recorder.All();
     EXPECT_NE(recorder.messages[0].text.find("because conversion texts can"), std::string::npos) << recorder.All();
     EXPECT_EQ(conv.HexToString(3), "small");
 
@@ -170,7 +170,8 @@ TEST_F(NumberTypeTest, AnUnusableConversionGivesTheFallbackAndIsReported) {
     EXPECT_TRUE(builtin.GetSemIConversion(conv, false, &ok));
     EXPECT_FALSE(ok);
     EXPECT_EQ(recorder.Ids(), (Ids{Msg::ConversionSizeNotAllowed, Msg::ErroneousConversionDefault}));
-    EXPECT_NE(recorder.messages.back().text.find("number u8: conversion short conversion erroneous"), std::string::npos)
+    EXPECT_NE(recorder.messages.back().text.find("number type u8: conversion short conversion erroneous"),
+              std::string::npos)
         << recorder.All();
     EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {255, 255}}));
 }

@@ -129,7 +129,7 @@ TEST_F(QueriesTest, AReferenceIntoAnotherStructOrToATypeIsRefused) {
         std::uint32_t id;
         const char* text;
     };
-    for (const Case& c : {Case{"m3", 2181, "axes attribute points to another struct 'cBase J'"},
+    for (const Case& c : {Case{"m3", 2181, "axes attribute points to another struct 'struct variable J'"},
                           Case{"m4", 2180, "axes attribute points to a type not an instance"}}) {
         recorder.Clear();
         KvNavigator map = At(j, KvVorl::kv_map, c.map);
