@@ -132,7 +132,7 @@ Files FilesOf(const JbEntity& entity) {
 }
 
 bool SubsystemOf(const KvCFile& file, KvSubsystem& subsystem) {
-    return file.GetEntityPtr() && file.GetSubsystem(subsystem);
+    return file.GetEntityPtr() && file.GetSemSubsystem(subsystem);
 }
 
 // The unit named after the files: the one the default kind asks for, else the subsystem of either file.
