@@ -323,7 +323,8 @@ TEST_F(ArraySizes, InvalidSizesAreReportedAndAnsweredAllTheSame) {
     EXPECT_EQ(KvBaseArraySize().GetSemInteger(0), 0);
     EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::ArraySizeBelowOne, Msg::ArraySizeBelowOne}));
     ASSERT_EQ(recorder.messages.size(), 2u);
-    EXPECT_NE(recorder.messages[1].text.find("cBase variable a: Array size value -3 < 1 (at index 1)"), std::string::npos)
+    EXPECT_NE(recorder.messages[1].text.find("cBase variable a: Array size value -3 < 1 (at index 1)"),
+              std::string::npos)
         << recorder.messages[1].text;
 
     // The database does not enforce the kinds of the elements: one that stands for no number is reported.
@@ -333,8 +334,9 @@ TEST_F(ArraySizes, InvalidSizesAreReportedAndAnsweredAllTheSame) {
     EXPECT_EQ(sizes.GetSemInteger(3), 0);
     EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::ArraySizeInvalid});
     ASSERT_FALSE(recorder.messages.empty());
-    EXPECT_NE(recorder.messages[0].text.find("cBase variable a: Invalid array size value 'cBase stranger' (at index 3)"),
-              std::string::npos)
+    EXPECT_NE(
+        recorder.messages[0].text.find("cBase variable a: Invalid array size value 'cBase stranger' (at index 3)"),
+        std::string::npos)
         << recorder.messages[0].text;
 }
 

@@ -73,8 +73,9 @@ TEST_F(NavigatorMembers, APathThatNoLongerFitsIsReportedUnderTheListsName) {
     KvNavigator out;
     EXPECT_FALSE(group._GetMember(out, KvVorl::memberList, 0));
     ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{2050});
-    EXPECT_NE(recorder.messages[0].text.find(group.GetRepName() + ": reference to cBase variable inst.grid...: index 2"),
-              std::string::npos)
+    EXPECT_NE(
+        recorder.messages[0].text.find(group.GetRepName() + ": reference to cBase variable inst.grid...: index 2"),
+        std::string::npos)
         << recorder.All();
     EXPECT_EQ(out.Size(), 2u) << "left where the fault was found";
 }

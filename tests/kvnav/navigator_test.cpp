@@ -503,7 +503,8 @@ TEST_F(NavigatorTest, MessagesAreLocatedAtThePositionAndAnswerAsTheNotificationD
         EXPECT_EQ(nav.SemWarning(Msg::MemberOfItself, "w"), accepted) << answer;
         EXPECT_EQ(nav.SemInfo(Msg::MemberOfItself, "i"), accepted) << answer;
         ASSERT_EQ(recorder.messages.size(), 3u);
-        EXPECT_EQ(recorder.messages[0].text, "cBase <|inst|>.cBase <|t|>: struct variable inst.t is a member of itself");
+        EXPECT_EQ(recorder.messages[0].text,
+                  "cBase <|inst|>.cBase <|t|>: struct variable inst.t is a member of itself");
         EXPECT_EQ(recorder.messages[0].significance, jbError);
         EXPECT_EQ(recorder.messages[1].significance, jbWarning);
         EXPECT_EQ(recorder.messages[2].significance, jbInformation);
