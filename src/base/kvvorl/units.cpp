@@ -161,8 +161,8 @@ void NameAfterFunction(const JbEntity& e, JbSymbol defaultKind, std::string& uni
         unit = function.GetRepInstanceName(false);
         return;
     }
-    for (KvRoot outer; function.GetParent(outer);)
-        function = KvCalFunction(outer.GetEntityPtr(), true);
+    for (KvCalFunction outer; function.GetParent(outer);)
+        function = outer;
     unit = function.InstanceName().Str();
 }
 
