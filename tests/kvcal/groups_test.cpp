@@ -182,8 +182,8 @@ TEST_F(Groups, AnEntryOfAWholeArrayOrOfNothingIsNoMember) {
     KvINames names;
     EXPECT_FALSE(Check(corr, false, names));
     EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{2201, 2201, 2201}));
-    EXPECT_NE(recorder.messages[0].text.find("correction group corr: Member cBase grid2 in member-list is no valid "
-                                             "member "),
+    EXPECT_NE(recorder.messages[0].text.find("correction group corr: Member cBase variable grid2 in member-list is no "
+                                             "valid member "),
               std::string::npos)
         << recorder.All();
     EXPECT_NE(recorder.messages[1].text.find(" gone in member-list is no valid member"), std::string::npos)
