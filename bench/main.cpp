@@ -13,7 +13,9 @@
 #include "kestrin/filesystem.h"
 #include "organisation.h"
 #include "ormside.h"
+#include "vorl/check.h"
 #include "vorl/project.h"
+#include "vorl/vorl.h"
 #include "yardstick.h"
 
 #include <benchmark/benchmark.h>
@@ -249,6 +251,59 @@ void LookUpConfUnit(benchmark::State& state, const Prepared* p) {
     state.counters["units"] = static_cast<double>(ConfigurationUnits(db));
 }
 
+// What an application reads of every object: its conversion, format, unit and address, and the physical value
+// of each of its initial values.
+void ReadPhysicalValues(benchmark::State& state, const Prepared* p) {
+    Database db;
+    if (!db.Open(p->project)) {
+        state.SkipWithError(db.notification.messages.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        double sum = 0.0;
+        std::size_t texts = 0;
+        for (auto it = db.project.InstrEntityBegin(); it != db.project.InstrEntityEnd(); it.Next()) {
+            const KvInstrEntity entity = it.Get();
+            KvIConversion conv;
+            entity.GetSemIConversion(conv);
+            std::string format;
+            entity.GetSemIFormat(format, false, KvNumFormat::FormatReal);
+            KvPhysUnit unit;
+            if (entity.GetSemPhysUnit(unit))
+                texts += unit.InstanceName().Text().size();
+            std::uint32_t address = 0;
+            std::int32_t bit = 0;
+            if (KvNavigator(entity).CalculateAddress(address, bit))
+                sum += address;
+            KvIValues values;
+            if (entity.GetSemIValues(values, false))
+                for (std::int32_t i = 0; i < values.GetInternalSize(); ++i)
+                    sum += conv.HexToPhys(values.GetInternalElem(i));
+            texts += format.size();
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(texts);
+    }
+}
+
+// The whole-project check at levels 1 and 2, without repair, as an application runs it before a release.
+void CheckProject(benchmark::State& state, const Prepared* p) {
+    Database db;
+    if (!db.Open(p->project)) {
+        state.SkipWithError(db.notification.messages.c_str());
+        return;
+    }
+    // The findings are reported and counted, not refused: a check that finds something still ran whole.
+    Counting counting;
+    db.project.SetNotification(&counting);
+    for (auto _ : state) {
+        counting.findings = 0;
+        int answer = db.project.CheckAll(kvCheckBasic | kvCheckLimits, nullptr, KvICheckOptions(), false);
+        benchmark::DoNotOptimize(answer);
+    }
+    state.counters["findings"] = static_cast<double>(counting.findings);
+}
+
 std::string Name(const char* row, const char* side, const Prepared& p) {
     return std::string(row) + "/" + side + "/" + std::to_string(p.objects);
 }
@@ -265,6 +320,8 @@ void Register(const Prepared& p, const Options& options) {
     setUp(benchmark::RegisterBenchmark(Name("save every unit", "yardstick", p).c_str(), SaveYardstick, &p));
     setUp(benchmark::RegisterBenchmark(Name("save one edit", "ormlib", p).c_str(), SaveOrmlib, &p, false));
     setUp(benchmark::RegisterBenchmark(Name("GetConfUnit", "ormlib", p).c_str(), LookUpConfUnit, &p));
+    setUp(benchmark::RegisterBenchmark(Name("physical values", "ormlib", p).c_str(), ReadPhysicalValues, &p));
+    setUp(benchmark::RegisterBenchmark(Name("check", "ormlib", p).c_str(), CheckProject, &p));
 }
 
 /// Passes the runs on to the console and keeps the time of each, in seconds: the median of the repetitions,
@@ -366,6 +423,12 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     double one = t("save one edit", "ormlib", whole);
     rows.push_back({"save after one edit", Time(one), Time(saveXml), Ratio(one, saveXml), 0.2, "0.2 x yardstick save"});
 
+    double physical = t("physical values", "ormlib", whole);
+    rows.push_back({"physical values, format, unit, address", Time(physical), Time(openXml), Ratio(physical, openXml),
+                    1, "1 x yardstick open"});
+    double check = t("check", "ormlib", whole);
+    rows.push_back({"whole-project check, levels 1 and 2", Time(check), Time(openXml), Ratio(check, openXml), 3,
+                    "3 x yardstick open"});
     double formula = c.Seconds("formula/nimbex"), formulaYardstick = c.Seconds("formula/yardstick");
     rows.push_back({"a formula's evaluation", Time(formula), Time(formulaYardstick), Ratio(formula, formulaYardstick),
                     1, "1 x muparser"});
@@ -383,6 +446,8 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     growth("growth of open, again in one process", "open", true);
     growth("growth of save of every unit", "save every unit", true);
     growth("growth of save after one edit", "save one edit", false);
+    growth("growth of physical values", "physical values", false);
+    growth("growth of the check", "check", false);
     growth("growth of a function's local functions", "check local functions", false);
     growth("growth of the log files of components", "check log files", false);
     // The lookup visits the configuration units alone: it grows with their number, not with the objects'.

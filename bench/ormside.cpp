@@ -29,7 +29,8 @@ struct Names {
              isSigned = S("signed"), isReal = S("isReal"), byteSize = S("byteSize"), regionType = S("regionType"),
              startAddress = S("startAddress"), dataFormat = S("dataFormat"), kind = S("kind"), formula = S("formula"),
              inverseFormula = S("inverseFormula"), coefficients = S("coefficients"), intRealTable = S("intRealTable"),
-             intValue = S("int"), realValue = S("real"), mappingElements = S("mappingElements");
+             intValue = S("int"), realValue = S("real"), mappingElements = S("mappingElements"),
+             rangeMin = S("rangeMin"), rangeMax = S("rangeMax"), physMin = S("physMin"), physMax = S("physMax");
 };
 
 const Names& N() {
@@ -168,10 +169,14 @@ void Builder::Conversions() {
         case ConversionKind::formula:
             e->Attribute(n.formula)->AddString(JbAttribute::append, c.formula);
             e->Attribute(n.inverseFormula)->AddString(JbAttribute::append, c.inverse);
+            Real(*e, n.rangeMin, c.lower);
+            Real(*e, n.rangeMax, c.upper);
             break;
         case ConversionKind::rationalFunction:
             for (double v : c.numbers)
                 Real(*e, n.coefficients, v);
+            Real(*e, n.physMin, c.lower);
+            Real(*e, n.physMax, c.upper);
             break;
         case ConversionKind::interpolationTable:
             for (std::size_t p = 0; p + 1 < c.numbers.size(); p += 2) {

@@ -21,6 +21,15 @@ struct Strict : JbNotification {
     }
 };
 
+/// Counts what a check reports, and accepts it all.
+struct Counting : JbNotification {
+    std::uint64_t findings = 0;
+    int Message(int, int, std::uint32_t, const std::string&, int) override {
+        ++findings;
+        return jbInformation;
+    }
+};
+
 /// One project manager over one project directory, which it opens under its lock.
 struct Database {
     Strict notification;

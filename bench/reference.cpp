@@ -97,6 +97,7 @@ void AddShared(Content& c, std::uint32_t objects, Random& random) {
             std::string f = Shortest(factor), o = Shortest(offset);
             conversion.formula = "X*" + f + (offset < 0 ? "" : "+") + o;
             conversion.inverse = "(X-" + (offset < 0 ? "(" + o + ")" : o) + ")/" + f;
+            conversion.upper = 255;
             break;
         }
         case 2:
@@ -104,6 +105,8 @@ void AddShared(Content& c, std::uint32_t objects, Random& random) {
             // Physical to internal: (a x^2 + b x + c) / (d x^2 + e x + f).
             conversion.kind = ConversionKind::rationalFunction;
             conversion.numbers = {0, 1, -offset, 0, 0, factor};
+            conversion.lower = offset;
+            conversion.upper = offset + 255 * factor;
             break;
         default: {
             conversion.kind = ConversionKind::interpolationTable;

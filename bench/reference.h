@@ -32,6 +32,7 @@ struct Conversion {
     ConversionKind kind;
     std::string formula, inverse;
     std::vector<double> numbers; // the coefficients, or the table's pairs in a row
+    double lower = 0, upper = 0; // the range: of internal values for a formula, of physical ones for a quotient
 };
 
 enum class ObjectKind { online, parameter, axis, map };

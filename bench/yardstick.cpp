@@ -87,6 +87,10 @@ void WriteShared(const Content& c, pugi::xml_node first, const std::vector<pugi:
         } else {
             Set(e, v.kind == ConversionKind::rationalFunction ? "coefficients" : "table", List(v.numbers));
         }
+        if (v.kind != ConversionKind::interpolationTable) {
+            Set(e, "min", v.lower);
+            Set(e, "max", v.upper);
+        }
     }
 }
 
@@ -257,7 +261,8 @@ bool Reader::Other(pugi::xml_node e) {
             ok = Numbers(a.value(), count);
         else if (!std::strcmp(name, "byteSize") || !std::strcmp(name, "startAddress"))
             ok = Number(a.value(), integer);
-        else if (!std::strcmp(name, "lowerLimit") || !std::strcmp(name, "upperLimit"))
+        else if (!std::strcmp(name, "lowerLimit") || !std::strcmp(name, "upperLimit") || !std::strcmp(name, "min") ||
+                 !std::strcmp(name, "max"))
             ok = Number(a.value(), real);
         if (ok && real != 0)
             project_.numbers.push_back(std::exchange(real, 0));
