@@ -395,6 +395,11 @@ bool KvEditorListMemberListSet::GetEntityAndMemberPath(KvEntity& member, KvMembe
 
 namespace {
 
+// Whether the entries hold `member` as a reference; a removed one still has its kind.
+bool HoldsByReference(const KvEntity& member) {
+    return member.GetEntityPtr() && member.GetEntityPtr()->IsKindOf(KvVorl::corrGroup);
+}
+
 // A new embedded path to `member` in place of the value at `pos`, or inserted before it.
 JbEntityPtr NewPath(JbAttribute& list, const KvEntity& member, std::uint32_t pos, bool insert) {
     JbEntityPtr path = insert ? list.AddEmbedded(pos, {KvVorl::path, KvVorl::null})
@@ -413,7 +418,7 @@ void KvEditorListMemberListSet::SetEntity(const KvEntity& member, std::uint32_t 
 KvMemberPath KvEditorListMemberListSet::SetEntityAndGetMemberPath(const KvEntity& member, std::uint32_t pos) {
     JbEntity& element = Element(pos);
     JbAttribute& list = Held();
-    if (member.GetEntityPtr() && member.IsKindOf(KvVorl::corrGroup)) {
+    if (HoldsByReference(member)) {
         list.SetEntity(pos, member.GetEntityPtr().get());
         return KvMemberPath();
     }
@@ -427,14 +432,14 @@ KvMemberPath KvEditorListMemberListSet::SetEntityAndGetMemberPath(const KvEntity
 }
 
 void KvEditorListMemberListSet::AddEntity(const KvEntity& member, std::uint32_t pos) {
-    if (member.GetEntityPtr() && member.IsKindOf(KvVorl::corrGroup))
+    if (HoldsByReference(member))
         Held().AddEntity(pos, member.GetEntityPtr().get());
     else
         NewPath(Held(), member, pos, true);
 }
 
 KvMemberPath KvEditorListMemberListSet::AddEntityAndGetMemberPath(const KvEntity& member, std::uint32_t pos) {
-    if (member.GetEntityPtr() && member.IsKindOf(KvVorl::corrGroup)) {
+    if (HoldsByReference(member)) {
         Held().AddEntity(pos, member.GetEntityPtr().get());
         return KvMemberPath();
     }
