@@ -1,8 +1,10 @@
 #include "kvbase/fixture.h"
 #include "vorl/cal.h"
+#include "vorl/check.h"
 #include "vorl/instr.h"
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
+#include "vorl/project.h"
 #include "vorl/rix.h"
 
 #include <functional>
@@ -553,4 +555,25 @@ TEST_F(EditorLists, RandomChangesKeepBothSidesInAgreement) {
         each.SynchronizeMemberList(nullptr);
     for (KvEditorList& each : lists)
         EXPECT_TRUE(Consistent(each)) << recorder.All();
+}
+
+TEST_F(EditorLists, TheSynchronisationRunsWhenTheGenericCheckFails) {
+    KvProjectSettings settings;
+    ASSERT_TRUE(manager.GetProjectSettings(settings));
+    settings.SetEntityNameLen(0);
+    recorder.answer = jbError; // the generic check fails on the name
+    q.GetEditorList().Add(list);
+    for (bool repair : {false, true}) {
+        recorder.Clear();
+        KvINames names;
+        EXPECT_FALSE(list.ImplCheck(kvCheckLimits, names, KvICheckOptions(repair), "")) << repair;
+        EXPECT_EQ(recorder.Ids(), (Ids{2080, 2200})) << repair;
+        EXPECT_EQ(names.Find(KvVorl::memberList), !repair);
+    }
+    EXPECT_EQ(Members(list), (Names{"q"}));
+    list.RemoveMember(q);
+    recorder.Clear();
+    KvINames names;
+    EXPECT_FALSE(list.ImplCheck(0, names, KvICheckOptions(false), "")) << "no level skips it";
+    EXPECT_EQ(recorder.Ids(), (Ids{2200}));
 }
