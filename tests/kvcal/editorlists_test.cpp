@@ -577,3 +577,14 @@ TEST_F(EditorLists, TheSynchronisationRunsWhenTheGenericCheckFails) {
     EXPECT_FALSE(list.ImplCheck(0, names, KvICheckOptions(false), "")) << "no level skips it";
     EXPECT_EQ(recorder.Ids(), (Ids{2200}));
 }
+
+TEST_F(EditorLists, AMemberThatNoPathReachesIsNotClaimedAsAdded) {
+    // Nested in rec, but not listed among its members: no navigator leads there.
+    KvBase stray = Nested(rec, KvVorl::online, "a");
+    stray.AddEntity(KvVorl::editorList, list.GetEntityPtr());
+    list.SynchronizeMemberList(nullptr);
+    ASSERT_EQ(recorder.Ids(), (Ids{2200}));
+    EXPECT_EQ(recorder.messages.back().text.find("->"), std::string::npos) << recorder.All();
+    EXPECT_TRUE(Online(list).empty());
+    EXPECT_TRUE(Members(list).empty()) << "the instance does not stand in for its member";
+}

@@ -162,20 +162,22 @@ void KvEditorList::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool
         KvNavigator nav;
         if (how == EmbeddedMember)
             nav = KvNavigator(KvBase(referrer.GetEntityPtr(), true));
+        // A member that its navigator cannot reach (it is not listed in what contains it) cannot be held as a
+        // path: it is reported without the claim that it was added.
+        const bool reachable = how == ReferencedMember || nav.GetCurrent().GetEntityPtr().get() == from;
         const std::string memberName = how == EmbeddedMember ? nav.GetRepName() : referrer.GetRepName();
-        SemError(Msg::MemberNotListed, GetRepName(), memberName, consistent ? "" : "-> member added!");
+        SemError(Msg::MemberNotListed, GetRepName(), memberName, consistent || !reachable ? "" : "-> member added!");
         if (consistent) {
             *consistent = false;
             continue;
         }
-        // Appended to a copy of a list seen only through the template, which would be hidden otherwise. A member
-        // that its navigator cannot reach (not listed in what contains it) cannot be held as a path.
+        if (!reachable)
+            continue;
+        // Appended to a copy of a list seen only through the template, which would be hidden otherwise.
         OwnCopy(attr);
-        if (how == ReferencedMember)
+        if (how == ReferencedMember || nav.Size() == 1)
             _AddMember(how, referrer, attr, kvAppend);
-        else if (nav.Size() == 1 && nav.GetCurrent().GetEntityPtr().get() == from)
-            _AddMember(how, referrer, attr, kvAppend);
-        else if (nav.Size() > 1 && nav.GetCurrent().GetEntityPtr().get() == from)
+        else
             _AddMember(nav, attr, kvAppend);
     }
 }
