@@ -1,5 +1,5 @@
 // The checks of the calibration organisation that must stay near-linear in the size of one list: a function with
-// many local functions, and a project with many calibration components.
+// many local functions, a project with many calibration components, and an editor list with many members.
 
 #include "organisation.h"
 
@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +88,44 @@ void CheckLogFiles(benchmark::State& state, std::uint32_t components, std::strin
     }
 }
 
+// An editor list of `members` parameters and measurements, each naming the list; `repair` times the repairing
+// synchronisation both ways, else the check.
+void SynchronizeEditorList(benchmark::State& state, std::uint32_t members, std::string directory, bool repair) {
+    auto project = NewProject(directory);
+    if (!project) {
+        state.SkipWithError("cannot make the project");
+        return;
+    }
+    JbEntityManager& database = project->manager.GetJbManager();
+    KvEditorList list(database.AddEntity({KvVorl::editorList, JbSymbol::Intern("view")}));
+    for (std::uint32_t i = 0; i < members; ++i) {
+        const JbSymbol kind = i % 4 == 0 ? KvVorl::online : KvVorl::parameter;
+        KvInstrEntity member(database.AddEntity({kind, JbSymbol::Intern("v" + std::to_string(i))}), true);
+        member.AddSemEditorList(list, kvAppend);
+    }
+    const KvICheckOptions options(false);
+    for (auto _ : state) {
+        if (repair) {
+            list.SynchronizeMemberList(nullptr);
+            list.SynchronizeMembers();
+            continue;
+        }
+        KvINames names;
+        if (!list.ImplCheck(kvCheckBasic | kvCheckLimits, names, options, std::string())) {
+            state.SkipWithError(project->notification.messages.c_str());
+            break;
+        }
+    }
+}
+
+void CheckEditorList(benchmark::State& state, std::uint32_t members, std::string directory) {
+    SynchronizeEditorList(state, members, std::move(directory), false);
+}
+
+void RepairEditorList(benchmark::State& state, std::uint32_t members, std::string directory) {
+    SynchronizeEditorList(state, members, std::move(directory), true);
+}
+
 } // namespace
 
 void bench::RegisterOrganisation(std::uint32_t objects, const std::string& work, double minTime, int repetitions) {
@@ -100,4 +139,8 @@ void bench::RegisterOrganisation(std::uint32_t objects, const std::string& work,
                                        objects / 10, work + "/functions-" + size));
     setUp(benchmark::RegisterBenchmark(("check log files/ormlib/" + size).c_str(), CheckLogFiles, objects / 100,
                                        work + "/components-" + size));
+    setUp(benchmark::RegisterBenchmark(("check editor list/ormlib/" + size).c_str(), CheckEditorList, objects / 10,
+                                       work + "/editorlist-check-" + size));
+    setUp(benchmark::RegisterBenchmark(("repair editor list/ormlib/" + size).c_str(), RepairEditorList, objects / 10,
+                                       work + "/editorlist-repair-" + size));
 }

@@ -275,18 +275,118 @@ public:
     using KvRoot::GetParent;
 };
 
+class KvRixEditorList;
+class KvEditorListMemberListSet;
+
 class KvEditorList : public KvKind<KvEntity, KvVorl::editorList> {
 public:
     using KvKind::KvKind;
 
-    // Members
-    // A correction group is held by reference, an instrumentation entity as an embedded path; a measurement in
-    // the online list always as a path. Each member names the lists that hold it in its own `editorList`.
+    // Editor lists
+    // A correction group is held by reference, an instrumentation entity as an embedded path to its top-level
+    // instance and the member path below it; a measurement in the online list always as a path. Each member names
+    // the lists that hold it in its own `editorList`, and the list names its registry in its `editorList`.
+    /// The registry; false (and `registry` unchanged) when there is none, or it is removed or a placeholder.
+    bool GetEditorList(KvRixEditorList& registry) const;
+    /// An empty handle removes the registry.
+    void SetEditorList(const KvRixEditorList& registry);
+    bool GetSemEditorList(KvRixEditorList& registry, KvIMode* mode = nullptr) const;
+    /// Registers the list in `registry` at `position`, as the registry's AddSemMember does.
+    bool SetSemEditorList(KvRixEditorList& registry, std::uint32_t position);
+
+    // The lists of members. Has: the entity or its template has the list, even an empty one. The const getter
+    // wraps the list as the entity sees it, read-only (invalid when there is none); the other wraps the own
+    // list, created empty when missing; the form with an output answers whether the list holds an entry.
+    bool HasMemberList() const { return static_cast<bool>(Alive().ConstAttribute(KvVorl::memberList)); }
+    KvEditorListMemberListSet GetMemberList() const;
+    KvEditorListMemberListSet GetMemberList();
+    bool GetMemberList(KvEditorListMemberListSet& members) const;
+    bool GetSemMemberList(KvEditorListMemberListSet& members, KvIMode* mode = nullptr) const;
+    /// The number of entries as the entity sees them; `mode` is valid when there is one.
+    std::uint32_t MemberListSize(KvIMode* mode = nullptr) const { return _ListSize(KvVorl::memberList, mode); }
+    /// Moves the entry at `from` to `to` (kvAppend: the last position); the members' back references stay.
+    void MoveSemMember(std::uint32_t from, std::uint32_t to) { _MoveMember(KvVorl::memberList, from, to); }
+    bool HasOnlineMemberList() const { return static_cast<bool>(Alive().ConstAttribute(KvVorl::onlineMemberList)); }
+    KvEditorListMemberListSet GetOnlineMemberList() const;
+    KvEditorListMemberListSet GetOnlineMemberList();
+    bool GetOnlineMemberList(KvEditorListMemberListSet& members) const;
+    bool GetSemOnlineMemberList(KvEditorListMemberListSet& members, KvIMode* mode = nullptr) const;
+    std::uint32_t OnlineMemberListSize(KvIMode* mode = nullptr) const {
+        return _ListSize(KvVorl::onlineMemberList, mode);
+    }
+    void MoveSemOnlineMember(std::uint32_t from, std::uint32_t to) { _MoveMember(KvVorl::onlineMemberList, from, to); }
+
+    // Title and formula, in the current language (KvManager::languageId), else in language 0.
+    bool GetTitle(std::string& text) const { return GetMlString(KvVorl::title, text); }
+    bool SetTitle(const std::string& text) { return SetMlString(KvVorl::title, text); }
+    bool AddTitle(const std::string& text);
+    bool GetSemTitle(std::string& text, KvIMode* mode = nullptr) const;
+    bool GetFormula(std::string& text) const { return GetMlString(KvVorl::formula, text); }
+    bool SetFormula(const std::string& text) { return SetMlString(KvVorl::formula, text); }
+    bool AddFormula(const std::string& text);
+    bool GetSemFormula(std::string& text, KvIMode* mode = nullptr) const;
+
+    // Members, read. The entry at `pos` must exist (else JbNullPointerException); false without the list.
+    /// The member of the entry: the correction group, or the top-level instance of the path.
+    bool GetSemMember(KvEntity& member, std::uint32_t pos) const;
+    bool GetSemOnlineMember(KvEntity& member, std::uint32_t pos) const;
+    /// A navigator on the path's instance and member path; false also for a correction group.
+    bool GetSemMember(KvNavigator& member, std::uint32_t pos) const;
+    bool GetSemOnlineMember(KvNavigator& member, std::uint32_t pos) const;
+    /// Whether the `memberList` entry at `pos` is a correction group.
+    bool IsCorrGroup(std::uint32_t pos) const;
+
+    // Members, changed together with their back references. Only correction groups and instrumentation entities
+    // are members; the other kinds are refused (false). The entity forms mean the entity itself: a nested one is
+    // held as its top-level instance and the member path down to it.
     /// Puts `member` at `position` (kvAppend appends), or moves it there when it is in the list; a new member
-    /// records this list in its `editorList`. False for a member of another kind, or one the list cannot hold.
+    /// records this list in its `editorList`. False when the list cannot hold it.
     bool AddSemMember(KvEntity& member, std::uint32_t position);
     /// As AddSemMember, for the list of measurements.
     bool AddSemOnlineMember(KvEntity& member, std::uint32_t position);
+    /// The member at which the navigator stands, made an entity first where it is not one yet.
+    bool AddSemMember(KvNavigator& member, std::uint32_t position);
+    bool AddSemOnlineMember(KvNavigator& member, std::uint32_t position);
+    /// Removes the entry and the member's back reference to this list; false when there was no entry.
+    bool RemoveSemMember(KvEntity& member);
+    bool RemoveSemOnlineMember(KvEntity& member);
+    bool RemoveSemMember(const KvNavigator& member);
+    bool RemoveSemOnlineMember(const KvNavigator& member);
+    /// The entry at `pos` must exist; always true.
+    bool RemoveSemMember(std::uint32_t pos);
+    bool RemoveSemOnlineMember(std::uint32_t pos);
+    /// Removes the entry only: the member still names this list.
+    bool RemoveMember(KvEntity& member);
+    bool RemoveOnlineMember(KvEntity& member);
+
+    // Synchronisation of both sides. A null `consistent` repairs; otherwise nothing changes and *consistent
+    // becomes false at every finding (2200: a member names the list but is not in it; 2201: an entry whose member
+    // does not name the list, or cannot be found).
+    void SynchronizeMemberList(bool* consistent);
+    /// The lists are the master: members no longer listed lose their back reference, listed ones (made entities
+    /// where they are not yet) gain it. Reports nothing.
+    void SynchronizeMembers() const;
+    /// The registries follow the list's `editorList`: another registry that lists it drops it, its own lists it.
+    void SynchronizeRixEditorList() const;
+    /// Runs the generic check, then the synchronisation (in repair mode: also of the registry), whatever the
+    /// generic check answered. A finding blames `memberList` and `onlineMemberList`.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+
+    void _UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) override;
+    void _UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* consistent) override;
+    bool _IsOfRightType(KvEntity& referrer, EmbeddEntity& how) const override;
+    JbEntityPtr _GetEntityPtrOfMember(JbConstAttributePtr list, std::uint32_t pos) override;
+    JbConstAttributePtr _GetAttrPtrOfMember(JbEntityPtr member) override;
+
+private:
+    bool AddByEntity(JbSymbol attr, KvEntity& member, std::uint32_t position, bool online);
+    bool AddByNavigator(JbSymbol attr, KvNavigator& member, std::uint32_t position);
+    bool RemoveByEntity(JbSymbol attr, KvEntity& member, bool online, bool backReference);
+    bool RemoveByNavigator(JbSymbol attr, const KvNavigator& member);
+    bool RemoveAt(JbSymbol attr, std::uint32_t pos);
+    bool MemberAt(JbSymbol attr, KvEntity& member, std::uint32_t pos) const;
+    bool NavigatorAt(JbSymbol attr, KvNavigator& member, std::uint32_t pos) const;
+    void FollowList(JbSymbol attr) const;
 };
 
 /// The editor lists that hold an instrumentation entity or a correction group: its `editorList`.
@@ -296,6 +396,52 @@ public:
 
     /// A reference to `list` in place of the one at `pos` (at or beyond the end: appended).
     void Set(const KvEditorList& list, std::uint32_t pos) { PutReference(list, pos, false); }
+};
+
+/// The editor lists that a registry holds: its `memberList`.
+class KvEditorListSet : public KvAttributeArray<KvEditorList> {
+public:
+    using KvAttributeArray::KvAttributeArray;
+
+    /// A reference to `list` in place of the one at `pos` (at or beyond the end: appended).
+    void Set(const KvEditorList& list, std::uint32_t pos) { PutReference(list, pos, false); }
+};
+
+/// The entries of an editor list (`memberList` or `onlineMemberList`): a correction group as a reference, any
+/// other member as an embedded path to a top-level instance with the member path below it. The forms that read
+/// or change the entry at a position need it to exist (else JbNullPointerException).
+class KvEditorListMemberListSet : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// The correction group, or the instance the path names (empty when it names none); without kind check.
+    KvEntity GetEntity(std::uint32_t pos) const;
+    /// A navigator on the path's instance and member path; false for a reference and for a path that names no
+    /// type or instance.
+    bool GetEntity(KvNavigator& member, std::uint32_t pos) const;
+    /// The member of the first entry whose member has the key {type, name}; the member path plays no part. False
+    /// (and `member` unchanged) when there is none.
+    bool GetEntity(KvEntity& member, JbSymbol type, JbSymbol name) const;
+    /// The member path of the path at `pos`, writable (invalid when it has none); empty for a reference.
+    KvMemberPath GetMemberPath(std::uint32_t pos) const;
+    /// The member as GetEntity, checked to be an `entity`, and its member path read-only.
+    KvMemberPath GetEntityAndMemberPath(KvEntity& member, std::uint32_t pos) const;
+    /// The lookup by key of GetEntity, with the member path of a path found (read-only; empty for a reference).
+    bool GetEntityAndMemberPath(KvEntity& member, KvMemberPath& path, JbSymbol type, JbSymbol name) const;
+    /// Replaces the entry at `pos`: a correction group becomes a reference; another member replaces the instance
+    /// of a path, which keeps its member path, or a reference by a new path to it.
+    void SetEntity(const KvEntity& member, std::uint32_t pos);
+    /// As SetEntity; answers the path's member path, writable (created where missing); empty for a correction
+    /// group.
+    KvMemberPath SetEntityAndGetMemberPath(const KvEntity& member, std::uint32_t pos);
+    /// Inserts before `pos` (kvAppend appends): a correction group as a reference, another member as a new path
+    /// to it without member path.
+    void AddEntity(const KvEntity& member, std::uint32_t pos = kvAppend);
+    /// As AddEntity; answers the new path's member path, writable and empty; empty for a correction group.
+    KvMemberPath AddEntityAndGetMemberPath(const KvEntity& member, std::uint32_t pos = kvAppend);
+    /// Inserts a path to the navigator's position: its root and the member path below. False, with nothing done,
+    /// for a wrapper without attribute.
+    bool AddEntity(const KvNavigator& member, std::uint32_t pos = kvAppend);
 };
 
 namespace KvVorl {

@@ -1,0 +1,281 @@
+// The two sides of an editor list's memberships and of its registration, compared and brought into agreement.
+// Each pass gathers what one side holds into a set first, so that a list of many members is compared in one
+// walk over each side.
+
+#include "vorl/cal.h"
+#include "vorl/messages.h"
+#include "vorl/navigator.h"
+#include "vorl/rix.h"
+
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+bool IsPath(const JbEntity* element) { return element && element->IsKindOf(KvVorl::path); }
+
+// The navigator along a path entry, built without changing anything; false for an entry that is no path or
+// names no type or instance that is still there.
+bool PathNavigator(const JbEntity& element, KvNavigator& nav) {
+    if (!IsPath(&element))
+        return false;
+    JbConstAttributePtr target = element.ConstAttribute(KvVorl::entity);
+    JbEntity* root = target ? target->EntityAt(0) : nullptr;
+    if (!root || root->IsDeleted() || !root->IsKindOf(KvVorl::base))
+        return false;
+    nav = KvNavigator(KvBase(JbEntityPtr(root), true), KvMemberPath(element.ConstAttribute(KvVorl::memberPath)));
+    return nav.Size() > 0;
+}
+
+bool Usable(const JbEntity* e) { return e && !e->IsDeleted() && !e->IsUndefined(); }
+
+bool Names(const JbEntity& member, const JbEntity& list) {
+    JbConstAttributePtr back = member.ConstAttribute(KvVorl::editorList);
+    return back && back->Find(&list) != JbAttribute::append;
+}
+
+// Makes the member name `list` and keeps that change at once.
+void Record(const JbEntityPtr& member, JbEntity& list) {
+    KvRoot(member, true).AddEntity(KvVorl::editorList, JbEntityPtr(&list));
+    member->CommitAttribute(KvVorl::editorList);
+}
+
+// The name of an entry's member in messages; a removed member keeps its name, and an entry without member is
+// named by what it refers to.
+std::string MemberName(const JbEntityPtr& member, const JbEntity* element) {
+    const JbEntity* named = member.get();
+    if (!named && IsPath(element)) {
+        JbConstAttributePtr target = element->ConstAttribute(KvVorl::entity);
+        named = target ? target->EntityAt(0) : nullptr;
+    }
+    if (!named)
+        named = element;
+    if (!named)
+        return {};
+    KvRoot handle(JbEntityPtr(const_cast<JbEntity*>(named)), true);
+    if (!handle.IsValid())
+        return handle.GetRepTypeName() + " " + named->RepInstanceName();
+    return handle.GetRepName();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The answers of an editor list to the member-list steps
+
+bool KvEditorList::_IsOfRightType(KvEntity& referrer, EmbeddEntity& how) const {
+    if (referrer.IsKindOf(KvVorl::corrGroup))
+        how = ReferencedMember;
+    else if (referrer.IsKindOf(KvVorl::instrEntity))
+        how = EmbeddedMember;
+    else
+        return false;
+    return true;
+}
+
+// A path whose end is not an entity stands for no member: nothing there can name the list.
+JbEntityPtr KvEditorList::_GetEntityPtrOfMember(JbConstAttributePtr list, std::uint32_t pos) {
+    JbEntity* element = list ? list->EntityAt(pos) : nullptr;
+    if (!element)
+        return nullptr;
+    if (!IsPath(element))
+        return element->IsKindOf(KvVorl::corrGroup) ? JbEntityPtr(element) : nullptr;
+    KvNavigator nav;
+    if (!PathNavigator(*element, nav) || nav.IsVirtual())
+        return nullptr;
+    return nav.GetCurrent().GetEntityPtr();
+}
+
+JbConstAttributePtr KvEditorList::_GetAttrPtrOfMember(JbEntityPtr member) {
+    if (!member || member->IsDeleted() || !member->Meta()->Attribute(KvVorl::editorList))
+        return nullptr;
+    return member->ConstAttribute(KvVorl::editorList);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The passes
+
+// An entry stays when its member names the list anywhere in its `editorList`. An entry whose member cannot be
+// found, or is removed, is no valid member either: it is reported and, in repair, removed.
+void KvEditorList::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) {
+    JbEntity& holder = Alive();
+    JbConstAttributePtr list = holder.ConstAttribute(attr);
+    if (!list)
+        return;
+    std::uint32_t n = list->Size();
+    for (std::uint32_t i = 0; i < n;) {
+        JbEntityPtr member = _GetEntityPtrOfMember(list, i);
+        JbConstAttributePtr back = _GetAttrPtrOfMember(member);
+        if (back && back->Find(&holder) != JbAttribute::append) {
+            ++i;
+            continue;
+        }
+        SemError(Msg::MemberNotValid, GetRepName(), MemberName(member, list->EntityAt(i)),
+                 consistent ? "" : "-> member removed!");
+        if (consistent) {
+            *consistent = false;
+            ++i;
+            continue;
+        }
+        JbAttributePtr own = OwnCopy(attr);
+        own->Remove(i);
+        list = own;
+        --n;
+    }
+}
+
+namespace {
+
+// The members that the entries of both lists stand for.
+std::unordered_set<const JbEntity*> HeldMembers(KvEditorList& list, const JbEntity& holder,
+                                                JbEntityPtr (KvEditorList::*member)(JbConstAttributePtr,
+                                                                                    std::uint32_t)) {
+    std::unordered_set<const JbEntity*> held;
+    for (JbSymbol attr : {KvVorl::memberList, KvVorl::onlineMemberList}) {
+        JbConstAttributePtr entries = holder.ConstAttribute(attr);
+        for (std::uint32_t i = 0; entries && i < entries->Size(); ++i)
+            if (JbEntityPtr found = (list.*member)(entries, i))
+                held.insert(found.get());
+    }
+    return held;
+}
+
+} // namespace
+
+// A missing member is reported by the pass of the list where it belongs, so once per synchronisation; a member
+// that names the list twice is reported once.
+void KvEditorList::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* consistent) {
+    JbEntity& holder = Alive();
+    std::unordered_set<const JbEntity*> held = HeldMembers(*this, holder, &KvEditorList::_GetEntityPtrOfMember);
+    for (auto it = holder.ReferenceBegin(); it != holder.ReferenceEnd(); ++it) {
+        JbEntity* from = it.Entity();
+        if (!Usable(from) || !from->IsKindOf(KvVorl::entity) || held.count(from))
+            continue;
+        KvEntity referrer(JbEntityPtr(from), true);
+        EmbeddEntity how = ReferencedMember;
+        if (!_IsOfRightType(referrer, how))
+            continue;
+        const JbSymbol belongs = from->IsKindOf(KvVorl::online) ? KvVorl::onlineMemberList : KvVorl::memberList;
+        if (belongs != attr)
+            continue;
+        held.insert(from);
+        KvNavigator nav;
+        if (how == EmbeddedMember)
+            nav = KvNavigator(KvBase(referrer.GetEntityPtr(), true));
+        // A member that its navigator cannot reach (it is not listed in what contains it) cannot be held as a
+        // path: it is reported without the claim that it was added.
+        const bool reachable = how == ReferencedMember || nav.GetCurrent().GetEntityPtr().get() == from;
+        const std::string memberName = how == EmbeddedMember ? nav.GetRepName() : referrer.GetRepName();
+        SemError(Msg::MemberNotListed, GetRepName(), memberName, consistent || !reachable ? "" : "-> member added!");
+        if (consistent) {
+            *consistent = false;
+            continue;
+        }
+        if (!reachable)
+            continue;
+        // Appended to a copy of a list seen only through the template, which would be hidden otherwise.
+        OwnCopy(attr);
+        if (how == ReferencedMember || nav.Size() == 1)
+            _AddMember(how, referrer, attr, kvAppend);
+        else
+            _AddMember(nav, attr, kvAppend);
+    }
+}
+
+void KvEditorList::SynchronizeMemberList(bool* consistent) {
+    _UpdateMemberList_RemoveMembersNotPointing2List(KvVorl::memberList, consistent);
+    _UpdateMemberList_RemoveMembersNotPointing2List(KvVorl::onlineMemberList, consistent);
+    _UpdateMemberList_AddMembersPointing2List(KvVorl::memberList, consistent);
+    _UpdateMemberList_AddMembersPointing2List(KvVorl::onlineMemberList, consistent);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The lists as the master
+
+// The members the entries stand for, without making any of them an entity.
+void KvEditorList::SynchronizeMembers() const {
+    KvEditorList self(*this);
+    JbEntity& holder = Alive();
+    const std::unordered_set<const JbEntity*> held = HeldMembers(self, holder, &KvEditorList::_GetEntityPtrOfMember);
+    // The referrers are gathered first: a referrer that names the list twice loses both references, as a walk
+    // that starts again after each removal would find it once more.
+    std::vector<JbEntityPtr> stale;
+    std::unordered_set<const JbEntity*> seen;
+    for (auto it = holder.ReferenceBegin(); it != holder.ReferenceEnd(); ++it) {
+        JbEntity* from = it.Entity();
+        if (!Usable(from) || held.count(from) || !seen.insert(from).second)
+            continue;
+        if (from->IsKindOf(KvVorl::corrGroup) || from->IsKindOf(KvVorl::instrEntity))
+            stale.push_back(JbEntityPtr(from));
+    }
+    for (const JbEntityPtr& member : stale) {
+        bool removed = false;
+        for (;;) {
+            JbConstAttributePtr back = member->ConstAttribute(KvVorl::editorList);
+            const std::uint32_t pos = back ? back->Find(&holder) : JbAttribute::append;
+            if (pos == JbAttribute::append)
+                break;
+            KvRoot(member, true).RemoveValue(KvVorl::editorList, pos);
+            removed = true;
+        }
+        if (removed)
+            member->CommitAttribute(KvVorl::editorList);
+    }
+    self.FollowList(KvVorl::memberList);
+    self.FollowList(KvVorl::onlineMemberList);
+}
+
+// Every entry's member, made an entity where it is not one yet, names the list.
+void KvEditorList::FollowList(JbSymbol attr) const {
+    JbEntity& holder = Alive();
+    JbConstAttributePtr list = holder.ConstAttribute(attr);
+    for (std::uint32_t i = 0; list && i < list->Size(); ++i) {
+        JbEntity* element = list->EntityAt(i);
+        JbEntityPtr member;
+        KvNavigator nav;
+        if (PathNavigator(*element, nav)) {
+            if (!nav.AddToCurrent() || nav.IsVirtual())
+                continue;
+            member = nav.GetCurrent().GetEntityPtr();
+            if (!member->IsKindOf(KvVorl::instrEntity))
+                continue;
+        } else if (attr == KvVorl::memberList && !IsPath(element) && element->IsKindOf(KvVorl::corrGroup)) {
+            member = JbEntityPtr(element);
+        }
+        if (Usable(member.get()) && !Names(*member, holder))
+            Record(member, holder);
+        list = holder.ConstAttribute(attr);
+    }
+}
+
+void KvEditorList::SynchronizeRixEditorList() const {
+    JbEntity& holder = Alive();
+    JbConstAttributePtr own = holder.ConstAttribute(KvVorl::editorList);
+    JbEntity* registry = own ? own->EntityAt(0) : nullptr;
+    std::vector<JbEntityPtr> others;
+    std::unordered_set<const JbEntity*> seen;
+    for (auto it = holder.ReferenceBegin(); it != holder.ReferenceEnd(); ++it) {
+        JbEntity* from = it.Entity();
+        if (Usable(from) && from != registry && from->IsKindOf(KvVorl::rixEditorList) && seen.insert(from).second)
+            others.push_back(JbEntityPtr(from));
+    }
+    const JbEntityKey key = holder.Key();
+    for (const JbEntityPtr& other : others) {
+        bool removed = false;
+        for (;;) {
+            JbConstAttributePtr lists = other->ConstAttribute(KvVorl::memberList);
+            JbEntity* listed = lists ? lists->Entity(key) : nullptr;
+            if (!listed)
+                break;
+            KvRoot(other, true).RemoveValue(KvVorl::memberList, lists->Find(listed));
+            removed = true;
+        }
+        if (removed)
+            other->CommitAttribute(KvVorl::memberList);
+    }
+    if (!Usable(registry) || !registry->IsKindOf(KvVorl::rixEditorList))
+        return;
+    JbConstAttributePtr lists = registry->ConstAttribute(KvVorl::memberList);
+    if (!lists || !lists->Entity(key))
+        KvRoot(JbEntityPtr(registry), true).AddEntity(KvVorl::memberList, JbEntityPtr(&holder));
+}
