@@ -277,9 +277,46 @@ public:
     using KvKind::KvKind;
 };
 
+// Key-value entries and XML elements
+// Their values are embedded multi-language texts or smart-variable values. The library stores them for outside
+// tools; their only semantics is the check of the smart-variable values they hold. Their checks read every list as
+// the entity sees it and create no attribute.
+
+/// The values of a key-value entry or of an XML element.
+class KvMlStringAndValSmartVariableValueArray : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// Whether the value at `pos`, which must exist, is of `kind` or a kind derived from it.
+    bool IsValueOfType(JbSymbol kind, std::uint32_t pos) const { return Element(pos).IsKindOf(kind); }
+    /// The language-0 text of the value at `pos`; false beyond the end, for a removed value, or without text.
+    bool GetString(std::string& text, std::uint32_t pos) const;
+    /// Writes the language-0 text of the multi-language text at `pos`; any other value there is replaced by a
+    /// new text, and at or beyond the end one is appended.
+    void SetString(const std::string& text, std::uint32_t pos);
+    /// False (and `value` unchanged) unless the value at `pos` is exactly a smart-variable value.
+    bool GetValSmartVariable(KvValSmartVariable& value, std::uint32_t pos) const;
+    /// A new, empty smart-variable value in place of the value at `pos` (at or beyond the end: appended).
+    KvValSmartVariable SetValSmartVariable(std::uint32_t pos);
+
+private:
+    JbEntityPtr At(std::uint32_t pos) const { return pos < Size() ? ElementAt(pos) : JbEntityPtr(); }
+};
+
+/// A key with values.
 class KvKeyValueVal : public KvKind<KvEntity, KvVorl::keyValueVal> {
 public:
     using KvKind::KvKind;
+
+    bool GetKey(std::string& key) const { return GetString(KvVorl::key, key); }
+    void SetKey(const std::string& key) { SetString(KvVorl::key, key); }
+    bool GetSemKey(std::string& key, KvIMode* mode = nullptr) const;
+    /// False (and `values` unchanged) when the entry has no value.
+    bool GetValue(KvMlStringAndValSmartVariableValueArray& values) const;
+    KvMlStringAndValSmartVariableValueArray GetValue();
+
+    /// The generic check, then, when it passes, every smart-variable value.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvCalibrationSystemConstant : public KvKind<KvKeyValueVal, KvVorl::calibrationSystemConstant> {
@@ -287,16 +324,33 @@ public:
     using KvKind::KvKind;
 };
 
+/// An attribute of an XML element.
 class KvXmlAttribute : public KvKind<KvKeyValueVal, KvVorl::xmlAttribute> {
 public:
     using KvKind::KvKind;
 };
 
+/// One element of an XML tree: a name, values, attributes and sub-elements.
 class KvXmlElement : public KvKind<KvEntity, KvVorl::xmlElement> {
 public:
     using KvKind::KvKind;
+
+    bool GetName(std::string& name) const { return GetString(KvVorl::name, name); }
+    void SetName(const std::string& name) { SetString(KvVorl::name, name); }
+    /// False (and `values` unchanged) when the element has no value.
+    bool GetValue(KvMlStringAndValSmartVariableValueArray& values) const;
+    KvMlStringAndValSmartVariableValueArray GetValue();
+    bool GetAttributes(KvAttributeArrayEmbedded<KvXmlAttribute>& attributes) const;
+    KvAttributeArrayEmbedded<KvXmlAttribute> GetAttributes();
+    bool GetSubElements(KvAttributeArrayEmbedded<KvXmlElement>& elements) const;
+    KvAttributeArrayEmbedded<KvXmlElement> GetSubElements();
+
+    /// The generic check; when it passes, the smart-variable values, the attributes and the sub-elements of the
+    /// whole tree, each checked even after another failed, and all under the same name.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
+/// An ODX flash description: the top-level root element of an XML tree.
 class KvOdxFlash : public KvKind<KvXmlElement, KvVorl::odxFlash> {
 public:
     using KvKind::KvKind;

@@ -2,6 +2,7 @@
 // level, and the checks of templates, blocks and AML enumerations that the project check calls by kind.
 
 #include "vorl/ifdata.h"
+#include "kvcheck/smartvalues.h"
 #include "vorl/check.h"
 #include "vorl/messages.h"
 
@@ -75,12 +76,18 @@ KvRoot SmartVariableOf(const KvValSmartVariable& value) {
     return variable;
 }
 
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Smart-variable values
+
 // A smart-variable value holds what its kind requires, and the smart variable it names exists: one that is gone
 // is a finding, not a reason to stop the check.
-bool SmartValuePasses(const KvValSmartVariable& value, KvINames& names, const std::string& name) {
+bool kvvorl::SmartValuePasses(const KvValSmartVariable& value, std::int32_t level, KvINames& names,
+                              const std::string& name) {
     if (!value.CheckSchemaConsistency(names, name, true))
         return false;
-    if (SmartVariableOf(value).IsValid())
+    if (!(level & kvCheckBasic) || SmartVariableOf(value).IsValid())
         return true;
     names.Add(KvVorl::smartVariable);
     const JbEntityPtr named = value.GetEntity(KvVorl::smartVariable, 0);
@@ -89,8 +96,6 @@ bool SmartValuePasses(const KvValSmartVariable& value, KvINames& names, const st
                    std::string("is either missing or undefined"));
     return false;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Checks by kind
@@ -222,7 +227,7 @@ bool KvIfDataBlock::_CheckIfDataElement(const KvIfDataElementType& type, const I
                     return false;
                 }
                 const KvValSmartVariable value(values.GetConstAttributePtr()->GetEntity(0), true);
-                passed = SmartValuePasses(value, names, GetRepInstanceName(true)) && passed;
+                passed = kvvorl::SmartValuePasses(value, level, names, GetRepInstanceName(true)) && passed;
                 const KvRoot used = SmartVariableOf(value);
                 if (!used.IsValid())
                     continue;
