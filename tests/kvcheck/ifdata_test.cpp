@@ -292,3 +292,43 @@ TEST_F(IfDataCheck, TheCheckWritesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+void AddTwoInternalComments(KvRoot entity) {
+    for (const char* text : {"one", "two"}) {
+        KvCommentVal comment = KvVorl::GetComments(entity).Add();
+        comment.SetKind(KvVorl::internal);
+        comment.SetValue(text);
+    }
+}
+
+TEST_F(IfDataCheck, AnEnumerationChecksEveryMemberUnlessItselfFails) {
+    KvINames names;
+    KvICheckOptions options(false);
+    EXPECT_TRUE(eventKinds.CheckVirtual(kvCheckBasic, names, options, "")) << recorder.All();
+
+    KvAttributeArrayEmbedded<KvIfDataElementAmlDataTypeEnumMember> members = eventKinds.GetMembers();
+    AddTwoInternalComments(members.Get(0));
+    AddTwoInternalComments(members.Get(1));
+    recorder.answer = jbError;
+    recorder.Clear();
+    EXPECT_FALSE(eventKinds.CheckVirtual(kvCheckBasic, names, options, ""));
+    EXPECT_EQ(recorder.Ids(), (Ids{1012, 1012})) << "the second member is checked after the first failed";
+
+    AddTwoInternalComments(eventKinds);
+    recorder.Clear();
+    EXPECT_FALSE(eventKinds.CheckVirtual(kvCheckBasic, names, options, ""));
+    EXPECT_EQ(recorder.Ids(), Ids{1012}) << "a failed generic check hides the members";
+}
+
+TEST_F(IfDataCheck, AFailedGenericCheckHidesTheData) {
+    AddTwoInternalComments(proxy);
+    channel1.SetInstanceCount(-1);
+    recorder.answer = jbError;
+    const Outcome out = CheckProxy();
+    EXPECT_FALSE(out.passed);
+    EXPECT_EQ(out.ids, Ids{1012});
+}
+
+} // namespace
