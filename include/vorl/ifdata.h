@@ -19,8 +19,8 @@ class KvValSmartVariable;
 // entity kind name or `global`), each holding a tree of element types. The data are trees of element instances that
 // follow those types, held by a block or by a proxy in the `ifData` list of the entity they describe. The list
 // getters with an output argument answer false, and leave it as it was, when the entity sees no value in the list;
-// those without create the own attribute when it is missing. Every check here reports at the block that it runs
-// on and passes its level and options on unchanged.
+// those without create the own attribute when it is missing. The findings about data are located at the block
+// whose element types they follow, also where a proxy holds the data; the checks repair nothing.
 
 /// The grammar of one calibration or measurement system.
 class KvIfDataTemplate : public KvKind<KvEntity, KvVorl::ifDataTemplate> {
