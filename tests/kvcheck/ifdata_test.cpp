@@ -37,6 +37,13 @@ const Fault faults[] = {
      [](IfDataCheck& t) { t.channel1.SetInstanceCount(3); },
      {2311, 2303},
      false},
+    {"a run of two on a type without bound, each instance checked",
+     [](IfDataCheck& t) {
+         t.eventData.SetInstanceCount(2);
+         t.proxy.GetElementInstances().Add(3);
+     },
+     {2311, 2303},
+     false},
     {"a negative run", [](IfDataCheck& t) { t.channel1.SetInstanceCount(-1); }, {2301}, false},
     {"a run whose end overflows", [](IfDataCheck& t) { t.channel1.SetInstanceCount(INT_MAX); }, {2301}, false},
     {"a missing last instance", [](IfDataCheck& t) { t.proxy.GetElementInstances().Remove(4); }, {2300}, false},
@@ -230,6 +237,10 @@ TEST_F(IfDataCheck, TheFirstDefinedBlockOfTheScopeServes) {
     later.SetKind(KvVorl::parameter, 0);
     later.GetElementTypes().Add().SetName("NEVER");
     templ.AddBlock(later);
+    EXPECT_EQ(CheckProxy().ids, Ids{}) << recorder.All();
+
+    // Nor is a reference to anything but a block.
+    templ.AddEntity(KvVorl::blocks, ubyte.GetEntityPtr(), 0);
     EXPECT_EQ(CheckProxy().ids, Ids{}) << recorder.All();
 
     // The scope may stand at any position of the block's kinds.
