@@ -76,6 +76,68 @@ KvRoot SmartVariableOf(const KvValSmartVariable& value) {
     return variable;
 }
 
+// The two forms of an instance with values. Each answers false where the element check stops at once, and ANDs
+// the answers of the findings after which it goes on into `passed`.
+
+// One smart-variable value, which should be the one the type expects, or one of the basic kind.
+bool SmartValueFits(const KvIfDataBlock& block, const KvIfDataElementType& type,
+                    const KvIfDataElementInstance& instance, const KvIfDataElementInstanceValueArray& values,
+                    std::int32_t level, KvINames& names, bool& passed) {
+    if (values.Size() != 1) {
+        block.SemError(Msg::IfDataSmartVariableCount, block.GetRepName(), Label(instance, type));
+        return false;
+    }
+    const KvValSmartVariable value(values.GetConstAttributePtr()->GetEntity(0), true);
+    passed = kvvorl::SmartValuePasses(value, level, names, block.GetRepInstanceName(true)) && passed;
+    // A value that names no smart variable has been reported: there is nothing to compare.
+    const KvRoot used = SmartVariableOf(value);
+    if (!used.IsValid())
+        return true;
+    KvSmartVariable applicable;
+    const bool expected = type.GetApplicableSmartVariable(applicable);
+    if (expected ? applicable == used : used.GetEnum(KvVorl::kind) == KvVorl::basic)
+        return true;
+    const std::string why = expected ? "differs from applicable smartVariable" : "not applicable";
+    passed =
+        block.SemWarning(Msg::IfDataSmartVariableRisky, block.GetRepName(), used.InstanceName().Str(), why) && passed;
+    return true;
+}
+
+// Texts and special values of a leaf, as many as its AML data type allows; of the special values only `nothing`.
+bool TextValuesFit(const KvIfDataBlock& block, const KvIfDataElementType& type, const FormatOf& format,
+                   const KvIfDataElementInstance& instance, const KvIfDataElementInstanceValueArray& values,
+                   bool& passed) {
+    if (IsStructure(type)) {
+        block.SemError(Msg::IfDataValueWithSubElements, block.GetRepName(), instance.GetRepName(), Label(type, type));
+        return false;
+    }
+    if (format.supported)
+        passed = block.SemError(Msg::IfDataFormatSuperfluous, block.GetRepName(), Label(type, type)) && passed;
+    KvIfDataElementAmlDataType aml;
+    if (!type.GetAmlDataType(aml)) {
+        block.SemError(Msg::IfDataAmlTypeMissing, block.GetRepName(), Label(type, type));
+        return false;
+    }
+    if (values.Size() > 1)
+        if (const auto bound = BoundOf(aml, KvVorl::maxOccursOfValue); bound && values.Size() > *bound)
+            passed = block.SemError(Msg::IfDataMaxOccurs, block.GetRepName(), Label(instance, type),
+                                    static_cast<std::int32_t>(*bound)) &&
+                     passed;
+    for (std::uint32_t v = 0; v < values.Size(); ++v) {
+        if (values.IsValueOfType(KvVorl::string, v) ||
+            !values.IsValueOfType(KvVorl::ifDataElementInstanceValueSpecial, v))
+            continue;
+        JbSymbol special;
+        if (values.GetInstanceValueSpecial(special, v) && special == KvVorl::nothing)
+            continue;
+        const std::string shown =
+            "ifDataElementInstanceValueSpecial " + values.GetConstAttributePtr()->GetEntity(v)->Name().Str();
+        block.SemError(Msg::IfDataValueNotSupported, block.GetRepName(), shown, Label(instance, type));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -221,58 +283,11 @@ bool KvIfDataBlock::_CheckIfDataElement(const KvIfDataElementType& type, const I
                 SemError(Msg::IfDataValueWithSubElements, GetRepName(), instance.GetRepName(), Label(instance, type));
                 return false;
             }
-            if (values.IsValueOfType(KvVorl::valSmartVariable, 0)) {
-                if (values.Size() != 1) {
-                    SemError(Msg::IfDataSmartVariableCount, GetRepName(), Label(instance, type));
-                    return false;
-                }
-                const KvValSmartVariable value(values.GetConstAttributePtr()->GetEntity(0), true);
-                passed = kvvorl::SmartValuePasses(value, level, names, GetRepInstanceName(true)) && passed;
-                const KvRoot used = SmartVariableOf(value);
-                if (!used.IsValid())
-                    continue;
-                KvSmartVariable applicable;
-                if (type.GetApplicableSmartVariable(applicable)) {
-                    if (applicable != used)
-                        passed = SemWarning(Msg::IfDataSmartVariableRisky, GetRepName(), used.InstanceName().Str(),
-                                            std::string("differs from applicable smartVariable")) &&
-                                 passed;
-                } else if (used.GetEnum(KvVorl::kind) != KvVorl::basic) {
-                    passed = SemWarning(Msg::IfDataSmartVariableRisky, GetRepName(), used.InstanceName().Str(),
-                                        std::string("not applicable")) &&
-                             passed;
-                }
-                continue;
-            }
-            if (structure) {
-                SemError(Msg::IfDataValueWithSubElements, GetRepName(), instance.GetRepName(), Label(type, type));
+            const bool goesOn = values.IsValueOfType(KvVorl::valSmartVariable, 0)
+                                    ? SmartValueFits(*this, type, instance, values, level, names, passed)
+                                    : TextValuesFit(*this, type, format, instance, values, passed);
+            if (!goesOn)
                 return false;
-            }
-            if (format.supported)
-                passed = SemError(Msg::IfDataFormatSuperfluous, GetRepName(), Label(type, type)) && passed;
-            KvIfDataElementAmlDataType aml;
-            if (!type.GetAmlDataType(aml)) {
-                SemError(Msg::IfDataAmlTypeMissing, GetRepName(), Label(type, type));
-                return false;
-            }
-            if (values.Size() > 1)
-                if (const auto bound = BoundOf(aml, KvVorl::maxOccursOfValue); bound && values.Size() > *bound)
-                    passed = SemError(Msg::IfDataMaxOccurs, GetRepName(), Label(instance, type),
-                                      static_cast<std::int32_t>(*bound)) &&
-                             passed;
-            for (std::uint32_t v = 0; v < values.Size(); ++v) {
-                if (values.IsValueOfType(KvVorl::string, v) ||
-                    !values.IsValueOfType(KvVorl::ifDataElementInstanceValueSpecial, v))
-                    continue;
-                JbSymbol special;
-                const bool exact = values.GetInstanceValueSpecial(special, v);
-                if (!exact || special != KvVorl::nothing) {
-                    const std::string shown = "ifDataElementInstanceValueSpecial " +
-                                              values.GetConstAttributePtr()->GetEntity(v)->Name().Str();
-                    SemError(Msg::IfDataValueNotSupported, GetRepName(), shown, Label(instance, type));
-                    return false;
-                }
-            }
             continue;
         }
         if (!structure) {
