@@ -3,44 +3,268 @@
 
 #include "vorl/cdesc.h"
 
+class KvIfDataBlock;
+class KvIfDataElementType;
+class KvIfDataElementAmlDataType;
+class KvIfDataElementAmlDataTypeEnum;
+class KvIfDataElementAmlDataTypeEnumMember;
+class KvIfDataElementInstance;
+class KvIfDataElementInstanceValueArray;
+class KvIfDataProxy;
+class KvSmartVariable;
+class KvValSmartVariable;
+
+// Interface-data templates, blocks, element types and instances
+// A template is the grammar of one calibration or measurement system: blocks, each serving one or more scopes (an
+// entity kind name or `global`), each holding a tree of element types. The data are trees of element instances that
+// follow those types, held by a block or by a proxy in the `ifData` list of the entity they describe. The list
+// getters with an output argument answer false, and leave it as it was, when the entity sees no value in the list;
+// those without create the own attribute when it is missing. The findings about data are located at the block
+// whose element types they follow, also where a proxy holds the data; the checks repair nothing.
+
+/// The grammar of one calibration or measurement system.
 class KvIfDataTemplate : public KvKind<KvEntity, KvVorl::ifDataTemplate> {
 public:
     using KvKind::KvKind;
+    /// The same entity, checked to be a template.
+    explicit KvIfDataTemplate(const KvRoot& entity) : KvKind(entity.GetEntityPtr()) {}
+
+    /// Stored for the systems that read the project.
+    bool GetProtocolVersion(std::string& version) const { return GetString(KvVorl::protocolVersion, version); }
+    void SetProtocolVersion(const std::string& version) { SetString(KvVorl::protocolVersion, version); }
+    bool GetSemProtocolVersion(std::string& version, KvIMode* mode = nullptr) const;
+    /// The device that the template describes; templates of one device may stand in for each other.
+    bool GetDeviceIdent(std::string& ident) const { return GetString(KvVorl::deviceIdent, ident); }
+    void SetDeviceIdent(const std::string& ident) { SetString(KvVorl::deviceIdent, ident); }
+    bool GetSemDeviceIdent(std::string& ident, KvIMode* mode = nullptr) const;
+
+    std::uint32_t GetBlockSize() const { return GetSize(KvVorl::blocks); }
+    /// The block referred to at `pos`, whatever its state; empty beyond the end. Raises JbSchemaException when
+    /// the reference names an entity that is no block.
+    KvIfDataBlock GetBlock(std::uint32_t pos) const;
+    /// Replaces the reference at `pos` (at or beyond the end: appends).
+    void SetBlock(const KvIfDataBlock& block, std::uint32_t pos);
+    /// Inserts a reference before `pos` (kvAppend appends).
+    void AddBlock(const KvIfDataBlock& block, std::uint32_t pos = kvAppend);
+
+    /// Another template of the project that can serve in place of this one: the same device identification,
+    /// and for every block of this one a block of the same first scope whose element types compare equal. False
+    /// (and `other` unchanged) when there is none. Reads only, and reports nothing.
+    bool GetSemanticTemplate(KvIfDataTemplate& other) const;
+
+    /// The generic check.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+
+private:
+    /// Whether `own` equals its counterpart in `theirs`: the element at `pos`, or, where the names differ, the
+    /// first one of the same name.
+    bool _CompareIfDataElements(const KvIfDataElementType& own,
+                                const KvAttributeArrayEmbedded<KvIfDataElementType>& theirs, std::int32_t pos) const;
 };
 
+/// One block of a template: the scopes it serves and its element types.
 class KvIfDataBlock : public KvKind<KvEntity, KvVorl::ifDataBlock> {
 public:
     using KvKind::KvKind;
+
+    /// The scopes, enumerators of `ifDataBlockKind`: entity kind names, or `global`.
+    std::uint32_t GetKindSize() const { return GetSize(KvVorl::kind); }
+    /// The scope at `pos`; the null symbol when there is none.
+    JbSymbol GetKind(std::uint32_t pos) const { return GetEnum(KvVorl::kind, pos); }
+    /// Raises JbTofaException (76/1011) when `scope` is no enumerator of `ifDataBlockKind`.
+    void SetKind(JbSymbol scope, std::uint32_t pos) { SetEnum(KvVorl::kind, KvVorl::ifDataBlockKind, scope, pos); }
+    /// Whether any position of the scopes holds `scope`.
+    bool HasKind(JbSymbol scope) const;
+
+    /// Stored for the systems that read the project.
+    bool GetUnknownMappingRule(bool& on) const { return GetBoolean(KvVorl::unknownMappingRule, on); }
+    void SetUnknownMappingRule(bool on) { SetBoolean(KvVorl::unknownMappingRule, on); }
+
+    bool GetElementTypes(KvAttributeArrayEmbedded<KvIfDataElementType>& types) const;
+    KvAttributeArrayEmbedded<KvIfDataElementType> GetElementTypes();
+    /// The block's own data, checked with the block.
+    bool GetElementInstances(KvAttributeArrayEmbedded<KvIfDataElementInstance>& instances) const;
+    KvAttributeArrayEmbedded<KvIfDataElementInstance> GetElementInstances();
+
+    /// Makes the block's instances a deep copy of the proxy's. False, with nothing changed, for an empty or removed
+    /// proxy or one without instances; otherwise the database's answer.
+    bool CopyElementInstancesFromProxy(const KvIfDataProxy& proxy);
+
+    /// The generic check; when it passes, the block's own instances against its element types.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+
+private:
+    friend class KvIfDataProxy;
+    using Instances = KvAttributeArrayEmbedded<KvIfDataElementInstance>;
+    /// Checks `instances` (a list without attribute: none) against the element types; `name` is not read.
+    bool _Check(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name,
+                const Instances& instances);
+    /// Checks the run of instances at `cursor` against `type`, and moves the cursor past it.
+    bool _CheckIfDataElement(const KvIfDataElementType& type, const Instances& instances, std::int32_t& cursor,
+                             std::int32_t level, KvINames& names, const KvICheckOptions& options);
+    /// Checks an element type and the types below it, for an element that is absent.
+    bool _CheckIfDataElement_TypeOnly(const KvIfDataElementType& type);
 };
 
+/// One element type: a structure (with sub-element types and a format) or a leaf (with an AML data type).
 class KvIfDataElementType : public KvKind<KvEntity, KvVorl::ifDataElementType> {
 public:
     using KvKind::KvKind;
+
+    bool GetName(std::string& name) const { return GetString(KvVorl::name, name); }
+    void SetName(const std::string& name) { SetString(KvVorl::name, name); }
+    bool GetSemName(std::string& name, KvIMode* mode = nullptr) const;
+
+    /// An enumerator of `ifDataElementFormat`: blocked or unblocked struct, tagged struct or tagged union.
+    bool GetFormat(JbSymbol& format) const { return GetEnum(KvVorl::format, format); }
+    void SetFormat(JbSymbol format) { SetEnum(KvVorl::format, KvVorl::ifDataElementFormat, format); }
+
+    // How many consecutive instances the type may have: an embedded `integer`, or an enumerator of
+    // `ifDataElementOccurs` for no bound; absent means 1.
+    bool HasMaxOccursOfElement() const { return HasAttribute(KvVorl::maxOccursOfElement); }
+    /// Whether the bound is an existing entity of `kind` or a kind derived from it (`integer` for a number).
+    bool IsMaxOccursOfElementOfType(JbSymbol kind) const;
+    /// False when there is no bound or it holds no number.
+    bool GetMaxOccursOfElement(std::int32_t& bound) const;
+    /// The enumerator's name; false when there is no bound or it is a number.
+    bool GetMaxOccursOfElement(JbSymbol& bound) const;
+    void SetMaxOccursOfElement(std::int32_t bound);
+    /// Raises JbTofaException (76/1011) when `bound` is no enumerator of `ifDataElementOccurs`.
+    void SetMaxOccursOfElement(JbSymbol bound);
+
+    bool GetAmlDataType(KvIfDataElementAmlDataType& type) const;
+    /// A new, empty AML data type in place of the one there was.
+    KvIfDataElementAmlDataType SetAmlDataType();
+
+    /// The smart variable that values of this type are expected to use, whatever the referenced entity's kind.
+    bool GetApplicableSmartVariable(KvSmartVariable& variable) const;
+    void SetApplicableSmartVariable(const KvSmartVariable& variable);
+
+    bool GetSubElements(KvAttributeArrayEmbedded<KvIfDataElementType>& types) const;
+    KvAttributeArrayEmbedded<KvIfDataElementType> GetSubElements();
 };
 
+/// The data type of a leaf: a number type, an AML enumeration type or a special type, and the bound of the
+/// values of one instance.
 class KvIfDataElementAmlDataType : public KvKind<KvEntity, KvVorl::ifDataElementAmlDataType> {
 public:
     using KvKind::KvKind;
+
+    /// Whether the data type is an existing entity of `kind` or a kind derived from it; this tells a number
+    /// type from an enumeration type or a special type.
+    bool IsDataTypeOfType(JbSymbol kind) const;
+    /// The referenced entity, whatever its kind: ask IsDataTypeOfType first.
+    bool GetNumberType(KvNumberType& type) const;
+    void SetNumberType(const KvNumberType& type);
+    bool GetAmlDataTypeEnum(KvIfDataElementAmlDataTypeEnum& type) const;
+    void SetAmlDataTypeEnum(const KvIfDataElementAmlDataTypeEnum& type);
+    /// The special type's enumerator name, of `ifDataElementAmlDataTypeSpecial`.
+    bool GetAmlDataTypeSpecial(JbSymbol& type) const { return GetEnum(KvVorl::dataType, type); }
+    /// Raises JbTofaException (76/1011) when `type` is no enumerator of `ifDataElementAmlDataTypeSpecial`.
+    void SetAmlDataTypeSpecial(JbSymbol type) {
+        SetEnum(KvVorl::dataType, KvVorl::ifDataElementAmlDataTypeSpecial, type);
+    }
+
+    // How many values one instance may have, in the form of maxOccursOfElement.
+    bool HasMaxOccursOfValue() const { return HasAttribute(KvVorl::maxOccursOfValue); }
+    bool IsMaxOccursOfValueOfType(JbSymbol kind) const;
+    bool GetMaxOccursOfValue(std::int32_t& bound) const;
+    bool GetMaxOccursOfValue(JbSymbol& bound) const;
+    void SetMaxOccursOfValue(std::int32_t bound);
+    void SetMaxOccursOfValue(JbSymbol bound);
 };
 
+/// An enumeration of the interface data: texts with their numbers.
 class KvIfDataElementAmlDataTypeEnum : public KvKind<KvEntity, KvVorl::ifDataElementAmlDataTypeEnum> {
 public:
     using KvKind::KvKind;
+
+    bool GetMembers(KvAttributeArrayEmbedded<KvIfDataElementAmlDataTypeEnumMember>& members) const;
+    KvAttributeArrayEmbedded<KvIfDataElementAmlDataTypeEnumMember> GetMembers();
+
+    /// The generic check, then, when it passes, every member's.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvIfDataElementAmlDataTypeEnumMember : public KvKind<KvEntity, KvVorl::ifDataElementAmlDataTypeEnumMember> {
 public:
     using KvKind::KvKind;
+
+    bool GetEnumerator(std::string& text) const { return GetString(KvVorl::enumerator, text); }
+    void SetEnumerator(const std::string& text) { SetString(KvVorl::enumerator, text); }
+    bool GetSemEnumerator(std::string& text, KvIMode* mode = nullptr) const;
+    bool GetValue(std::int32_t& value) const { return KvRoot::GetInteger(KvVorl::value, value); }
+    void SetValue(std::int32_t value) { SetInteger(KvVorl::value, value); }
+    bool GetSemValue(std::int32_t& value, KvIMode* mode = nullptr) const;
+
+    /// The generic check.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
+/// One element instance: values for a leaf, sub-element instances for a structure.
 class KvIfDataElementInstance : public KvKind<KvEntity, KvVorl::ifDataElementInstance> {
 public:
     using KvKind::KvKind;
+
+    /// On the first instance of a run: how many consecutive instances, this one included, belong to the same
+    /// element type; absent means 1, and 0 marks an element that is not present.
+    bool GetInstanceCount(std::int32_t& count) const { return GetInteger(KvVorl::instanceCount, count); }
+    void SetInstanceCount(std::int32_t count) { SetInteger(KvVorl::instanceCount, count); }
+
+    /// False (and `values` unchanged) when the instance has no value.
+    bool GetValue(KvIfDataElementInstanceValueArray& values) const;
+    KvIfDataElementInstanceValueArray GetValue();
+
+    bool GetSubElements(KvAttributeArrayEmbedded<KvIfDataElementInstance>& instances) const;
+    KvAttributeArrayEmbedded<KvIfDataElementInstance> GetSubElements();
 };
 
+/// The values of one element instance: each an embedded `string`, an embedded smart-variable value, or an
+/// enumerator of `ifDataElementInstanceValueSpecial`.
+class KvIfDataElementInstanceValueArray : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// Whether the value at `pos`, which must exist, is of `kind` or a kind derived from it.
+    bool IsValueOfType(JbSymbol kind, std::uint32_t pos) const { return Element(pos).IsKindOf(kind); }
+    /// The `value` text of the element at `pos`, whatever its kind; false beyond the end, for a removed
+    /// element, or when it holds no text.
+    bool GetString(std::string& text, std::uint32_t pos) const;
+    /// Writes the text of the `string` at `pos`; any other value there is replaced by a new text, and at or beyond
+    /// the end one is appended.
+    void SetString(const std::string& text, std::uint32_t pos);
+    /// False unless the value at `pos` is exactly a smart-variable value.
+    bool GetValSmartVariable(KvValSmartVariable& value, std::uint32_t pos) const;
+    /// A new, empty smart-variable value in place of the value at `pos` (at or beyond the end: appended).
+    KvValSmartVariable SetValSmartVariable(std::uint32_t pos);
+    /// The special value's name; false unless the value at `pos` is one.
+    bool GetInstanceValueSpecial(JbSymbol& value, std::uint32_t pos) const;
+    /// Refers to the special value in place of the value at `pos` (at or beyond the end: appended). Raises
+    /// JbTofaException (76/1011), with nothing changed, when `value` is none.
+    void SetInstanceValueSpecial(JbSymbol value, std::uint32_t pos);
+
+private:
+    JbEntityPtr At(std::uint32_t pos) const { return pos < Size() ? ElementAt(pos) : JbEntityPtr(); }
+};
+
+/// The interface data of one entity for one template, embedded in that entity's `ifData` list.
 class KvIfDataProxy : public KvKind<KvEntity, KvVorl::ifDataProxy> {
 public:
     using KvKind::KvKind;
+
+    /// The interface-data template; false (and `templ` unchanged) when there is none, it is removed or a
+    /// placeholder, or it is no template. Hides the database template of KvRoot.
+    bool GetTemplate(KvIfDataTemplate& templ) const;
+    void SetTemplate(const KvIfDataTemplate& templ) { SetEntity(KvVorl::kv_template, templ.GetEntityPtr()); }
+
+    bool GetElementInstances(KvAttributeArrayEmbedded<KvIfDataElementInstance>& instances) const;
+    KvAttributeArrayEmbedded<KvIfDataElementInstance> GetElementInstances();
+
+    /// Checks the proxy against the first defined block of its template that serves `scope` (the owner's kind
+    /// name, or `global` for the project info): the generic check, then the instances; 2308 when no block serves.
+    /// For proxies whose template resolves; the owner reports a template named twice.
+    bool _Check(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name,
+                JbSymbol scope);
 };
 
 class KvSmartVariable : public KvKind<KvEntity, KvVorl::smartVariable> {
@@ -53,9 +277,46 @@ public:
     using KvKind::KvKind;
 };
 
+// Key-value entries and XML elements
+// Their values are embedded multi-language texts or smart-variable values. The library stores them for outside
+// tools; their only semantics is the check of the smart-variable values they hold. Their checks read every list as
+// the entity sees it and create no attribute.
+
+/// The values of a key-value entry or of an XML element.
+class KvMlStringAndValSmartVariableValueArray : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// Whether the value at `pos`, which must exist, is of `kind` or a kind derived from it.
+    bool IsValueOfType(JbSymbol kind, std::uint32_t pos) const { return Element(pos).IsKindOf(kind); }
+    /// The language-0 text of the value at `pos`; false beyond the end, for a removed value, or without text.
+    bool GetString(std::string& text, std::uint32_t pos) const;
+    /// Writes the language-0 text of the multi-language text at `pos`; any other value there is replaced by a
+    /// new text, and at or beyond the end one is appended.
+    void SetString(const std::string& text, std::uint32_t pos);
+    /// False (and `value` unchanged) unless the value at `pos` is exactly a smart-variable value.
+    bool GetValSmartVariable(KvValSmartVariable& value, std::uint32_t pos) const;
+    /// A new, empty smart-variable value in place of the value at `pos` (at or beyond the end: appended).
+    KvValSmartVariable SetValSmartVariable(std::uint32_t pos);
+
+private:
+    JbEntityPtr At(std::uint32_t pos) const { return pos < Size() ? ElementAt(pos) : JbEntityPtr(); }
+};
+
+/// A key with values.
 class KvKeyValueVal : public KvKind<KvEntity, KvVorl::keyValueVal> {
 public:
     using KvKind::KvKind;
+
+    bool GetKey(std::string& key) const { return GetString(KvVorl::key, key); }
+    void SetKey(const std::string& key) { SetString(KvVorl::key, key); }
+    bool GetSemKey(std::string& key, KvIMode* mode = nullptr) const;
+    /// False (and `values` unchanged) when the entry has no value.
+    bool GetValue(KvMlStringAndValSmartVariableValueArray& values) const;
+    KvMlStringAndValSmartVariableValueArray GetValue();
+
+    /// The generic check, then, when it passes, every smart-variable value.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvCalibrationSystemConstant : public KvKind<KvKeyValueVal, KvVorl::calibrationSystemConstant> {
@@ -63,16 +324,33 @@ public:
     using KvKind::KvKind;
 };
 
+/// An attribute of an XML element.
 class KvXmlAttribute : public KvKind<KvKeyValueVal, KvVorl::xmlAttribute> {
 public:
     using KvKind::KvKind;
 };
 
+/// One element of an XML tree: a name, values, attributes and sub-elements.
 class KvXmlElement : public KvKind<KvEntity, KvVorl::xmlElement> {
 public:
     using KvKind::KvKind;
+
+    bool GetName(std::string& name) const { return GetString(KvVorl::name, name); }
+    void SetName(const std::string& name) { SetString(KvVorl::name, name); }
+    /// False (and `values` unchanged) when the element has no value.
+    bool GetValue(KvMlStringAndValSmartVariableValueArray& values) const;
+    KvMlStringAndValSmartVariableValueArray GetValue();
+    bool GetAttributes(KvAttributeArrayEmbedded<KvXmlAttribute>& attributes) const;
+    KvAttributeArrayEmbedded<KvXmlAttribute> GetAttributes();
+    bool GetSubElements(KvAttributeArrayEmbedded<KvXmlElement>& elements) const;
+    KvAttributeArrayEmbedded<KvXmlElement> GetSubElements();
+
+    /// The generic check; when it passes, the smart-variable values, the attributes and the sub-elements of the
+    /// whole tree, each checked even after another failed, and all under the same name.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
+/// An ODX flash description: the top-level root element of an XML tree.
 class KvOdxFlash : public KvKind<KvXmlElement, KvVorl::odxFlash> {
 public:
     using KvKind::KvKind;

@@ -361,7 +361,10 @@ TEST_F(Check, TheProjectInfoNamesOnlyTextsAndEachTemplateOnce) {
     ASSERT_TRUE(manager.GetProjectInfo(info));
     EXPECT_TRUE(Run(info).passed) << recorder.All();
 
-    KvEntity templ = Make<KvEntity>(KvVorl::ifDataTemplate, "T");
+    KvIfDataTemplate templ = Make<KvIfDataTemplate>(KvVorl::ifDataTemplate, "T");
+    KvIfDataBlock block = Make<KvIfDataBlock>(KvVorl::ifDataBlock, "Global");
+    block.SetKind(KvVorl::global, 0);
+    templ.AddBlock(block);
     for (int i = 0; i < 3; ++i)
         info.GetIfData().Add().SetEntity(KvVorl::kv_template, templ.GetEntityPtr());
     Outcome out = Run(info);

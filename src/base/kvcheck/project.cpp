@@ -4,6 +4,7 @@
 #include "vorl/cdesc.h"
 #include "vorl/check.h"
 #include "vorl/conv.h"
+#include "vorl/ifdata.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 
@@ -30,18 +31,23 @@ const JbSymbol* const infoTexts[] = {&KvVorl::name,          &KvVorl::longName, 
                                      &KvVorl::versionSerial, &KvVorl::variant,       &KvVorl::versionStatus,
                                      &KvVorl::customer,      &KvVorl::desVersion};
 
-void IfDataTemplatesAreDistinct(const KvProjectInfo& info, Findings& findings) {
+// Each template's data are checked once; a second proxy for the same template is a fault of its own.
+void IfDataPasses(KvProjectInfo& info, Findings& findings) {
     KvAttributeArrayEmbedded<KvIfDataProxy> proxies;
     if (!info.GetIfData(proxies))
         return;
+    const JbSymbol scope = info.TypeName() == KvVorl::projectInfo ? KvVorl::global : info.TypeName();
     std::set<JbSymbol> used;
     for (std::uint32_t i = 0; i < proxies.Size(); ++i) {
         KvIfDataProxy proxy = proxies.Get(i);
-        KvRoot templ;
-        if (!proxy.GetEntityPtr() || !proxy.GetEntity(KvVorl::kv_template, templ))
+        KvIfDataTemplate templ;
+        if (!proxy.GetEntityPtr() || !proxy.GetTemplate(templ))
             continue;
         if (!used.insert(templ.InstanceName()).second)
             findings.Error(Msg::IfDataTemplateTwice, templ.GetRepName()).Blame(KvVorl::ifData);
+        else
+            findings.And(
+                proxy._Check(findings.LevelBits(), findings.Names(), findings.Options(), findings.Name(), scope));
     }
 }
 
@@ -114,6 +120,6 @@ bool KvProjectInfo::ImplCheck(std::int32_t level, KvINames& names, const KvIChec
     for (const JbSymbol* attribute : infoTexts)
         findings.And(CheckProjectInfoString(*attribute, names, findings.Name()));
     if (findings.Passed())
-        IfDataTemplatesAreDistinct(*this, findings);
+        IfDataPasses(*this, findings);
     return findings.Passed();
 }

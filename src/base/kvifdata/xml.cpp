@@ -1,0 +1,87 @@
+// Key-value entries, XML elements and ODX flash descriptions: their values, attributes and sub-elements.
+
+#include "vorl/ifdata.h"
+#include "vorl/inherit.h"
+
+namespace {
+
+template <class T> bool SeenList(const KvRoot& entity, JbSymbol attr, T& out) {
+    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(attr);
+    if (!seen || seen->Empty())
+        return false;
+    out = T(seen);
+    return true;
+}
+
+template <class T> bool SeenEmbedded(const KvRoot& entity, JbSymbol attr, KvAttributeArrayEmbedded<T>& out) {
+    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(attr);
+    if (!seen || seen->Empty())
+        return false;
+    out = KvAttributeArrayEmbedded<T>(seen, T::Kind());
+    return true;
+}
+
+} // namespace
+
+bool KvMlStringAndValSmartVariableValueArray::GetString(std::string& text, std::uint32_t pos) const {
+    JbEntityPtr element = At(pos);
+    if (!element || element->IsDeleted())
+        return false;
+    return KvRoot(element, true).GetString(KvVorl::value, text, 0);
+}
+
+// A text goes into a multi-language text of its own; a smart-variable value at the position is replaced.
+void KvMlStringAndValSmartVariableValueArray::SetString(const std::string& text, std::uint32_t pos) {
+    JbEntityPtr element = At(pos);
+    if (!element || element->IsDeleted() || !element->IsKindOf(KvVorl::mlString) || !element->IsEmbedded())
+        element = PutEmbedded(KvVorl::mlString, pos, false);
+    KvRoot(element, true).SetString(KvVorl::value, text, 0);
+}
+
+bool KvMlStringAndValSmartVariableValueArray::GetValSmartVariable(KvValSmartVariable& value, std::uint32_t pos) const {
+    JbEntityPtr element = At(pos);
+    if (!element || element->IsDeleted() || element->Kind() != KvVorl::valSmartVariable)
+        return false;
+    value = KvValSmartVariable(element);
+    return value.IsValid();
+}
+
+KvValSmartVariable KvMlStringAndValSmartVariableValueArray::SetValSmartVariable(std::uint32_t pos) {
+    return KvValSmartVariable(PutEmbedded(KvVorl::valSmartVariable, pos, false));
+}
+
+bool KvKeyValueVal::GetSemKey(std::string& key, KvIMode* mode) const {
+    return Resolve<TemplateChain, Text>(*this, KvVorl::key, key, mode);
+}
+
+bool KvKeyValueVal::GetValue(KvMlStringAndValSmartVariableValueArray& values) const {
+    return SeenList(*this, KvVorl::value, values);
+}
+
+KvMlStringAndValSmartVariableValueArray KvKeyValueVal::GetValue() {
+    return KvMlStringAndValSmartVariableValueArray(Alive().Attribute(KvVorl::value));
+}
+
+bool KvXmlElement::GetValue(KvMlStringAndValSmartVariableValueArray& values) const {
+    return SeenList(*this, KvVorl::value, values);
+}
+
+KvMlStringAndValSmartVariableValueArray KvXmlElement::GetValue() {
+    return KvMlStringAndValSmartVariableValueArray(Alive().Attribute(KvVorl::value));
+}
+
+bool KvXmlElement::GetAttributes(KvAttributeArrayEmbedded<KvXmlAttribute>& attributes) const {
+    return SeenEmbedded(*this, KvVorl::attributes, attributes);
+}
+
+KvAttributeArrayEmbedded<KvXmlAttribute> KvXmlElement::GetAttributes() {
+    return KvAttributeArrayEmbedded<KvXmlAttribute>(Alive().Attribute(KvVorl::attributes), KvVorl::xmlAttribute);
+}
+
+bool KvXmlElement::GetSubElements(KvAttributeArrayEmbedded<KvXmlElement>& elements) const {
+    return SeenEmbedded(*this, KvVorl::subElements, elements);
+}
+
+KvAttributeArrayEmbedded<KvXmlElement> KvXmlElement::GetSubElements() {
+    return KvAttributeArrayEmbedded<KvXmlElement>(Alive().Attribute(KvVorl::subElements), KvVorl::xmlElement);
+}
