@@ -55,3 +55,17 @@ TEST_F(BuilderEdges, EnumeratorsAreShownByTheirDisplayNames) {
     EXPECT_TRUE(KvVorl::BuildIConversion(conv, -2147483648.0, 4294967295.0, m, KvConversion(), true, 4, &ok, ""));
     EXPECT_EQ(conv.HexToString(1), "lamp") << "the display name is cut like any text";
 }
+
+// Without an entity there is no type whose numbers the conversion could fail to fit; the report would name an
+// integer type that does not exist.
+TEST_F(BuilderEdges, WithoutATypeNoKindOfNumberIsReported) {
+    for (bool real : {false, true}) {
+        recorder.Clear();
+        KvConversion c = Table(real ? "real" : "integer", KvVorl::interpolationTable, {{0, 0}, {255, 25.5}}, real);
+        bool ok = true;
+        EXPECT_TRUE(c.GetSemIConversion(conv, KvBase(), true, 0, &ok));
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{}) << recorder.All();
+        EXPECT_EQ(conv.IsReal(), real);
+    }
+}
