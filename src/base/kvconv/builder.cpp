@@ -5,6 +5,7 @@
 #include "vorl/layout.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
+#include "vorl/navigator.h"
 
 #include "kvconv/numbers.h"
 #include "kvvorl/library.h"
@@ -38,6 +39,11 @@ bool EnumeratorValue(const KvRoot& enumerator, double& value) {
         return false;
     value = number;
     return true;
+}
+
+/// The enumerator as people see it: its display name, else the project's display format, else its C name.
+std::string DisplayText(const JbEntityPtr& enumerator) {
+    return KvNavigator(KvBase(enumerator, true)).GetDisplayPathName(true);
 }
 
 std::string Cut(std::string text, std::int32_t length) {
@@ -264,15 +270,17 @@ void Builder::ByKind() {
 void Builder::NumberTable() {
     KvIntRealTable table;
     std::vector<std::pair<double, double>> rows;
+    // A table that is there but empty is not missing: only its size is reported.
+    if (!conversion_.HasIntRealTable()) {
+        Error(Msg::NumberTableMissing, name_);
+        failed_ = true;
+    }
     if (conversion_.GetIntRealTable(table)) {
         for (std::uint32_t i = 0; i < table.Size(); ++i) {
             double internal = 0.0, physical = 0.0;
             table.Get(internal, physical, i);
             rows.emplace_back(internal, physical);
         }
-    } else {
-        Error(Msg::NumberTableMissing, name_);
-        failed_ = true;
     }
     if (rows.size() < 2) {
         Error(Msg::ConversionSizeNotAllowed, name_, static_cast<std::int32_t>(rows.size()));
@@ -494,7 +502,7 @@ void Builder::EnumFallback() {
         largestValue = seen ? std::max(largestValue, value) : value;
         seen = true;
         if (stringConversion_) {
-            conv_.AppendConvElem(value, value, Cut(enumerator.InstanceName().Str(), stringLen_));
+            conv_.AppendConvElem(value, value, Cut(DisplayText(member), stringLen_));
             failed_ = false;
         }
     }
