@@ -10,6 +10,7 @@
 #include "ormlib/manager.h"
 
 #include "kvbase/chain.h"
+#include "kvbase/typerange.h"
 #include "kvvorl/library.h"
 
 #include <algorithm>
@@ -180,14 +181,18 @@ void KvBase::SetSemIsConst() {
 }
 
 bool KvBase::_GetTypeMinMax(double& min, double& max, bool& isEnum, bool& isReal, bool report, std::string name) const {
-    if (name.empty())
-        name = GetRepName();
+    const kvvorl::LazyText text([&] { return name.empty() ? GetRepName() : name; });
+    return kvbase::TypeRange(*this, min, max, isEnum, isReal, report, text);
+}
+
+bool kvbase::TypeRange(const KvBase& self, double& min, double& max, bool& isEnum, bool& isReal, bool report,
+                       const kvvorl::LazyText& name) {
     isEnum = false;
     isReal = false;
     KvBase t;
-    if (!GetSemType(t, 0))
-        t = *this;
-    const std::string typeText = t.GetRepName();
+    if (!self.GetSemType(t, 0))
+        t = self;
+    auto typeText = [&t] { return t.GetRepName(); };
 
     KvMappingScheme scheme;
     bool libBit = false;
@@ -205,16 +210,16 @@ bool KvBase::_GetTypeMinMax(double& min, double& max, bool& isEnum, bool& isReal
         answer = true;
     } else if (t.IsKindOf(KvVorl::cTag) && t.GetEnum(KvVorl::kind, tagKind) && tagKind == KvVorl::kv_enum) {
         isEnum = true;
-        answer = EnumNumberType(*this, number);
+        answer = EnumNumberType(self, number);
         if (!answer) {
-            const std::string text = typeText + " has enum type, but there is no int type";
-            KvAssert(false, Msg::AssertionFailed, __builtin_FILE(), __builtin_LINE(), text);
+            const std::string text = typeText() + " has enum type, but there is no int type";
+            self.KvAssert(false, Msg::AssertionFailed, __builtin_FILE(), __builtin_LINE(), text);
         }
     } else if (t.IsKindOf(KvVorl::cTag)) {
         if (report)
-            SemError(Msg::NoNumberTypeButTag, name, typeText);
+            self.SemError(Msg::NoNumberTypeButTag, name.Get(), typeText());
     } else if (report) {
-        SemError(Msg::NoNumberType, name);
+        self.SemError(Msg::NoNumberType, name.Get());
     }
     if (!number.IsValid()) {
         min = -2147483648.0;
@@ -223,7 +228,7 @@ bool KvBase::_GetTypeMinMax(double& min, double& max, bool& isEnum, bool& isReal
     }
 
     bool isSigned = false;
-    Resolve<TypeChain>(number, KvVorl::kv_signed, isSigned, nullptr);
+    KvRoot::Resolve<KvRoot::TypeChain>(number, KvVorl::kv_signed, isSigned, nullptr);
     std::int32_t bytes = 0, bits = 0;
     number.GetSemByteSize(bytes);
     number.GetSemBitSize(bits);
@@ -233,7 +238,7 @@ bool KvBase::_GetTypeMinMax(double& min, double& max, bool& isEnum, bool& isReal
     if ((bytes < 1 && bits < 1) || width < 1) {
         min = 0.0;
         max = 127.0;
-        return SemError(Msg::TypeWithoutSize, name, typeText);
+        return self.SemError(Msg::TypeWithoutSize, name.Get(), typeText());
     }
     if (isReal) {
         const bool single = bytes <= 4;

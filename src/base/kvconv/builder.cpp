@@ -7,6 +7,8 @@
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
 
+#include "kvbase/typerange.h"
+#include "kvconv/build.h"
 #include "kvconv/numbers.h"
 #include "kvvorl/library.h"
 
@@ -58,9 +60,9 @@ std::string Cut(std::string text, std::int32_t length) {
 class Builder {
 public:
     Builder(KvIConversion& conv, double lower, double upper, const KvBase& base, const KvConversion& conversion,
-            bool stringConversion, std::int32_t stringLen, bool* ok, std::string name)
+            bool stringConversion, std::int32_t stringLen, bool* ok, const kvvorl::LazyText& name)
         : conv_(conv), lower_(lower), upper_(upper), low_(lower), high_(upper), base_(base), conversion_(conversion),
-          stringConversion_(stringConversion), stringLen_(stringLen), ok_(ok), name_(std::move(name)) {}
+          stringConversion_(stringConversion), stringLen_(stringLen), ok_(ok), name_(name) {}
 
     bool Build();
 
@@ -100,10 +102,13 @@ private:
             *ok_ = false;
     }
     std::string Value(double value, bool real) const { return KvVorl::FormatValue(value, real); }
+    /// The type that the range comes from, as messages name it.
+    std::string TypeName() const { return range_.type.IsValid() ? range_.type.GetRepName() : "no type"; }
     /// A new formula object with its sink, silent unless findings are reported.
     NbFormula* NewFormula(const char* attribute, KvIErrorFunction*& sink) const {
         auto* formula = new NbFormula();
-        sink = new KvIErrorFunction(manager_, name_, attribute, ok_ == nullptr);
+        // A silent sink reports nothing, and so needs no name.
+        sink = new KvIErrorFunction(manager_, ok_ ? name_.Get() : std::string(), attribute, ok_ == nullptr);
         formula->SetErrorFunction(sink);
         return formula;
     }
@@ -113,9 +118,9 @@ private:
         if (inputs == 1)
             return true;
         if (inputs > 1)
-            Error(Msg::FormulaSeveralVariables, name_, word, text);
+            Error(Msg::FormulaSeveralVariables, name_.Get(), word, text);
         else
-            Error(Msg::FormulaNoVariable, name_, word, text);
+            Error(Msg::FormulaNoVariable, name_.Get(), word, text);
         return false;
     }
 
@@ -127,12 +132,11 @@ private:
     bool stringConversion_;
     std::int32_t stringLen_;
     bool* ok_;
-    std::string name_;
+    const kvvorl::LazyText& name_;
 
     KvRoot messageEntity_;
     KvManager* manager_ = nullptr;
     TypeRange range_;
-    std::string typeName_ = "no type";
     JbSymbol kind_;
     bool convIsReal_ = false;
     bool failed_ = false;
@@ -162,14 +166,12 @@ bool Builder::Build() {
 void Builder::Context() {
     messageEntity_ = base_.IsValid() ? static_cast<const KvRoot&>(base_) : conversion_;
     manager_ = messageEntity_.IsValid() ? messageEntity_.GetKvManager() : nullptr;
-    if (name_.empty())
-        name_ = conversion_.IsValid() ? conversion_.GetRepName() : base_.IsValid() ? base_.GetRepName() : "***";
 }
 
 void Builder::GivenBounds() {
     if (lower_ > upper_) {
         std::string lower = Value(lower_, false), upper = Value(upper_, false);
-        result_ = messageEntity_.IsValid() && messageEntity_.SemError(Msg::BoundsReversed, name_, lower, upper);
+        result_ = messageEntity_.IsValid() && messageEntity_.SemError(Msg::BoundsReversed, name_.Get(), lower, upper);
     }
 }
 
@@ -177,8 +179,8 @@ void Builder::TypeBounds() {
     if (base_.IsValid()) {
         if (!base_.GetSemType(range_.type, 0))
             range_.type = base_;
-        typeName_ = range_.type.GetRepName();
-        if (!range_.type._GetTypeMinMax(range_.min, range_.max, range_.isEnum, range_.isReal, ok_ != nullptr, name_))
+        if (!kvbase::TypeRange(range_.type, range_.min, range_.max, range_.isEnum, range_.isReal, ok_ != nullptr,
+                               name_))
             result_ = false;
         if (lower_ <= upper_ && lower_ <= range_.max && range_.min <= upper_) {
             low_ = std::max(lower_, range_.min);
@@ -187,10 +189,10 @@ void Builder::TypeBounds() {
             std::string min = Value(range_.min, range_.isReal), max = Value(range_.max, range_.isReal);
             if (lower_ > range_.max) {
                 std::string lower = Value(lower_, range_.isReal);
-                result_ = BaseWarning(Msg::LowerBoundOutOfRange, name_, lower, typeName_, min, max) && result_;
+                result_ = BaseWarning(Msg::LowerBoundOutOfRange, name_.Get(), lower, TypeName(), min, max) && result_;
             } else if (range_.min > upper_) {
                 std::string upper = Value(upper_, range_.isReal);
-                result_ = BaseWarning(Msg::UpperBoundOutOfRange, name_, upper, typeName_, min, max) && result_;
+                result_ = BaseWarning(Msg::UpperBoundOutOfRange, name_.Get(), upper, TypeName(), min, max) && result_;
             }
         }
     }
@@ -211,9 +213,9 @@ void Builder::ConversionEntity() {
         return;
     std::string conversionName = conversion_.GetRepName();
     if (range_.isReal)
-        Error(Msg::RealTypeIntegerConversion, name_, conversionName);
+        Error(Msg::RealTypeIntegerConversion, name_.Get(), conversionName);
     else
-        Error(Msg::IntegerTypeRealConversion, name_, conversionName);
+        Error(Msg::IntegerTypeRealConversion, name_.Get(), conversionName);
 }
 
 void Builder::ConversionRange() {
@@ -231,17 +233,17 @@ void Builder::ConversionRange() {
     std::string rmin = Value(rangeMin, real), rmax = Value(rangeMax, real);
     std::string tmin = Value(range_.min, real), tmax = Value(range_.max, real);
     if (range_.max < rangeMin || range_.min > rangeMax) {
-        Error(Msg::RangesDoNotOverlap, name_, rmin, rmax, typeName_, tmin, tmax);
+        Error(Msg::RangesDoNotOverlap, name_.Get(), rmin, rmax, TypeName(), tmin, tmax);
         return;
     }
     if (kind_ == KvVorl::formula)
         return;
     if (rangeMin < range_.min)
-        Warning(Msg::LowerBoundOutOfRange, name_, rmin, typeName_, tmin, tmax);
+        Warning(Msg::LowerBoundOutOfRange, name_.Get(), rmin, TypeName(), tmin, tmax);
     if (rangeMax == range_.max + 1)
-        Warning(Msg::UpperBoundOneAbove, name_, rmax, typeName_, tmin, tmax);
+        Warning(Msg::UpperBoundOneAbove, name_.Get(), rmax, TypeName(), tmin, tmax);
     else if (rangeMax > range_.max + 1)
-        Warning(Msg::UpperBoundOutOfRange, name_, rmax, typeName_, tmin, tmax);
+        Warning(Msg::UpperBoundOutOfRange, name_.Get(), rmax, TypeName(), tmin, tmax);
 }
 
 void Builder::ByKind() {
@@ -261,7 +263,7 @@ void Builder::ByKind() {
     } else {
         failed_ = true;
         if (stringKind)
-            Warning(Msg::StringConversionNotAllowed, name_);
+            Warning(Msg::StringConversionNotAllowed, name_.Get());
     }
 }
 
@@ -272,7 +274,7 @@ void Builder::NumberTable() {
     std::vector<std::pair<double, double>> rows;
     // A table that is there but empty is not missing: only its size is reported.
     if (!conversion_.HasIntRealTable()) {
-        Error(Msg::NumberTableMissing, name_);
+        Error(Msg::NumberTableMissing, name_.Get());
         failed_ = true;
     }
     if (conversion_.GetIntRealTable(table)) {
@@ -283,7 +285,7 @@ void Builder::NumberTable() {
         }
     }
     if (rows.size() < 2) {
-        Error(Msg::ConversionSizeNotAllowed, name_, static_cast<std::int32_t>(rows.size()));
+        Error(Msg::ConversionSizeNotAllowed, name_.Get(), static_cast<std::int32_t>(rows.size()));
         failed_ = true;
         return;
     }
@@ -297,7 +299,7 @@ void Builder::NumberTable() {
         const auto& c = rows[k];
         if (p.first >= c.first) {
             std::string previous = Value(p.first, convIsReal_), current = Value(c.first, convIsReal_);
-            Error(Msg::InternalValueNotRising, name_, previous, current);
+            Error(Msg::InternalValueNotRising, name_.Get(), previous, current);
             failed_ = true;
             return;
         }
@@ -328,7 +330,7 @@ void Builder::Formula() {
     std::string text;
     double physLow = 0.0, physHigh = 0.0;
     if (!conversion_.GetFormula(text)) {
-        Error(Msg::NoFormula, name_);
+        Error(Msg::NoFormula, name_.Get());
         failed_ = true;
     } else {
         KvIErrorFunction* sink = nullptr;
@@ -376,7 +378,7 @@ void Builder::InverseFormula(double physLow, double physHigh) {
             return;
         if (std::fabs(back - bound) > std::fabs(bound) * 1e-5) {
             std::string given = Value(bound, convIsReal_), obtained = Value(back, convIsReal_);
-            Warning(Msg::InverseFormulaWrong, name_, given, obtained);
+            Warning(Msg::InverseFormulaWrong, name_.Get(), given, obtained);
             return;
         }
     }
@@ -398,7 +400,7 @@ void Builder::RationalFunction() {
             if (i < 6) {
                 c[i] = value;
             } else if (value != 0.0) {
-                Warning(Msg::TooManyCoefficients, name_);
+                Warning(Msg::TooManyCoefficients, name_.Get());
                 failed_ = true;
             }
         }
@@ -440,11 +442,11 @@ void Builder::StringTable() {
     conv_.SetSlope(1.0);
     KvIntStringTable table;
     if (!conversion_.HasIntStringTable()) {
-        Error(Msg::StringTableMissing, name_);
+        Error(Msg::StringTableMissing, name_.Get());
         failed_ = true;
     }
     if (!conversion_.GetIntStringTable(table)) {
-        Error(Msg::ConversionSizeNotAllowed, name_, 0);
+        Error(Msg::ConversionSizeNotAllowed, name_.Get(), 0);
         failed_ = true;
         return;
     }
@@ -457,7 +459,7 @@ void Builder::StringTable() {
         if (mask) {
             conv_.AppendConvElem(int1, int2, text);
             if (ok_ && range_.isReal) {
-                Error(Msg::MaskNotForReal, name_);
+                Error(Msg::MaskNotForReal, name_.Get());
                 failed_ = true;
             }
             continue;
@@ -466,7 +468,7 @@ void Builder::StringTable() {
             conv_.AppendConvElem(std::max(int1, low_), std::min(int2, high_), text);
         if (ok_ && range_.isReal && int2 <= int1) {
             std::string lowest = Value(int1, true);
-            Error(Msg::RangeNotIncreasing, name_, lowest);
+            Error(Msg::RangeNotIncreasing, name_.Get(), lowest);
             failed_ = true;
         }
     }
@@ -554,10 +556,21 @@ double RowValue(const JbEntity& row, JbSymbol attr, double otherwise) {
 
 } // namespace
 
+bool kvconv::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& base,
+                              const KvConversion& conversion, bool stringConversion, std::int32_t stringLen, bool* ok,
+                              const kvvorl::LazyText& name) {
+    return Builder(conv, lower, upper, base, conversion, stringConversion, stringLen, ok, name).Build();
+}
+
 bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& base,
                               const KvConversion& conversion, bool stringConversion, std::int32_t stringLen, bool* ok,
                               std::string name) {
-    return Builder(conv, lower, upper, base, conversion, stringConversion, stringLen, ok, std::move(name)).Build();
+    const kvvorl::LazyText text([&] {
+        if (!name.empty())
+            return name;
+        return conversion.IsValid() ? conversion.GetRepName() : base.IsValid() ? base.GetRepName() : "***";
+    });
+    return kvconv::BuildIConversion(conv, lower, upper, base, conversion, stringConversion, stringLen, ok, text);
 }
 
 // The lookups read the table as the entity sees it, its template's included, and create nothing.

@@ -9,6 +9,7 @@
 #include "vorl/navigator.h"
 #include "vorl/project.h"
 
+#include "kvconv/build.h"
 #include "kvconv/display.h"
 #include "kvconv/numbers.h"
 
@@ -66,7 +67,7 @@ bool CanConvertLimits(const KvIConversion& probe) {
 struct Source {
     const KvBase& base;
     const KvConversion& conversion;
-    std::string name;
+    const kvvorl::LazyText& name;
     StringSettings strings;
     std::optional<double> lowerLimit, upperLimit;
 };
@@ -81,7 +82,7 @@ template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source&
     if ((source.lowerLimit || source.upperLimit) && source.conversion.IsValid()) {
         KvIConversion probe;
         const bool built =
-            KvVorl::BuildIConversion(probe, -largest, largest, source.base, source.conversion, source.strings.allowed,
+            kvconv::BuildIConversion(probe, -largest, largest, source.base, source.conversion, source.strings.allowed,
                                      source.strings.length, nullptr, source.name);
         if (built && CanConvertLimits(probe)) {
             lower = -largest;
@@ -104,16 +105,16 @@ template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source&
             }
         }
     }
-    const bool built = KvVorl::BuildIConversion(conv, lower, upper, source.base, source.conversion,
+    const bool built = kvconv::BuildIConversion(conv, lower, upper, source.base, source.conversion,
                                                 source.strings.allowed, source.strings.length, ok, source.name);
     if (ok && (!built || erroneous)) {
         const unsigned int n = conv.Size();
         const std::string first = KvVorl::FormatValue(n ? conv.GetInt1(0) : 0.0, conv.IsReal());
         const std::string last = KvVorl::FormatValue(n ? conv.GetInt1(n - 1) : 0.0, conv.IsReal());
         if (source.conversion.IsValid())
-            source.base.SemError(Msg::ErroneousConversionDefault, source.name, first, last);
+            source.base.SemError(Msg::ErroneousConversionDefault, source.name.Get(), first, last);
         else
-            source.base.SemWarning(Msg::MissingConversionDefault, source.name, first, last);
+            source.base.SemWarning(Msg::MissingConversionDefault, source.name.Get(), first, last);
         *ok = false;
     }
 }
@@ -129,11 +130,13 @@ template <class Getter> std::optional<double> Limit(Getter getter) {
 template <class Entity>
 bool FormatOf(const Entity& entity, std::string& format, bool report, KvNumFormat::FormatType wanted) {
     KvNumFormat numFormat;
-    std::string text, context = entity.GetRepName();
-    if (entity.GetSemNumFormat(numFormat)) {
+    std::string text, context;
+    const bool given = entity.GetSemNumFormat(numFormat);
+    if (given)
         text = numFormat.InstanceName().Str();
-        context += ": " + numFormat.GetRepName();
-    }
+    // Only a report reads the context.
+    if (report)
+        context = given ? entity.GetRepName() + ": " + numFormat.GetRepName() : entity.GetRepName();
     return KvNumFormat::BuildIFormat(text, format, *entity.GetKvManager(), wanted, report, context);
 }
 
@@ -142,12 +145,13 @@ bool FormatOf(const Entity& entity, std::string& format, bool report, KvNumForma
 bool KvInstrEntity::GetSemIConversion(KvIConversion& conv, bool* ok) const {
     KvConversion conversion;
     GetSemConversion(conversion);
-    std::string name = KvNavigator(*this).GetRepName();
-    if (conversion.IsValid())
-        name += ": " + conversion.GetRepName();
+    const kvvorl::LazyText name([&] {
+        std::string text = KvNavigator(*this).GetRepName();
+        return conversion.IsValid() ? text + ": " + conversion.GetRepName() : text;
+    });
     Source source{*this,
                   conversion,
-                  std::move(name),
+                  name,
                   StringSettingsOf(*this),
                   Limit([this](double& v) { return GetSemLowerLimit(v); }),
                   Limit([this](double& v) { return GetSemUpperLimit(v); })};
@@ -165,21 +169,19 @@ bool KvInstrEntity::GetSemIFormat(std::string& format, bool report, KvNumFormat:
 bool KvNumberType::GetSemIConversion(KvIConversion& conv, bool stringConversion, bool* ok) const {
     KvConversion conversion;
     GetSemConversion(conversion);
-    const std::string repName = GetRepName();
-    std::string name = repName, text = "++No Conversion++";
-    if (conversion.IsValid()) {
-        text = conversion.GetRepName();
-        name += ": " + text;
-    }
+    auto conversionText = [&] { return conversion.IsValid() ? conversion.GetRepName() : "++No Conversion++"; };
+    const kvvorl::LazyText name(
+        [&] { return conversion.IsValid() ? GetRepName() + ": " + conversionText() : GetRepName(); });
     Source source{*this,
                   conversion,
-                  std::move(name),
+                  name,
                   {stringConversion, 0},
                   Limit([this](double& v) { return GetSemLowerLimit(v); }),
                   Limit([this](double& v) { return GetSemUpperLimit(v); })};
     // A number type says itself why its limits cannot be converted; a report that is accepted leaves the
     // conversion usable.
-    BuildWithinLimits(conv, source, ok, [&] { return !ok || !SemError(Msg::LimitsNotConvertible, repName, text); });
+    BuildWithinLimits(conv, source, ok,
+                      [&] { return !ok || !SemError(Msg::LimitsNotConvertible, GetRepName(), conversionText()); });
     return true;
 }
 

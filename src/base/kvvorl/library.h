@@ -7,14 +7,36 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class KvRoot;
 
 namespace kvvorl {
+
+/// A text made only when it is first asked for. The representation names that open messages cost more than
+/// most getters, and most calls send no message, so getters hand their messages a LazyText instead.
+class LazyText {
+public:
+    explicit LazyText(std::function<std::string()> make) : make_(std::move(make)) {}
+    explicit LazyText(std::string text) : text_(std::move(text)), made_(true) {}
+    const std::string& Get() const {
+        if (!made_) {
+            text_ = make_();
+            made_ = true;
+        }
+        return text_;
+    }
+
+private:
+    std::function<std::string()> make_;
+    mutable std::string text_;
+    mutable bool made_ = false;
+};
 
 /// The rule of every message front end: significance -1, 0 and 1 accept, everything else refuses.
 inline bool Accepted(int significance) { return significance >= -1 && significance <= 1; }
