@@ -425,5 +425,533 @@ TEST_F(InstrCheck, AUnitKeepsTheRulesOfEveryEntity) {
     EXPECT_EQ(recorder.Ids(), Ids{});
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Calibratable entities, parameters and measurements
+
+TEST_F(Rows, CalibratableRules) {
+    auto parameterWith = [](std::function<void(KvParameter&)> change) {
+        return [change](Objects& o) -> KvEntity& {
+            change(o.parameter);
+            return o.parameter;
+        };
+    };
+    RunAll({
+        {"a change of 100 percent", parameterWith([](KvParameter& p) { p.SetMaxDelta(100); }), basic, {}, {}},
+        {"a change of 101 percent",
+         parameterWith([](KvParameter& p) { p.SetMaxDelta(101); }),
+         basic,
+         {Msg::PercentAbove100},
+         {"maxDelta"},
+         "E attribute maxDelta \"101\" is larger than 100"},
+        {"a negative change",
+         parameterWith([](KvParameter& p) { p.SetMaxDelta(-1); }),
+         basic,
+         {Msg::MustNotBeNegative},
+         {"maxDelta"},
+         "E attribute maxDelta \"-1\" must not be negative"},
+        {"a negative increment factor",
+         parameterWith([](KvParameter& p) { p.SetIncrementFactor(-2.0); }),
+         basic,
+         {Msg::MustNotBeNegative},
+         {"incrementFactor"},
+         "attribute incrementFactor \"-2\""},
+        {"a fractional increment of an integer type",
+         parameterWith([](KvParameter& p) { p.SetIncrement(0.5); }),
+         limits,
+         {Msg::NotIntegerValue},
+         {"increment"},
+         "E: attribute 'increment' <0.5> is not an integer value"},
+        {"a fractional increment factor of an integer type",
+         parameterWith([](KvParameter& p) { p.SetIncrementFactor(1.25); }),
+         limits,
+         {Msg::NotIntegerValue},
+         {"incrementFactor"}},
+        {"a fractional increment of a real type",
+         parameterWith([&](KvParameter& p) {
+             p.SetElemType(floating);
+             p.SetConversion(KvConversion());
+             p.SetIncrement(0.5);
+         }),
+         limits,
+         {},
+         {}},
+        {"a fractional increment without a type",
+         parameterWith([](KvParameter& p) {
+             p.SetElemType(KvBase());
+             p.SetConversion(KvConversion());
+             p.SetIncrement(0.5);
+         }),
+         // Without a type the conversion has no range of internal values either.
+         limits,
+         {Msg::NoNumberType, Msg::NotIntegerValue},
+         {"conversion", "conversion", "increment"}},
+        {"a negative fractional increment",
+         parameterWith([](KvParameter& p) { p.SetIncrement(-0.5); }),
+         both,
+         {Msg::MustNotBeNegative, Msg::NotIntegerValue},
+         {"increment", "increment"}},
+        {"a fractional increment at level 1 only",
+         parameterWith([](KvParameter& p) { p.SetIncrement(0.5); }),
+         basic,
+         {},
+         {}},
+        {"a parameter without a scheme",
+         parameterWith([](KvParameter& p) { p.SetMappingScheme(KvMappingScheme()); }),
+         basic,
+         {Msg::NoMappingScheme},
+         {},
+         "E has no memory representation model"},
+        {"a parameter with the scheme of a measurement",
+         parameterWith([&](KvParameter& p) { p.SetMappingScheme(Scheme(KvVorl::mappingSchemeOnline, "1")); }),
+         basic,
+         {Msg::WrongMappingScheme},
+         {},
+         "E has incorrect "},
+        {"a measurement with the scheme of a parameter",
+         [&](Objects& o) -> KvEntity& {
+             o.online.SetMappingScheme(Scheme(KvVorl::mappingSchemeParameter, "1"));
+             return o.online;
+         },
+         basic,
+         {Msg::WrongMappingScheme},
+         {},
+         " standard"},
+        {"a measurement without a scheme",
+         [&](Objects& o) -> KvEntity& {
+             o.online.SetMappingScheme(KvMappingScheme());
+             return o.online;
+         },
+         basic,
+         {Msg::NoMappingScheme},
+         {}},
+    });
+}
+
+TEST_F(InstrCheck, ARefusedSchemeFindingNamesTheScheme) {
+    Objects o = Fresh();
+    o.parameter.SetMappingScheme(KvMappingScheme());
+    o.online.SetMappingScheme(Scheme(KvVorl::mappingSchemeParameter, "1"));
+    recorder.answer = jbError;
+    for (KvEntity* entity : std::vector<KvEntity*>{&o.parameter, &o.online}) {
+        const Outcome out = Run(*entity, basic);
+        EXPECT_FALSE(out.passed);
+        EXPECT_EQ(out.names, Names{"mappingScheme"}) << out.texts;
+    }
+}
+
+// The scheme text names the kind and the display name, else the name.
+TEST_F(InstrCheck, TheSchemeTextFallsBackToTheName) {
+    KvMappingSchemeOnline plain = Make<KvMappingSchemeOnline>(KvVorl::mappingSchemeOnline, "plain");
+    Objects o = Fresh();
+    o.parameter.SetMappingScheme(plain);
+    const Outcome out = Run(o.parameter, basic);
+    EXPECT_TRUE(Contains(out.texts, "E has incorrect " + plain.GetRepTypeName() + " plain\n")) << out.texts;
+    o.parameter.SetMappingScheme(Scheme(KvVorl::mappingSchemeOnline, "1"));
+    EXPECT_TRUE(Contains(Run(o.parameter, basic).texts, "E has incorrect " + plain.GetRepTypeName() + " standard\n"));
+}
+
+TEST_F(InstrCheck, AParameterStopsAfterAFailedCalibratableCheckAMeasurementGoesOn) {
+    Objects o = Fresh();
+    o.parameter.SetMaxDelta(101);
+    o.parameter.SetMappingScheme(KvMappingScheme());
+    o.online.SetElemType(KvBase());
+    o.online.SetMappingScheme(KvMappingScheme());
+    recorder.answer = jbError;
+    Outcome out = Run(o.parameter, basic);
+    EXPECT_FALSE(out.passed);
+    EXPECT_EQ(out.ids, Ids{Msg::PercentAbove100}) << out.texts;
+    out = Run(o.online, basic);
+    EXPECT_FALSE(out.passed);
+    EXPECT_EQ(out.ids, (Ids{Msg::NoTypeOrElemType, Msg::NoMappingScheme})) << out.texts;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Axes
+
+class AxisRows : public Rows {
+protected:
+    KvMappingSchemeAxis embedded;
+    KvMemRegion region;
+
+    void SetUp() override {
+        Rows::SetUp();
+        embedded = Make<KvMappingSchemeAxis>(KvVorl::mappingSchemeAxis, "E");
+        embedded.SetIsEmbedded(true);
+        region = Make<KvMemRegion>(KvVorl::memRegion, "R");
+        recorder.Clear();
+    }
+    static std::function<KvEntity&(Objects&)> AxisWith(std::function<void(Objects&)> change) {
+        return [change](Objects& o) -> KvEntity& {
+            change(o);
+            return o.axis;
+        };
+    }
+    /// A second map of the same set with `axis` in slot 0.
+    KvMap OtherMap(const KvAxis& axis) {
+        KvMap other = Instr<KvMap>(KvVorl::kv_map, "OM" + std::to_string(made), KvVorl::mappingSchemeMap);
+        other.SetXAxis(axis);
+        return other;
+    }
+};
+
+TEST_F(AxisRows, Rules) {
+    const std::int32_t referrers = kvCheckReferrers;
+    RunAll({
+        {"no size",
+         AxisWith([](Objects& o) { o.axis.RemoveValues(KvVorl::axisSize); }),
+         basic,
+         {Msg::NoAxisSize},
+         {"axisSize"},
+         "E has no (or no valid) axis size"},
+        {"the scheme of a map",
+         AxisWith([&](Objects& o) { o.axis.SetMappingScheme(Scheme(KvVorl::mappingSchemeMap, "1")); }),
+         basic,
+         {Msg::WrongMappingScheme},
+         {}},
+        {"virtual, in memory and tunable",
+         AxisWith([&](Objects& o) {
+             o.axis.SetIsVirtual(true);
+             o.axis.SetMemoryRegion(region);
+         }),
+         basic,
+         {Msg::VirtualWithMemoryRegion, Msg::VirtualTunable},
+         {"memoryRegion", "isVirtual", "untunable", "isVirtual"}},
+        {"virtual and untunable",
+         AxisWith([](Objects& o) {
+             o.axis.SetIsVirtual(true);
+             o.axis.SetUntunable(true);
+         }),
+         basic,
+         {},
+         {}},
+        {"equidistant beyond its type",
+         AxisWith([](Objects& o) {
+             o.axis.SetAxisSize(3);
+             o.axis.SetEquidistantStart(250.0);
+             o.axis.SetEquidistantShift(10.0);
+         }),
+         basic,
+         {Msg::InitValueOutOfRange},
+         {"equidistantStart", "equidistantShift"},
+         "E: init value (0x10e) out of range of "},
+        {"equidistant within its type",
+         AxisWith([](Objects& o) {
+             o.axis.SetAxisSize(3);
+             o.axis.SetEquidistantStart(235.0);
+             o.axis.SetEquidistantShift(10.0);
+         }),
+         basic,
+         {},
+         {}},
+        {"equidistant from below its type",
+         AxisWith([](Objects& o) {
+             o.axis.SetEquidistantStart(-1.0);
+             o.axis.SetEquidistantShift(1.0);
+         }),
+         basic,
+         {Msg::InitValueOutOfRange},
+         {"equidistantStart"},
+         "(-0x1) out of range"},
+        {"a negative shift",
+         AxisWith([](Objects& o) {
+             o.axis.SetEquidistantStart(250.5);
+             o.axis.SetEquidistantShift(-1.0);
+         }),
+         basic,
+         {Msg::MustNotBeNegative},
+         {},
+         "E attribute equidistantShift \"-1\" must not be negative"},
+        {"fractional points",
+         AxisWith([](Objects& o) {
+             o.axis.SetEquidistantStart(0.5);
+             o.axis.SetEquidistantShift(1.5);
+         }),
+         basic,
+         {Msg::NotIntegerValue, Msg::NotIntegerValue},
+         {"equidistantStart", "equidistantShift"}},
+        {"a fractional threshold",
+         AxisWith([](Objects& o) { o.axis.SetThreshold(0.5); }),
+         limits,
+         {Msg::NotIntegerValue},
+         {"threshold"},
+         "attribute 'threshold' <0.5>"},
+        {"an embedded axis of two maps",
+         AxisWith([&](Objects& o) {
+             o.axis.SetMappingScheme(embedded);
+             OtherMap(o.axis);
+         }),
+         referrers,
+         {Msg::EmbeddedAxisShared},
+         {},
+         "is embedded but will be used from 2 maps"},
+        {"an embedded axis in two slots of one map",
+         AxisWith([&](Objects& o) {
+             o.axis.SetMappingScheme(embedded);
+             o.map.SetYAxis(o.axis);
+         }),
+         limits,
+         {Msg::EmbeddedAxisShared},
+         {},
+         "used from 2 maps"},
+        {"an axis of two maps, not embedded", AxisWith([&](Objects& o) { OtherMap(o.axis); }), referrers, {}, {}},
+        {"a measurement", AxisWith([](Objects& o) { o.axis.SetOnline(o.online); }), referrers, {}, {}},
+        {"a parameter as measurement",
+         AxisWith([](Objects& o) { o.axis.SetOnline(o.parameter); }),
+         referrers,
+         {Msg::OnlineRefNotOnline},
+         {},
+         "E online attribute references parameter "},
+        {"a whole array as measurement",
+         AxisWith([](Objects& o) {
+             o.online.GetArraySize().AddInteger(3);
+             o.axis.SetOnline(o.online);
+         }),
+         referrers,
+         {Msg::ReferencesWholeArray},
+         {},
+         "E must not reference the array "},
+        {"measurement rules need level 2 or 8",
+         AxisWith([](Objects& o) { o.axis.SetOnline(o.parameter); }),
+         basic,
+         {},
+         {}},
+    });
+}
+
+// A refused finding of the measurement blames the reference.
+TEST_F(AxisRows, ARefusedMeasurementFindingNamesTheReference) {
+    Objects o = Fresh();
+    o.axis.SetOnline(o.parameter);
+    recorder.answer = jbError;
+    const Outcome out = Run(o.axis, kvCheckReferrers);
+    EXPECT_FALSE(out.passed);
+    EXPECT_EQ(out.names, Names{"online"}) << out.texts;
+}
+
+TEST_F(AxisRows, AMeasurementThatCannotBeFollowedFailsTheAxis) {
+    Objects o = Fresh();
+    KvBase stranger = CBase("X");
+    KvMemberPath member = o.axis.SetOnlineAndGetMemberPath(o.online);
+    member.AddBase(stranger);
+    recorder.answer = jbError;
+    const Outcome out = Run(o.axis, kvCheckReferrers);
+    EXPECT_FALSE(out.ids.empty()) << "the reference reports its fault\n" << out.texts;
+    EXPECT_FALSE(out.passed) << out.texts;
+    EXPECT_EQ(out.names, Names{"online"}) << out.texts;
+}
+
+TEST_F(AxisRows, TheLastPointIsQuotedWithTheTypeRange) {
+    Objects o = Fresh();
+    o.axis.SetAxisSize(3);
+    o.axis.SetEquidistantStart(250.0);
+    o.axis.SetEquidistantShift(10.0);
+    const Outcome out = Run(o.axis, basic);
+    EXPECT_TRUE(Contains(out.texts, "E: init value (0x10e) out of range of " + uchar.GetRepName() + " (0 : 0xff)\n"))
+        << out.texts;
+    o.axis.RemoveValues(KvVorl::axisSize);
+    EXPECT_EQ(Run(o.axis, basic).ids, Ids{Msg::NoAxisSize}) << "without a size the last point is not tested";
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Maps
+
+class MapRows : public AxisRows {
+protected:
+    static std::function<KvEntity&(Objects&)> MapWith(std::function<void(Objects&)> change) {
+        return [change](Objects& o) -> KvEntity& {
+            change(o);
+            return o.map;
+        };
+    }
+    KvAxis SizedAxis(std::int32_t size) {
+        KvAxis a = Instr<KvAxis>(KvVorl::axis, "X" + std::to_string(made++), KvVorl::mappingSchemeAxis);
+        a.SetAxisSize(size);
+        return a;
+    }
+    KvMappingSchemeMap WithoutAxisPlace() {
+        KvMappingSchemeMap scheme = Make<KvMappingSchemeMap>(KvVorl::mappingSchemeMap, "V" + std::to_string(made));
+        KvMappingElementArray elements = scheme.GetMappingElements();
+        elements.SetKind(KvVorl::values, 0);
+        return scheme;
+    }
+};
+
+TEST_F(MapRows, Rules) {
+    const std::int32_t referrers = kvCheckReferrers;
+    RunAll(
+        {
+            {"no scheme",
+             MapWith([](Objects& o) { o.map.SetMappingScheme(KvMappingScheme()); }),
+             basic,
+             {Msg::NoMappingScheme},
+             {"mappingScheme"},
+             "E has no memory representation model"},
+            {"the scheme of an axis",
+             MapWith([&](Objects& o) { o.map.SetMappingScheme(Scheme(KvVorl::mappingSchemeAxis, "1")); }),
+             basic,
+             {Msg::WrongMappingScheme},
+             {}},
+            {"no axes",
+             MapWith([](Objects& o) { o.map.RemoveValues(KvVorl::axes); }),
+             basic,
+             {Msg::NoAxis},
+             {},
+             "E has no axis"},
+            {"four axes",
+             MapWith([&](Objects& o) {
+                 for (std::uint32_t i = 1; i < 4; ++i)
+                     o.map.SetAxis(SizedAxis(2), i);
+             }),
+             basic,
+             {Msg::TooManyAxes},
+             {},
+             "E has 4 axis, only 3 allowed"},
+            {"a comparison quantity of two axes",
+             MapWith([&](Objects& o) {
+                 o.map.SetYAxis(SizedAxis(2));
+                 o.map.SetComparisonQuantity(o.online);
+             }),
+             basic,
+             {Msg::ComparisonQuantityNotAllowed},
+             {"comparisonQuantity"}},
+            {"a comparison quantity of one axis",
+             MapWith([](Objects& o) { o.map.SetComparisonQuantity(o.online); }),
+             basic,
+             {},
+             {}},
+            {"an alternate scheme of two axes",
+             MapWith([&](Objects& o) {
+                 KvMappingSchemeMap alternate =
+                     Make<KvMappingSchemeMap>(KvVorl::mappingSchemeMap, "ALT" + std::to_string(made));
+                 alternate.SetAlternate(true);
+                 o.map.SetMappingScheme(alternate);
+                 o.map.SetYAxis(SizedAxis(2));
+             }),
+             limits,
+             {Msg::AlternateWithSeveralAxes},
+             {},
+             "is alternate but has 2 axes"},
+            {"a parameter in the second slot",
+             MapWith([](Objects& o) { o.map.SetYAxis(KvAxis(o.parameter.GetEntityPtr(), true)); }),
+             limits,
+             {Msg::MapAxisRefNotAxis},
+             {},
+             "E2. axis attribute references parameter "},
+            {"an empty first slot",
+             MapWith([&](Objects& o) {
+                 o.map.RemoveValues(KvVorl::axes);
+                 o.map.SetYAxis(SizedAxis(2));
+             }),
+             limits,
+             {Msg::MapAxisRefNotAxis},
+             {},
+             "E1. axis attribute references   that is no axis"},
+            {"an axis without size",
+             MapWith([](Objects& o) { o.axis.RemoveValues(KvVorl::axisSize); }),
+             limits,
+             {Msg::MapAxisWithoutSize},
+             {},
+             "E 1. axis has no (or no valid) size"},
+            {"an axis of size 0",
+             MapWith([](Objects& o) { o.axis.SetAxisSize(0); }),
+             limits,
+             {Msg::MapAxisSizeTooSmall},
+             {},
+             "E axis 1 has to small size: 0"},
+            {"an embedded axis without place",
+             MapWith([&](Objects& o) {
+                 o.axis.SetMappingScheme(embedded);
+                 o.map.SetMappingScheme(WithoutAxisPlace());
+             }),
+             referrers,
+             {Msg::NoPlaceForEmbeddedAxis},
+             {},
+             "has no place for embedded axis "},
+            {"an embedded axis with place",
+             MapWith([&](Objects& o) { o.axis.SetMappingScheme(embedded); }),
+             referrers,
+             {},
+             {}},
+            {"an embedded axis of a map without scheme, level 2 alone",
+             MapWith([&](Objects& o) {
+                 o.axis.SetMappingScheme(embedded);
+                 o.map.SetMappingScheme(KvMappingScheme());
+             }),
+             limits,
+             {Msg::NoPlaceForEmbeddedAxis},
+             {}},
+            {"a whole array of axes",
+             MapWith([](Objects& o) { o.axis.GetArraySize().AddInteger(2); }),
+             limits,
+             {Msg::ReferencesWholeArray},
+             {}},
+        },
+        false);
+}
+
+// Which attributes a refused finding blames, and that one refused slot stops the rules of those after it.
+TEST_F(MapRows, RefusedAxisFindings) {
+    struct Case {
+        const char* what;
+        std::function<void(Objects&)> change;
+        std::int32_t level;
+        Ids ids;
+        Names names;
+    };
+    const Case cases[] = {
+        {"no scheme, accepted or not",
+         [](Objects& o) { o.map.SetMappingScheme(KvMappingScheme()); },
+         basic,
+         {Msg::NoMappingScheme},
+         {"mappingScheme"}},
+        {"no axes", [](Objects& o) { o.map.RemoveValues(KvVorl::axes); }, basic, {Msg::NoAxis}, {"axes"}},
+        {"a size finding",
+         [](Objects& o) { o.axis.SetAxisSize(0); },
+         limits,
+         {Msg::MapAxisSizeTooSmall},
+         {"mappingScheme", "axes"}},
+        {"a parameter in the first slot stops the later slots",
+         [&](Objects& o) {
+             o.map.SetXAxis(KvAxis(o.parameter.GetEntityPtr(), true));
+             o.map.SetYAxis(SizedAxis(0));
+         },
+         limits,
+         {Msg::MapAxisRefNotAxis},
+         {"axes"}},
+        {"a comparison quantity stops the axis rules",
+         [&](Objects& o) {
+             o.map.SetYAxis(SizedAxis(0));
+             o.map.SetComparisonQuantity(o.online);
+         },
+         both,
+         {Msg::ComparisonQuantityNotAllowed},
+         {"comparisonQuantity"}},
+    };
+    for (const Case& c : cases) {
+        Objects o = Fresh();
+        c.change(o);
+        recorder.answer = jbError;
+        const Outcome out = Run(o.map, c.level);
+        recorder.answer = jbInformation;
+        EXPECT_FALSE(out.passed) << c.what;
+        EXPECT_EQ(out.ids, c.ids) << c.what << "\n" << out.texts;
+        EXPECT_EQ(out.names, c.names) << c.what << "\n" << out.texts;
+    }
+}
+
+// A map of four axes reports the count; when that passes, the axis rules look at the first three alone.
+TEST_F(MapRows, OnlyThreeAxesAreLookedAt) {
+    Objects o = Fresh();
+    o.map.SetAxis(SizedAxis(2), 1);
+    o.map.SetAxis(SizedAxis(2), 2);
+    o.map.SetAxis(SizedAxis(0), 3);
+    Outcome out = Run(o.map, both);
+    EXPECT_EQ(out.ids, Ids{Msg::TooManyAxes}) << out.texts;
+    o.map.SetAxis(SizedAxis(0), 2);
+    out = Run(o.map, both);
+    EXPECT_EQ(out.ids, (Ids{Msg::TooManyAxes, Msg::MapAxisSizeTooSmall})) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, "E axis 3 has to small size: 0")) << out.texts;
+}
+
 } // namespace
 } // namespace vorltest
