@@ -389,6 +389,40 @@ TEST_F(StringConversions, TheFormatMustFitTheConversion) {
     }
 }
 
+// The check of an entity is chosen by its kind: each of these reaches its class's rules.
+TEST_F(InstrCheck, TheDispatchReachesEachKindsRules) {
+    Objects o = Fresh();
+    o.parameter.SetMaxDelta(101);
+    o.online.SetMappingScheme(KvMappingScheme());
+    o.axis.RemoveValues(KvVorl::axisSize);
+    KvMap empty = Instr<KvMap>(KvVorl::kv_map, "EMPTY", KvVorl::mappingSchemeMap);
+    KvNumFormat broken = Make<KvNumFormat>(KvVorl::numFormat, "%q");
+    struct Case {
+        KvEntity entity;
+        std::uint32_t id;
+    };
+    const Case cases[] = {
+        {o.parameter, Msg::PercentAbove100},
+        {o.online, Msg::NoMappingScheme},
+        {o.axis, Msg::NoAxisSize},
+        {empty, Msg::NoAxis},
+    };
+    for (const Case& c : cases) {
+        recorder.Clear();
+        KvEntity entity = c.entity;
+        KvINames names;
+        KvICheckOptions options;
+        entity.CheckVirtual(basic, names, options, "");
+        const Ids ids = recorder.Ids();
+        EXPECT_NE(std::find(ids.begin(), ids.end(), c.id), ids.end()) << entity.GetRepName() << "\n" << recorder.All();
+    }
+    recorder.Clear();
+    KvEntity format = broken;
+    KvINames names;
+    recorder.answer = jbError;
+    EXPECT_FALSE(format.CheckVirtual(basic, names, KvICheckOptions(), "")) << recorder.All();
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Number formats and units
 
