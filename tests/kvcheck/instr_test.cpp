@@ -973,6 +973,25 @@ TEST_F(MapRows, RefusedAxisFindings) {
     }
 }
 
+// A slot that refers to nothing is reported, not followed, also when the map holds values to read over it.
+TEST_F(MapRows, ASlotWithoutAxisIsAFindingAlsoWithValues) {
+    Objects o = Fresh();
+    KvIValues block(1, 4, 1, 1);
+    for (std::int32_t x = 0; x < 4; ++x)
+        block.SetInternalElem(x, block.EIndex(true, x, 0));
+    o.map.SetSemIValues(block, false);
+    o.map.GetAxes().SetBase(KvBase(), 0);
+    recorder.answer = jbError;
+    KvINames names;
+    KvICheckOptions options;
+    KvEntity entity = o.map;
+    bool passed = true;
+    EXPECT_NO_THROW(passed = entity.CheckVirtual(both | kvCheckReferrers | kvCheckValues, names, options, ""));
+    EXPECT_FALSE(passed);
+    const Ids ids = recorder.Ids();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), Msg::MapAxisRefNotAxis), ids.end()) << recorder.All();
+}
+
 // A map of four axes reports the count; when that passes, the axis rules look at the first three alone.
 TEST_F(MapRows, OnlyThreeAxesAreLookedAt) {
     Objects o = Fresh();
