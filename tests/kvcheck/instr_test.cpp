@@ -451,6 +451,27 @@ TEST_F(StringConversions, AFormatChecksItsTextAndOnRequestItsUsers) {
     EXPECT_FALSE(out.passed);
 }
 
+// The number types that use a format are tested before the instrumentation entities, whatever the order of their
+// references.
+TEST_F(StringConversions, AFormatTestsNumberTypesFirst) {
+    KvConversion mask = Strings("MASK", KvVorl::stringMask);
+    KvNumFormat integer = Make<KvNumFormat>(KvVorl::numFormat, "%d");
+    Objects o = Fresh();
+    o.parameter.SetConversion(mask);
+    o.parameter.SetNumFormat(integer);
+    KvNumberType number = Make<KvNumberType>(KvVorl::numberType, "N");
+    number.SetType(uchar);
+    number.SetConversion(mask);
+    number.SetNumFormat(integer);
+    const Outcome out = Run(integer, kvCheckDependents);
+    ASSERT_EQ(out.ids, (Ids{Msg::ConversionFormatMismatch, Msg::ConversionFormatMismatch})) << out.texts;
+    const std::size_t typeAt = out.texts.find(" in " + number.GetRepName() + " does not fit");
+    const std::size_t parameterAt = out.texts.find(" in " + KvNavigator(o.parameter).GetRepName() + " does not fit");
+    ASSERT_NE(typeAt, std::string::npos) << out.texts;
+    ASSERT_NE(parameterAt, std::string::npos) << out.texts;
+    EXPECT_LT(typeAt, parameterAt) << out.texts;
+}
+
 TEST_F(InstrCheck, AUnitKeepsTheRulesOfEveryEntity) {
     KvPhysUnit unit = Make<KvPhysUnit>(KvVorl::physUnit, "rpm");
     KvINames names;
