@@ -40,6 +40,7 @@ class InstrCheck : public TypesTest {
 protected:
     KvBase uchar, floating;
     KvConversion table;
+    KvMemRegion ram;
     int made = 0;
 
     void SetUp() override {
@@ -51,6 +52,8 @@ protected:
         KvIntRealTable rows = table.GetIntRealTable();
         rows.Add(0, 0);
         rows.Add(255, 25.5);
+        ram = Make<KvMemRegion>(KvVorl::memRegion, "RAM");
+        ram.SetRegionType(KvVorl::ramData);
         recorder.Clear();
     }
 
@@ -70,10 +73,12 @@ protected:
         return KvMappingScheme(manager.GetJbManager().Entity({kind, S(name)}), true);
     }
     template <class T> T NewScheme(JbSymbol kind, const std::string& name) { return Make<T>(kind, name); }
-    /// An entity of element type unsigned char, with the standard scheme of its kind and the table conversion.
+    /// An entity of element type unsigned char in RAM, with the standard scheme of its kind and the table
+    /// conversion.
     template <class T> T Instr(JbSymbol kind, const std::string& name, JbSymbol schemeKind) {
         T entity = Make<T>(kind, name);
         entity.SetElemType(uchar);
+        entity.SetMemoryRegion(ram);
         entity.SetMappingScheme(Scheme(schemeKind, "1"));
         entity.SetConversion(table);
         return entity;
@@ -675,6 +680,7 @@ TEST_F(AxisRows, Rules) {
          AxisWith([](Objects& o) {
              o.axis.SetIsVirtual(true);
              o.axis.SetUntunable(true);
+             o.axis.SetMemoryRegion(KvMemRegion());
          }),
          basic,
          {},
@@ -1002,15 +1008,19 @@ TEST_F(MapRows, ASlotWithoutAxisIsAFindingAlsoWithValues) {
         block.SetInternalElem(x, block.EIndex(true, x, 0));
     o.map.SetSemIValues(block, false);
     o.map.GetAxes().SetBase(KvBase(), 0);
-    recorder.answer = jbError;
     KvINames names;
     KvICheckOptions options;
     KvEntity entity = o.map;
-    bool passed = true;
-    EXPECT_NO_THROW(passed = entity.CheckVirtual(both | kvCheckReferrers | kvCheckValues, names, options, ""));
-    EXPECT_FALSE(passed);
+    bool passed = false;
+    // Level 8 alone: the values, which cannot be read over the empty slot, are not judged here.
+    EXPECT_NO_THROW(passed = entity.CheckVirtual(kvCheckReferrers, names, options, ""));
     const Ids ids = recorder.Ids();
     EXPECT_NE(std::find(ids.begin(), ids.end(), Msg::MapAxisRefNotAxis), ids.end()) << recorder.All();
+    EXPECT_TRUE(passed) << "every finding was accepted";
+    recorder.answer = jbError;
+    passed = true;
+    EXPECT_NO_THROW(passed = entity.CheckVirtual(both | kvCheckReferrers, names, options, ""));
+    EXPECT_FALSE(passed);
 }
 
 // A map of four axes reports the count; when that passes, the axis rules look at the first three alone.
