@@ -340,6 +340,24 @@ TEST_F(InstrCheck, ARepeatedReferenceIsReportedAndRemovedOnRepair) {
     EXPECT_EQ(Printed(o.online), repaired) << "a second repair changes nothing";
 }
 
+// In a tuning session a measurement's conversion may not be changed: the repair only reports.
+TEST_F(InstrCheck, ARepeatedReferenceThatMayNotBeChangedStays) {
+    KvNumberType number = Make<KvNumberType>(KvVorl::numberType, "N");
+    number.SetType(uchar);
+    number.SetConversion(table);
+    Objects o = Fresh();
+    o.online.SetElemType(number);
+    KvProjectSettings settings;
+    ASSERT_TRUE(manager.GetProjectSettings(settings));
+    settings.SetTuningSession(true);
+    ASSERT_TRUE(o.online.ReadOnly(KvVorl::conversion));
+    const Outcome out = Run(o.online, limits, true);
+    EXPECT_EQ(out.ids, Ids{Msg::RedundantReference}) << out.texts;
+    EXPECT_FALSE(Contains(out.texts, "attribute removed")) << out.texts;
+    KvConversion own;
+    EXPECT_TRUE(o.online.GetConversion(own));
+}
+
 TEST_F(InstrCheck, AReferenceOtherThanTheInheritedOneStays) {
     KvNumberType number = Make<KvNumberType>(KvVorl::numberType, "N");
     number.SetType(uchar);

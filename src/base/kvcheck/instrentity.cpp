@@ -69,7 +69,8 @@ void NoReferenceRepeatsTheInherited(KvInstrEntity& entity, JbSymbol attribute, F
     kvvorl::Search<KvRoot::ValueForm<KvRoot>, KvRoot> look(attribute, inherited, 0);
     if (!KvRoot::TypeChain::Beyond(entity, look) || inherited != own)
         return;
-    const bool repair = findings.Repair();
+    // What may not be changed here is only reported: a removal could never be saved.
+    const bool repair = findings.Repair() && !entity.ReadOnly(attribute);
     entity.SemWarning(Msg::RedundantReference, entity.GetRepName(), own.GetRepName(),
                       repair ? "-> attribute removed, reusing inherited one!" : "");
     if (repair)
