@@ -60,14 +60,24 @@ void AnAxisOrMapElementIsNoArray(const KvInstrEntity& entity, const KvBase& type
 // ---------------------------------------------------------------------------------------------------------------
 // Level 2
 
+// Whether the reference that the entity would inherit, were it not its own, is `own`: the one of its definition's
+// chain, else of its type's chain, else of its element type's.
+bool InheritedReference(const KvInstrEntity& entity, JbSymbol attribute, const KvRoot& own) {
+    std::int32_t steps = 0;
+    KvRoot next, inherited;
+    bool found = kvvorl::Link(entity, KvVorl::instanceOf, next) &&
+                 KvVorl::GetTypeChainValue(next, inherited, &steps, attribute, 0);
+    if (!found && (kvvorl::Link(entity, KvVorl::type, next) || kvvorl::Link(entity, KvVorl::elemType, next)))
+        found = KvVorl::GetTypeChainValue(next, inherited, &steps, attribute, 0);
+    return found && inherited == own;
+}
+
 // An own reference that only repeats what the type chain gives anyway hides later changes of the type.
 void NoReferenceRepeatsTheInherited(KvInstrEntity& entity, JbSymbol attribute, Findings& findings) {
     KvRoot own;
     if (!entity.GetEntity(attribute, own))
         return;
-    KvRoot inherited;
-    kvvorl::Search<KvRoot::ValueForm<KvRoot>, KvRoot> look(attribute, inherited, 0);
-    if (!KvRoot::TypeChain::Beyond(entity, look) || inherited != own)
+    if (!InheritedReference(entity, attribute, own))
         return;
     // What may not be changed here is only reported: a removal could never be saved.
     const bool repair = findings.Repair() && !entity.ReadOnly(attribute);
