@@ -193,6 +193,16 @@ TEST_F(Rows, InstrumentationRules) {
          basic,
          {Msg::ElemTypeWithArray},
          {"elemType"}},
+        {"an axis array without type has no element to test",
+         [&](Objects& o) -> KvEntity& {
+             o.axis.SetElemType(KvBase());
+             o.axis.SetConversion(KvConversion());
+             o.axis.GetArraySize().AddInteger(2);
+             return o.axis;
+         },
+         basic,
+         {Msg::NoTypeOrElemType},
+         {"type", "elemType"}},
         {"a parameter may have an element type of arrays",
          [&](Objects& o) -> KvEntity& {
              KvBase array = CBase("ARR" + std::to_string(made));
