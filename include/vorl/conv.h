@@ -299,10 +299,19 @@ public:
                              bool report, std::string context);
     /// BuildIFormat of this format.
     bool GetSemIFormat(std::string& format, bool report, FormatType wanted) const;
+
+    // Checks
+    /// The format text is a format (level 1, reported); with level 4 also whether the conversions of the number
+    /// types and instrumentation entities that use it fit its type.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 /// A physical unit; its text is the instance name.
 class KvPhysUnit : public KvKind<KvEntity, KvVorl::physUnit> {
 public:
     using KvKind::KvKind;
+
+    // Checks
+    /// A unit is only its name: it keeps the rules that every entity keeps.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };

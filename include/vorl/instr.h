@@ -82,6 +82,16 @@ public:
     /// The printf format of the entity's physical values: the semantic number format when it is one of the
     /// `wanted` type, else the project's default (message 1202 when `report`). Always true.
     bool GetSemIFormat(std::string& format, bool report, KvNumFormat::FormatType wanted) const;
+
+    // Checks
+    /// After the check of the C instance: an element type where the mapping scheme allows one, an axis or map
+    /// element type without arrays (level 1); references that repeat the inherited ones (removed on repair),
+    /// limits that the conversion can convert and that are ordered, a usable conversion and a format that fits
+    /// it (level 2).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    /// Whether the semantic conversion's kind suits a format of `type`: string conversions need a string format,
+    /// tables a numeric one. A misfit is reported (2016) and the answer is the notification's.
+    bool ImplCheckConvFormat(KvNumFormat::FormatType type) const;
 };
 
 class KvMuxGroup;
@@ -126,6 +136,11 @@ public:
     void SetSemMuxGroup(KvMuxGroup& group, std::uint32_t position);
     /// The first mux group whose member list holds the measurement; false (and `group` unchanged) when none.
     bool GetSemMuxGroup(KvMuxGroup& group) const;
+
+    // Checks
+    /// After the instrumentation check: the initial values can be read and the mapping scheme is one of
+    /// measurements (level 1).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvCalEntity : public KvKind<KvInstrEntity, KvVorl::calEntity> {
@@ -163,6 +178,11 @@ public:
     bool GetSemIncrementFactor(double& factor, KvIMode* mode = nullptr) const;
     bool GetSemIncrementFactor(std::int32_t& factor, KvIMode* mode = nullptr) const;
     bool GetSemMaxDelta(std::int32_t& percent, KvIMode* mode = nullptr) const;
+
+    // Checks
+    /// After the instrumentation check: increments that are not negative and a maximal change that is a
+    /// percentage (level 1), whole increments for a type that is not real (level 2).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvParameter : public KvKind<KvCalEntity, KvVorl::parameter> {
@@ -175,6 +195,10 @@ public:
     /// The first correction group whose member list holds a path to the parameter; false (and `group`
     /// unchanged) when none.
     bool GetSemCorrGroup(KvCorrGroup& group) const;
+
+    // Checks
+    /// When the calibratable check passed: the mapping scheme is one of parameters (level 1).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvAxis : public KvKind<KvCalEntity, KvVorl::axis> {
@@ -281,6 +305,12 @@ public:
     /// The element that gives the number, whatever its kind, found the same way; read-only where it is found
     /// elsewhere or the axis is an instance of another.
     bool GetSemAxisSize(KvRoot& sizeEntity, KvIMode* mode = nullptr) const;
+
+    // Checks
+    /// After the calibratable check: a size, a mapping scheme of axes, the rules of virtual and equidistant axes
+    /// (level 1), a whole threshold for a type that is not real (level 2), an embedded axis used by one map at
+    /// most and a measurement that is an online and no whole array (levels 2 and 8). Repairs nothing.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 /// The axis slots of a map: each element an embedded `axisRef` whose `axis` path refers to an axis, or to an
@@ -446,6 +476,12 @@ public:
     KvMemberPath SetZAxisAndGetMemberPath(const KvBase& axis, bool untunable) {
         return SetAxisAndGetMemberPath(axis, untunable, 2);
     }
+
+    // Checks
+    /// When the calibratable check passed: a mapping scheme of maps, one to three axes, a comparison quantity
+    /// only with one axis (level 1); then an alternate scheme only with one axis, and per axis a sized axis that
+    /// is no whole array, with a place in the map's scheme where it is embedded (levels 2 and 8). Repairs nothing.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 namespace KvVorl {
