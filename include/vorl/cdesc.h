@@ -590,7 +590,19 @@ public:
     /// Where the points of axis `axis` (1 to 3) start inside a map.
     bool CalculateAxisInMapOffset(std::int32_t axis, std::uint32_t& byteOffset, std::uint32_t& bitOffset) const;
 
+    // Members of types and instances
+    /// The members of a tag, or of an instance (cBase) through its struct, union or enum type; the mode then
+    /// says valid, indirect and read-only. False for any other entity, and for a type without members.
+    bool GetSemMembers(KvBaseMembers& members, KvIMode* mode = nullptr) const;
+    /// Whether the struct or union type (the tag itself, or a cBase's type) holds, at any depth of nested
+    /// structs, a member of one of `kinds` (a list ended by KvVorl::null; null for any kind, the null symbol
+    /// alone for none). With `positiveOnly`, an enumerator counts only when its value is above 0. Raises
+    /// JbSchemaException for an entity that is neither a cBase nor a tag.
+    bool HasMemberOf(const JbSymbol* kinds, bool positiveOnly) const;
+
 private:
+    bool _HasMemberOf(const JbSymbol* kinds, bool positiveOnly, std::int32_t depth) const;
+
     JbConstAttributePtr SeenList(JbSymbol attr) const { return Alive().ConstAttribute(attr); }
     JbAttributePtr Writable(JbSymbol attr) { return Alive().Attribute(attr); }
     bool Has(JbSymbol attr) const { return bool(SeenList(attr)); }
@@ -711,6 +723,18 @@ public:
     /// where it has none.
     KvBaseMembers GetMembers() const;
     KvBaseMembers GetMembers();
+
+    // Tag members
+    /// The own list (or the template's) into a read-only `members`; false, `members` unchanged, when it holds
+    /// no member.
+    bool GetMembers(KvBaseMembers& members) const;
+    /// The member {type, name}, respectively the first member named `name`; false (`member` unchanged) when
+    /// the list holds none.
+    bool GetMember(KvBase& member, JbSymbol type, JbSymbol name) const;
+    bool GetMember(KvBase& member, JbSymbol name) const;
+    /// The tag's own values (or its template's); nothing is inherited.
+    bool GetSemKind(JbSymbol& kind, KvIMode* mode = nullptr) const;
+    bool GetSemAnonymous(bool& anonymous, KvIMode* mode = nullptr) const;
     /// The member list with its origin (in template, read-only where it may not be changed here); false when
     /// there is none or it is empty.
     bool GetSemMembers(KvBaseMembers& members, KvIMode* mode = nullptr) const;

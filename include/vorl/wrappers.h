@@ -176,6 +176,10 @@ public:
     KvBase GetBase(std::uint32_t pos) const;
     /// The member whose key is {kind, name}, without kind check; false (`member` unchanged) when there is none.
     bool GetBase(KvBase& member, JbSymbol kind, JbSymbol name) const;
+    /// The first member, in list order, with the instance name `name`, without kind check; false (`member`
+    /// unchanged) when there is none. A member of a kind that no member list should hold is reported as an
+    /// internal fault and answered all the same.
+    bool GetBase(KvBase& member, JbSymbol name) const;
     void SetBase(const KvBase& member, std::uint32_t pos);
     void AddBase(const KvBase& member, std::uint32_t pos = kvAppend);
 };
@@ -190,6 +194,9 @@ public:
     bool IsValue(std::uint32_t pos) const { return Element(pos).IsKindOf(KvVorl::val); }
     bool IsCEnumerator(std::uint32_t pos) const { return ElementIs(KvVorl::cEnumerator, pos); }
     bool IsCDefine(std::uint32_t pos) const { return ElementIs(KvVorl::cDefine, pos); }
+    /// The kind of the element at `pos` (of the value entity, or of the enumerator or define referred to);
+    /// false, `kind` unchanged, beyond the end.
+    bool GetTypeOfValue(JbSymbol& kind, std::uint32_t pos) const;
     // The element in a handle of each class, without kind check.
     KvRoot Get(std::uint32_t pos) const { return KvRoot(ElementAt(pos), true); }
     KvVal GetVal(std::uint32_t pos) const;
