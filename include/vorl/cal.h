@@ -273,6 +273,32 @@ public:
     /// The enclosing section, without a kind check; false (and `parent` unchanged) for a top-level one.
     bool GetParent(KvRoot& parent) const;
     using KvRoot::GetParent;
+
+    // Source sections
+    // Sections form trees: a section may hold local sections, listed in its `members`. A section is individual
+    // when the code around each of its entities is written for that entity alone: its flag says so, or, without
+    // one, its texts hold variables or its parent is individual.
+    bool GetIndividualSection() const { return GetBoolean(KvVorl::individualSection); }
+    bool GetIndividualSection(bool& individual) const { return GetBoolean(KvVorl::individualSection, individual); }
+    void SetIndividualSection(bool individual) { SetBoolean(KvVorl::individualSection, individual); }
+    /// The texts written before and after the entities of the section, in the current language, else language 0.
+    bool GetBeginSection(std::string& text) const { return GetMlString(KvVorl::beginSection, text); }
+    bool SetBeginSection(const std::string& text) { return SetMlString(KvVorl::beginSection, text); }
+    bool GetEndSection(std::string& text) const { return GetMlString(KvVorl::endSection, text); }
+    bool SetEndSection(const std::string& text) { return SetMlString(KvVorl::endSection, text); }
+
+    /// The top of the tree; a top-level section is its own root.
+    KvSourceSection GetRoot() const;
+    /// The flag, own (valid) or derived (valid, indirect, and read-only when true); false when neither the
+    /// section nor any section above it says or has variables. Ends with message 1003 at KvVorl::Max_Type_Level.
+    bool GetSemIndividualSection(bool& individual, KvIMode* mode = nullptr) const;
+
+private:
+    bool _GetSemIndividualSection(bool& individual, std::int32_t depth) const;
+    /// Whether a text holds a variable: a "$" without a closing one, or two with at least two characters between
+    /// them ("$$" and "$x$" do not count).
+    static bool _HasSourceSectionVariables(const std::string& text);
+    bool _HasSourceSectionVariables() const;
 };
 
 class KvRixEditorList;

@@ -14,6 +14,7 @@ class KvNumFormat;
 class KvPhysUnit;
 class KvCFile;
 class KvCEnumerator;
+class KvSourceSection;
 
 // Value entities
 // A number or text of the C-language description is kept in a small embedded value entity, whose own `value`
@@ -226,6 +227,25 @@ public:
     /// The subsystem, own or the template's; false (and `subsystem` unchanged) when there is none, or it is
     /// removed or a placeholder.
     bool GetSemSubsystem(KvSubsystem& subsystem, KvIMode* mode = nullptr) const;
+
+    // Source sections and membership
+    /// The file's sections (own or the template's) into a read-only `sections`; false when there is none.
+    bool GetSourceSections(KvAttributeArray<KvSourceSection>& sections) const;
+    /// The file's own list of sections, made empty where missing.
+    KvAttributeArray<KvSourceSection> GetSourceSections();
+    /// Makes this file the entity's declaring file (`declaration`, for a type or instance) or defining file, and
+    /// puts the entity at `pos` (kvAppend: at the end) of the member list when the file keeps one. The other
+    /// side stays as it is; an old file of this side loses the entity from its list unless it is still the
+    /// other side's. True unless the member list refused the entity.
+    bool AddSemMember(KvEntity& entity, bool declaration, std::uint32_t pos = kvAppend);
+    /// Takes this file out of the entity's own declaring and defining file and the entity out of the member
+    /// list; true when the list held it. Creates no attribute.
+    bool RemoveMember(KvEntity& entity);
+
+private:
+    /// Removes the entity's entry from the member list, copying a list seen only through the template first;
+    /// false when the list holds none.
+    bool _TakeOutOfMemberList(const KvEntity& entity);
 };
 
 class KvCDefine : public KvKind<KvEntity, KvVorl::cDefine> {
@@ -291,6 +311,17 @@ public:
     /// given) says whether that result is signed. An unsigned result is handed out as its 32-bit pattern.
     /// False for any other value, and for an expression that cannot be evaluated (reported as message 2403).
     bool GetSemIntValue(std::int32_t& value, bool* isSigned = nullptr) const;
+
+    // Source sections and file of a define
+    /// The sections of one side (`declFile` or `defFile`), read-only; false without container.
+    bool GetSourceSections(JbSymbol side, KvAttributeArray<KvSourceSection>& sections) const {
+        return _GetSourceSections(side, sections);
+    }
+    /// The define's own list of one side, made where missing.
+    KvAttributeArray<KvSourceSection> GetSourceSections(JbSymbol side);
+    /// Makes `file` the defining file, moving the define between the files' member lists (see
+    /// KvCFile::AddSemMember).
+    void SetSemDefFile(KvCFile& file, std::uint32_t pos = kvAppend);
 
 private:
     /// A new value entity of `kind` at the head of the define's own list.
@@ -445,6 +476,23 @@ public:
     bool GetDefinition(KvBase& definition, JbSymbol kind, JbSymbol name) const;
     /// Removes the nested entity {kind, name}; false when there is none.
     bool RemoveDefinition(JbSymbol kind, JbSymbol name) { return Alive().RemoveEntity({kind, name}); }
+
+    // Files and source sections
+    /// The own sections of one side (`declFile` or `defFile`), read-only; false without container.
+    bool GetSourceSections(JbSymbol side, KvAttributeArray<KvSourceSection>& sections) const {
+        return _GetSourceSections(side, sections);
+    }
+    /// The entity's own list of one side, made where missing.
+    KvAttributeArray<KvSourceSection> GetSourceSections(JbSymbol side);
+    /// The sections of the `defFile` side (any other side: of the declaration) from the entity, else from its
+    /// enclosing entities; an enumerator without them takes its enum tag's. Read-only where they come from
+    /// elsewhere, and where a definition, a type (for definitions) or an enclosing entity could supply them.
+    bool GetSemSourceSections(JbSymbol side, KvAttributeArray<KvSourceSection>& sections,
+                              KvIMode* mode = nullptr) const;
+    /// Makes `file` the declaring (defining) file, moving the entity between the files' member lists (see
+    /// KvCFile::AddSemMember).
+    void SetSemDeclFile(KvCFile& file, std::uint32_t pos = kvAppend);
+    void SetSemDefFile(KvCFile& file, std::uint32_t pos = kvAppend);
 
     // Semantic getters
     // The value that holds for the entity: its own, else one found along its type chain (instanceOf, type,

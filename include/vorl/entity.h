@@ -10,6 +10,8 @@
 class KvAlias;
 class KvResponsible;
 class KvNavigator;
+class KvSourceSection;
+template <class T> class KvAttributeArray;
 
 /// An entity of kind `entity` or a kind derived from it.
 class KvEntity : public KvKind<KvRoot, KvVorl::entity> {
@@ -134,6 +136,28 @@ protected:
     /// members, compoundMembers, calMembers, memberList). While the referrers of an entity are being checked, a
     /// re-check that reaches the same entity again answers true, so that entities naming each other end.
     bool CallInvCheck(const KvICheckOptions& options) const;
+
+public:
+    // Source sections
+    // A type, an instance or a define names the sections around its declaration (`declFile`) and its definition
+    // (`defFile`) in one embedded container, its `sourceSection`; a C file lists its sections directly.
+    /// The check of those lists, for the checks of types, instances, defines and files: no two sections of one
+    /// list in the same tree (2284), individual sections only after individual ones (2285), and variables that
+    /// fit the entity. An empty container is a notice (2286, but not in the quietMembers environment) and is
+    /// removed by a repair. A faulty list adds `sourceSection` to `names` when given. Raises JbSchemaException
+    /// for an entity that is none of these kinds.
+    bool _CheckSourceSections(KvINames* names, const KvICheckOptions& options);
+
+protected:
+    /// The sections of one side (`declFile` or `defFile`), read-only: an invalid wrapper when the container lacks
+    /// that list. False, `out` unchanged, without container or for another selector.
+    bool _GetSourceSections(JbSymbol selector, KvAttributeArray<KvSourceSection>& out) const;
+    /// The entity's own list of one side, made where missing (with the container, which starts as a copy of
+    /// the template's); an invalid wrapper for another selector.
+    KvAttributeArray<KvSourceSection> _GetSourceSections(JbSymbol selector);
+
+private:
+    bool _CheckSourceSectionCollection(const KvAttributeArray<KvSourceSection>& list, KvINames* names) const;
 };
 
 /// A position in the list of references to an entity, in the order they were made, passing references whose

@@ -246,6 +246,30 @@ bool KvBase::GetSemDefFile(KvCFile& file, KvIMode* mode) const {
     return ReadOnlyWhen(found, mode, [this](const KvIMode& word) { return FromOutside(*this)(word) || IsType(); });
 }
 
+namespace {
+
+/// The source sections of one side, read from the entity's container.
+template <const JbSymbol& side> struct SectionsOf {
+    static bool Read(const KvRoot& e, JbSymbol, KvAttributeArray<KvSourceSection>& out, std::uint32_t) {
+        return KvBase(e.GetEntityPtr(), true).GetSourceSections(side, out);
+    }
+};
+
+} // namespace
+
+bool KvBase::GetSemSourceSections(JbSymbol side, KvAttributeArray<KvSourceSection>& sections, KvIMode* mode) const {
+    const bool definition = side == KvVorl::defFile;
+    bool found =
+        definition
+            ? Resolve<EnclosingChain, SectionsOf<KvVorl::defFile>>(*this, KvVorl::sourceSection, sections, mode)
+            : Resolve<EnclosingChain, SectionsOf<KvVorl::declFile>>(*this, KvVorl::sourceSection, sections, mode);
+    found = FromEnumTag(*this, found, mode,
+                        [&](const KvBase& tag) { return tag.GetSemSourceSections(side, sections, mode); });
+    return ReadOnlyWhen(found, mode, [this, definition](const KvIMode& word) {
+        return FromOutside(*this)(word) || (definition && IsType());
+    });
+}
+
 bool KvBase::GetSemMemoryRegion(KvMemRegion& region, KvIMode* mode) const {
     return ReadOnlyWhen(Resolve<EnclosingChain>(*this, KvVorl::memoryRegion, region, mode), mode, FromOutside(*this));
 }

@@ -1,0 +1,117 @@
+// The source sections that an entity names, and their check.
+
+#include "vorl/cal.h"
+#include "vorl/cdesc.h"
+#include "vorl/messages.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Sections = KvAttributeArray<KvSourceSection>;
+
+bool IsSide(JbSymbol selector) { return selector == KvVorl::declFile || selector == KvVorl::defFile; }
+
+/// The embedded container of a type, instance or define, as the entity sees it.
+JbEntityPtr SeenContainer(const JbEntity& entity) {
+    JbConstAttributePtr held = entity.ConstAttribute(KvVorl::sourceSection);
+    return held ? held->GetEntity(0) : JbEntityPtr();
+}
+
+/// The sections of a list that can be looked at; an entry that refers to nothing or to a removed entity is no
+/// section of the list's tree.
+std::vector<KvSourceSection> UsableSections(const Sections& list) {
+    std::vector<KvSourceSection> sections;
+    for (std::uint32_t pos = 0; pos < list.Size(); ++pos) {
+        KvSourceSection section = list.Get(pos);
+        if (section.IsDefined() && section.IsKindOf(KvVorl::sourceSection))
+            sections.push_back(section);
+    }
+    return sections;
+}
+
+} // namespace
+
+bool KvEntity::_GetSourceSections(JbSymbol selector, Sections& out) const {
+    JbEntityPtr container = SeenContainer(Alive());
+    if (!container || !IsSide(selector))
+        return false;
+    out = Sections(JbConstAttributePtr(container->ConstAttribute(selector)));
+    return true;
+}
+
+Sections KvEntity::_GetSourceSections(JbSymbol selector) {
+    // The container starts as a copy of the template's, so that writing one list leaves the template alone.
+    JbAttributePtr own = OwnCopy(KvVorl::sourceSection);
+    JbEntityPtr container = own->GetEntity(0);
+    if (!container)
+        container = own->AddEmbedded(JbAttribute::append, {KvVorl::sourceSectionRef, KvVorl::null});
+    return IsSide(selector) ? Sections(container->Attribute(selector)) : Sections();
+}
+
+bool KvEntity::_CheckSourceSections(KvINames* names, const KvICheckOptions& options) {
+    if (!IsKindOf(KvVorl::base) && TypeName() != KvVorl::cDefine) {
+        Sections list;
+        return !KvCFile(GetEntityPtr()).GetSourceSections(list) || _CheckSourceSectionCollection(list, names);
+    }
+    bool passed = true;
+    bool empty = true;
+    bool container = false;
+    for (JbSymbol side : {KvVorl::declFile, KvVorl::defFile}) {
+        Sections list;
+        if (!_GetSourceSections(side, list))
+            continue;
+        container = true;
+        passed = _CheckSourceSectionCollection(list, names) && passed;
+        empty = empty && list.Size() == 0;
+    }
+    if (!container || !empty)
+        return passed;
+    // An empty container says nothing; it is a notice only, and a repair takes it away even where the notice
+    // is not wanted.
+    if (options.Environment() != KvICheckOptions::quietMembers)
+        SemInfo(Msg::EmptySectionContainer, GetRepName(), options.Repair() ? "-> container deleted!" : "");
+    if (options.Repair())
+        RemoveValues(KvVorl::sourceSection);
+    return passed;
+}
+
+bool KvEntity::_CheckSourceSectionCollection(const Sections& list, KvINames* names) const {
+    auto blame = [names](JbSymbol attribute) {
+        if (names)
+            names->Add(attribute);
+    };
+    const std::vector<KvSourceSection> sections = UsableSections(list);
+    const std::string rep = GetRepName();
+    bool passed = true;
+
+    // Sections of one tree exclude each other: the generated code has one place per tree.
+    std::vector<KvSourceSection> roots;
+    for (const KvSourceSection& section : sections)
+        roots.push_back(section.GetRoot());
+    for (std::size_t j = 1; j < sections.size(); ++j)
+        for (std::size_t i = 0; i < j; ++i)
+            if (roots[i] == roots[j]) {
+                passed = SemError(Msg::SectionsSameRoot, rep, sections[i].GetRepInstanceName(true),
+                                  sections[j].GetRepInstanceName(true)) &&
+                         passed;
+                blame(KvVorl::sourceSection);
+            }
+
+    // Once the code is written per entity, every section inside it must be so too.
+    std::optional<std::size_t> individual;
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        bool flag = false;
+        if (sections[k].GetSemIndividualSection(flag) && flag) {
+            individual = k;
+        } else if (individual) {
+            passed = SemError(Msg::ChildSectionNotIndividual, rep, sections[*individual].GetRepInstanceName(true),
+                              sections[k].GetRepInstanceName(true), "") &&
+                     passed;
+            blame(KvVorl::sourceSection);
+            blame(KvVorl::individualSection);
+        }
+    }
+    return passed;
+}
