@@ -749,6 +749,9 @@ public:
     bool GetInit(KvBase& target) const { return GetPathEntity(KvVorl::init, target); }
     /// The place below that target, read-only (invalid when the path names none); false when there is no `init`.
     bool GetInit(KvMemberPath& path) const;
+    /// Initialises the pointer with the place where the navigator stands: its top-level instance and the path
+    /// below it. Raises JbNullPointerException, changing nothing, for a navigator without levels.
+    void SetInit(const KvNavigator& target);
 };
 
 class KvCTag : public KvKind<KvBase, KvVorl::cTag> {

@@ -1,6 +1,7 @@
 #include "support/project.h"
 #include "vorl/cdesc.h"
 #include "vorl/conv.h"
+#include "vorl/navigator.h"
 #include "vorl/wrappers.h"
 
 #include <string>
@@ -68,6 +69,38 @@ TEST_F(Definitions, APointerToNothingStillHasItsInitialisation) {
     EXPECT_FALSE(pointer.GetInit(target));
     EXPECT_TRUE(pointer.GetInit(steps));
     EXPECT_EQ(steps.Size(), 0u);
+}
+
+TEST_F(Definitions, APointerIsInitialisedWhereANavigatorStands) {
+    KvCTag tag = Make<KvCTag>(KvVorl::cTag, "record");
+    tag.SetKind(KvVorl::kv_struct);
+    KvBase speed(tag.GetEntityPtr()->AddEntity({KvVorl::cBase, S("speed")}));
+    speed.SetType(KvBase(manager.GetJbManager().Entity({KvVorl::numberType, S("int")})));
+    tag.GetMembers().AddBase(speed);
+    KvCBase current = Make<KvCBase>(KvVorl::cBase, "current");
+    current.SetType(tag);
+    KvCPointer pointer = Make<KvCPointer>(KvVorl::cPointer, "cursor");
+
+    KvNavigator nav(current);
+    ASSERT_TRUE(nav.GoMember(KvVorl::cBase, S("speed")));
+    pointer.SetInit(nav);
+    KvBase target;
+    KvMemberPath steps;
+    ASSERT_TRUE(pointer.GetInit(target));
+    EXPECT_EQ(target, current);
+    ASSERT_TRUE(pointer.GetInit(steps));
+    ASSERT_EQ(steps.Size(), 1u);
+    EXPECT_EQ(steps.GetBase(0), speed);
+    EXPECT_TRUE(KvNavigator(target, steps) == nav) << "the stored place leads back to the navigator's";
+
+    pointer.SetInit(KvNavigator(current));
+    ASSERT_TRUE(pointer.GetInit(steps));
+    EXPECT_EQ(steps.Size(), 0u) << "a navigator on its root leaves an empty path";
+    EXPECT_EQ(pointer.GetSize(KvVorl::init), 1u) << "the old initialisation is replaced";
+
+    EXPECT_THROW_PTR(pointer.SetInit(KvNavigator()), JbNullPointerException);
+    ASSERT_TRUE(pointer.GetInit(target));
+    EXPECT_EQ(target, current) << "a navigator without levels changes nothing";
 }
 
 TEST_F(Definitions, TagKindAnonymityAndMembers) {

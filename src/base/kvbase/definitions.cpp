@@ -2,6 +2,7 @@
 
 #include "vorl/cdesc.h"
 #include "vorl/conv.h"
+#include "vorl/navigator.h"
 
 #include "kvbase/lists.h"
 
@@ -9,6 +10,12 @@ bool KvCPointer::GetInit(KvMemberPath& path) const {
     // The target does not matter here: a path that refers to nothing still has its member path.
     KvBase target;
     return GetPathEntityAndMemberPath(KvVorl::init, target, path);
+}
+
+void KvCPointer::SetInit(const KvNavigator& target) {
+    const KvBase root = target.GetRoot();
+    KvMemberPath path = SetPathEntityAndGetMemberPath(KvVorl::init, root);
+    target.SetMemberPath(path);
 }
 
 bool KvCTag::HasMembers() const { return kvbase::HasList(Alive(), KvVorl::members); }
