@@ -323,6 +323,14 @@ public:
     /// KvCFile::AddSemMember).
     void SetSemDefFile(KvCFile& file, std::uint32_t pos = kvAppend);
 
+    // The check of a define
+    /// The name is a C identifier; there is one value (2026), of a kind a define holds (2029), with one number
+    /// (2027) and only the display flags that its kind is printed with (2404), a character one character long
+    /// (2027); an expression passes its own check. A repair turns off the flags that do not fit and cuts a
+    /// character to its first one. With level bits 0 or 2 the source sections are checked, with bits 2 or 3 the
+    /// entities that refer to the define.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+
 private:
     /// A new value entity of `kind` at the head of the define's own list.
     JbEntityPtr NewValue(JbSymbol kind);
