@@ -306,22 +306,22 @@ bool KvBase::GetSemModifier(JbSymbol& modifier, KvIMode* mode) const {
 
 std::uint32_t KvBase::GetSemCalGroupSize(KvIMode* mode) const {
     std::uint32_t count = 0;
-    Resolve<ParentsChain, ValueCount>(*this, KvVorl::calGroup, count, mode);
+    KvVorl::GetSemFromParents<ValueCount>(*this, count, KvVorl::calGroup, 0, mode);
     return count;
 }
 
 bool KvBase::GetSemCalGroup(KvCalGroup& group, std::uint32_t pos, KvIMode* mode) const {
-    return Resolve<ParentsChain>(*this, KvVorl::calGroup, group, mode, pos);
+    return KvVorl::GetSemFromParents(*this, group, KvVorl::calGroup, pos, mode);
 }
 
 std::uint32_t KvBase::GetSemVarCriterionSize(KvIMode* mode) const {
     std::uint32_t count = 0;
-    Resolve<ParentsChain, ValueCount>(*this, KvVorl::varCriterion, count, mode);
+    KvVorl::GetSemFromParents<ValueCount>(*this, count, KvVorl::varCriterion, 0, mode);
     return count;
 }
 
 bool KvBase::GetSemVarCriterion(KvVarCriterion& criterion, std::uint32_t pos, KvIMode* mode) const {
-    return Resolve<ParentsChain>(*this, KvVorl::varCriterion, criterion, mode, pos);
+    return KvVorl::GetSemFromParents(*this, criterion, KvVorl::varCriterion, pos, mode);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
