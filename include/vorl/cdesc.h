@@ -446,6 +446,11 @@ public:
         AddInteger(KvVorl::objectArraySize, size, pos);
     }
     void RemoveObjectArraySize() { RemoveValues(KvVorl::objectArraySize); }
+    /// The object array sizes as a list of integers: as the entity sees it, read-only (invalid without one), or
+    /// the entity's own, created empty; the form with an output answers false when there is no size.
+    KvValInt GetObjectArraySize() const { return KvValInt(SeenList(KvVorl::objectArraySize)); }
+    KvValInt GetObjectArraySize() { return KvValInt(Writable(KvVorl::objectArraySize)); }
+    bool GetObjectArraySize(KvValInt& sizes) const { return Filled(KvVorl::objectArraySize, sizes); }
     /// The number of object array sizes; false when there are none (`count` is still set where the attribute
     /// exists empty).
     bool GetObjectArrayDim(std::int32_t& count) const;
@@ -520,6 +525,8 @@ public:
     bool GetSemBitFieldWidth(std::int32_t& bits, KvIMode* mode = nullptr) const;
     bool GetSemCalMembers(KvBaseMembers& members, KvIMode* mode = nullptr) const;
     bool GetSemValue(KvBaseValue& values, KvIMode* mode = nullptr) const;
+    /// The own sizes, else the first found along the type chain; always read-only.
+    bool GetSemObjectArraySize(KvValInt& sizes, KvIMode* mode = nullptr) const;
     /// The array size along the type chain alone, without the rules of GetSemArraySize.
     bool _GetSemArraySize(KvBaseArraySize& sizes, KvIMode* mode = nullptr) const;
     /// The array size: the own one, else the definition's, else the type's or element type's. An array element
@@ -645,6 +652,11 @@ public:
     bool CalculateValueOffset(std::uint32_t& byteOffset, std::uint32_t& bitOffset) const;
     /// Where the points of axis `axis` (1 to 3) start inside a map.
     bool CalculateAxisInMapOffset(std::int32_t axis, std::uint32_t& byteOffset, std::uint32_t& bitOffset) const;
+
+    // Mapping-scheme compatibility
+    /// Whether `other` lays the entity out as its own scheme does (its own or its template's, not an inherited
+    /// one); false without own scheme and when the comparison cannot decide.
+    bool IsASAP2CompatibleWith(const KvMappingScheme& other) const;
 
     // Members of types and instances
     /// The members of a tag, or of an instance (cBase) through its struct, union or enum type; the mode then

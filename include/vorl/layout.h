@@ -310,6 +310,25 @@ public:
     bool GetSemMappingElements(KvMappingElementArray& elements, KvIMode* mode = nullptr) const;
     /// The number of mapping kinds; valid when not 0.
     std::uint32_t GetSemMappingKindSize(KvIMode* mode = nullptr) const;
+
+    // Compatibility
+    /// Whether `other` lays `object` out in memory as this scheme does: 1 when it does, -1 when not, 0 when that
+    /// depends on the object and `object` is empty. Raises JbSchemaException when a rule needs the object as a
+    /// map or an instrumentation entity and it is none.
+    std::int32_t IsASAP2CompatibleWith(const KvMappingScheme& other, const KvBase& object) const;
+    // The steps of the comparison.
+    /// The number of elements of `kind`: -1 for one element for all axes, -2 for a mix of that with others or an
+    /// element without kind.
+    static std::int32_t _GetAmountOfKind(const KvMappingElementArray& elements, JbSymbol kind);
+    /// The comparison of the amounts of `kind` on both sides, as IsASAP2CompatibleWith answers.
+    static std::int32_t _QuickCompareOfMappingElements(const KvMappingElementArray& own,
+                                                       const KvMappingElementArray& other, JbSymbol kind,
+                                                       const KvBase& object);
+    /// Whether the elements of `own` come in the order of those of `other`, further elements of one axis kind
+    /// aside.
+    static bool _CheckOrderOfMappingElements(const KvMappingElementArray& own, const KvMappingElementArray& other);
+    /// Whether two number types have the same size and signedness.
+    static bool _CompareNumberType(const KvBase& first, const KvBase& second);
 };
 
 /// The mapping elements of a scheme, each an embedded `mappingElement` reached by its position `i`.

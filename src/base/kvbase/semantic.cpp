@@ -204,6 +204,10 @@ bool KvBase::GetSemValue(KvBaseValue& values, KvIMode* mode) const {
     return Resolve<TypeChain>(*this, KvVorl::value, values, mode);
 }
 
+bool KvBase::GetSemObjectArraySize(KvValInt& sizes, KvIMode* mode) const {
+    return ReadOnlyWhen(Resolve<TypeChain>(*this, KvVorl::objectArraySize, sizes, mode), mode, Always);
+}
+
 bool KvBase::_GetSemArraySize(KvBaseArraySize& sizes, KvIMode* mode) const {
     return ReadOnlyWhen(Resolve<TypeChain>(*this, KvVorl::arraySize, sizes, mode), mode, FromDefinition(*this));
 }
