@@ -38,7 +38,8 @@ bool KvSourceSection::_GetSemIndividualSection(bool& individual, std::int32_t de
         return true;
     }
     KvRoot parent;
-    return GetParent(parent) && KvSourceSection(parent.GetEntityPtr(), true)._GetSemIndividualSection(individual, depth + 1);
+    return GetParent(parent) &&
+           KvSourceSection(parent.GetEntityPtr(), true)._GetSemIndividualSection(individual, depth + 1);
 }
 
 bool KvSourceSection::_HasSourceSectionVariables(const std::string& text) {

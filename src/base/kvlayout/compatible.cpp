@@ -1,7 +1,6 @@
 // Whether two mapping schemes lay one object out in memory the same way.
 
 #include "vorl/cdesc.h"
-#include "vorl/inherit.h"
 #include "vorl/instr.h"
 #include "vorl/layout.h"
 #include "vorl/navigator.h"
@@ -36,20 +35,18 @@ std::optional<KvNumberType> DataTypeAt(const Elements& elements, std::uint32_t i
     return type;
 }
 
-/// The element type of an instrumentation entity, as its type chain gives it; raises JbSchemaException for any
-/// other object.
+/// The element type of an instrumentation entity; raises JbSchemaException for any other object.
 std::optional<KvBase> ElemTypeOf(const KvBase& object) {
-    const KvInstrEntity entity(object.GetEntityPtr());
     KvBase type;
-    if (!KvRoot::Resolve<KvRoot::TypeChain>(entity, KvVorl::elemType, type, nullptr))
+    if (!KvInstrEntity(object.GetEntityPtr()).GetSemElemType(type))
         return std::nullopt;
     return type;
 }
 
-/// The signedness of a number type along its type chain; false when nothing says.
+/// The signedness of a number type; false when nothing says.
 bool IsSigned(const KvBase& type) {
     bool on = false;
-    return KvRoot::Resolve<KvRoot::TypeChain>(type, KvVorl::kv_signed, on, nullptr) && on;
+    return KvNumberType(type.GetEntityPtr(), true).GetSemSigned(on) && on;
 }
 
 /// A verdict that is not yet given, or the one given.
@@ -82,7 +79,7 @@ private:
         if (kind != KvVorl::axisValues || !object_.IsKindOf(KvVorl::kv_map) || !elements.GetAxisNumber(axis, i))
             return incompatible;
         const KvNavigator map(object_);
-        const std::uint32_t axes = map.GetSemNumberOfAxes();
+        const std::uint32_t axes = KvMap(object_.GetEntityPtr(), true).GetSemNumberOfAxes();
         if (axis == -1) {
             for (std::uint32_t slot = 0; slot < axes; ++slot)
                 if (Verdict verdict = AxisAgrees(map, slot))
@@ -194,7 +191,7 @@ std::int32_t KvMappingScheme::_QuickCompareOfMappingElements(const Elements& own
     if (!object.IsValid())
         return undecided;
     const KvMap map(object.GetEntityPtr());
-    return static_cast<std::uint32_t>(b) < KvNavigator(map).GetSemNumberOfAxes() ? incompatible : compatible;
+    return static_cast<std::uint32_t>(b) < map.GetSemNumberOfAxes() ? incompatible : compatible;
 }
 
 bool KvMappingScheme::_CheckOrderOfMappingElements(const Elements& own, const Elements& other) {
