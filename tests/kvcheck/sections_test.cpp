@@ -159,6 +159,7 @@ TEST_F(SourceSections, AnEntityWithoutSectionsPasses) {
     KvBase instance = CBase("plain");
     EXPECT_TRUE(Check(instance, true));
     EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
+    EXPECT_FALSE(instance.GetEntityPtr()->ConstOwnAttribute(KvVorl::sourceSection)) << "a check creates nothing";
     KvCFile file = Make<KvCFile>(KvVorl::cFile, "main.c");
     file.GetSourceSections();
     EXPECT_TRUE(Check(file, true));
@@ -258,4 +259,17 @@ TEST_F(SourceSections, AFilesListIsCheckedAsItStands) {
     recorder.answer = jbError;
     EXPECT_FALSE(Check(file));
     EXPECT_EQ(recorder.Ids(), Ids{2284});
+}
+
+TEST_F(SourceSections, ARemovedSectionInAListIsPassedOver) {
+    KvSourceSection top = Section("top"), gone = Section("gone");
+    gone.SetIndividualSection(true);
+    KvBase instance = CBase("speed");
+    Sections list = instance.GetSourceSections(KvVorl::declFile);
+    list.Add(gone);
+    list.Add(top);
+    ASSERT_TRUE(manager.GetJbManager().RemoveEntity(gone.GetEntityPtr()->Key()));
+    recorder.answer = jbError;
+    EXPECT_TRUE(Check(instance)) << "no individual section before the plain one any more";
+    EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
 }
