@@ -180,3 +180,13 @@ TEST_F(Tags, AStructThatHoldsItselfEndsTheSearch) {
     ASSERT_FALSE(recorder.Ids().empty());
     EXPECT_EQ(recorder.Ids().back(), 1003u);
 }
+
+TEST_F(Tags, ANestedTagHasTheBaseItIsNestedInAsParent) {
+    KvCTag top = Tag("top", KvVorl::kv_struct);
+    KvCTag nested(Nested(top, KvVorl::cTag, "inner").GetEntityPtr());
+    KvBase parent = nested;
+    EXPECT_FALSE(top.GetParent(parent));
+    EXPECT_EQ(parent, nested) << "a failed lookup leaves the output";
+    ASSERT_TRUE(nested.GetParent(parent));
+    EXPECT_EQ(parent, top);
+}
