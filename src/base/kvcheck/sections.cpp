@@ -1,4 +1,4 @@
-// The source sections that an entity names, and their check.
+// The check of the source sections that an entity names.
 
 #include "vorl/cal.h"
 #include "vorl/cdesc.h"
@@ -10,14 +10,6 @@
 namespace {
 
 using Sections = KvAttributeArray<KvSourceSection>;
-
-bool IsSide(JbSymbol selector) { return selector == KvVorl::declFile || selector == KvVorl::defFile; }
-
-/// The embedded container of a type, instance or define, as the entity sees it.
-JbEntityPtr SeenContainer(const JbEntity& entity) {
-    JbConstAttributePtr held = entity.ConstAttribute(KvVorl::sourceSection);
-    return held ? held->GetEntity(0) : JbEntityPtr();
-}
 
 /// The sections of a list that can be looked at; an entry that refers to nothing or to a removed entity is no
 /// section of the list's tree.
@@ -32,23 +24,6 @@ std::vector<KvSourceSection> UsableSections(const Sections& list) {
 }
 
 } // namespace
-
-bool KvEntity::_GetSourceSections(JbSymbol selector, Sections& out) const {
-    JbEntityPtr container = SeenContainer(Alive());
-    if (!container || !IsSide(selector))
-        return false;
-    out = Sections(JbConstAttributePtr(container->ConstAttribute(selector)));
-    return true;
-}
-
-Sections KvEntity::_GetSourceSections(JbSymbol selector) {
-    // The container starts as a copy of the template's, so that writing one list leaves the template alone.
-    JbAttributePtr own = OwnCopy(KvVorl::sourceSection);
-    JbEntityPtr container = own->GetEntity(0);
-    if (!container)
-        container = own->AddEmbedded(JbAttribute::append, {KvVorl::sourceSectionRef, KvVorl::null});
-    return IsSide(selector) ? Sections(container->Attribute(selector)) : Sections();
-}
 
 bool KvEntity::_CheckSourceSections(KvINames* names, const KvICheckOptions& options) {
     if (!IsKindOf(KvVorl::base) && TypeName() != KvVorl::cDefine) {
