@@ -191,6 +191,11 @@ public:
     /// Resizes the region, refused (false, nothing written) when it would end beyond the end of its parent or
     /// beyond the top of the 32-bit address space; a region may end exactly there.
     bool SetSemByteSize(std::uint32_t size);
+
+    // Check
+    /// The common rules; when they pass, the interface data: each template's data once, checked for the scope of
+    /// regions, and a template named by a second proxy (2309).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 /// A list of references to memory regions held by another entity.
