@@ -122,18 +122,6 @@ JbSymbol OwnerList(const KvRoot& scope) {
     return JbSymbol();
 }
 
-// Appends to the owner's list as the owner sees it: a list that it only inherits is copied first, so that the
-// inherited members stay.
-void AppendMember(const KvRoot& owner, JbSymbol list, const KvRoot& member) {
-    JbEntity& e = *owner.GetEntityPtr();
-    JbAttributePtr own = e.ConstOwnAttribute(list) ? e.Attribute(list) : JbAttributePtr();
-    if (!own) {
-        JbConstAttributePtr inherited = e.ConstAttribute(list);
-        own = inherited ? e.CopyAttribute(*inherited) : e.Attribute(list);
-    }
-    own->AddEntity(JbAttribute::append, member.GetEntityPtr().get());
-}
-
 // A global enumerator belongs to the enum that lists its source, when exactly one does.
 void FileCopiedEnumerator(const KvRoot& source, const KvRoot& copy) {
     KvEntity enumerator(source.GetEntityPtr(), true);
@@ -145,13 +133,13 @@ void FileCopiedEnumerator(const KvRoot& source, const KvRoot& copy) {
         ++tags;
     }
     if (tags == 1)
-        AppendMember(tag, KvVorl::members, copy);
+        kvedit::AppendMember(tag, KvVorl::members, copy);
 }
 
 void FileCopy(const KvRoot& scope, const KvRoot& source, const KvRoot& copy) {
     if (!IsGlobal(copy)) {
         if (JbSymbol list = OwnerList(scope); !list.IsNull())
-            AppendMember(scope, list, copy);
+            kvedit::AppendMember(scope, list, copy);
         return;
     }
     if (IsExactly(copy, KvVorl::cEnumerator))
