@@ -130,6 +130,10 @@ bool Rename(KvRoot& entity, JbSymbol name);
 /// its owner. On success `entity` refers to the copy, and the source stays as it was; true also when `name` is
 /// the entity's own name, and nothing is copied then.
 bool Copy(KvRoot& entity, JbSymbol name);
+/// As the forms above, on the navigator's current entity, which the navigator keeps; refused (4006) when the
+/// navigator stands on an array element or a compound member, which take their names from their instance.
+bool Rename(KvNavigator& navigator, JbSymbol name);
+bool Copy(KvNavigator& navigator, JbSymbol name);
 /// The worker of both: `rename` false copies. `scope` is the entity's scope (see _GetScope).
 bool _RenameOrCopy(const KvRoot& scope, KvRoot& entity, JbSymbol name, bool rename);
 /// Brings the lists that depend on a new copy up to date.

@@ -1,5 +1,6 @@
 #include "support/files.h"
 #include "support/project.h"
+#include "vorl/navigator.h"
 #include "vorl/transaction.h"
 #include "vorl/vorl.h"
 
@@ -412,6 +413,42 @@ TEST_F(RenameTest, ACopyTakesTheChangesRecordedByTheCaller) {
     EXPECT_TRUE(base.GetEntityPtr()->IsUndoEnabled());
     EXPECT_TRUE(base.GetBoolean(KvVorl::kv_typedef));
     base.GetEntityPtr()->Commit();
+}
+
+TEST_F(RenameTest, TheNavigatorFormsRefuseElementsAndMembers) {
+    KvBase grid(Top(KvVorl::cBase, "grid").GetEntityPtr());
+    grid.SetType(KvBase(manager.GetJbManager().Entity({KvVorl::numberType, S("int")})));
+    grid.GetArraySize().AddInteger(4);
+    KvNavigator element(grid);
+    element.GoArrayElem(1);
+    for (bool rename : {true, false}) {
+        EXPECT_FALSE(rename ? KvTransaction::Rename(element, S("other")) : KvTransaction::Copy(element, S("other")));
+        EXPECT_NE(LastText().find(std::string(": the operation '") + (rename ? "rename" : "copy") +
+                                  "' is not possible in this scope"),
+                  std::string::npos)
+            << recorder.All();
+        EXPECT_EQ(Reported(), Ids{4006});
+    }
+
+    KvNavigator onGrid(grid);
+    ASSERT_TRUE(KvTransaction::Copy(onGrid, S("grid2"))) << recorder.All();
+    EXPECT_EQ(onGrid.GetCurrent(), grid) << "the navigator stays";
+    EXPECT_TRUE(Find(KvVorl::cBase, "grid2").IsValid());
+    ASSERT_TRUE(KvTransaction::Rename(onGrid, S("matrix"))) << recorder.All();
+    EXPECT_EQ(grid.InstanceName(), S("matrix"));
+}
+
+TEST_F(RenameTest, ACopiedEditorListJoinsItsRegistry) {
+    KvRoot registry = Find(KvVorl::rixEditorList, "");
+    ASSERT_TRUE(registry.IsValid());
+    KvRoot list = Top(KvVorl::editorList, "mine");
+    list.SetEntity(KvVorl::editorList, registry.GetEntityPtr());
+    registry.AddEntity(KvVorl::memberList, list.GetEntityPtr());
+    KvRoot copy = list;
+    ASSERT_TRUE(KvTransaction::Copy(copy, S("yours"))) << recorder.All();
+    JbConstAttributePtr members = registry.GetEntityPtr()->ConstAttribute(KvVorl::memberList);
+    ASSERT_EQ(members->Size(), 2u);
+    EXPECT_EQ(members->EntityAt(1), copy.GetEntityPtr().get());
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // is made under the entity's undo record, so that a change the database refuses leaves nothing behind. The
 // lists that must name a copy are brought up to date after it exists.
 
+#include "vorl/cal.h"
 #include "vorl/cdesc.h"
 #include "vorl/check.h"
 #include "vorl/entity.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
+#include "vorl/navigator.h"
 #include "vorl/transaction.h"
 
 #include "kvedit/names.h"
@@ -190,7 +192,37 @@ void KvTransaction::_ResyncAfterRename(const KvRoot& entity) {
     if (IsExactly(entity, KvVorl::cFile) && entity.GetBoolean(KvVorl::keepOrderInDatabase)) {
         KvRoot file = entity;
         file.RemoveValues(KvVorl::memberList);
+    } else if (IsExactly(entity, KvVorl::editorList)) {
+        // The copy names the registry of its source, which does not list it yet.
+        KvEditorList(entity.GetEntityPtr(), true).SynchronizeRixEditorList();
     }
+}
+
+namespace {
+
+// Array elements and compound members are named after their place in the instance.
+bool NavigatorAllows(const KvNavigator& navigator, const char* operation) {
+    const KvVorl::memberKind kind = navigator.GetKind();
+    if (kind != KvVorl::mkArrayElem && kind != KvVorl::mkCompoundMember)
+        return true;
+    navigator.SemError(Msg::OperationNotInScope, navigator.GetRepName(), operation);
+    return false;
+}
+
+} // namespace
+
+bool KvTransaction::Rename(KvNavigator& navigator, JbSymbol name) {
+    if (!NavigatorAllows(navigator, "rename"))
+        return false;
+    KvRoot entity = navigator.GetCurrent();
+    return _RenameOrCopy(_GetScope(navigator), entity, name, true);
+}
+
+bool KvTransaction::Copy(KvNavigator& navigator, JbSymbol name) {
+    if (!NavigatorAllows(navigator, "copy"))
+        return false;
+    KvRoot entity = navigator.GetCurrent();
+    return _RenameOrCopy(_GetScope(navigator), entity, name, false);
 }
 
 bool KvTransaction::Rename(KvRoot& entity, JbSymbol name) {
