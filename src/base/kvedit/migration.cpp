@@ -5,6 +5,7 @@
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 #include "vorl/project.h"
+#include "vorl/transaction.h"
 
 #include "kestrin/filesystem.h"
 #include "kestrin/global.h"
@@ -381,36 +382,25 @@ bool KvManager::_MigrateProject_FromV31(const std::string& path, const std::stri
         return false;
 
     const bool hasCcp = static_cast<bool>(entityManager_.Entity({KvVorl::ccp, KvVorl::empty}));
-    const JbSymbol unitName = JbSymbol::Intern(ifDataUnitName);
-    JbEntityPtr confUnit = entityManager_.Entity({KvVorl::configurationUnit, unitName});
-    if (!confUnit) {
-        confUnit = entityManager_.AddEntity({KvVorl::configurationUnit, unitName});
-        if (!confUnit)
-            return false;
-        std::string file, work;
-        _CreatePaths(unitName, file, work);
-        KvRoot(confUnit).SetString(KvVorl::pathName, file);
-        confUnit->RecursiveSetToUnit(entityManager_.GetProDat(), false);
-    }
-    JbUnit* unit = entityManager_.Unit(unitName);
-    if (!unit)
-        unit = entityManager_.AddUnit(unitName);
-    if (!unit)
+    const KvRoot root(GetEntityPtr(), true);
+    KvRoot confUnit;
+    if (!GetDefinition(confUnit, KvVorl::configurationUnit, JbSymbol::Intern(ifDataUnitName)))
+        confUnit = KvTransaction::Create(root, KvVorl::configurationUnit, ifDataUnitName, 0, KvTransaction::CM_CHECKED);
+    if (!confUnit.IsValid())
         return false;
-    if (unit->IsReadOnly()) {
-        KvRoot handle(confUnit);
-        const std::string name = handle.GetRepName();
-        handle.SemError(Msg::ReadOnly, name);
+    KvRoot responsible =
+        KvTransaction::Create(root, KvVorl::responsible, migrationResponsible, 0, KvTransaction::CM_CHECKED);
+    if (!responsible.IsValid())
         return false;
-    }
-    JbEntityPtr responsible = entityManager_.AddEntity({KvVorl::responsible, JbSymbol::Intern(migrationResponsible)});
-    if (!responsible)
+    // The template is appended to the unit's file, which must therefore be written by this save too.
+    JbUnit* unit = entityManager_.Unit(confUnit.InstanceName());
+    if (!unit || !KvConfigurationUnit(confUnit.GetEntityPtr(), true).MoveToMe(responsible))
         return false;
-    responsible->RecursiveSetToUnit(unit, false);
 
     if (!WriteUnits())
         return false;
     Exit();
+    // The unit's file: "@if_data.tfa", unless the project description gives the unit another one.
     if (!AppendToUnitFile(*this, Join(path, unit->FileName()), hasCcp ? withCcp : withoutCcp))
         return false;
     return _MigrateProject_FromV40(path);
