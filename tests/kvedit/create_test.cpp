@@ -10,7 +10,9 @@
 #include "vorl/rix.h"
 #include "vorl/transaction.h"
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -364,6 +366,73 @@ TEST_F(CreateTest, WithoutARegistryTheCountIsReported) {
     EXPECT_NE(LastText().find("(0 instances found)"), std::string::npos);
     EXPECT_EQ(Reported(), Ids{2274});
     EXPECT_FALSE(list.GetEntityPtr()->ConstAttribute(KvVorl::editorList));
+}
+
+/// The top-level entities as the database writes them, each with its unit, in sorted order: a reopened project
+/// orders them by its files.
+std::vector<std::string> Text(const KvManager& m) {
+    std::vector<std::string> out;
+    for (auto it = m.OrderedBegin(); it != m.OrderedEnd(); it.Next()) {
+        const JbEntityPtr e = (*it).GetEntityPtr();
+        std::string text = e->DefaultUnit()->Name().Str() + ": ";
+        e->Write2TOFA(text);
+        out.push_back(std::move(text));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(CreateTest, RandomCreationsLeaveAProjectThatSavesAndReadsBack) {
+    KvBase intType = Builtin("int");
+    KvBase tag = Struct("S", "a", intType);
+    KvBase inst = InstanceOf(tag, "inst");
+    KvBase grid = InstanceOf(intType, "grid");
+    grid.GetArraySize().AddInteger(3);
+    KvBase online = Top(KvVorl::online, "rpm");
+    online.GetArraySize().AddInteger(2);
+    const KvRoot scopes[] = {Root(),
+                             tag,
+                             inst,
+                             grid,
+                             online,
+                             Any(KvVorl::calGroup, "group"),
+                             Any(KvVorl::varCriterion, "variant"),
+                             Top(KvVorl::cTag, "colour")};
+    const JbSymbol kinds[] = {KvVorl::cBase,      KvVorl::cEnumerator, KvVorl::calGroup, KvVorl::varCriterionValue,
+                              KvVorl::conversion, KvVorl::online,      KvVorl::cFile,    KvVorl::configurationUnit,
+                              KvVorl::editorList, KvVorl::responsible, KvVorl::cTag,     KvVorl::parameter};
+    const char* const names[] = {"a", "b", "[0]", "[2]", "[1][0]", "x", "Main", "MAIN", "9z", "@Lock", "f*.c", "m.c"};
+    const int extensions[] = {0, 0x1, 0x2, 0x4, 0x5, 0x20, 0x80, 0x840};
+    std::mt19937 random(20261229);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    auto saved = Saved();
+    int made = 0, refused = 0;
+    for (int step = 0; step < 200; ++step) {
+        const KvRoot& scope = scopes[pick(std::size(scopes))];
+        const JbSymbol kind = kinds[pick(std::size(kinds))];
+        const std::string name = names[pick(std::size(names))];
+        const int extension = extensions[pick(std::size(extensions))];
+        const auto mode = static_cast<KvTransaction::CREATION_MODE>(pick(3));
+        recorder.answer = pick(3) == 0 ? jbError : jbWarning;
+        const KvRoot created = Create(scope, kind, name, extension, mode);
+        const auto now = Saved();
+        const std::string trace = std::to_string(step) + " " + kind.Str() + " " + name + " in " +
+                                  scope.InstanceName().Str() + " mode " + std::to_string(mode) + "\n" + recorder.All();
+        if (created.IsValid()) {
+            ++made;
+            EXPECT_TRUE(created.IsDefined()) << trace;
+        } else {
+            ++refused;
+            EXPECT_EQ(now, saved) << trace;
+        }
+        recorder.Clear();
+        saved = now;
+    }
+    EXPECT_GT(made, 20);
+    EXPECT_GT(refused, 20);
+    KvManager reopened(&recorder);
+    ASSERT_TRUE(reopened.Open(path, false, false, true)) << recorder.All();
+    EXPECT_EQ(Text(reopened), Text(manager));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
