@@ -488,6 +488,23 @@ TEST_F(CreationDefaults, AnOnlineInstanceTakesItsRegionUpdateAndSchemeWhereItHas
     EXPECT_EQ(fromTemplate.GetEntity(KvVorl::update), update.GetEntityPtr());
 }
 
+TEST_F(CreationDefaults, AMapTakesACopyOfTheDisplayKind) {
+    settings.SetDisplayKind(true, false, true);
+    KvRoot map = Global(KvVorl::kv_map, "curve", 0, CM_DEFAULTS);
+    ASSERT_TRUE(map.IsValid()) << recorder.All();
+    JbEntityPtr own = map.GetEntity(KvVorl::displayKind);
+    JbEntityPtr shared = settings.GetEntity(KvVorl::displayKind);
+    ASSERT_TRUE(own && shared);
+    EXPECT_NE(own, shared);
+    std::string a, b;
+    own->Write2TOFA(a);
+    shared->Write2TOFA(b);
+    EXPECT_EQ(a, b);
+    Saved();
+    KvManager reopened(&recorder);
+    ASSERT_TRUE(reopened.Open(path, false, false, true)) << recorder.All();
+}
+
 TEST_F(CreationDefaults, AMemberOfAnInstanceTakesNoDefaults) {
     KvRoot update = Any(KvVorl::onlineUpdate, "fast");
     settings.SetEntity(KvVorl::onlineUpdate, update.GetEntityPtr());

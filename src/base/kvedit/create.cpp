@@ -563,25 +563,35 @@ void KvTransaction::_CopyDefaultAttribute(KvRoot& target, const KvProjectSetting
     JbConstAttributePtr values = settings.GetEntityPtr()->ConstAttribute(from);
     if (!values)
         return;
-    JbAttributePtr own = e.Attribute(attribute);
+    // An attribute of the same name is taken whole: an embedded value (the display kind of maps) then becomes a
+    // copy of its own, where a reference would share the settings' entity.
+    if (from == attribute) {
+        e.CopyAttribute(*values);
+        return;
+    }
+    JbAttributePtr own;
     for (std::uint32_t pos = 0; pos < values->Size(); ++pos) {
-        switch (values->Meta()->ValueKind()) {
-        case jbInteger:
+        const JbValue::Type type = values->TypeAt(pos);
+        const JbValueKind kind = values->Meta()->ValueKind();
+        if (!(kind == jbInteger && type == JbValue::integer) && !(kind == jbReal && type == JbValue::real) &&
+            !(kind == jbText && type == JbValue::text) && !(kind == jbReference && type == JbValue::reference))
+            continue;
+        if (!own)
+            own = e.Attribute(attribute);
+        switch (type) {
+        case JbValue::integer:
             if (std::int32_t n = 0; values->GetLong(pos, n))
                 own->AddLong(pos, n);
             break;
-        case jbReal:
+        case JbValue::real:
             if (double x = 0; values->GetDouble(pos, x))
                 own->AddDouble(pos, x);
             break;
-        case jbText:
-            if (values->TypeAt(pos) == JbValue::text)
-                own->AddString(pos, values->StringAt(pos));
+        case JbValue::text:
+            own->AddString(pos, values->StringAt(pos));
             break;
-        case jbReference:
-            // An embedded value belongs to the settings; only references are shared.
-            if (values->TypeAt(pos) == JbValue::reference)
-                own->AddEntity(pos, values->EntityAt(pos));
+        default:
+            own->AddEntity(pos, values->EntityAt(pos));
             break;
         }
     }
