@@ -88,6 +88,9 @@ TEST_F(CreateTest, RefusalsReportWhyAndCreateNothing) {
         {Root(), KvVorl::configurationUnit, "@Lock", {2406}, "@Lock is an invalid configuration unit name"},
         {Root(), KvVorl::configurationUnit, "@Schema.tfa", {2406}, "invalid configuration unit name"},
         {Root(), KvVorl::configurationUnit, "@prodat", {2406}, "invalid configuration unit name"},
+        // The database keeps files of its own under these names, in any case.
+        {Root(), KvVorl::configurationUnit, "@lock", {2406}, "invalid configuration unit name"},
+        {Root(), KvVorl::configurationUnit, "@Unknown", {2406}, "invalid configuration unit name"},
         {Root(), KvVorl::configurationUnit, "", {2406}, "invalid configuration unit name"},
         {Root(), KvVorl::configurationUnit, "../out", {2406}, "invalid configuration unit name"},
         {Root(), KvVorl::configurationUnit, "a\tb", {2406}, "invalid configuration unit name"},
