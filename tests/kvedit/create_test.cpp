@@ -2,6 +2,7 @@
 // defaults of the project settings.
 
 #include "kvbase/fixture.h"
+#include "kvedit/texts.h"
 #include "support/files.h"
 #include "vorl/conv.h"
 #include "vorl/messages.h"
@@ -369,20 +370,6 @@ TEST_F(CreateTest, WithoutARegistryTheCountIsReported) {
     EXPECT_NE(LastText().find("(0 instances found)"), std::string::npos);
     EXPECT_EQ(Reported(), Ids{2274});
     EXPECT_FALSE(list.GetEntityPtr()->ConstAttribute(KvVorl::editorList));
-}
-
-/// The top-level entities as the database writes them, each with its unit, in sorted order: a reopened project
-/// orders them by its files.
-std::vector<std::string> Text(const KvManager& m) {
-    std::vector<std::string> out;
-    for (auto it = m.OrderedBegin(); it != m.OrderedEnd(); it.Next()) {
-        const JbEntityPtr e = (*it).GetEntityPtr();
-        std::string text = e->DefaultUnit()->Name().Str() + ": ";
-        e->Write2TOFA(text);
-        out.push_back(std::move(text));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 TEST_F(CreateTest, RandomCreationsLeaveAProjectThatSavesAndReadsBack) {

@@ -1,3 +1,4 @@
+#include "kvedit/texts.h"
 #include "support/files.h"
 #include "support/project.h"
 #include "vorl/navigator.h"
@@ -320,20 +321,6 @@ TEST_F(RenameTest, AnAnonymousTagOrABuiltinTypeTakesAnyName) {
         EXPECT_TRUE(KvTransaction::Rename(entity, S((entity.InstanceName().Str() + " 2-x").c_str()))) << recorder.All();
     EXPECT_FALSE(KvTransaction::Rename(plain, S("plain 2-x")));
     EXPECT_EQ(Reported(), (Ids{2096, 2096})) << "the minus sign, then the blank";
-}
-
-/// The top-level entities as the database writes them, each with its unit, in sorted order: a reopened project
-/// orders them by their files.
-std::vector<std::string> Text(const KvManager& m) {
-    std::vector<std::string> out;
-    for (auto it = m.OrderedBegin(); it != m.OrderedEnd(); it.Next()) {
-        const JbEntityPtr e = (*it).GetEntityPtr();
-        std::string text = e->DefaultUnit()->Name().Str() + ": ";
-        e->Write2TOFA(text);
-        out.push_back(std::move(text));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 TEST_F(RenameTest, RandomRenamesAndCopiesChangeWholeOrNotAtAll) {
