@@ -156,35 +156,15 @@ bool WithinDimension(std::int32_t index, std::int32_t dimension, bool mayBeMissi
     return index < dimension;
 }
 
-// The member or element `key` of the instance `owner`: taken from its compound members or its children when it
-// is there, else created plainly; listed in the compound members, which the owner then commits, and linked to
-// what it instantiates. Empty when the creation failed.
-KvBase MaterialisedMember(KvBase& owner, const JbEntityKey& key, const KvBase& definition) {
-    KvBaseMembers list = owner.GetCompoundMembers();
-    KvBase member;
-    if (!list.GetBase(member, key.kind, key.name)) {
-        KvRoot made(owner.GetEntityPtr()->Entity(key), true);
-        if (!made.IsValid())
-            made = KvTransaction::Create(owner, key.kind, std::string(key.name.Text()), 0, KvTransaction::CM_PLAIN);
-        if (!made.IsValid())
-            return {};
-        member = KvBase(made.GetEntityPtr(), true);
-        list.AddBase(member);
-        owner.GetEntityPtr()->Commit();
-    }
-    member.SetInstanceOf(definition);
-    return member;
-}
-
 // A member or array element of an instance exists only through the navigator, which checks it against the
 // instance's type: the provisional child goes, and the navigator makes the real one.
 KvRoot CreateInstanceMember(const KvRoot& scope, JbSymbol type, const std::string& name) {
     const JbEntityKey key{type, JbSymbol::Intern(name)};
     if (!scope.GetEntityPtr()->RemoveEntity(key))
         return {};
-    KvBase owner(scope.GetEntityPtr(), true);
-    KvNavigator navigator(owner);
+    KvNavigator navigator(KvBase(scope.GetEntityPtr(), true));
     const std::string what = TypeAndName(type, name);
+    bool made = false;
     if (name.find('[') != std::string::npos) {
         std::int32_t index[3];
         std::int32_t d1 = -1, d2 = -1, d3 = -1;
@@ -195,15 +175,17 @@ KvRoot CreateInstanceMember(const KvRoot& scope, JbSymbol type, const std::strin
                            "-> compound member (array-element) not created");
             return {};
         }
-        const std::string element = KvNavigator::_ArrayElemName(index[0], index[1], index[2], true, 0);
-        return MaterialisedMember(owner, {scope.TypeName(), JbSymbol::Intern(element)}, owner);
+        made = navigator.AddGoArrayElem(index[0], index[1], index[2]);
+    } else {
+        if (!navigator.GoMember(type, key.name, true)) {
+            scope.SemError(Msg::MemberNotLocal, scope.GetRepName(), what, "-> compound member not created");
+            return {};
+        }
+        navigator.GoParent();
+        made = navigator.AddGoMember(type, key.name);
     }
-    if (!navigator.GoMember(type, key.name, true)) {
-        scope.SemError(Msg::MemberNotLocal, scope.GetRepName(), what, "-> compound member not created");
-        return {};
-    }
-    const KvBase definition = navigator.GetCurrent();
-    return MaterialisedMember(owner, key, definition);
+    // A navigator that could not make the member stays where it was, on the scope.
+    return made ? KvRoot(navigator.GetCurrent()) : KvRoot();
 }
 
 // Files a new local entity into the list of its scope; for a member of an instance, answers the entity that the
