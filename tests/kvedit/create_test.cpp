@@ -225,8 +225,10 @@ TEST_F(CreateTest, TheNavigatorMakesOnlyMembersOfTheType) {
     KvBase intType = Builtin("int");
     KvBase tag = Struct("S", "a", intType);
     KvBase inst = InstanceOf(tag, "inst");
-    KvRoot member = Create(inst, KvVorl::cBase, "a");
+    // The type extension went to the provisional child, which the navigator's member replaces.
+    KvRoot member = Create(inst, KvVorl::cBase, "a", KvTransaction::TE_TEMPLATE);
     ASSERT_TRUE(member.IsValid()) << recorder.All();
+    EXPECT_FALSE(member.GetEntityPtr()->ConstAttribute(KvVorl::isTemplate));
     EXPECT_EQ(member, Lookup(inst, KvVorl::cBase, "a"));
     EXPECT_EQ(Listed(inst, KvVorl::compoundMembers), std::vector<std::string>{"a"});
     EXPECT_EQ(KvRoot(member.GetEntity(KvVorl::instanceOf), true), Lookup(tag, KvVorl::cBase, "a"));
