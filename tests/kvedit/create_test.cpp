@@ -562,6 +562,18 @@ TEST_F(CreationDefaults, TheConstFlagFollowsTheDefaultRegion) {
     EXPECT_FALSE(checked.GetEntityPtr()->ConstAttribute(KvVorl::isConst));
 }
 
+TEST_F(CreationDefaults, AVirtualAxisTakesNoMemory) {
+    KvRoot rom = Any(KvVorl::memRegion, "rom");
+    settings.SetEntity(KvVorl::romDataRegion, rom.GetEntityPtr());
+    KvRoot stored = Global(KvVorl::axis, "stored", 0, CM_DEFAULTS);
+    EXPECT_EQ(stored.GetEntity(KvVorl::memoryRegion), rom.GetEntityPtr()) << recorder.All();
+    EXPECT_EQ(stored.GetEntity(KvVorl::mappingScheme), settings.GetEntity(KvVorl::mappingSchemeAxis));
+    settings.SetBoolean(KvVorl::isVirtual, true);
+    KvRoot computed = Global(KvVorl::axis, "computed", 0, CM_DEFAULTS);
+    EXPECT_TRUE(computed.GetBoolean(KvVorl::isVirtual));
+    EXPECT_FALSE(computed.GetEntityPtr()->ConstAttribute(KvVorl::memoryRegion));
+}
+
 TEST_F(CreationDefaults, WithoutSettingsThereAreNoDefaults) {
     manager.GetJbManager().RemoveEntity({KvVorl::projectSettings, KvVorl::empty});
     KvRoot parameter = Global(KvVorl::parameter, "gain", 0, CM_DEFAULTS);

@@ -335,7 +335,8 @@ void InstrumentationDefaults(KvRoot& e, const KvProjectSettings& settings) {
         CopyDefault(e, settings, KvVorl::isVirtual);
         CopyDefault(e, settings, KvVorl::mappingScheme, KvVorl::mappingSchemeAxis);
         // A virtual axis is computed, not stored, so it needs no memory.
-        if (global && !e.GetBoolean(KvVorl::isVirtual))
+        bool isVirtual = false;
+        if (global && !(KvAxis(e.GetEntityPtr(), true).GetSemIsVirtual(isVirtual) && isVirtual))
             CopyDefault(e, settings, KvVorl::memoryRegion, KvVorl::romDataRegion);
     }
     if (e.IsKindOf(KvVorl::parameter))
