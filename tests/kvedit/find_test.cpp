@@ -217,3 +217,23 @@ TEST_F(Find, ATypeOrInstanceIsFoundByTheDisplayPathOfItsPosition) {
     ASSERT_TRUE(KvTransaction::Find(&manager, "cBase", "Speed", true, false, false, false, collect));
     EXPECT_EQ(found, Found{"named"});
 }
+
+TEST_F(Find, UnusedFunctionsAndSections) {
+    KvRoot idle = Make<KvRoot>(KvVorl::calFunction, "idle");
+    KvRoot local(idle.GetEntityPtr()->AddEntity({KvVorl::calFunction, S("local")}), true);
+    idle.AddEntity(KvVorl::members, local.GetEntityPtr());
+    Make<KvRoot>(KvVorl::calFunction, "used");
+    Make<KvRoot>(KvVorl::parameter, "gain")
+        .SetEntity(KvVorl::calFunction, manager.GetEntityPtr()->Entity({KvVorl::calFunction, S("used")}));
+    Make<KvRoot>(KvVorl::sourceSection, "spare");
+    Make<KvRoot>(KvVorl::sourceSection, "named");
+    Make<KvRoot>(KvVorl::cFile, "main.c")
+        .AddEntity(KvVorl::sourceSection, manager.GetEntityPtr()->Entity({KvVorl::sourceSection, S("named")}));
+    std::vector<std::string> found;
+    ASSERT_TRUE(KvTransaction::Find(&manager, "*", "*", false, true, false, true, [&](KvRoot* e) {
+        if (e->TypeName() == KvVorl::calFunction || e->TypeName() == KvVorl::sourceSection)
+            found.push_back(e->InstanceName().Str());
+    }));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (Found{"idle", "local", "spare"})) << recorder.All();
+}

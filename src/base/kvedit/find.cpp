@@ -1,5 +1,6 @@
 // Finding entities by star patterns on their kind, name and attribute values.
 
+#include "vorl/cal.h"
 #include "vorl/entity.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
@@ -178,6 +179,10 @@ bool _IsUnused(const KvRoot& c) {
             return NothingRefersTo(c);
     if (kind == KvVorl::numberType)
         return !c.GetBoolean(KvVorl::builtin, 0) && NothingRefersTo(c);
+    if (kind == KvVorl::calFunction)
+        return _IsCalFunctionUnused(KvCalFunction(c.GetEntityPtr(), true));
+    if (kind == KvVorl::sourceSection)
+        return NothingRefersTo(c) && _IsSourceSectionUnused(KvSourceSection(c.GetEntityPtr(), true));
     return false;
 }
 
