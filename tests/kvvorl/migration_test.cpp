@@ -448,7 +448,8 @@ TEST_F(Migration, From31TheInterfaceDataAreReplacedByTheTemplate) {
         EXPECT_FALSE(db.Entity({KvVorl::ifDataBlock, S("OldBlock")}));
         JbEntityPtr speed = db.Entity({KvVorl::online, S("Speed")});
         ASSERT_TRUE(speed);
-        EXPECT_FALSE(speed->ConstOwnAttribute(KvVorl::ifData));
+        JbConstAttributePtr ifData = speed->ConstAttribute(KvVorl::ifData);
+        EXPECT_TRUE(!ifData || ifData->Empty());
         EXPECT_EQ(SpeedText(manager), "engine speed");
 
         JbEntityPtr protocol = db.Entity({KvVorl::calibrationSystemProtocol, S("Protocol")});

@@ -155,45 +155,12 @@ void MarkCalibrationHandle(const KvManager& manager, const JbEntityPtr& calibrat
     manager.SemWarning(Msg::MigrationModifiedEntity, name);
 }
 
-// Takes the interface data away from every entity below `scope`. The own attributes go in a first pass; an entity
-// that then still sees values (of a template that had to keep them) hides them in a second.
-void RemoveIfData(JbEntity& scope, bool hideInherited) {
-    for (auto it = scope.EntityOrderedBegin(); it != scope.EntityOrderedEnd(); ++it) {
-        JbEntity& entity = **it;
-        if (entity.IsDeleted())
-            continue;
-        JbConstAttributePtr seen =
-            entity.Meta()->HasAttribute(KvVorl::ifData) ? entity.ConstAttribute(KvVorl::ifData) : JbConstAttributePtr();
-        if (seen && !seen->Empty()) {
-            KvRoot handle{JbEntityPtr(&entity)};
-            if (!hideInherited && Writable(handle))
-                entity.RemoveAttribute(KvVorl::ifData);
-            else if (hideInherited && !handle.ReadOnly())
-                entity.Attribute(KvVorl::ifData)->RemoveAll();
-        }
-        RemoveIfData(entity, hideInherited);
-    }
-}
-
-// Removes a top-level entity of the old interface data, and the references that others still hold to it. Nothing
-// changes when the entity or one of its referrers cannot be saved.
-bool DeleteOldIfData(KvManager& manager, const JbEntityPtr& entity) {
+// Removes an entity of the old interface data, with the references that others still hold to it.
+bool DeleteOldIfData(const KvManager& manager, const JbEntityPtr& entity) {
     KvRoot handle(entity);
+    // The name is told before the entity is gone.
     const std::string name = handle.GetRepName();
-    bool writable = Writable(handle);
-    for (auto ref = entity->ReferenceBegin(); writable && ref != entity->ReferenceEnd(); ++ref) {
-        KvRoot referrer(JbEntityPtr(ref.Entity()->Owner()));
-        if (referrer.ReadOnly()) {
-            const std::string back = "BackReference " + referrer.GetRepName();
-            handle.SemError(Msg::ReadOnly, back);
-            writable = false;
-        }
-    }
-    if (!writable)
-        return false;
-    for (auto ref = entity->ReferenceBegin(); ref != entity->ReferenceEnd(); ++ref)
-        ref.Attribute()->Remove(ref.Attribute()->Find(entity.get()));
-    if (!manager.GetJbManager().RemoveEntity(entity->Key()))
+    if (!KvTransaction::SemDelete(handle, false))
         return false;
     manager.SemWarning(Msg::MigrationDeletedEntity, name);
     return true;
@@ -371,9 +338,7 @@ bool KvManager::_MigrateProject_FromV31(const std::string& path, const std::stri
         for (const JbEntityPtr& handle : OwnEmbedded(*method, KvVorl::handles))
             MarkCalibrationHandle(*this, handle);
 
-    RemoveIfData(entityManager_, false);
-    RemoveIfData(entityManager_, true);
-    bool ok = true;
+    bool ok = KvTransaction::DeleteAttributeAll(this, KvVorl::null, KvVorl::ifData, std::string());
     for (JbSymbol kind :
          {KvVorl::ifDataTemplate, KvVorl::ifDataBlock, KvVorl::ifDataElementType, KvVorl::ifDataElementAmlDataTypeEnum})
         for (const JbEntityPtr& entity : TopLevel(entityManager_, kind))
