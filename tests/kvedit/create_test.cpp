@@ -160,19 +160,23 @@ TEST_F(CreateTest, EnumeratorsAreGlobalAndListedByTheirTag) {
 TEST_F(CreateTest, LocalEntitiesAreFiledIntoTheListOfTheirScope) {
     struct Case {
         JbSymbol scopeKind, kind, list;
+        Ids recheck; // what the check of the scope finds before it holds anything
     };
     const Case cases[] = {
-        {KvVorl::cTag, KvVorl::cBase, KvVorl::members},
-        {KvVorl::calFunction, KvVorl::calFunction, KvVorl::members},
-        {KvVorl::calGroup, KvVorl::calGroup, KvVorl::members},
-        {KvVorl::sourceSection, KvVorl::sourceSection, KvVorl::members},
-        {KvVorl::varCriterion, KvVorl::varCriterionValue, KvVorl::criterionValue},
+        {KvVorl::cTag, KvVorl::cBase, KvVorl::members, {}},
+        {KvVorl::calFunction, KvVorl::calFunction, KvVorl::members, {}},
+        {KvVorl::calGroup, KvVorl::calGroup, KvVorl::members, {}},
+        {KvVorl::sourceSection, KvVorl::sourceSection, KvVorl::members, {}},
+        {KvVorl::varCriterion, KvVorl::varCriterionValue, KvVorl::criterionValue, {2066}},
     };
     int n = 0;
     for (const Case& c : cases) {
         KvRoot scope = Any(c.scopeKind, "scope" + std::to_string(++n));
-        KvRoot plain = Create(scope, c.kind, "plain", 0, CM_PLAIN);
         KvRoot filed = Create(scope, c.kind, "filed");
+        EXPECT_EQ(recorder.Ids(), c.recheck) << recorder.All();
+        recorder.Clear();
+        // A plain creation leaves the list to its caller.
+        KvRoot plain = Create(scope, c.kind, "plain", 0, CM_PLAIN);
         ASSERT_TRUE(plain.IsValid() && filed.IsValid()) << c.scopeKind.Str() << recorder.All();
         EXPECT_EQ(filed, Lookup(scope, c.kind, "filed"));
         EXPECT_EQ(Listed(scope, c.list), std::vector<std::string>{"filed"}) << c.scopeKind.Str();
