@@ -2,7 +2,7 @@
 // defaults of the project settings.
 
 #include "kvbase/fixture.h"
-#include "kvedit/texts.h"
+#include "kvedit/fixture.h"
 #include "support/files.h"
 #include "vorl/conv.h"
 #include "vorl/messages.h"
@@ -25,7 +25,7 @@ using KvTransaction::CM_DEFAULTS;
 using KvTransaction::CM_PLAIN;
 using Ids = std::vector<std::uint32_t>;
 
-class CreateTest : public TypesTest {
+class CreateTest : public EditingTest<TypesTest> {
 protected:
     KvRoot Root() { return KvRoot(manager.GetEntityPtr(), true); }
     /// A new top-level entity of any kind.
@@ -40,16 +40,6 @@ protected:
     }
     KvRoot Lookup(const KvRoot& parent, JbSymbol kind, const std::string& name) {
         return KvRoot(parent.GetEntityPtr()->AnyEntity({kind, S(name.c_str())}), true);
-    }
-    std::vector<std::uint32_t> Reported() {
-        std::vector<std::uint32_t> ids = recorder.Ids();
-        recorder.Clear();
-        return ids;
-    }
-    std::string LastText() const { return recorder.messages.empty() ? "" : recorder.messages.back().text; }
-    std::map<std::string, std::string> Saved() {
-        EXPECT_TRUE(manager.Save()) << recorder.All();
-        return Snapshot(path);
     }
     /// The names of the entities that `owner` lists in `list`, in order.
     static std::vector<std::string> Listed(const KvRoot& owner, JbSymbol list) {

@@ -1,4 +1,4 @@
-#include "kvedit/texts.h"
+#include "kvedit/fixture.h"
 #include "support/files.h"
 #include "support/project.h"
 #include "vorl/navigator.h"
@@ -13,7 +13,7 @@ using namespace vorltest;
 
 namespace {
 
-class RenameTest : public ProjectTest {
+class RenameTest : public EditingTest<ProjectTest> {
 protected:
     /// A child of `parent`.
     static KvRoot Child(const KvRoot& parent, JbSymbol kind, const char* name) {
@@ -22,18 +22,6 @@ protected:
     KvRoot Top(JbSymbol kind, const char* name) { return Make<KvRoot>(kind, name); }
     KvRoot Find(JbSymbol kind, const char* name) {
         return KvRoot(manager.GetJbManager().Entity({kind, S(name)}), true);
-    }
-    /// The ids of the messages since the last call.
-    std::vector<std::uint32_t> Reported() {
-        std::vector<std::uint32_t> ids = recorder.Ids();
-        recorder.Clear();
-        return ids;
-    }
-    std::string LastText() const { return recorder.messages.empty() ? "" : recorder.messages.back().text; }
-    /// The files of the project after a save.
-    std::map<std::string, std::string> Saved() {
-        EXPECT_TRUE(manager.Save()) << recorder.All();
-        return Snapshot(path);
     }
 };
 
