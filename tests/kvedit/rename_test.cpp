@@ -426,4 +426,17 @@ TEST_F(RenameTest, ACopiedEditorListJoinsItsRegistry) {
     EXPECT_EQ(members->EntityAt(1), copy.GetEntityPtr().get());
 }
 
+TEST_F(RenameTest, ACopyJoinsTheEditorListsOfItsSource) {
+    KvEditorList list(Top(KvVorl::editorList, "mine").GetEntityPtr());
+    KvEntity speed(Top(KvVorl::parameter, "speed").GetEntityPtr());
+    ASSERT_TRUE(list.AddSemMember(speed, kvAppend)) << recorder.All();
+    KvRoot copy = speed;
+    ASSERT_TRUE(KvTransaction::Copy(copy, S("speed2"))) << recorder.All();
+    EXPECT_EQ(list.GetEntityPtr()->ConstAttribute(KvVorl::memberList)->Size(), 2u) << recorder.All();
+    recorder.Clear();
+    bool consistent = true;
+    list.SynchronizeMemberList(&consistent);
+    EXPECT_TRUE(consistent) << recorder.All();
+}
+
 } // namespace

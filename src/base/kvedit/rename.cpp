@@ -6,6 +6,7 @@
 #include "vorl/cdesc.h"
 #include "vorl/check.h"
 #include "vorl/entity.h"
+#include "vorl/instr.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
@@ -187,7 +188,22 @@ bool KvTransaction::_RenameOrCopy(const KvRoot& scope, KvRoot& entity, JbSymbol 
     return true;
 }
 
+namespace {
+
+// A copy names the editor lists of its source, which do not hold it yet.
+void ResyncEditorLists(const KvRoot& entity) {
+    KvEditorListArray lists;
+    if (!entity.IsKindOf(KvVorl::instrEntity) || !KvInstrEntity(entity.GetEntityPtr(), true).GetEditorList(lists))
+        return;
+    for (std::uint32_t pos = 0; pos < lists.Size(); ++pos)
+        if (KvEditorList list = lists.Get(pos); list.IsDefined())
+            list.SynchronizeMemberList(nullptr);
+}
+
+} // namespace
+
 void KvTransaction::_ResyncAfterRename(const KvRoot& entity) {
+    ResyncEditorLists(entity);
     // A file that keeps its member order lists exactly the members that name it, and nothing names a new copy.
     if (IsExactly(entity, KvVorl::cFile) && entity.GetBoolean(KvVorl::keepOrderInDatabase)) {
         KvRoot file = entity;
@@ -196,6 +212,9 @@ void KvTransaction::_ResyncAfterRename(const KvRoot& entity) {
         // The copy names the registry of its source, which does not list it yet.
         KvEditorList(entity.GetEntityPtr(), true).SynchronizeRixEditorList();
     }
+    // The entities inside the copy are copies as well.
+    for (auto child = entity.GetRootIterator(KvVorl::root, true); !child.bEndOfList(); child.Next(true))
+        _ResyncAfterRename(child.Get());
 }
 
 namespace {
