@@ -3,6 +3,9 @@
 
 #include "vorl/root.h"
 
+class KvNavigator;
+class KvProjectSettings;
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +64,61 @@ private:
     std::variant<std::monostate, bool, std::int32_t, double, std::string, KvRoot> value_;
 };
 
+// Creation
+/// How much Create does beyond making the entity and applying its type extension. The modes are compared as
+/// numbers: any value above CM_DEFAULTS acts as CM_DEFAULTS, any below CM_CHECKED as CM_PLAIN.
+enum CREATION_MODE : std::int32_t {
+    CM_PLAIN = 0,    ///< nothing more
+    CM_CHECKED = 1,  ///< re-checks a local scope, files the entity into its owner's list, creates the members and
+                     ///< array elements of instances through the navigator, synchronises the lists that must name
+                     ///< it and moves it into its default configuration unit
+    CM_DEFAULTS = 2, ///< all of CM_CHECKED, then the creation defaults of the project settings and the const flag
+};
+
+/// The bits of a type extension: what a new entity is made into, applied in the order of the bits. A bit that
+/// does not fit the new entity's kind is reported (4015) and ends the extension; the entity stays.
+enum TYPE_EXTENSION : std::int32_t {
+    TE_TYPEDEF = 0x1,         ///< a type or instance becomes a typedef
+    TE_TEMPLATE = 0x2,        ///< any entity becomes a template
+    TE_STRUCT = 0x4,          ///< a tag (without TE_TYPEDEF) becomes a struct; wins over union and enum
+    TE_UNION = 0x8,           ///< ... a union; wins over enum
+    TE_ENUM = 0x10,           ///< ... an enum
+    TE_HEADER = 0x20,         ///< a C file becomes a header
+    TE_DISCRETE_TABLE = 0x40, ///< a conversion becomes of that kind; of several, the highest bit stays
+    TE_INTERPOLATION_TABLE = 0x80,
+    TE_RATIONAL_FUNCTION = 0x100,
+    TE_FORMULA = 0x200,
+    TE_STRING_RANGE = 0x400,
+    TE_STRING_MASK = 0x800,
+};
+
+/// Makes an entity of kind `type` called `name`: at the top level when `scope` is the database root (as
+/// KvManager::GetEntityPtr gives it), else inside `scope`. The name must fit the kind's naming rules and be free,
+/// and the scope must accept the kind; every refusal is reported at `scope` and answers an empty handle. A
+/// refused re-check of the scope (4005) or a read-only scope (1912) ends it when the answer refuses. What goes
+/// wrong after the entity exists (type extension, lists, defaults) is reported, and the entity stays.
+/// `typeExtension` holds TYPE_EXTENSION bits.
+KvRoot Create(const KvRoot& scope, JbSymbol type, const std::string& name, int typeExtension, CREATION_MODE mode);
+/// As the form above in the navigator's current entity; refused (4006) on an array element.
+KvRoot Create(const KvNavigator& scope, JbSymbol type, const std::string& name, int typeExtension, CREATION_MODE mode);
+/// The worker of both forms: the new entity into `result`, which is left empty on a refusal.
+void _Create(KvRoot& result, const KvRoot& scope, JbSymbol type, const std::string& name, int typeExtension,
+             CREATION_MODE mode);
+void _ApplyTypeExtension(KvRoot& entity, int typeExtension);
+/// Brings the lists and registrations that must know a new entity up to date.
+void _SynchronizeCreated(KvRoot& entity);
+/// Fills a new entity with the defaults of the project settings where it has no value of its own.
+void _ApplyCreationDefaults(KvRoot& entity);
+/// Copies the values of the settings' attribute `settingsAttribute` (null: `attribute`) into the target's
+/// `attribute`, unless the target has that attribute already, even empty, or its kind lacks it.
+void _CopyDefaultAttribute(KvRoot& target, const KvProjectSettings& settings, JbSymbol attribute,
+                           const JbSymbol* settingsAttribute);
+/// Gives a new entity its declaration or definition file (`attribute`) from the default-file sets of the
+/// settings, else the first file of the settings' `fallback` (KvVorl::null: `attribute`).
+void _SetDefaultFiles(KvRoot& entity, const KvProjectSettings& settings, JbSymbol attribute, JbSymbol fallback);
+/// The scope of the navigator's current entity.
+KvRoot _GetScope(const KvNavigator& navigator);
+
 // Rename and copy
 // Both apply the naming rules of the entity's kind to the new name, refuse a name that is taken, re-check the
 // entity and report every refusal at it. A false answer leaves the database as it was. An entity whose changes
@@ -72,6 +130,10 @@ bool Rename(KvRoot& entity, JbSymbol name);
 /// its owner. On success `entity` refers to the copy, and the source stays as it was; true also when `name` is
 /// the entity's own name, and nothing is copied then.
 bool Copy(KvRoot& entity, JbSymbol name);
+/// As the forms above, on the navigator's current entity, which the navigator keeps; refused (4006) when the
+/// navigator stands on an array element or a compound member, which take their names from their instance.
+bool Rename(KvNavigator& navigator, JbSymbol name);
+bool Copy(KvNavigator& navigator, JbSymbol name);
 /// The worker of both: `rename` false copies. `scope` is the entity's scope (see _GetScope).
 bool _RenameOrCopy(const KvRoot& scope, KvRoot& entity, JbSymbol name, bool rename);
 /// Brings the lists that depend on a new copy up to date.

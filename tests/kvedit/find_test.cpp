@@ -2,6 +2,7 @@
 #include "vorl/cdesc.h"
 #include "vorl/entity.h"
 #include "vorl/messages.h"
+#include "vorl/project.h"
 #include "vorl/transaction.h"
 
 #include <algorithm>
@@ -198,4 +199,41 @@ TEST_F(Find, Print) {
     EXPECT_NE(text.find("backRef<failureLocation fl> attr<environment>\t(backRef(direct)<path "), std::string::npos)
         << text;
     EXPECT_NE(text.find("> attr(direct) <entity>\r\n"), std::string::npos) << text;
+}
+
+TEST_F(Find, ATypeOrInstanceIsFoundByTheDisplayPathOfItsPosition) {
+    KvProjectSettings settings;
+    ASSERT_TRUE(manager.GetProjectSettings(settings));
+    settings.SetDisplayFormat("shown_%n");
+    KvEntity named(Make<KvRoot>(KvVorl::cBase, "named").GetEntityPtr());
+    named.SetDisplayName("Speed");
+    KvEntity file(Make<KvRoot>(KvVorl::cFile, "shown_file").GetEntityPtr());
+    std::vector<std::string> found;
+    auto collect = [&](KvRoot* e) { found.push_back(e->InstanceName().Str()); };
+    ASSERT_TRUE(KvTransaction::Find(&manager, "c*", "shown_*", true, false, false, false, collect));
+    // The file has no display name, and the format is only for positions in instances.
+    EXPECT_EQ(found, (Found{"box"}));
+    found.clear();
+    ASSERT_TRUE(KvTransaction::Find(&manager, "cBase", "Speed", true, false, false, false, collect));
+    EXPECT_EQ(found, Found{"named"});
+}
+
+TEST_F(Find, UnusedFunctionsAndSections) {
+    KvRoot idle = Make<KvRoot>(KvVorl::calFunction, "idle");
+    KvRoot local(idle.GetEntityPtr()->AddEntity({KvVorl::calFunction, S("local")}), true);
+    idle.AddEntity(KvVorl::members, local.GetEntityPtr());
+    Make<KvRoot>(KvVorl::calFunction, "used");
+    Make<KvRoot>(KvVorl::parameter, "gain")
+        .SetEntity(KvVorl::calFunction, manager.GetEntityPtr()->Entity({KvVorl::calFunction, S("used")}));
+    Make<KvRoot>(KvVorl::sourceSection, "spare");
+    Make<KvRoot>(KvVorl::sourceSection, "named");
+    Make<KvRoot>(KvVorl::cFile, "main.c")
+        .AddEntity(KvVorl::sourceSection, manager.GetEntityPtr()->Entity({KvVorl::sourceSection, S("named")}));
+    std::vector<std::string> found;
+    ASSERT_TRUE(KvTransaction::Find(&manager, "*", "*", false, true, false, true, [&](KvRoot* e) {
+        if (e->TypeName() == KvVorl::calFunction || e->TypeName() == KvVorl::sourceSection)
+            found.push_back(e->InstanceName().Str());
+    }));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (Found{"idle", "local", "spare"})) << recorder.All();
 }

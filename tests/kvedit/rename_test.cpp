@@ -1,5 +1,7 @@
+#include "kvedit/fixture.h"
 #include "support/files.h"
 #include "support/project.h"
+#include "vorl/navigator.h"
 #include "vorl/transaction.h"
 #include "vorl/vorl.h"
 
@@ -11,7 +13,7 @@ using namespace vorltest;
 
 namespace {
 
-class RenameTest : public ProjectTest {
+class RenameTest : public EditingTest<ProjectTest> {
 protected:
     /// A child of `parent`.
     static KvRoot Child(const KvRoot& parent, JbSymbol kind, const char* name) {
@@ -20,18 +22,6 @@ protected:
     KvRoot Top(JbSymbol kind, const char* name) { return Make<KvRoot>(kind, name); }
     KvRoot Find(JbSymbol kind, const char* name) {
         return KvRoot(manager.GetJbManager().Entity({kind, S(name)}), true);
-    }
-    /// The ids of the messages since the last call.
-    std::vector<std::uint32_t> Reported() {
-        std::vector<std::uint32_t> ids = recorder.Ids();
-        recorder.Clear();
-        return ids;
-    }
-    std::string LastText() const { return recorder.messages.empty() ? "" : recorder.messages.back().text; }
-    /// The files of the project after a save.
-    std::map<std::string, std::string> Saved() {
-        EXPECT_TRUE(manager.Save()) << recorder.All();
-        return Snapshot(path);
     }
 };
 
@@ -321,20 +311,6 @@ TEST_F(RenameTest, AnAnonymousTagOrABuiltinTypeTakesAnyName) {
     EXPECT_EQ(Reported(), (Ids{2096, 2096})) << "the minus sign, then the blank";
 }
 
-/// The top-level entities as the database writes them, each with its unit, in sorted order: a reopened project
-/// orders them by their files.
-std::vector<std::string> Text(const KvManager& m) {
-    std::vector<std::string> out;
-    for (auto it = m.OrderedBegin(); it != m.OrderedEnd(); it.Next()) {
-        const JbEntityPtr e = (*it).GetEntityPtr();
-        std::string text = e->DefaultUnit()->Name().Str() + ": ";
-        e->Write2TOFA(text);
-        out.push_back(std::move(text));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 TEST_F(RenameTest, RandomRenamesAndCopiesChangeWholeOrNotAtAll) {
     KvRoot tag = Top(KvVorl::cTag, "rec");
     for (const char* name : {"a", "b"})
@@ -412,6 +388,55 @@ TEST_F(RenameTest, ACopyTakesTheChangesRecordedByTheCaller) {
     EXPECT_TRUE(base.GetEntityPtr()->IsUndoEnabled());
     EXPECT_TRUE(base.GetBoolean(KvVorl::kv_typedef));
     base.GetEntityPtr()->Commit();
+}
+
+TEST_F(RenameTest, TheNavigatorFormsRefuseElementsAndMembers) {
+    KvBase grid(Top(KvVorl::cBase, "grid").GetEntityPtr());
+    grid.SetType(KvBase(manager.GetJbManager().Entity({KvVorl::numberType, S("int")})));
+    grid.GetArraySize().AddInteger(4);
+    KvNavigator element(grid);
+    element.GoArrayElem(1);
+    for (bool rename : {true, false}) {
+        EXPECT_FALSE(rename ? KvTransaction::Rename(element, S("other")) : KvTransaction::Copy(element, S("other")));
+        EXPECT_NE(LastText().find(std::string(": the operation '") + (rename ? "rename" : "copy") +
+                                  "' is not possible in this scope"),
+                  std::string::npos)
+            << recorder.All();
+        EXPECT_EQ(Reported(), Ids{4006});
+    }
+
+    KvNavigator onGrid(grid);
+    ASSERT_TRUE(KvTransaction::Copy(onGrid, S("grid2"))) << recorder.All();
+    EXPECT_EQ(onGrid.GetCurrent(), grid) << "the navigator stays";
+    EXPECT_TRUE(Find(KvVorl::cBase, "grid2").IsValid());
+    ASSERT_TRUE(KvTransaction::Rename(onGrid, S("matrix"))) << recorder.All();
+    EXPECT_EQ(grid.InstanceName(), S("matrix"));
+}
+
+TEST_F(RenameTest, ACopiedEditorListJoinsItsRegistry) {
+    KvRoot registry = Find(KvVorl::rixEditorList, "");
+    ASSERT_TRUE(registry.IsValid());
+    KvRoot list = Top(KvVorl::editorList, "mine");
+    list.SetEntity(KvVorl::editorList, registry.GetEntityPtr());
+    registry.AddEntity(KvVorl::memberList, list.GetEntityPtr());
+    KvRoot copy = list;
+    ASSERT_TRUE(KvTransaction::Copy(copy, S("yours"))) << recorder.All();
+    JbConstAttributePtr members = registry.GetEntityPtr()->ConstAttribute(KvVorl::memberList);
+    ASSERT_EQ(members->Size(), 2u);
+    EXPECT_EQ(members->EntityAt(1), copy.GetEntityPtr().get());
+}
+
+TEST_F(RenameTest, ACopyJoinsTheEditorListsOfItsSource) {
+    KvEditorList list(Top(KvVorl::editorList, "mine").GetEntityPtr());
+    KvEntity speed(Top(KvVorl::parameter, "speed").GetEntityPtr());
+    ASSERT_TRUE(list.AddSemMember(speed, kvAppend)) << recorder.All();
+    KvRoot copy = speed;
+    ASSERT_TRUE(KvTransaction::Copy(copy, S("speed2"))) << recorder.All();
+    EXPECT_EQ(list.GetEntityPtr()->ConstAttribute(KvVorl::memberList)->Size(), 2u) << recorder.All();
+    recorder.Clear();
+    bool consistent = true;
+    list.SynchronizeMemberList(&consistent);
+    EXPECT_TRUE(consistent) << recorder.All();
 }
 
 } // namespace

@@ -448,7 +448,8 @@ TEST_F(Migration, From31TheInterfaceDataAreReplacedByTheTemplate) {
         EXPECT_FALSE(db.Entity({KvVorl::ifDataBlock, S("OldBlock")}));
         JbEntityPtr speed = db.Entity({KvVorl::online, S("Speed")});
         ASSERT_TRUE(speed);
-        EXPECT_FALSE(speed->ConstOwnAttribute(KvVorl::ifData));
+        JbConstAttributePtr ifData = speed->ConstAttribute(KvVorl::ifData);
+        EXPECT_TRUE(!ifData || ifData->Empty());
         EXPECT_EQ(SpeedText(manager), "engine speed");
 
         JbEntityPtr protocol = db.Entity({KvVorl::calibrationSystemProtocol, S("Protocol")});
@@ -517,6 +518,22 @@ TEST_F(Migration, From31AnExistingInterfaceDataUnitIsReused) {
     for (const JbUnit* unit : db.AllUnits())
         units += unit->Name() == S("@if_data");
     EXPECT_EQ(units, 1u);
+}
+
+TEST_F(Migration, From31AReadOnlyInterfaceDataUnitReceivesNothing) {
+    auto files = Project(schema31, engine31);
+    files["@ProDat.tfa"] = std::string(description) + "@unit \"@if_data\" {\n    readOnly = 1\n}\n\n" +
+                           "configurationUnit \"@if_data\" {}\n";
+    files["@if_data.tfa"] = "responsible Kept {}\n";
+    WriteProject(path, files);
+    answers.choices = {{Msg::SchemaVersionOlder, OlderAnswer::migrate},
+                       {Msg::ReadOnlyUnitsBeforeMigration, 1},
+                       {Msg::UnitNotFitSchema, 0}};
+    KvManager manager(&answers);
+    EXPECT_FALSE(manager.Open(path));
+    EXPECT_EQ(ReadText(path + "/@if_data.tfa"), "responsible Kept {}\n") << answers.All();
+    EXPECT_NE(answers.Texts(Msg::ReadOnly).back().find("configurationUnit '@if_data' is read-only"), std::string::npos)
+        << answers.All();
 }
 
 TEST_F(Migration, AMissingTemplateStopsTheMigrationBeforeAnythingChanges) {

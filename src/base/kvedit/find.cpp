@@ -1,8 +1,10 @@
 // Finding entities by star patterns on their kind, name and attribute values.
 
+#include "vorl/cal.h"
 #include "vorl/entity.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
+#include "vorl/navigator.h"
 #include "vorl/transaction.h"
 
 #include <charconv>
@@ -42,9 +44,8 @@ struct Pattern {
     bool trailing = false;
 
     // False for a star anywhere but at the ends, or a second one at an end.
-    bool Prepare(const std::string& pattern, bool ignoreCase) {
-        text = pattern;
-        all = pattern == "*";
+    bool Prepare(bool ignoreCase) {
+        all = text == "*";
         leading = trailing = false;
         if (all || text.find('*') == std::string::npos)
             return true;
@@ -62,43 +63,42 @@ struct Pattern {
             text = UpperCased(text);
         return true;
     }
-
-    bool Matches(const std::string& candidate, bool ignoreCase) const {
-        if (all)
-            return true;
-        if (!leading && !trailing)
-            return ignoreCase ? EqualIgnoringCase(candidate, text) : candidate == text;
-        std::string seen = ignoreCase ? UpperCased(candidate) : candidate;
-        std::size_t at = seen.find(text);
-        if (at == std::string::npos)
-            return false;
-        if (leading && trailing)
-            return true;
-        if (trailing)
-            return at == 0;
-        return seen.size() >= text.size() && seen.compare(seen.size() - text.size(), text.size(), text) == 0;
-    }
 };
 
-struct Search {
-    Pattern type, name, value;
-    bool displayNames, recursive, ignoreCase, unusedOnly;
-    JbSymbol attribute;
-    const FindCallback& callback;
-};
+bool _MatchPattern(const std::string& pattern, const std::string& text, bool leadingStar, bool trailingStar,
+                   bool ignoreCase) {
+    if (!leadingStar && !trailingStar)
+        return ignoreCase ? EqualIgnoringCase(text, pattern) : text == pattern;
+    const std::string seen = ignoreCase ? UpperCased(text) : text;
+    const std::size_t at = seen.find(pattern);
+    if (at == std::string::npos)
+        return false;
+    if (leadingStar && trailingStar)
+        return true;
+    if (trailingStar)
+        return at == 0;
+    return seen.compare(seen.size() - pattern.size(), pattern.size(), pattern) == 0;
+}
+
+bool Matches(const Pattern& pattern, const std::string& text, bool ignoreCase) {
+    return pattern.all || _MatchPattern(pattern.text, text, pattern.leading, pattern.trailing, ignoreCase);
+}
 
 // 16 significant digits, fixed between the exponents -1 and 15, else with a signed three-digit exponent; the
 // fraction loses its trailing zeros but keeps its point, so 1 reads "1." and 0.05 "5.e-002".
-std::string RealToString(double value) {
+void _RealToString(double value, std::string& out) {
     char buffer[64];
+    out.clear();
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 15);
     if (error != std::errc())
-        return std::string();
-    std::string scientific(buffer, end);
-    std::size_t e = scientific.find('e');
-    if (e == std::string::npos) // not a number, or infinite
-        return scientific;
-    int exponent = std::atoi(scientific.c_str() + e + 1);
+        return;
+    const std::string scientific(buffer, end);
+    const std::size_t e = scientific.find('e');
+    if (e == std::string::npos) { // not a number, or infinite
+        out = scientific;
+        return;
+    }
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
     auto dropZeros = [](std::string digits) {
         if (digits.find('.') == std::string::npos)
             return digits + ".";
@@ -109,13 +109,15 @@ std::string RealToString(double value) {
     if (exponent >= -1 && exponent <= 15) {
         auto [fixedEnd, fixedError] =
             std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 15 - exponent);
-        if (fixedError == std::errc())
-            return dropZeros(std::string(buffer, fixedEnd));
+        if (fixedError == std::errc()) {
+            out = dropZeros(std::string(buffer, fixedEnd));
+            return;
+        }
     }
     std::string exponentDigits = std::to_string(exponent < 0 ? -exponent : exponent);
     while (exponentDigits.size() < 3)
         exponentDigits.insert(0, "0");
-    return dropZeros(scientific.substr(0, e)) + "e" + (exponent < 0 ? "-" : "+") + exponentDigits;
+    out = dropZeros(scientific.substr(0, e)) + "e" + (exponent < 0 ? "-" : "+") + exponentDigits;
 }
 
 bool TextOf(const KvVariant& value, std::string& text) {
@@ -130,7 +132,7 @@ bool TextOf(const KvVariant& value, std::string& text) {
         text = std::to_string(value.GetIntVal());
         return true;
     case KvVariant::vtDouble:
-        text = RealToString(value.GetRealVal());
+        _RealToString(value.GetRealVal(), text);
         return true;
     case KvVariant::vtEntity:
         text = value.GetEntityVal().GetRepInstanceName(true);
@@ -140,18 +142,23 @@ bool TextOf(const KvVariant& value, std::string& text) {
     }
 }
 
-bool ValueMatches(const KvRoot& c, const Search& search) {
+// With `prepare`, readies the value pattern for the search (false when it is refused); otherwise whether one of
+// the entity's values of `attribute` fits the prepared pattern.
+bool _MatchAttributeValue(const KvRoot& entity, JbSymbol attribute, Pattern& valuePattern, bool ignoreCase,
+                          bool prepare) {
+    if (prepare)
+        return valuePattern.Prepare(ignoreCase);
     std::int32_t count = 0;
-    if (!GetAttributeCount(c, search.attribute, count) || count <= 0)
+    if (!GetAttributeCount(entity, attribute, count) || count <= 0)
         return false;
     for (std::int32_t pos = 0; pos < count; ++pos) {
         KvVariant value;
-        if (!GetAttribute(c, search.attribute, static_cast<std::uint32_t>(pos), value))
+        if (!GetAttribute(entity, attribute, static_cast<std::uint32_t>(pos), value))
             continue;
-        if (search.value.all)
+        if (valuePattern.all)
             return true;
         std::string text;
-        if (TextOf(value, text) && search.value.Matches(text, search.ignoreCase))
+        if (TextOf(value, text) && Matches(valuePattern, text, ignoreCase))
             return true;
     }
     return false;
@@ -162,7 +169,7 @@ bool NothingRefersTo(const KvRoot& c) {
     return e.RevRefBegin() == e.RevRefEnd();
 }
 
-bool IsUnused(const KvRoot& c) {
+bool _IsUnused(const KvRoot& c) {
     if (!c.IsKindOf(KvVorl::entity))
         return false;
     JbSymbol kind = c.TypeName();
@@ -172,26 +179,40 @@ bool IsUnused(const KvRoot& c) {
             return NothingRefersTo(c);
     if (kind == KvVorl::numberType)
         return !c.GetBoolean(KvVorl::builtin, 0) && NothingRefersTo(c);
+    if (kind == KvVorl::calFunction)
+        return _IsCalFunctionUnused(KvCalFunction(c.GetEntityPtr(), true));
+    if (kind == KvVorl::sourceSection)
+        return NothingRefersTo(c) && _IsSourceSectionUnused(KvSourceSection(c.GetEntityPtr(), true));
     return false;
 }
 
+// A type or instance is shown by the display path of its position; any other entity by its own display name.
 std::string NameText(const KvRoot& c, bool displayNames) {
     if (!displayNames)
         return c.InstanceName().Str();
+    if (c.IsKindOf(KvVorl::base))
+        return KvNavigator(KvBase(c.GetEntityPtr(), true)).GetDisplayPathName(false);
     std::string text;
     if (!KvEntity(c.GetEntityPtr(), true).GetSemDisplayName(text))
         text.clear();
     return text;
 }
 
-bool Passes(const KvRoot& c, const Search& search) {
-    if (!search.type.all && !search.type.Matches(c.TypeName().Str(), search.ignoreCase))
+struct Search {
+    Pattern type, name, value;
+    bool displayNames, recursive, ignoreCase, unusedOnly;
+    JbSymbol attribute;
+    const FindCallback& callback;
+};
+
+bool Passes(const KvRoot& c, Search& search) {
+    if (!Matches(search.type, c.TypeName().Str(), search.ignoreCase))
         return false;
-    if (!search.name.all && !search.name.Matches(NameText(c, search.displayNames), search.ignoreCase))
+    if (!search.name.all && !Matches(search.name, NameText(c, search.displayNames), search.ignoreCase))
         return false;
-    if (search.attribute && !ValueMatches(c, search))
+    if (search.attribute && !_MatchAttributeValue(c, search.attribute, search.value, search.ignoreCase, false))
         return false;
-    return !search.unusedOnly || IsUnused(c);
+    return !search.unusedOnly || _IsUnused(c);
 }
 
 // The children are taken before any is handed out, so that a callback may remove the entity it is given, or
@@ -203,7 +224,14 @@ std::vector<JbEntityPtr> Children(const KvRoot& start, JbSymbol family) {
     return children;
 }
 
-void Walk(const KvRoot& start, const Search& search) {
+// One level of the walk. The outermost level prepares the patterns, which the deeper levels then share.
+template <class Reporter> bool _Find(const KvRoot& start, const Reporter& reporter, Search& search, bool topLevel) {
+    if (topLevel &&
+        (!search.type.Prepare(search.ignoreCase) || !search.name.Prepare(search.ignoreCase) ||
+         (search.attribute && !_MatchAttributeValue(start, search.attribute, search.value, search.ignoreCase, true)))) {
+        reporter.SemError(Msg::FindPatternInvalid, "invalid or too much '*' character(s)");
+        return false;
+    }
     for (const JbEntityPtr& child : Children(start, search.displayNames ? KvVorl::entity : KvVorl::root)) {
         if (child->IsDeleted())
             continue;
@@ -213,22 +241,18 @@ void Walk(const KvRoot& start, const Search& search) {
             search.callback(&handed);
         }
         if (search.recursive && !child->IsDeleted())
-            Walk(c, search);
+            _Find(c, reporter, search, false);
     }
+    return true;
 }
 
 template <class Reporter>
 bool Run(const KvRoot& start, const Reporter& reporter, const std::string& typePattern, const std::string& namePattern,
          bool displayNames, bool recursive, bool ignoreCase, bool unusedOnly, JbSymbol attribute,
          const std::string& valuePattern, const FindCallback& callback) {
-    Search search{{}, {}, {}, displayNames, recursive, ignoreCase, unusedOnly, attribute, callback};
-    if (!search.type.Prepare(typePattern, ignoreCase) || !search.name.Prepare(namePattern, ignoreCase) ||
-        (attribute && !search.value.Prepare(valuePattern, ignoreCase))) {
-        reporter.SemError(Msg::FindPatternInvalid, "invalid or too much '*' character(s)");
-        return false;
-    }
-    Walk(start, search);
-    return true;
+    Search search{{typePattern}, {namePattern}, {valuePattern}, displayNames, recursive,
+                  ignoreCase,    unusedOnly,    attribute,      callback};
+    return _Find(start, reporter, search, true);
 }
 
 } // namespace

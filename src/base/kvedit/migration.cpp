@@ -5,6 +5,7 @@
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 #include "vorl/project.h"
+#include "vorl/transaction.h"
 
 #include "kestrin/filesystem.h"
 #include "kestrin/global.h"
@@ -154,45 +155,12 @@ void MarkCalibrationHandle(const KvManager& manager, const JbEntityPtr& calibrat
     manager.SemWarning(Msg::MigrationModifiedEntity, name);
 }
 
-// Takes the interface data away from every entity below `scope`. The own attributes go in a first pass; an entity
-// that then still sees values (of a template that had to keep them) hides them in a second.
-void RemoveIfData(JbEntity& scope, bool hideInherited) {
-    for (auto it = scope.EntityOrderedBegin(); it != scope.EntityOrderedEnd(); ++it) {
-        JbEntity& entity = **it;
-        if (entity.IsDeleted())
-            continue;
-        JbConstAttributePtr seen =
-            entity.Meta()->HasAttribute(KvVorl::ifData) ? entity.ConstAttribute(KvVorl::ifData) : JbConstAttributePtr();
-        if (seen && !seen->Empty()) {
-            KvRoot handle{JbEntityPtr(&entity)};
-            if (!hideInherited && Writable(handle))
-                entity.RemoveAttribute(KvVorl::ifData);
-            else if (hideInherited && !handle.ReadOnly())
-                entity.Attribute(KvVorl::ifData)->RemoveAll();
-        }
-        RemoveIfData(entity, hideInherited);
-    }
-}
-
-// Removes a top-level entity of the old interface data, and the references that others still hold to it. Nothing
-// changes when the entity or one of its referrers cannot be saved.
-bool DeleteOldIfData(KvManager& manager, const JbEntityPtr& entity) {
+// Removes an entity of the old interface data, with the references that others still hold to it.
+bool DeleteOldIfData(const KvManager& manager, const JbEntityPtr& entity) {
     KvRoot handle(entity);
+    // The name is told before the entity is gone.
     const std::string name = handle.GetRepName();
-    bool writable = Writable(handle);
-    for (auto ref = entity->ReferenceBegin(); writable && ref != entity->ReferenceEnd(); ++ref) {
-        KvRoot referrer(JbEntityPtr(ref.Entity()->Owner()));
-        if (referrer.ReadOnly()) {
-            const std::string back = "BackReference " + referrer.GetRepName();
-            handle.SemError(Msg::ReadOnly, back);
-            writable = false;
-        }
-    }
-    if (!writable)
-        return false;
-    for (auto ref = entity->ReferenceBegin(); ref != entity->ReferenceEnd(); ++ref)
-        ref.Attribute()->Remove(ref.Attribute()->Find(entity.get()));
-    if (!manager.GetJbManager().RemoveEntity(entity->Key()))
+    if (!KvTransaction::SemDelete(handle, false))
         return false;
     manager.SemWarning(Msg::MigrationDeletedEntity, name);
     return true;
@@ -370,9 +338,7 @@ bool KvManager::_MigrateProject_FromV31(const std::string& path, const std::stri
         for (const JbEntityPtr& handle : OwnEmbedded(*method, KvVorl::handles))
             MarkCalibrationHandle(*this, handle);
 
-    RemoveIfData(entityManager_, false);
-    RemoveIfData(entityManager_, true);
-    bool ok = true;
+    bool ok = KvTransaction::DeleteAttributeAll(this, KvVorl::null, KvVorl::ifData, std::string());
     for (JbSymbol kind :
          {KvVorl::ifDataTemplate, KvVorl::ifDataBlock, KvVorl::ifDataElementType, KvVorl::ifDataElementAmlDataTypeEnum})
         for (const JbEntityPtr& entity : TopLevel(entityManager_, kind))
@@ -381,36 +347,25 @@ bool KvManager::_MigrateProject_FromV31(const std::string& path, const std::stri
         return false;
 
     const bool hasCcp = static_cast<bool>(entityManager_.Entity({KvVorl::ccp, KvVorl::empty}));
-    const JbSymbol unitName = JbSymbol::Intern(ifDataUnitName);
-    JbEntityPtr confUnit = entityManager_.Entity({KvVorl::configurationUnit, unitName});
-    if (!confUnit) {
-        confUnit = entityManager_.AddEntity({KvVorl::configurationUnit, unitName});
-        if (!confUnit)
-            return false;
-        std::string file, work;
-        _CreatePaths(unitName, file, work);
-        KvRoot(confUnit).SetString(KvVorl::pathName, file);
-        confUnit->RecursiveSetToUnit(entityManager_.GetProDat(), false);
-    }
-    JbUnit* unit = entityManager_.Unit(unitName);
-    if (!unit)
-        unit = entityManager_.AddUnit(unitName);
-    if (!unit)
+    const KvRoot root(GetEntityPtr(), true);
+    KvRoot confUnit;
+    if (!GetDefinition(confUnit, KvVorl::configurationUnit, JbSymbol::Intern(ifDataUnitName)))
+        confUnit = KvTransaction::Create(root, KvVorl::configurationUnit, ifDataUnitName, 0, KvTransaction::CM_CHECKED);
+    if (!confUnit.IsValid())
         return false;
-    if (unit->IsReadOnly()) {
-        KvRoot handle(confUnit);
-        const std::string name = handle.GetRepName();
-        handle.SemError(Msg::ReadOnly, name);
+    KvRoot responsible =
+        KvTransaction::Create(root, KvVorl::responsible, migrationResponsible, 0, KvTransaction::CM_CHECKED);
+    if (!responsible.IsValid())
         return false;
-    }
-    JbEntityPtr responsible = entityManager_.AddEntity({KvVorl::responsible, JbSymbol::Intern(migrationResponsible)});
-    if (!responsible)
+    // The template is appended to the unit's file, which must therefore be written by this save too.
+    JbUnit* unit = entityManager_.Unit(confUnit.InstanceName());
+    if (!unit || !KvConfigurationUnit(confUnit.GetEntityPtr(), true).MoveToMe(responsible))
         return false;
-    responsible->RecursiveSetToUnit(unit, false);
 
     if (!WriteUnits())
         return false;
     Exit();
+    // The unit's file: "@if_data.tfa", unless the project description gives the unit another one.
     if (!AppendToUnitFile(*this, Join(path, unit->FileName()), hasCcp ? withCcp : withoutCcp))
         return false;
     return _MigrateProject_FromV40(path);

@@ -26,6 +26,16 @@ bool kvedit::NameTakenInCScope(const KvManager& manager, const JbMetaEntity& kin
     return kind.IsKindOf(KvVorl::base) && manager.IsDefinitionAlreadyInCNameSpace(out, name);
 }
 
+void kvedit::AppendMember(const KvRoot& owner, JbSymbol list, const KvRoot& member) {
+    JbEntity& e = *owner.GetEntityPtr();
+    JbAttributePtr own = e.ConstOwnAttribute(list) ? e.Attribute(list) : JbAttributePtr();
+    if (!own) {
+        JbConstAttributePtr inherited = e.ConstAttribute(list);
+        own = inherited ? e.CopyAttribute(*inherited) : e.Attribute(list);
+    }
+    own->AddEntity(JbAttribute::append, member.GetEntityPtr().get());
+}
+
 KvRoot KvTransaction::_GetScope(const KvRoot& entity) {
     const JbEntityPtr& e = entity.GetEntityPtr();
     e->CheckAlive();

@@ -23,4 +23,8 @@ bool FileNameIsUnusable(const std::string& text, const JbMetaEntity& kind);
 /// scope; false for kinds outside that scope's rule, or when no such entity exists.
 bool NameTakenInCScope(const KvManager& manager, const JbMetaEntity& kind, JbSymbol name, KvBase& out);
 
+/// Appends `member` to the list `list` of `owner` as the owner sees it: a list that it only inherits is copied
+/// first, so that the inherited members stay.
+void AppendMember(const KvRoot& owner, JbSymbol list, const KvRoot& member);
+
 } // namespace kvedit

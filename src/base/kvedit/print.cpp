@@ -27,7 +27,7 @@ std::string Named(const JbEntityPtr& e) {
 
 // One line per reference to `e`, then the same for each entity below it. The listing takes any kind: a child
 // that is no ordinary entity has its references listed like the others rather than stopping the print.
-void PrintReverseReferences(const KvRoot& e, std::string& out) {
+void _PrintReverseReferences(const KvRoot& e, std::string& out) {
     KvEntity target(e.GetEntityPtr(), true);
     for (KvEntity::RevRefIterator it = target.RevRefBegin(); it != target.RevRefEnd(); it.Next()) {
         JbConstAttributePtr owning = it.ConstAttribute();
@@ -44,7 +44,7 @@ void PrintReverseReferences(const KvRoot& e, std::string& out) {
         if (!c.IsDefined())
             out += "UNDEFINED ";
         out += "local entity <" + c.GetRepName() + ">\r\n";
-        PrintReverseReferences(c, out);
+        _PrintReverseReferences(c, out);
     }
 }
 
@@ -54,7 +54,7 @@ void Print(const KvRoot& entity, std::string& out, bool withReverseReferences) {
     const JbEntity& e = *entity.GetEntityPtr();
     e.CheckAlive();
     // Counted before this print holds the entity anywhere else.
-    std::uint32_t shares = e.ShareCount();
+    std::uint32_t shares = JbRefCount(e);
     std::string text;
     e.Write2TOFA(text, 0);
     out = WithCrLf(text);
@@ -62,7 +62,7 @@ void Print(const KvRoot& entity, std::string& out, bool withReverseReferences) {
         return;
     out += "// Reverse references <int(" + std::to_string(e.ReferenceCount()) + ")-ext(" + std::to_string(shares) +
            ")>\r\n";
-    PrintReverseReferences(entity, out);
+    _PrintReverseReferences(entity, out);
     out += "\r\n\r\n";
 }
 

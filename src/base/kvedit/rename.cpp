@@ -2,11 +2,14 @@
 // is made under the entity's undo record, so that a change the database refuses leaves nothing behind. The
 // lists that must name a copy are brought up to date after it exists.
 
+#include "vorl/cal.h"
 #include "vorl/cdesc.h"
 #include "vorl/check.h"
 #include "vorl/entity.h"
+#include "vorl/instr.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
+#include "vorl/navigator.h"
 #include "vorl/transaction.h"
 
 #include "kvedit/names.h"
@@ -122,18 +125,6 @@ JbSymbol OwnerList(const KvRoot& scope) {
     return JbSymbol();
 }
 
-// Appends to the owner's list as the owner sees it: a list that it only inherits is copied first, so that the
-// inherited members stay.
-void AppendMember(const KvRoot& owner, JbSymbol list, const KvRoot& member) {
-    JbEntity& e = *owner.GetEntityPtr();
-    JbAttributePtr own = e.ConstOwnAttribute(list) ? e.Attribute(list) : JbAttributePtr();
-    if (!own) {
-        JbConstAttributePtr inherited = e.ConstAttribute(list);
-        own = inherited ? e.CopyAttribute(*inherited) : e.Attribute(list);
-    }
-    own->AddEntity(JbAttribute::append, member.GetEntityPtr().get());
-}
-
 // A global enumerator belongs to the enum that lists its source, when exactly one does.
 void FileCopiedEnumerator(const KvRoot& source, const KvRoot& copy) {
     KvEntity enumerator(source.GetEntityPtr(), true);
@@ -145,13 +136,13 @@ void FileCopiedEnumerator(const KvRoot& source, const KvRoot& copy) {
         ++tags;
     }
     if (tags == 1)
-        AppendMember(tag, KvVorl::members, copy);
+        kvedit::AppendMember(tag, KvVorl::members, copy);
 }
 
 void FileCopy(const KvRoot& scope, const KvRoot& source, const KvRoot& copy) {
     if (!IsGlobal(copy)) {
         if (JbSymbol list = OwnerList(scope); !list.IsNull())
-            AppendMember(scope, list, copy);
+            kvedit::AppendMember(scope, list, copy);
         return;
     }
     if (IsExactly(copy, KvVorl::cEnumerator))
@@ -197,12 +188,60 @@ bool KvTransaction::_RenameOrCopy(const KvRoot& scope, KvRoot& entity, JbSymbol 
     return true;
 }
 
+namespace {
+
+// A copy names the editor lists of its source, which do not hold it yet.
+void ResyncEditorLists(const KvRoot& entity) {
+    KvEditorListArray lists;
+    if (!entity.IsKindOf(KvVorl::instrEntity) || !KvInstrEntity(entity.GetEntityPtr(), true).GetEditorList(lists))
+        return;
+    for (std::uint32_t pos = 0; pos < lists.Size(); ++pos)
+        if (KvEditorList list = lists.Get(pos); list.IsDefined())
+            list.SynchronizeMemberList(nullptr);
+}
+
+} // namespace
+
 void KvTransaction::_ResyncAfterRename(const KvRoot& entity) {
+    ResyncEditorLists(entity);
     // A file that keeps its member order lists exactly the members that name it, and nothing names a new copy.
     if (IsExactly(entity, KvVorl::cFile) && entity.GetBoolean(KvVorl::keepOrderInDatabase)) {
         KvRoot file = entity;
         file.RemoveValues(KvVorl::memberList);
+    } else if (IsExactly(entity, KvVorl::editorList)) {
+        // The copy names the registry of its source, which does not list it yet.
+        KvEditorList(entity.GetEntityPtr(), true).SynchronizeRixEditorList();
     }
+    // The entities inside the copy are copies as well.
+    for (auto child = entity.GetRootIterator(KvVorl::root, true); !child.bEndOfList(); child.Next(true))
+        _ResyncAfterRename(child.Get());
+}
+
+namespace {
+
+// Array elements and compound members are named after their place in the instance.
+bool NavigatorAllows(const KvNavigator& navigator, const char* operation) {
+    const KvVorl::memberKind kind = navigator.GetKind();
+    if (kind != KvVorl::mkArrayElem && kind != KvVorl::mkCompoundMember)
+        return true;
+    navigator.SemError(Msg::OperationNotInScope, navigator.GetRepName(), operation);
+    return false;
+}
+
+} // namespace
+
+bool KvTransaction::Rename(KvNavigator& navigator, JbSymbol name) {
+    if (!NavigatorAllows(navigator, "rename"))
+        return false;
+    KvRoot entity = navigator.GetCurrent();
+    return _RenameOrCopy(_GetScope(navigator), entity, name, true);
+}
+
+bool KvTransaction::Copy(KvNavigator& navigator, JbSymbol name) {
+    if (!NavigatorAllows(navigator, "copy"))
+        return false;
+    KvRoot entity = navigator.GetCurrent();
+    return _RenameOrCopy(_GetScope(navigator), entity, name, false);
 }
 
 bool KvTransaction::Rename(KvRoot& entity, JbSymbol name) {

@@ -67,3 +67,6 @@ private:
     }
     T* p_ = nullptr;
 };
+
+/// The number of JbRefCountPtr that share `object` now, its owner's among them.
+template <class T> std::uint32_t JbRefCount(const T& object) { return object.ShareCount(); }
