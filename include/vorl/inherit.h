@@ -44,6 +44,8 @@
 #include <string>
 #include <type_traits>
 
+class KvSourceSection;
+
 // ---------------------------------------------------------------------------------------------------------------
 // Forms: one entity's own value (or its template's), read into the output when it is there.
 
@@ -91,6 +93,14 @@ inline bool GetAttrValue(const KvRoot& e, JbSymbol attribute, JbConstAttributePt
     out = seen;
     return true;
 }
+
+/// The source sections of the definition-file side of the entity's container (KvBase::GetSourceSections);
+/// found when that getter answers true. The attribute and position are not used.
+bool GetDefFileSourceSections(const KvRoot& e, JbSymbol attribute, KvAttributeArray<KvSourceSection>& out,
+                              std::uint32_t pos);
+/// The same for the declaration-file side.
+bool GetDeclFileSourceSections(const KvRoot& e, JbSymbol attribute, KvAttributeArray<KvSourceSection>& out,
+                               std::uint32_t pos);
 
 /// A list, found when it holds at least one value; the output wraps it read-only.
 template <class T>

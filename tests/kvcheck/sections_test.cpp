@@ -1,4 +1,5 @@
 #include "kvbase/fixture.h"
+#include "vorl/inherit.h"
 
 #include <string>
 #include <vector>
@@ -54,6 +55,21 @@ TEST_F(SourceSections, TheListsOfAContainerAreReadWithoutCreatingAnything) {
     define.GetSourceSections(KvVorl::declFile).Add(ram);
     ASSERT_TRUE(define.GetSourceSections(KvVorl::declFile, list));
     EXPECT_EQ(list.Size(), 1u);
+}
+
+TEST_F(SourceSections, TheSearchFormsReadOneSideEach) {
+    KvBase instance = CBase("speed");
+    Sections list;
+    EXPECT_FALSE(KvVorl::GetDefFileSourceSections(instance, KvVorl::null, list, 0));
+    KvSourceSection ram = Section("ram"), rom = Section("rom");
+    instance.GetSourceSections(KvVorl::defFile).Add(ram);
+    instance.GetSourceSections(KvVorl::declFile).Add(rom);
+    ASSERT_TRUE(KvVorl::GetDefFileSourceSections(instance, KvVorl::null, list, 7));
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(list.Get(0), ram);
+    ASSERT_TRUE(KvVorl::GetDeclFileSourceSections(instance, KvVorl::null, list, 0));
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(list.Get(0), rom);
 }
 
 TEST_F(SourceSections, WritingTheListsOfATemplatesContainerLeavesTheTemplateAlone) {

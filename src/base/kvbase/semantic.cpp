@@ -253,20 +253,33 @@ bool KvBase::GetSemDefFile(KvCFile& file, KvIMode* mode) const {
 namespace {
 
 /// The source sections of one side, read from the entity's container.
-template <const JbSymbol& side> struct SectionsOf {
-    static bool Read(const KvRoot& e, JbSymbol, KvAttributeArray<KvSourceSection>& out, std::uint32_t) {
-        return KvBase(e.GetEntityPtr(), true).GetSourceSections(side, out);
+struct DefFileSections {
+    static bool Read(const KvRoot& e, JbSymbol a, KvAttributeArray<KvSourceSection>& out, std::uint32_t pos) {
+        return KvVorl::GetDefFileSourceSections(e, a, out, pos);
+    }
+};
+struct DeclFileSections {
+    static bool Read(const KvRoot& e, JbSymbol a, KvAttributeArray<KvSourceSection>& out, std::uint32_t pos) {
+        return KvVorl::GetDeclFileSourceSections(e, a, out, pos);
     }
 };
 
 } // namespace
 
+bool KvVorl::GetDefFileSourceSections(const KvRoot& e, JbSymbol, KvAttributeArray<KvSourceSection>& out,
+                                      std::uint32_t) {
+    return KvBase(e.GetEntityPtr(), true).GetSourceSections(KvVorl::defFile, out);
+}
+
+bool KvVorl::GetDeclFileSourceSections(const KvRoot& e, JbSymbol, KvAttributeArray<KvSourceSection>& out,
+                                       std::uint32_t) {
+    return KvBase(e.GetEntityPtr(), true).GetSourceSections(KvVorl::declFile, out);
+}
+
 bool KvBase::GetSemSourceSections(JbSymbol side, KvAttributeArray<KvSourceSection>& sections, KvIMode* mode) const {
     const bool definition = side == KvVorl::defFile;
-    bool found =
-        definition
-            ? Resolve<EnclosingChain, SectionsOf<KvVorl::defFile>>(*this, KvVorl::sourceSection, sections, mode)
-            : Resolve<EnclosingChain, SectionsOf<KvVorl::declFile>>(*this, KvVorl::sourceSection, sections, mode);
+    bool found = definition ? Resolve<EnclosingChain, DefFileSections>(*this, KvVorl::sourceSection, sections, mode)
+                            : Resolve<EnclosingChain, DeclFileSections>(*this, KvVorl::sourceSection, sections, mode);
     found = FromEnumTag(*this, found, mode,
                         [&](const KvBase& tag) { return tag.GetSemSourceSections(side, sections, mode); });
     return ReadOnlyWhen(found, mode, [this, definition](const KvIMode& word) {
