@@ -389,11 +389,14 @@ bool DefaultFileSlotsOf(const KvRoot& e, DefaultFileSlots& slots) {
     return true;
 }
 
-void SetFile(KvRoot& e, JbSymbol attribute, const KvCFile& file) {
+// Through the semantic setters, so that the file lists the entity as its member.
+void SetFile(KvRoot& e, JbSymbol attribute, KvCFile file) {
     if (e.IsKindOf(KvVorl::cDefine))
-        KvCDefine(e.GetEntityPtr(), true).SetDefFile(file);
+        KvCDefine(e.GetEntityPtr(), true).SetSemDefFile(file);
+    else if (attribute == KvVorl::declFile)
+        KvBase(e.GetEntityPtr(), true).SetSemDeclFile(file);
     else
-        e.SetEntity(attribute, file.GetEntityPtr(), 0);
+        KvBase(e.GetEntityPtr(), true).SetSemDefFile(file);
 }
 
 } // namespace
