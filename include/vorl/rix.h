@@ -323,9 +323,10 @@ public:
     KvRixLumTransfer AddLumTransfer(std::uint32_t pos = kvAppend) {
         return KvRixLumTransfer(PutEmbedded(KvVorl::rixLumTransfer, pos, true));
     }
-    void AddLumTransfer(const KvRixLumTransfer& transfer, std::uint32_t pos = kvAppend) {
-        PutReference(transfer, pos, true);
-    }
+    /// Inserts a copy of `transfer`, end points included, before `pos` (kvAppend appends). A transfer is always
+    /// embedded in the list that holds it, so the list cannot refer to one held elsewhere. Raises
+    /// JbNullPointerException for an empty or removed handle.
+    void AddLumTransfer(const KvRixLumTransfer& transfer, std::uint32_t pos = kvAppend);
 };
 
 /// The triggers that a region protocol's `udkTriggers` refers to.

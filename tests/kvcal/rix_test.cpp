@@ -413,6 +413,38 @@ TEST_F(Transfers, APathReplacesARegionReference) {
     EXPECT_EQ(read.Size(), 1u);
 }
 
+TEST_F(Transfers, AddingAGivenTransferInsertsACopyOfIt) {
+    transfer.SetSource(ram);
+    transfer.SetTargetAndGetMemberPath(speed).AddInteger(2);
+    KvRixLumTransferArray writes = region.GetLumWrite();
+    writes.AddLumTransfer();
+    writes.AddLumTransfer(transfer, 0);
+    ASSERT_EQ(writes.Size(), 2u);
+    KvRixLumTransfer copy = writes.GetLumTransfer(0);
+    EXPECT_NE(copy, transfer);
+    EXPECT_TRUE(copy.IsSourceMemRegion());
+    EXPECT_TRUE(copy.IsTargetPath());
+    KvMemRegion source;
+    ASSERT_TRUE(copy.GetSource(source));
+    EXPECT_EQ(source, ram);
+    KvMemberPath members;
+    ASSERT_TRUE(copy.GetTarget(members));
+    EXPECT_EQ(members.Size(), 1u);
+    EXPECT_FALSE(writes.GetLumTransfer(1).HasAttribute(KvVorl::source)) << "the new transfer moved down";
+
+    copy.SetSource(KvBase());
+    EXPECT_TRUE(transfer.IsSourceMemRegion()) << "the original is not shared";
+    EXPECT_EQ(region.GetLumRead().Size(), 1u);
+    EXPECT_THROW_PTR(writes.AddLumTransfer(KvRixLumTransfer()), JbNullPointerException);
+    EXPECT_EQ(writes.Size(), 2u);
+}
+
+TEST_F(Rix, AnEmptyDefineRemovesTheCount) {
+    protocol.SetCylinderCount(4);
+    protocol.SetCylinderCount(KvCDefine());
+    EXPECT_EQ(protocol.GetSize(KvVorl::cylinderCount), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Triggers and RAM cells
 
@@ -510,7 +542,17 @@ TEST_F(Rix, EveryKindIsIteratedAndCheckedGenerically) {
     KvINames names;
     KvICheckOptions options;
     recorder.Clear();
-    for (KvEntity e : {KvEntity(protocol.GetEntityPtr()), KvEntity(region.GetEntityPtr())})
-        EXPECT_TRUE(e.CheckVirtual(0, names, options, "")) << recorder.All();
+    std::uint32_t checked = 0;
+    for (auto it = manager.RootBegin(); it != manager.RootEnd(); it.Next()) {
+        KvEntity e((*it).GetEntityPtr(), true);
+        if (e.TypeName().Str().starts_with("rix") && e.TypeName() != KvVorl::rixEditorList) {
+            EXPECT_TRUE(e.CheckVirtual(0, names, options, "")) << e.GetRepName() << recorder.All();
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 6u);
+    KvEntity embedded(region.GetLumRead().GetLumTransfer(0).GetEntityPtr(), true);
+    EXPECT_TRUE(embedded.CheckVirtual(0, names, options, "")) << recorder.All();
     EXPECT_EQ(names.Size(), 0u);
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
 }

@@ -85,7 +85,7 @@ void KvRixProtocol::SetCylinderCount(std::int32_t count) {
 }
 
 void KvRixProtocol::SetCylinderCount(const KvCDefine& define) {
-    Alive().Attribute(KvVorl::cylinderCount)->SetEntity(0, define.GetEntityPtr().get());
+    SetEntity(KvVorl::cylinderCount, define.GetEntityPtr(), 0);
 }
 
 bool KvRixProtocol::GetSemCylinderCount(std::int32_t& count, KvIMode* mode) const {
@@ -245,4 +245,13 @@ bool KvRixLumTransferArray::GetLumTransfer(KvRixLumTransfer& transfer, std::uint
         return false;
     transfer = KvRixLumTransfer(element, true);
     return true;
+}
+
+void KvRixLumTransferArray::AddLumTransfer(const KvRixLumTransfer& transfer, std::uint32_t pos) {
+    if (!transfer.IsValid())
+        JbRefCountPtrBase::PtrIsNull();
+    const JbEntityPtr original = transfer.GetEntityPtr();
+    const JbEntityPtr copy = PutEmbedded(KvVorl::rixLumTransfer, pos, true);
+    for (auto attribute = original->AttributeBegin(); attribute != original->AttributeEnd(); ++attribute)
+        copy->CopyAttribute(**attribute);
 }
