@@ -4,6 +4,7 @@
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
+#include "vorl/transaction.h"
 
 #include "kvnav/levels.h"
 #include "kvnav/tags.h"
@@ -21,35 +22,12 @@ JbAttributePtr OwnList(JbEntity& owner, JbSymbol list) {
     return owner.Attribute(list);
 }
 
-// A new entity {kind, name} nested in `owner`, created as the plain creation of the transactions does it: the
-// owner must be changeable (or the report accepted), must be able to hold such an entity, and the name must be
-// one of the language. Only the list entry and the link are left to the navigator.
+// A new entity {kind, name} nested in `owner`, made by the plain creation of the transactions: it tests the
+// name, whether the owner may be changed and may hold such an entity, and reports what it refuses. The list
+// entry and the link are the navigator's.
 KvBase NewNested(const KvBase& owner, JbSymbol kind, JbSymbol name) {
-    JbEntity& o = *owner.GetEntityPtr();
-    const JbEntityManager* database = o.GetManager();
-    const JbMetaEntity* meta = database ? database->Schema(kind) : nullptr;
-    if (!meta) {
-        owner.SemError(Msg::InvalidEntityType, "Create", kind.Str());
-        return {};
-    }
-    const std::string text = name.Str();
-    if (meta->IsKindOf(KvVorl::base) && !KvVorl::IsValidCName(text, owner, KvRoot()))
-        return {};
-    if (owner.ReadOnly() && !owner.SemError(Msg::ReadOnly, owner.GetRepName()))
-        return {};
-    // A measurement holds calibration members; the other instrumentation entities hold array elements only.
-    const bool element = text.find('[') != std::string::npos;
-    const bool allowed = meta->IsKindOf(KvVorl::base) &&
-                         (!owner.IsKindOf(KvVorl::instrEntity) || owner.TypeName() == KvVorl::online || element);
-    if (!allowed) {
-        owner.SemError(Msg::OperationNotInScope, owner.GetRepName(),
-                       "create (local) entity " + kind.Str() + " " + text);
-        return {};
-    }
-    JbEntityPtr made = o.AddEntity({kind, name});
-    if (!made || made->IsDeleted())
-        return {};
-    return KvBase(made, true);
+    const KvRoot made = KvTransaction::Create(owner, kind, name.Str(), 0, KvTransaction::CM_PLAIN);
+    return KvBase(made.GetEntityPtr(), true);
 }
 
 } // namespace
