@@ -218,7 +218,14 @@ TEST_F(Sections, MessagesCarryTheirInserts) {
     EXPECT_FALSE(s.ImplCheck_CheckSourceSectionVariables(names, KvEntity()));
     ASSERT_EQ(recorder.messages.size(), 1u) << recorder.All();
     EXPECT_NE(recorder.messages[0].text.find("at position 6"), std::string::npos) << recorder.All();
+    EXPECT_EQ(recorder.messages[0].significance, jbError);
     EXPECT_EQ(names.Size(), 1u) << "the end text passes the syntax check";
+    recorder.Clear();
+    std::string begin;
+    ASSERT_TRUE(s.GetSemBeginSection(begin, KvEntity(map.GetEntityPtr())));
+    EXPECT_EQ(begin, "abcde$");
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].significance, jbWarning) << "resolving never fails on the syntax";
     recorder.Clear();
     std::string out;
     ASSERT_TRUE(s.GetSemEndSection(out, KvEntity(map.GetEntityPtr())));
@@ -345,6 +352,17 @@ TEST_F(Sections, AMembersListLeadingBackUpEndsTheWalks) {
         KvINames names;
         EXPECT_TRUE(Check(*s, kvCheckBasic | kvCheckDependents, false, names)) << recorder.All();
     }
+}
+
+TEST_F(Sections, WithoutAnEntityNothingIsSubstituted) {
+    KvSourceSection s = Section("S", "$$ $THIS.NAME$ $AXES.X.NAME$ $AXES.Q.NAME$ $odd$");
+    std::string out;
+    ASSERT_TRUE(s.GetSemBeginSection(out, KvEntity()));
+    EXPECT_EQ(out, "$$ $THIS.NAME$ $AXES.X.NAME$ $AXES.Q.NAME$ $odd$");
+    EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::UnknownSectionVariable, Msg::UnknownSectionVariable}))
+        << recorder.All();
+    for (const auto& m : recorder.messages)
+        EXPECT_EQ(m.significance, jbWarning);
 }
 
 } // namespace

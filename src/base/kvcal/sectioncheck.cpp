@@ -231,6 +231,8 @@ bool KvSourceSection::_GetSemSection(std::string text, std::string& result, KvEn
                 return false;
             } else if (checkOnly) {
                 return false;
+            } else if (!withEntity) {
+                SemWarning(Msg::UnknownSectionVariable, section, variable);
             }
         } else if (syntaxOnly) {
             SemError(Msg::UnknownSectionVariable, section, variable);
