@@ -89,6 +89,18 @@ TEST_F(Sections, TheFlagIsStoredReadAndDerived) {
     EXPECT_FALSE(on) << "stored false wins over variables";
 }
 
+TEST_F(Sections, TheDerivationEndsAtTheTypeLevel) {
+    KvSourceSection a = Section("A", "$THIS.NAME$");
+    KvSourceSection b = Local(a, "B");
+    KvSourceSection c = Local(b, "C");
+    TypeLevel bound(2);
+    bool on = false;
+    EXPECT_NO_THROW(b.GetSemIndividualSection(on));
+    EXPECT_TRUE(on);
+    EXPECT_THROW(c.GetSemIndividualSection(on), JbTerminate);
+    EXPECT_EQ(recorder.Ids().back(), 1003u);
+}
+
 TEST_F(Sections, TextsAreSetInLanguageZeroFirst) {
     KvSourceSection s = Section("S");
     std::string text;
