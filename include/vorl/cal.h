@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 
 class KvNavigator;
 class KvOnline;
@@ -299,6 +300,42 @@ private:
     /// them ("$$" and "$x$" do not count).
     static bool _HasSourceSectionVariables(const std::string& text);
     bool _HasSourceSectionVariables() const;
+
+public:
+    // Texts with their variables and the check of a section tree
+    // The variables between two "$" of the texts are resolved for the entity the text is written for.
+    /// The text with its variables resolved for `entity`. False only when there is no text; a variable that
+    /// cannot be resolved stays as written and is reported.
+    bool GetSemBeginSection(std::string& text, KvEntity entity) const;
+    bool GetSemEndSection(std::string& text, KvEntity entity) const;
+    /// The listed local section of that name, without kind check; false (`member` unchanged) when none is.
+    bool GetMember(KvSourceSection& member, JbSymbol name) const;
+    /// The enclosing section; false (`parent` unchanged) for a top-level one.
+    bool GetParent(KvSourceSection& parent) const;
+
+    /// The rules of KvEntity; with kvCheckBasic the individual flags of parent, children and siblings and the
+    /// variables of the tree; with kvCheckLimits the member list; with kvCheckDependents the entities that name
+    /// the section.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    /// Checks both texts: with an empty `entity` their syntax, else that every variable resolves for it. Each
+    /// failing text adds its attribute name to `names`.
+    bool ImplCheck_CheckSourceSectionVariables(KvINames& names, KvEntity entity) const;
+
+private:
+    using Visited = std::unordered_set<const JbEntity*>;
+    bool _CheckInheritanceOfIndividualSectionFlag(const KvSourceSection& parent, KvSourceSection& child,
+                                                  KvINames& names, const KvICheckOptions& options);
+    bool _CheckSiblingsWithIndividualSectionFlag(const KvSourceSection& owner, KvINames& names,
+                                                 const KvICheckOptions& options);
+    bool _CheckSiblingsWithIndividualSectionFlag(const KvSourceSection& owner, KvINames& names,
+                                                 const KvICheckOptions& options, Visited& visited);
+    bool _CheckSourceSectionVariables(KvINames& names);
+    bool _CheckSourceSectionVariables(KvINames& names, Visited& visited);
+    /// Scans `text` into `result`: resolves for `entity` unless `checkOnly`, which checks the syntax (empty
+    /// entity) or that each variable resolves for the entity.
+    bool _GetSemSection(std::string text, std::string& result, KvEntity entity, bool checkOnly) const;
+    /// One "$AXES." variable, upper-cased, for a map; without entity, whether it is one of the known names.
+    bool _GetSemSection_ResolveMapVariable(std::string variable, std::string& value, KvEntity entity) const;
 };
 
 class KvRixEditorList;

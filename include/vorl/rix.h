@@ -344,12 +344,91 @@ public:
     }
 };
 
+// Failure locations
+// A failure location describes the kind of a failure as groups of bits, each with its texts. The texts of a
+// group are addressed at the current language (KvManager::languageId) only: no fallback to language 0.
+
+class KvFailureBitGroup;
+
+/// The `texts` of a bit group: embedded mlString entities, one text per language id in each.
+class KvFailureTextsArray : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// The current language's text of the element at `pos`; false (`text` unchanged) where there is no element
+    /// or it holds no text in that language.
+    bool Get(std::string& text, std::uint32_t pos) const;
+    /// Writes the current language's text of the element at `pos`; languages up to it that the element lacks
+    /// are filled with empty texts. False, and nothing changes, where there is no element at `pos`.
+    bool Set(const std::string& text, std::uint32_t pos);
+    /// Inserts an element before `pos` (kvAppend appends) holding `text` at the current language, with empty
+    /// texts before it.
+    void Add(const std::string& text, std::uint32_t pos = kvAppend);
+};
+
+/// The `failureKindDesc` of a failure location: embedded failureBitGroup entities.
+class KvFailureBitGroupArray : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// The group at `pos`; empty beyond the end.
+    KvFailureBitGroup Get(std::uint32_t pos) const;
+    /// A new empty group in place of the one at `pos`.
+    KvFailureBitGroup Set(std::uint32_t pos);
+    /// A new empty group inserted before `pos` (kvAppend appends).
+    KvFailureBitGroup Add(std::uint32_t pos = kvAppend);
+};
+
 class KvFailureLocation : public KvKind<KvEntity, KvVorl::failureLocation> {
 public:
     using KvKind::KvKind;
+
+    /// False (`code` unchanged) when there is none.
+    bool GetCode(std::int32_t& code) const { return GetInteger(KvVorl::code, code); }
+    void SetCode(std::int32_t code) { SetInteger(KvVorl::code, code); }
+    bool GetSemCode(std::int32_t& code, KvIMode* mode = nullptr) const;
+
+    /// The paths of the environment. The const form wraps the list as the location sees it, read-only (invalid
+    /// where there is none); the other one the own list, created where missing.
+    bool HasEnvironment() const { return HasAttribute(KvVorl::environment); }
+    KvPathArray GetEnvironment() const { return KvPathArray(Alive().ConstAttribute(KvVorl::environment)); }
+    KvPathArray GetEnvironment() { return KvPathArray(Alive().Attribute(KvVorl::environment)); }
+    /// False (`list` unchanged) when there is no list or it is empty.
+    bool GetEnvironment(KvPathArray& list) const;
+    bool GetSemEnvironment(KvPathArray& list, KvIMode* mode = nullptr) const;
+
+    /// The bit groups, in the forms of the environment's accessors.
+    bool HasFailureKindDesc() const { return HasAttribute(KvVorl::failureKindDesc); }
+    KvFailureBitGroupArray GetFailureKindDesc() const;
+    KvFailureBitGroupArray GetFailureKindDesc();
+    bool GetFailureKindDesc(KvFailureBitGroupArray& groups) const;
+    bool GetSemFailureKindDesc(KvFailureBitGroupArray& groups, KvIMode* mode = nullptr) const;
+
+    /// The generic rules of KvEntity alone.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
+/// One group of bits of a failure kind: where it starts, how wide it is and its texts.
 class KvFailureBitGroup : public KvKind<KvRoot, KvVorl::failureBitGroup> {
 public:
     using KvKind::KvKind;
+
+    /// Bit position and width; false (`value` unchanged) when not set.
+    bool GetStartPosition(std::int32_t& value) const { return GetInteger(KvVorl::startPosition, value); }
+    void SetStartPosition(std::int32_t value) { SetInteger(KvVorl::startPosition, value); }
+    bool GetNumberOfBits(std::int32_t& value) const { return GetInteger(KvVorl::numberOfBits, value); }
+    void SetNumberOfBits(std::int32_t value) { SetInteger(KvVorl::numberOfBits, value); }
+
+    /// The number of texts.
+    std::uint32_t GetTextsSize() const { return GetSize(KvVorl::texts); }
+    bool HasTexts() const { return HasAttribute(KvVorl::texts); }
+    KvFailureTextsArray GetTexts() const { return KvFailureTextsArray(Alive().ConstAttribute(KvVorl::texts)); }
+    KvFailureTextsArray GetTexts() { return KvFailureTextsArray(Alive().Attribute(KvVorl::texts)); }
+    /// False (`texts` unchanged) when there is no list or it is empty.
+    bool GetTexts(KvFailureTextsArray& texts) const;
+    /// The current language's text at `pos`; empty where there is none.
+    std::string GetTexts(std::uint32_t pos) const;
+    /// As KvFailureTextsArray::Set and Add on the own list.
+    bool SetTexts(const std::string& text, std::uint32_t pos);
+    void AddTexts(const std::string& text, std::uint32_t pos = kvAppend);
 };
