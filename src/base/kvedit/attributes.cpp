@@ -338,7 +338,8 @@ bool WriteValue(KvRoot& entity, const JbMetaAttribute& meta, bool add, std::uint
     return false;
 }
 
-bool SetOrAdd(KvRoot& entity, JbSymbol attribute, const KvVariant& value, bool add, std::uint32_t pos, JbSymbol kind) {
+bool _SetOrAddAttribute(KvRoot& entity, JbSymbol attribute, const KvVariant& value, bool add, std::uint32_t pos,
+                        JbSymbol kind) {
     Refusal refuse{entity, Msg::SetAttributeFailed, attribute};
     if (attribute == baseName)
         return SetTemplateValue(entity, value, kind, refuse);
@@ -456,11 +457,11 @@ bool GetAttributeCount(const KvRoot& entity, JbSymbol attribute, std::int32_t& c
 }
 
 bool SetAttribute(KvRoot& entity, JbSymbol attribute, const KvVariant& value, std::uint32_t pos, JbSymbol kind) {
-    return SetOrAdd(entity, attribute, value, false, pos, kind);
+    return _SetOrAddAttribute(entity, attribute, value, false, pos, kind);
 }
 
 bool AddAttribute(KvRoot& entity, JbSymbol attribute, const KvVariant& value, std::uint32_t pos, JbSymbol kind) {
-    return SetOrAdd(entity, attribute, value, true, pos, kind);
+    return _SetOrAddAttribute(entity, attribute, value, true, pos, kind);
 }
 
 bool DeleteAttribute(KvRoot& entity, JbSymbol attribute, std::int32_t pos) {
