@@ -173,6 +173,10 @@ public:
     /// A reference inserted before `pos` (kvAppend appends).
     void AddBase(const KvBase& member, std::uint32_t pos = kvAppend);
     void AddCDefine(const KvCDefine& member, std::uint32_t pos = kvAppend);
+
+    // Member kinds
+    /// The kind of the member at `pos`; false when there is none there.
+    bool TypeOfValue(JbSymbol& kind, std::uint32_t pos) const;
 };
 
 class KvCFile : public KvKind<KvEntity, KvVorl::cFile> {
@@ -233,6 +237,14 @@ public:
     /// The subsystem, own or the template's; false (and `subsystem` unchanged) when there is none, or it is
     /// removed or a placeholder.
     bool GetSemSubsystem(KvSubsystem& subsystem, KvIMode* mode = nullptr) const;
+
+    // File flags and sub-files with their origin
+    // Each is the file's own value or its template's; a list counts as found only when it holds files.
+    bool GetSemStandard(bool& standard, KvIMode* mode = nullptr) const;
+    bool GetSemNoExport(bool& noExport, KvIMode* mode = nullptr) const;
+    bool GetSemKeepOrderInDatabase(bool& keep, KvIMode* mode = nullptr) const;
+    bool GetSemTopSubFiles(KvAttributeArray<KvCFile>& files, KvIMode* mode = nullptr) const;
+    bool GetSemBottomSubFiles(KvAttributeArray<KvCFile>& files, KvIMode* mode = nullptr) const;
 
     // Source sections and membership
     /// The file's sections (own or the template's) into a read-only `sections`; false when there is none.
