@@ -132,6 +132,12 @@ public:
     /// placeholder. An empty handle removes the value.
     bool GetParent(KvSubsystem& parent) const { return GetEntity(KvVorl::parent, parent, 0); }
     void SetParent(const KvSubsystem& parent) { SetEntity(KvVorl::parent, parent.GetEntityPtr(), 0); }
+
+    // Subsystem checks
+    /// The own `parent`, with its origin.
+    bool GetSemParent(KvSubsystem& parent, KvIMode* mode = nullptr) const;
+    /// A subsystem must not name a subsystem (level bit 0).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 // C files
@@ -167,6 +173,10 @@ public:
     /// A reference inserted before `pos` (kvAppend appends).
     void AddBase(const KvBase& member, std::uint32_t pos = kvAppend);
     void AddCDefine(const KvCDefine& member, std::uint32_t pos = kvAppend);
+
+    // Member kinds
+    /// The kind of the member at `pos`; false when there is none there.
+    bool TypeOfValue(JbSymbol& kind, std::uint32_t pos) const;
 };
 
 class KvCFile : public KvKind<KvEntity, KvVorl::cFile> {
@@ -227,6 +237,14 @@ public:
     /// The subsystem, own or the template's; false (and `subsystem` unchanged) when there is none, or it is
     /// removed or a placeholder.
     bool GetSemSubsystem(KvSubsystem& subsystem, KvIMode* mode = nullptr) const;
+
+    // File flags and sub-files with their origin
+    // Each is the file's own value or its template's; a list counts as found only when it holds files.
+    bool GetSemStandard(bool& standard, KvIMode* mode = nullptr) const;
+    bool GetSemNoExport(bool& noExport, KvIMode* mode = nullptr) const;
+    bool GetSemKeepOrderInDatabase(bool& keep, KvIMode* mode = nullptr) const;
+    bool GetSemTopSubFiles(KvAttributeArray<KvCFile>& files, KvIMode* mode = nullptr) const;
+    bool GetSemBottomSubFiles(KvAttributeArray<KvCFile>& files, KvIMode* mode = nullptr) const;
 
     // Source sections and membership
     /// The file's sections (own or the template's) into a read-only `sections`; false when there is none.
@@ -727,6 +745,10 @@ public:
 class KvCBase : public KvKind<KvBase, KvVorl::cBase> {
 public:
     using KvKind::KvKind;
+
+    // C base checks
+    /// With level bit 0, the type chain must end in another entity (2101).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvCEnumerator : public KvKind<KvBase, KvVorl::cEnumerator> {
@@ -751,6 +773,11 @@ public:
     std::int32_t GetSemIntValue(bool* isSigned = nullptr) const;
     /// A new integer holding `value` in place of the first element of the enumerator's own `value` list.
     void SetIntValue(std::int32_t value);
+
+    // Enumerator checks
+    /// Superfluous attributes and a usable value (level bit 0; a define's value with level bit 1 or 3), one
+    /// enum that lists it (level bit 1), and with level bit 2 or 3 the re-check of its referrers.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvCPointer : public KvKind<KvBase, KvVorl::cPointer> {
@@ -772,6 +799,20 @@ public:
     /// Initialises the pointer with the place where the navigator stands: its top-level instance and the path
     /// below it. Raises JbNullPointerException, changing nothing, for a navigator without levels.
     void SetInit(const KvNavigator& target);
+
+    // Pointer checks
+    // The semantic forms. isVoidPtr is the own value, else the enclosing entity's, else the definition's
+    // (instanceOf), each searched the same way; a value found so is read-only. explicitCast and init follow
+    // the type chain.
+    bool GetSemIsVoidPtr(bool& isVoid, KvIMode* mode = nullptr) const;
+    bool GetSemExplicitCast(bool& cast, KvIMode* mode = nullptr) const;
+    /// The entity of the `init` path.
+    bool GetSemInit(KvBase& target, KvIMode* mode = nullptr) const;
+    /// The member path of the `init` path, read-only.
+    bool GetSemInit(KvMemberPath& path, KvIMode* mode = nullptr) const;
+    /// A type unless void (level bit 0); with level bit 1 not both values and init, and only integers or
+    /// token-string defines as initial values. Stops at the first failing stage.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvCTag : public KvKind<KvBase, KvVorl::cTag> {
@@ -809,6 +850,11 @@ public:
     /// The member list with its origin (in template, read-only where it may not be changed here); false when
     /// there is none or it is empty.
     bool GetSemMembers(KvBaseMembers& members, KvIMode* mode = nullptr) const;
+
+    // Tag checks
+    /// A kind at every level; with level bit 1 an enum lists only enumerators, and a struct or union lists
+    /// exactly its own defined local members (a repair drops the other entries and deletes unlisted members).
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvNumberType : public KvKind<KvBase, KvVorl::numberType> {

@@ -212,6 +212,8 @@ TEST_F(RenameTest, ACopiedFileThatKeepsItsOrderListsNoMembers) {
 
 TEST_F(RenameTest, AReadOnlyEntityIsCopiedAndRenamedOnlyWhenTheUserAgrees) {
     KvRoot base = Top(KvVorl::cBase, "fixed");
+    base.SetEntity(KvVorl::type,
+                   Find(KvVorl::numberType, "int").GetEntityPtr()); // a C base without type fails its check
     base.GetEntityPtr()->DefaultUnit()->SetFlags(JbUnit::flagReadOnly, 0);
     ASSERT_TRUE(base.ReadOnly());
     KvRoot copy = base;
@@ -244,6 +246,8 @@ TEST_F(RenameTest, AFaultyEntityGoesOnOnlyWhenTheUserAgrees) {
     ASSERT_TRUE(manager.GetProjectSettings(settings));
     settings.SetEntityNameLen(4);
     KvRoot base = Top(KvVorl::cBase, "toolong");
+    base.SetEntity(KvVorl::type,
+                   Find(KvVorl::numberType, "int").GetEntityPtr()); // a C base without type fails its check
     Selective selective;
     manager.SetNotification(&selective);
     for (const auto& [refused, renamed] : {std::pair{Ids{2080, 4005}, false}, std::pair{Ids{2080}, true}}) {
@@ -260,7 +264,9 @@ TEST_F(RenameTest, AFaultyEntityGoesOnOnlyWhenTheUserAgrees) {
 TEST_F(RenameTest, ANameHeldByAPlaceholderIsRefusedByTheDatabase) {
     KvRoot gone = Top(KvVorl::cBase, "gone");
     Top(KvVorl::cBase, "user").SetEntity(KvVorl::type, gone.GetEntityPtr());
-    Top(KvVorl::cBase, "other");
+    Top(KvVorl::cBase, "other")
+        .SetEntity(KvVorl::type,
+                   Find(KvVorl::numberType, "int").GetEntityPtr()); // a C base without type fails its check
     ASSERT_TRUE(manager.GetJbManager().RemoveEntity(gone.GetEntityPtr()->Key()));
     ASSERT_TRUE(manager.Save()) << recorder.All();
     KvManager reopened(&recorder);
@@ -304,6 +310,8 @@ TEST_F(RenameTest, AnAnonymousTagOrABuiltinTypeTakesAnyName) {
     number.SetBoolean(KvVorl::builtin, true);
     number.SetInteger(KvVorl::byteSize, 1); // a number type without size fails its check
     KvRoot plain = Top(KvVorl::cTag, "plain");
+    for (KvRoot t : {tag, plain})
+        t.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_struct); // a tag without kind fails its check
     recorder.answer = jbError;
     for (KvRoot entity : {tag, number})
         EXPECT_TRUE(KvTransaction::Rename(entity, S((entity.InstanceName().Str() + " 2-x").c_str()))) << recorder.All();
