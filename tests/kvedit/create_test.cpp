@@ -134,6 +134,7 @@ TEST_F(CreateTest, ANewConfigurationUnitIsRegistered) {
 
 TEST_F(CreateTest, EnumeratorsAreGlobalAndListedByTheirTag) {
     KvRoot tag = Top(KvVorl::cTag, "colour");
+    KvCTag(tag.GetEntityPtr()).SetKind(KvVorl::kv_enum);
     for (auto mode : {CM_PLAIN, CM_CHECKED}) {
         const std::string name = mode == CM_PLAIN ? "red" : "green";
         KvRoot enumerator = Create(tag, KvVorl::cEnumerator, name, 0, mode);
@@ -162,6 +163,9 @@ TEST_F(CreateTest, LocalEntitiesAreFiledIntoTheListOfTheirScope) {
     int n = 0;
     for (const Case& c : cases) {
         KvRoot scope = Any(c.scopeKind, "scope" + std::to_string(++n));
+        // A tag needs its kind to pass the check that precedes the creation.
+        if (c.scopeKind == KvVorl::cTag)
+            KvCTag(scope.GetEntityPtr()).SetKind(KvVorl::kv_struct);
         KvRoot filed = Create(scope, c.kind, "filed");
         EXPECT_EQ(recorder.Ids(), c.recheck) << recorder.All();
         recorder.Clear();
