@@ -389,11 +389,14 @@ bool DefaultFileSlotsOf(const KvRoot& e, DefaultFileSlots& slots) {
     return true;
 }
 
-void SetFile(KvRoot& e, JbSymbol attribute, const KvCFile& file) {
+// Through the file, so that a file which keeps its order in the database lists the entity as well.
+void SetFile(KvRoot& e, JbSymbol attribute, KvCFile file) {
     if (e.IsKindOf(KvVorl::cDefine))
-        KvCDefine(e.GetEntityPtr(), true).SetDefFile(file);
+        KvCDefine(e.GetEntityPtr(), true).SetSemDefFile(file, kvAppend);
+    else if (attribute == KvVorl::declFile)
+        KvBase(e.GetEntityPtr(), true).SetSemDeclFile(file, kvAppend);
     else
-        e.SetEntity(attribute, file.GetEntityPtr(), 0);
+        KvBase(e.GetEntityPtr(), true).SetSemDefFile(file, kvAppend);
 }
 
 } // namespace
