@@ -529,6 +529,28 @@ TEST_F(CreationDefaults, FilesComeFromTheDefaultSetsElseFromTheSettings) {
     EXPECT_EQ(define.GetEntity(KvVorl::defFile), header.GetEntityPtr());
 }
 
+TEST_F(CreationDefaults, AFileThatKeepsItsOrderListsWhatTakesItAsDefault) {
+    KvCFile header(Global(KvVorl::cFile, "decl.h").GetEntityPtr());
+    KvCFile source(Global(KvVorl::cFile, "def.c").GetEntityPtr());
+    KvCFile types(Global(KvVorl::cFile, "types.h").GetEntityPtr());
+    for (KvCFile* file : {&header, &source, &types})
+        file->SetBoolean(KvVorl::keepOrderInDatabase, true);
+    KvRoot set(settings.GetEntityPtr()->AddEntity({KvVorl::defaultFiles, S("cTag")}), true);
+    settings.AddEntity(KvVorl::defaultFiles, set.GetEntityPtr());
+    set.SetEntity(KvVorl::declFileType, types.GetEntityPtr());
+    settings.SetEntity(KvVorl::declFile, header.GetEntityPtr());
+    settings.SetEntity(KvVorl::defFile, source.GetEntityPtr());
+
+    ASSERT_TRUE(Global(KvVorl::cTag, "rec", 0, CM_DEFAULTS).IsValid()) << recorder.All();
+    ASSERT_TRUE(Global(KvVorl::cBase, "inst", 0, CM_DEFAULTS).IsValid()) << recorder.All();
+    settings.RemoveValues(KvVorl::defFile);
+    ASSERT_TRUE(Global(KvVorl::cDefine, "LIMIT", 0, CM_DEFAULTS).IsValid()) << recorder.All();
+
+    EXPECT_EQ(Listed(types, KvVorl::memberList), (std::vector<std::string>{"rec"}));
+    EXPECT_EQ(Listed(header, KvVorl::memberList), (std::vector<std::string>{"inst", "LIMIT"}));
+    EXPECT_EQ(Listed(source, KvVorl::memberList), (std::vector<std::string>{"inst"}));
+}
+
 TEST_F(CreationDefaults, ANewSourceFileTakesTheIncludes) {
     KvCFile common(Global(KvVorl::cFile, "common.h").GetEntityPtr());
     settings.GetIncludes().Add(common);

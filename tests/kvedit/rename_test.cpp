@@ -210,6 +210,38 @@ TEST_F(RenameTest, ACopiedFileThatKeepsItsOrderListsNoMembers) {
     }
 }
 
+TEST_F(RenameTest, ACopyJoinsTheOrderedListsOfItsFiles) {
+    KvRoot header = Top(KvVorl::cFile, "decl.h");
+    KvRoot source = Top(KvVorl::cFile, "def.c");
+    for (KvRoot* file : {&header, &source})
+        file->SetBoolean(KvVorl::keepOrderInDatabase, true);
+    KvRoot base = Top(KvVorl::cBase, "inst");
+    KvRoot define = Top(KvVorl::cDefine, "LIMIT");
+    base.SetEntity(KvVorl::declFile, header.GetEntityPtr());
+    base.SetEntity(KvVorl::defFile, source.GetEntityPtr());
+    define.SetEntity(KvVorl::defFile, header.GetEntityPtr());
+    header.AddEntity(KvVorl::memberList, base.GetEntityPtr());
+    header.AddEntity(KvVorl::memberList, define.GetEntityPtr());
+    source.AddEntity(KvVorl::memberList, base.GetEntityPtr());
+
+    KvRoot baseCopy = base;
+    ASSERT_TRUE(KvTransaction::Copy(baseCopy, S("inst2"))) << recorder.All();
+    KvRoot defineCopy = define;
+    ASSERT_TRUE(KvTransaction::Copy(defineCopy, S("LIMIT2"))) << recorder.All();
+    auto listed = [](const KvRoot& file) {
+        std::vector<std::string> names;
+        JbConstAttributePtr list = file.GetEntityPtr()->ConstAttribute(KvVorl::memberList);
+        for (std::uint32_t pos = 0; list && pos < list->Size(); ++pos)
+            names.emplace_back(list->EntityAt(pos)->Name().Text());
+        return names;
+    };
+    EXPECT_EQ(listed(header), (std::vector<std::string>{"inst", "LIMIT", "inst2", "LIMIT2"}));
+    EXPECT_EQ(listed(source), (std::vector<std::string>{"inst", "inst2"}));
+    // A rename keeps the entry, which follows the entity under its new name.
+    ASSERT_TRUE(KvTransaction::Rename(baseCopy, S("inst3"))) << recorder.All();
+    EXPECT_EQ(listed(source), (std::vector<std::string>{"inst", "inst3"}));
+}
+
 TEST_F(RenameTest, AReadOnlyEntityIsCopiedAndRenamedOnlyWhenTheUserAgrees) {
     KvRoot base = Top(KvVorl::cBase, "fixed");
     base.SetEntity(KvVorl::type,

@@ -389,14 +389,14 @@ bool DefaultFileSlotsOf(const KvRoot& e, DefaultFileSlots& slots) {
     return true;
 }
 
-// Through the semantic setters, so that the file lists the entity as its member.
+// Through the file, so that a file which keeps its order in the database lists the entity as well.
 void SetFile(KvRoot& e, JbSymbol attribute, KvCFile file) {
     if (e.IsKindOf(KvVorl::cDefine))
-        KvCDefine(e.GetEntityPtr(), true).SetSemDefFile(file);
+        KvCDefine(e.GetEntityPtr(), true).SetSemDefFile(file, kvAppend);
     else if (attribute == KvVorl::declFile)
-        KvBase(e.GetEntityPtr(), true).SetSemDeclFile(file);
+        KvBase(e.GetEntityPtr(), true).SetSemDeclFile(file, kvAppend);
     else
-        KvBase(e.GetEntityPtr(), true).SetSemDefFile(file);
+        KvBase(e.GetEntityPtr(), true).SetSemDefFile(file, kvAppend);
 }
 
 } // namespace

@@ -200,10 +200,36 @@ void ResyncEditorLists(const KvRoot& entity) {
             list.SynchronizeMemberList(nullptr);
 }
 
+bool ListedIn(const KvCFile& file, const KvRoot& entity) {
+    JbConstAttributePtr list = file.GetEntityPtr()->ConstAttribute(KvVorl::memberList);
+    return list && list->Entity({entity.TypeName(), entity.InstanceName()});
+}
+
+// A copy names the files of its source, whose ordered member lists do not hold it yet. The setters of the files
+// put it at the end of the list of a file that keeps its order, and leave the other files' lists alone.
+void ListInFiles(const KvRoot& entity) {
+    const bool base = entity.IsKindOf(KvVorl::base);
+    if (!base && !IsExactly(entity, KvVorl::cDefine))
+        return;
+    for (JbSymbol side : {KvVorl::declFile, KvVorl::defFile}) {
+        KvCFile file;
+        if ((!base && side == KvVorl::declFile) || !entity.GetEntity(side, file, 0) || !file.IsValid() ||
+            ListedIn(file, entity))
+            continue;
+        if (!base)
+            KvCDefine(entity.GetEntityPtr(), true).SetSemDefFile(file, kvAppend);
+        else if (side == KvVorl::declFile)
+            KvBase(entity.GetEntityPtr(), true).SetSemDeclFile(file, kvAppend);
+        else
+            KvBase(entity.GetEntityPtr(), true).SetSemDefFile(file, kvAppend);
+    }
+}
+
 } // namespace
 
 void KvTransaction::_ResyncAfterRename(const KvRoot& entity) {
     ResyncEditorLists(entity);
+    ListInFiles(entity);
     // A file that keeps its member order lists exactly the members that name it, and nothing names a new copy.
     if (IsExactly(entity, KvVorl::cFile) && entity.GetBoolean(KvVorl::keepOrderInDatabase)) {
         KvRoot file = entity;
