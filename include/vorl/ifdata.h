@@ -13,6 +13,7 @@ class KvIfDataElementInstanceValueArray;
 class KvIfDataProxy;
 class KvSmartVariable;
 class KvValSmartVariable;
+class KvNavigator;
 
 // Interface-data templates, blocks, element types and instances
 // A template is the grammar of one calibration or measurement system: blocks, each serving one or more scopes (an
@@ -267,14 +268,58 @@ public:
                 JbSymbol scope);
 };
 
+// Smart variables
+// A named quantity used in place of a literal. Four of them compute a value, recognised by their instance name:
+// `dbAddressOf`, `byteSizeOf`, `addressOffsetOf` and `useDefine`; every other one only records that it is used.
+
 class KvSmartVariable : public KvKind<KvEntity, KvVorl::smartVariable> {
 public:
     using KvKind::KvKind;
+
+    /// The enumerator of kind `smartVariableKind`; the null symbol when none is stored.
+    JbSymbol GetKind() const { return GetEnum(KvVorl::kind); }
+    void SetKind(JbSymbol kind) { SetEnum(KvVorl::kind, KvVorl::smartVariableKind, kind); }
+    /// Whether the smart variable needs no applied-to object; false when nothing is stored.
+    bool GetImplicitValue(bool& implicit) const { return GetBoolean(KvVorl::implicitValue, implicit); }
+    void SetImplicitValue(bool implicit) { SetBoolean(KvVorl::implicitValue, implicit); }
+    // Its check is the generic one of KvEntity, inherited unchanged.
 };
 
+/// One use of a smart variable: the smart variable and the object it applies to.
 class KvValSmartVariable : public KvKind<KvRoot, KvVorl::valSmartVariable> {
 public:
     using KvKind::KvKind;
+
+    /// An empty handle when no smart variable is named, or the named one is removed.
+    KvSmartVariable GetSmartVariable() const;
+    void SetSmartVariable(const KvSmartVariable& variable) {
+        SetEntity(KvVorl::smartVariable, variable.GetEntityPtr());
+    }
+
+    /// Whether the value refers to an entity that exists and is defined; `entity` is untouched on false.
+    bool GetEntityValue(KvRoot& entity) const { return GetEntity(KvVorl::value, entity); }
+    /// An empty handle removes the value.
+    void SetEntityValue(const KvEntity& entity) { SetEntity(KvVorl::value, entity.GetEntityPtr()); }
+    /// The object of an embedded path, or a referenced type or instance with an empty member path; false for
+    /// anything else.
+    bool GetPathValue(KvBase& base, KvMemberPath& path) const;
+    /// Replaces the value by a path to the navigator's position.
+    void SetPathValue(const KvNavigator& navigator);
+
+    // The computing smart variables. Each answers false, after a message on the value, when the value names
+    // another smart variable or does not hold what it needs. An address or size that cannot be computed is 0
+    // with a true answer.
+    bool GetValueOfDbAddressOf(std::uint32_t& address) const;
+    /// In bytes; a type with spare bits counts one byte more, a bit field does not.
+    bool GetValueOfByteSizeOf(std::uint32_t& size) const;
+    /// The memory region's stored address offset.
+    bool GetValueOfAddressOffsetOf(std::int32_t& offset) const;
+    /// The referenced entity, whatever its kind.
+    bool GetValueOfUseDefine(KvCDefine& define) const;
+
+    /// Whether the value passed: its schema, then with kvCheckBasic the presence of an applied-to object as
+    /// the smart variable requires, and the computation of a computing smart variable.
+    bool _ImplCheck(std::int32_t flags, KvINames& names, const KvICheckOptions& options, const std::string& name) const;
 };
 
 // Key-value entries and XML elements
