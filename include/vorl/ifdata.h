@@ -401,19 +401,65 @@ public:
     using KvKind::KvKind;
 };
 
+// Calibration methods, handles and system protocols
+// Settings kept for the calibration tools. The library interprets nothing in them beyond their checks, which
+// add to the generic check that of every smart-variable value held by a handle or a system constant.
+
+class KvCalibrationHandle;
+
+/// A way of calibrating, with a version and its handles.
 class KvCalibrationMethod : public KvKind<KvEntity, KvVorl::calibrationMethod> {
 public:
     using KvKind::KvKind;
+
+    bool GetVersionNumber(std::int32_t& version) const { return GetInteger(KvVorl::versionNumber, version); }
+    void SetVersionNumber(std::int32_t version) { SetInteger(KvVorl::versionNumber, version); }
+    /// False (and `handles` unchanged) when the method has no handle.
+    bool GetHandles(KvAttributeArrayEmbedded<KvCalibrationHandle>& handles) const;
+    KvAttributeArrayEmbedded<KvCalibrationHandle> GetHandles();
+
+    /// The generic check; when it passes, every handle, each checked even after another failed.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
+/// One handle of a method: a number or a smart-variable value.
 class KvCalibrationHandle : public KvKind<KvEntity, KvVorl::calibrationHandle> {
 public:
     using KvKind::KvKind;
+
+    /// Whether the value is of `kind` or a kind derived from it; false when there is none.
+    bool IsValueOfType(JbSymbol kind) const;
+    /// False when the value holds no number (a smart-variable value holds none).
+    bool GetIntegerValue(std::int32_t& number) const;
+    void SetIntegerValue(std::int32_t number);
+    /// The held value without kind test; false when there is none, or it is removed or a placeholder.
+    bool GetValSmartVariableValue(KvValSmartVariable& value) const;
+    /// A new, empty smart-variable value in place of the handle's value, for the caller to fill.
+    KvValSmartVariable SetValSmartVariableValue();
+
+    /// The generic check, then that of a smart-variable value.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
+/// Where the ECU keeps its identification, its calibration offset and the system's constants.
 class KvCalibrationSystemProtocol : public KvKind<KvEntity, KvVorl::calibrationSystemProtocol> {
 public:
     using KvKind::KvKind;
+
+    bool HasEpromIds() const { return HasAttribute(KvVorl::epromId); }
+    /// False (and `paths` unchanged) when there is no identification path.
+    bool GetEpromIds(KvPathArray& paths) const;
+    KvPathArray GetEpromIds();
+    bool GetEcuCalibrationOffset(std::int32_t& offset) const {
+        return GetInteger(KvVorl::ecuCalibrationOffset, offset);
+    }
+    void SetEcuCalibrationOffset(std::int32_t offset) { SetInteger(KvVorl::ecuCalibrationOffset, offset); }
+    /// False (and `constants` unchanged) when there is no constant.
+    bool GetCalibrationSystemConstants(KvAttributeArrayEmbedded<KvCalibrationSystemConstant>& constants) const;
+    KvAttributeArrayEmbedded<KvCalibrationSystemConstant> GetCalibrationSystemConstants();
+
+    /// The generic check; when it passes, every system constant.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvCcp : public KvKind<KvEntity, KvVorl::ccp> {
