@@ -13,6 +13,7 @@ class KvIfDataElementInstanceValueArray;
 class KvIfDataProxy;
 class KvSmartVariable;
 class KvValSmartVariable;
+class KvNavigator;
 
 // Interface-data templates, blocks, element types and instances
 // A template is the grammar of one calibration or measurement system: blocks, each serving one or more scopes (an
@@ -267,14 +268,58 @@ public:
                 JbSymbol scope);
 };
 
+// Smart variables
+// A named quantity used in place of a literal. Four of them compute a value, recognised by their instance name:
+// `dbAddressOf`, `byteSizeOf`, `addressOffsetOf` and `useDefine`; every other one only records that it is used.
+
 class KvSmartVariable : public KvKind<KvEntity, KvVorl::smartVariable> {
 public:
     using KvKind::KvKind;
+
+    /// The enumerator of kind `smartVariableKind`; the null symbol when none is stored.
+    JbSymbol GetKind() const { return GetEnum(KvVorl::kind); }
+    void SetKind(JbSymbol kind) { SetEnum(KvVorl::kind, KvVorl::smartVariableKind, kind); }
+    /// Whether the smart variable needs no applied-to object; false when nothing is stored.
+    bool GetImplicitValue(bool& implicit) const { return GetBoolean(KvVorl::implicitValue, implicit); }
+    void SetImplicitValue(bool implicit) { SetBoolean(KvVorl::implicitValue, implicit); }
+    // Its check is the generic one of KvEntity, inherited unchanged.
 };
 
+/// One use of a smart variable: the smart variable and the object it applies to.
 class KvValSmartVariable : public KvKind<KvRoot, KvVorl::valSmartVariable> {
 public:
     using KvKind::KvKind;
+
+    /// An empty handle when no smart variable is named, or the named one is removed.
+    KvSmartVariable GetSmartVariable() const;
+    void SetSmartVariable(const KvSmartVariable& variable) {
+        SetEntity(KvVorl::smartVariable, variable.GetEntityPtr());
+    }
+
+    /// Whether the value refers to an entity that exists and is defined; `entity` is untouched on false.
+    bool GetEntityValue(KvRoot& entity) const { return GetEntity(KvVorl::value, entity); }
+    /// An empty handle removes the value.
+    void SetEntityValue(const KvEntity& entity) { SetEntity(KvVorl::value, entity.GetEntityPtr()); }
+    /// The object of an embedded path, or a referenced type or instance with an empty member path; false for
+    /// anything else.
+    bool GetPathValue(KvBase& base, KvMemberPath& path) const;
+    /// Replaces the value by a path to the navigator's position.
+    void SetPathValue(const KvNavigator& navigator);
+
+    // The computing smart variables. Each answers false, after a message on the value, when the value names
+    // another smart variable or does not hold what it needs. An address or size that cannot be computed is 0
+    // with a true answer.
+    bool GetValueOfDbAddressOf(std::uint32_t& address) const;
+    /// In bytes; a type with spare bits counts one byte more, a bit field does not.
+    bool GetValueOfByteSizeOf(std::uint32_t& size) const;
+    /// The memory region's stored address offset.
+    bool GetValueOfAddressOffsetOf(std::int32_t& offset) const;
+    /// The referenced entity, whatever its kind.
+    bool GetValueOfUseDefine(KvCDefine& define) const;
+
+    /// Whether the value passed: its schema, then with kvCheckBasic the presence of an applied-to object as
+    /// the smart variable requires, and the computation of a computing smart variable.
+    bool _ImplCheck(std::int32_t flags, KvINames& names, const KvICheckOptions& options, const std::string& name) const;
 };
 
 // Key-value entries and XML elements
@@ -356,19 +401,65 @@ public:
     using KvKind::KvKind;
 };
 
+// Calibration methods, handles and system protocols
+// Settings kept for the calibration tools. The library interprets nothing in them beyond their checks, which
+// add to the generic check that of every smart-variable value held by a handle or a system constant.
+
+class KvCalibrationHandle;
+
+/// A way of calibrating, with a version and its handles.
 class KvCalibrationMethod : public KvKind<KvEntity, KvVorl::calibrationMethod> {
 public:
     using KvKind::KvKind;
+
+    bool GetVersionNumber(std::int32_t& version) const { return GetInteger(KvVorl::versionNumber, version); }
+    void SetVersionNumber(std::int32_t version) { SetInteger(KvVorl::versionNumber, version); }
+    /// False (and `handles` unchanged) when the method has no handle.
+    bool GetHandles(KvAttributeArrayEmbedded<KvCalibrationHandle>& handles) const;
+    KvAttributeArrayEmbedded<KvCalibrationHandle> GetHandles();
+
+    /// The generic check; when it passes, every handle, each checked even after another failed.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
+/// One handle of a method: a number or a smart-variable value.
 class KvCalibrationHandle : public KvKind<KvEntity, KvVorl::calibrationHandle> {
 public:
     using KvKind::KvKind;
+
+    /// Whether the value is of `kind` or a kind derived from it; false when there is none.
+    bool IsValueOfType(JbSymbol kind) const;
+    /// False when the value holds no number (a smart-variable value holds none).
+    bool GetIntegerValue(std::int32_t& number) const;
+    void SetIntegerValue(std::int32_t number);
+    /// The held value without kind test; false when there is none, or it is removed or a placeholder.
+    bool GetValSmartVariableValue(KvValSmartVariable& value) const;
+    /// A new, empty smart-variable value in place of the handle's value, for the caller to fill.
+    KvValSmartVariable SetValSmartVariableValue();
+
+    /// The generic check, then that of a smart-variable value.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
+/// Where the ECU keeps its identification, its calibration offset and the system's constants.
 class KvCalibrationSystemProtocol : public KvKind<KvEntity, KvVorl::calibrationSystemProtocol> {
 public:
     using KvKind::KvKind;
+
+    bool HasEpromIds() const { return HasAttribute(KvVorl::epromId); }
+    /// False (and `paths` unchanged) when there is no identification path.
+    bool GetEpromIds(KvPathArray& paths) const;
+    KvPathArray GetEpromIds();
+    bool GetEcuCalibrationOffset(std::int32_t& offset) const {
+        return GetInteger(KvVorl::ecuCalibrationOffset, offset);
+    }
+    void SetEcuCalibrationOffset(std::int32_t offset) { SetInteger(KvVorl::ecuCalibrationOffset, offset); }
+    /// False (and `constants` unchanged) when there is no constant.
+    bool GetCalibrationSystemConstants(KvAttributeArrayEmbedded<KvCalibrationSystemConstant>& constants) const;
+    KvAttributeArrayEmbedded<KvCalibrationSystemConstant> GetCalibrationSystemConstants();
+
+    /// The generic check; when it passes, every system constant.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
 class KvCcp : public KvKind<KvEntity, KvVorl::ccp> {

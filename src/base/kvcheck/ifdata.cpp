@@ -147,16 +147,8 @@ bool TextValuesFit(const KvIfDataBlock& block, const KvIfDataElementType& type, 
 // is a finding, not a reason to stop the check.
 bool kvvorl::SmartValuePasses(const KvValSmartVariable& value, std::int32_t level, KvINames& names,
                               const std::string& name) {
-    if (!value.CheckSchemaConsistency(names, name, true))
-        return false;
-    if (!(level & kvCheckBasic) || SmartVariableOf(value).IsValid())
-        return true;
-    names.Add(KvVorl::smartVariable);
-    const JbEntityPtr named = value.GetEntity(KvVorl::smartVariable, 0);
-    const std::string variable = named ? named->Name().Str() : std::string();
-    value.SemError(Msg::SmartVariableValueInvalid, value.GetRepName(), variable,
-                   std::string("is either missing or undefined"));
-    return false;
+    const KvICheckOptions options;
+    return value._ImplCheck(level, names, options, name);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

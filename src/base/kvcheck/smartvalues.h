@@ -8,8 +8,7 @@
 
 namespace kvvorl {
 
-/// Whether `value` holds what its kind requires (reported under `name`) and, at level 1, names a smart variable
-/// that exists (else 2319, with `smartVariable` appended to `names`).
+/// The check of the value itself (KvValSmartVariable::_ImplCheck), under `name`.
 bool SmartValuePasses(const KvValSmartVariable& value, std::int32_t level, KvINames& names, const std::string& name);
 
 } // namespace kvvorl

@@ -1,0 +1,114 @@
+// Calibration methods, their handles, and calibration-system protocols.
+
+#include "vorl/check.h"
+#include "vorl/ifdata.h"
+
+namespace {
+
+// A list as the entity sees it, own or the template's; false when it holds nothing, so that reading creates no
+// attribute.
+template <class T> bool SeenEmbedded(const KvRoot& entity, JbSymbol attr, KvAttributeArrayEmbedded<T>& out) {
+    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(attr);
+    if (!seen || seen->Empty())
+        return false;
+    out = KvAttributeArrayEmbedded<T>(seen, T::Kind());
+    return true;
+}
+
+// The entity that the handle's value holds; null when there is none.
+JbEntityPtr HeldValue(const KvCalibrationHandle& handle) {
+    JbEntityPtr held = handle.GetEntity(KvVorl::value, 0);
+    return held && !held->IsDeleted() ? held : JbEntityPtr();
+}
+
+} // namespace
+
+bool KvCalibrationMethod::GetHandles(KvAttributeArrayEmbedded<KvCalibrationHandle>& handles) const {
+    return SeenEmbedded(*this, KvVorl::handles, handles);
+}
+
+KvAttributeArrayEmbedded<KvCalibrationHandle> KvCalibrationMethod::GetHandles() {
+    return KvAttributeArrayEmbedded<KvCalibrationHandle>(Alive().Attribute(KvVorl::handles), KvVorl::calibrationHandle);
+}
+
+bool KvCalibrationMethod::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                                    std::string name) {
+    if (!KvEntity::ImplCheck(level, names, options, name))
+        return false;
+    KvAttributeArrayEmbedded<KvCalibrationHandle> handles;
+    if (!GetHandles(handles))
+        return true;
+    bool passed = true;
+    for (std::uint32_t i = 0; i < handles.Size(); ++i)
+        passed = handles.Get(i).ImplCheck(level, names, options, name) && passed;
+    return passed;
+}
+
+bool KvCalibrationHandle::IsValueOfType(JbSymbol kind) const {
+    const JbEntityPtr held = HeldValue(*this);
+    return held && held->IsKindOf(kind);
+}
+
+bool KvCalibrationHandle::GetIntegerValue(std::int32_t& number) const {
+    const JbEntityPtr held = HeldValue(*this);
+    return held && KvRoot(held, true).GetInteger(KvVorl::value, number, 0);
+}
+
+void KvCalibrationHandle::SetIntegerValue(std::int32_t number) {
+    const JbEntityPtr integer = Alive().Attribute(KvVorl::value)->SetEmbedded(0, {KvVorl::integer, JbSymbol()});
+    KvRoot(integer, true).AddInteger(KvVorl::value, number);
+}
+
+bool KvCalibrationHandle::GetValSmartVariableValue(KvValSmartVariable& value) const {
+    KvRoot held;
+    if (!GetEntity(KvVorl::value, held))
+        return false;
+    value = KvValSmartVariable(held.GetEntityPtr(), true);
+    return true;
+}
+
+KvValSmartVariable KvCalibrationHandle::SetValSmartVariableValue() {
+    return KvValSmartVariable(Alive().Attribute(KvVorl::value)->SetEmbedded(0, {KvVorl::valSmartVariable, JbSymbol()}));
+}
+
+bool KvCalibrationHandle::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                                    std::string name) {
+    if (!KvEntity::ImplCheck(level, names, options, name))
+        return false;
+    if (!IsValueOfType(KvVorl::valSmartVariable))
+        return true;
+    return KvValSmartVariable(HeldValue(*this), true)._ImplCheck(level, names, options, name);
+}
+
+bool KvCalibrationSystemProtocol::GetEpromIds(KvPathArray& paths) const {
+    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::epromId);
+    if (!seen || seen->Empty())
+        return false;
+    paths = KvPathArray(seen);
+    return true;
+}
+
+KvPathArray KvCalibrationSystemProtocol::GetEpromIds() { return KvPathArray(Alive().Attribute(KvVorl::epromId)); }
+
+bool KvCalibrationSystemProtocol::GetCalibrationSystemConstants(
+    KvAttributeArrayEmbedded<KvCalibrationSystemConstant>& constants) const {
+    return SeenEmbedded(*this, KvVorl::systemConstants, constants);
+}
+
+KvAttributeArrayEmbedded<KvCalibrationSystemConstant> KvCalibrationSystemProtocol::GetCalibrationSystemConstants() {
+    return KvAttributeArrayEmbedded<KvCalibrationSystemConstant>(Alive().Attribute(KvVorl::systemConstants),
+                                                                 KvVorl::calibrationSystemConstant);
+}
+
+bool KvCalibrationSystemProtocol::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                                            std::string name) {
+    if (!KvEntity::ImplCheck(level, names, options, name))
+        return false;
+    KvAttributeArrayEmbedded<KvCalibrationSystemConstant> constants;
+    if (!GetCalibrationSystemConstants(constants))
+        return true;
+    bool passed = true;
+    for (std::uint32_t i = 0; i < constants.Size(); ++i)
+        passed = constants.Get(i).ImplCheck(level, names, options, name) && passed;
+    return passed;
+}

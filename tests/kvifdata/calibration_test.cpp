@@ -1,0 +1,105 @@
+// Calibration methods with their handles, and calibration-system protocols with their constants.
+
+#include "fixture.h"
+
+namespace vorltest {
+namespace {
+
+using Ids = std::vector<std::uint32_t>;
+
+class CalibrationTest : public IfDataTest {
+public:
+    KvCalibrationMethod method;
+    KvCalibrationSystemProtocol protocol;
+
+    void SetUp() override {
+        IfDataTest::SetUp();
+        method = Make<KvCalibrationMethod>(KvVorl::calibrationMethod, "InCircuit");
+        protocol = Make<KvCalibrationSystemProtocol>(KvVorl::calibrationSystemProtocol, "Xcp");
+        recorder.Clear();
+    }
+    Outcome Run(KvEntity& entity) {
+        KvINames names;
+        const KvICheckOptions options;
+        const bool passed = entity.ImplCheck(kvCheckBasic, names, options, "E");
+        return {passed, recorder.Ids()};
+    }
+};
+
+TEST_F(CalibrationTest, AMethodWithoutHandlesPassesAndReadingCreatesNothing) {
+    KvAttributeArrayEmbedded<KvCalibrationHandle> handles;
+    EXPECT_FALSE(method.GetHandles(handles));
+    EXPECT_TRUE(Run(method).passed) << recorder.All();
+    EXPECT_FALSE(method.GetEntityPtr()->ConstOwnAttribute(KvVorl::handles));
+    method.GetHandles();
+    EXPECT_FALSE(method.GetHandles(handles)) << "an empty list reads as none";
+    std::int32_t version = 0;
+    EXPECT_FALSE(method.GetVersionNumber(version));
+    method.SetVersionNumber(3);
+    EXPECT_TRUE(method.GetVersionNumber(version));
+    EXPECT_EQ(version, 3);
+}
+
+TEST_F(CalibrationTest, AHandleHoldsANumberOrASmartVariableValue) {
+    KvCalibrationHandle handle = method.GetHandles().Add();
+    KvValSmartVariable use = handle.SetValSmartVariableValue();
+    use.SetSmartVariable(SmartVariable("dbAddressOf"));
+    std::int32_t number = 7;
+    EXPECT_TRUE(handle.IsValueOfType(KvVorl::valSmartVariable));
+    EXPECT_FALSE(handle.GetIntegerValue(number));
+    KvValSmartVariable read;
+    ASSERT_TRUE(handle.GetValSmartVariableValue(read));
+    EXPECT_EQ(read, use);
+
+    handle.SetIntegerValue(5);
+    EXPECT_EQ(handle.GetSize(KvVorl::value), 1u);
+    EXPECT_TRUE(handle.IsValueOfType(KvVorl::integer));
+    EXPECT_FALSE(handle.IsValueOfType(KvVorl::valSmartVariable));
+    ASSERT_TRUE(handle.GetIntegerValue(number));
+    EXPECT_EQ(number, 5);
+}
+
+TEST_F(CalibrationTest, EveryFaultyHandleIsReported) {
+    auto handles = method.GetHandles();
+    for (int i = 0; i < 3; ++i) {
+        KvCalibrationHandle handle = handles.Add();
+        if (i == 1) {
+            handle.SetIntegerValue(1);
+            continue;
+        }
+        // A dbAddressOf without the object it applies to: found by the check and again by the getter.
+        handle.SetValSmartVariableValue().SetSmartVariable(SmartVariable("dbAddressOf"));
+    }
+    const Outcome out = Run(method);
+    EXPECT_FALSE(out.passed);
+    EXPECT_EQ(out.ids, (Ids{2319, 2319, 2319, 2319})) << recorder.All();
+}
+
+TEST_F(CalibrationTest, AProtocolChecksItsConstantsAndKeepsItsSettings) {
+    KvCalibrationSystemConstant constant = protocol.GetCalibrationSystemConstants().Add();
+    constant.SetKey("SEED");
+    KvSmartVariable custom = Make<KvSmartVariable>(KvVorl::smartVariable, "ECU_ID");
+    custom.SetImplicitValue(true);
+    KvValSmartVariable use = constant.GetValue().SetValSmartVariable(0);
+    use.SetSmartVariable(custom);
+    use.SetEntityValue(parameter);
+    recorder.Clear();
+
+    recorder.answer = jbInformation;
+    EXPECT_TRUE(Run(protocol).passed) << recorder.All();
+    EXPECT_EQ(recorder.Ids(), (Ids{2319}));
+    EXPECT_NE(recorder.All().find("superfluous value"), std::string::npos) << recorder.All();
+
+    EXPECT_FALSE(protocol.HasEpromIds());
+    KvPathArray paths;
+    EXPECT_FALSE(protocol.GetEpromIds(paths));
+    protocol.GetEpromIds();
+    EXPECT_FALSE(protocol.HasEpromIds());
+    protocol.SetEcuCalibrationOffset(-4);
+    std::int32_t offset = 0;
+    ASSERT_TRUE(protocol.GetEcuCalibrationOffset(offset));
+    EXPECT_EQ(offset, -4);
+}
+
+} // namespace
+} // namespace vorltest
