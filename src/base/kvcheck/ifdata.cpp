@@ -2,12 +2,14 @@
 // level, and the checks of templates, blocks and AML enumerations that the project check calls by kind.
 
 #include "vorl/ifdata.h"
+#include "kvcheck/proxies.h"
 #include "kvcheck/smartvalues.h"
 #include "vorl/check.h"
 #include "vorl/messages.h"
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -336,4 +338,19 @@ bool KvIfDataBlock::_CheckIfDataElement_TypeOnly(const KvIfDataElementType& type
             passed = SemError(Msg::IfDataAmlTypeMissing, GetRepName(), Label(type, type)) && passed;
     }
     return passed;
+}
+
+void kvcheck::IfDataPasses(const KvAttributeArrayEmbedded<KvIfDataProxy>& proxies, JbSymbol scope, Findings& findings) {
+    std::set<JbSymbol> used;
+    for (std::uint32_t i = 0; i < proxies.Size(); ++i) {
+        KvIfDataProxy proxy = proxies.Get(i);
+        KvIfDataTemplate templ;
+        if (!proxy.GetEntityPtr() || !proxy.GetTemplate(templ))
+            continue;
+        if (!used.insert(templ.InstanceName()).second)
+            findings.Error(Msg::IfDataTemplateTwice, templ.GetRepName()).Blame(KvVorl::ifData);
+        else
+            findings.And(
+                proxy._Check(findings.LevelBits(), findings.Names(), findings.Options(), findings.Name(), scope));
+    }
 }

@@ -8,8 +8,9 @@
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 
+#include "kvcheck/proxies.h"
+
 #include <initializer_list>
-#include <set>
 
 namespace {
 
@@ -30,26 +31,6 @@ const JbSymbol* const infoTexts[] = {&KvVorl::name,          &KvVorl::longName, 
                                      &KvVorl::projectNumber, &KvVorl::projectStatus, &KvVorl::versionStructure,
                                      &KvVorl::versionSerial, &KvVorl::variant,       &KvVorl::versionStatus,
                                      &KvVorl::customer,      &KvVorl::desVersion};
-
-// Each template's data are checked once; a second proxy for the same template is a fault of its own.
-void IfDataPasses(KvProjectInfo& info, Findings& findings) {
-    KvAttributeArrayEmbedded<KvIfDataProxy> proxies;
-    if (!info.GetIfData(proxies))
-        return;
-    const JbSymbol scope = info.TypeName() == KvVorl::projectInfo ? KvVorl::global : info.TypeName();
-    std::set<JbSymbol> used;
-    for (std::uint32_t i = 0; i < proxies.Size(); ++i) {
-        KvIfDataProxy proxy = proxies.Get(i);
-        KvIfDataTemplate templ;
-        if (!proxy.GetEntityPtr() || !proxy.GetTemplate(templ))
-            continue;
-        if (!used.insert(templ.InstanceName()).second)
-            findings.Error(Msg::IfDataTemplateTwice, templ.GetRepName()).Blame(KvVorl::ifData);
-        else
-            findings.And(
-                proxy._Check(findings.LevelBits(), findings.Names(), findings.Options(), findings.Name(), scope));
-    }
-}
 
 // A default format must parse (the format check reports why not) and print what its setting is for.
 void FormatIsOfItsKind(const KvProjectSettings& settings, JbSymbol attribute, Findings& findings,
@@ -119,7 +100,8 @@ bool KvProjectInfo::ImplCheck(std::int32_t level, KvINames& names, const KvIChec
     findings.And(generic);
     for (const JbSymbol* attribute : infoTexts)
         findings.And(CheckProjectInfoString(*attribute, names, findings.Name()));
-    if (findings.Passed())
-        IfDataPasses(*this, findings);
+    KvAttributeArrayEmbedded<KvIfDataProxy> proxies;
+    if (findings.Passed() && GetIfData(proxies))
+        kvcheck::IfDataPasses(proxies, TypeName() == KvVorl::projectInfo ? KvVorl::global : TypeName(), findings);
     return findings.Passed();
 }
