@@ -85,37 +85,18 @@ Fn BinaryFn(std::string_view s) {
     }
 }
 
-Op StackOp(Fn fn) {
-    switch (fn) {
-    case Fn::add:
-        return Op::add;
-    case Fn::sub:
-        return Op::sub;
-    case Fn::mul:
-        return Op::mul;
-    case Fn::div:
-        return Op::div;
-    default:
-        return Op::binary;
-    }
-}
-
-Op ValueOp(Fn fn) {
-    switch (fn) {
-    case Fn::add:
-        return Op::addValue;
-    case Fn::sub:
-        return Op::subValue;
-    case Fn::mul:
-        return Op::mulValue;
-    case Fn::div:
-        return Op::divValue;
-    default:
-        return Op::binaryValue;
-    }
-}
-
 bool IsArithmetic(Fn fn) { return fn == Fn::add || fn == Fn::sub || fn == Fn::mul || fn == Fn::div; }
+
+// The four arithmetic operators and each group of their steps stand in the same order, so that one offset maps
+// an operator to its step in the group that starts at `first`; any other function takes the general step.
+static_assert(static_cast<int>(Fn::div) - static_cast<int>(Fn::add) == 3);
+static_assert(static_cast<int>(Op::div) - static_cast<int>(Op::add) == 3);
+static_assert(static_cast<int>(Op::divValue) - static_cast<int>(Op::addValue) == 3);
+Op StepOf(Fn fn, Op first, Op general) {
+    if (!IsArithmetic(fn))
+        return general;
+    return static_cast<Op>(static_cast<int>(first) + static_cast<int>(fn) - static_cast<int>(Fn::add));
+}
 
 class Reader {
 public:
@@ -500,7 +481,7 @@ void Reader::EmitUnary(Fn fn, std::size_t operand) {
 void Reader::EmitBinary(Fn fn, std::size_t left, std::size_t right) {
     bool rightConstant = program_.size() == right + 1 && program_[right].op == Op::constant;
     if (!rightConstant) {
-        program_.push_back({StackOp(fn), fn, 0.0});
+        program_.push_back({StepOf(fn, Op::add, Op::binary), fn, 0.0});
         return;
     }
     double b = program_[right].value;
@@ -532,7 +513,7 @@ void Reader::EmitBinary(Fn fn, std::size_t left, std::size_t right) {
             return;
         }
     }
-    program_.push_back({ValueOp(fn), fn, b});
+    program_.push_back({StepOf(fn, Op::addValue, Op::binaryValue), fn, b});
 }
 
 // --- Findings

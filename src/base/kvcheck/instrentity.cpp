@@ -9,6 +9,8 @@
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
 
+#include "kvcheck/convformat.h"
+
 #include <string>
 #include <utility>
 
@@ -16,9 +18,6 @@ namespace {
 
 constexpr double lowestReal = -1.7976931348623157e308;
 constexpr double highestReal = 1.7976931348623157e308;
-
-bool IsStringKind(JbSymbol kind) { return kind == KvVorl::stringRange || kind == KvVorl::stringMask; }
-bool IsTableKind(JbSymbol kind) { return kind == KvVorl::interpolationTable || kind == KvVorl::discreteTable; }
 
 bool IsLibBit(const KvInstrEntity& entity) {
     KvMappingScheme scheme;
@@ -91,7 +90,8 @@ void NoReferenceRepeatsTheInherited(KvInstrEntity& entity, JbSymbol attribute, F
 // table with at least one step, can do that.
 bool ConvertsPhysicalValues(const KvIConversion& conv) {
     const JbSymbol kind = conv.GetKind();
-    return kind == KvVorl::formula || kind == KvVorl::rationalFunction || (IsTableKind(kind) && conv.Size() > 1);
+    return kind == KvVorl::formula || kind == KvVorl::rationalFunction ||
+           (kvcheck::IsTableKind(kind) && conv.Size() > 1);
 }
 
 void TheLimitsCanBeConverted(const KvInstrEntity& entity, const KvIConversion& conv, Findings& findings) {
@@ -175,17 +175,7 @@ bool ItsUsersConversionsFit(const KvNumFormat& format, KvNumFormat::FormatType t
 } // namespace
 
 bool KvInstrEntity::ImplCheckConvFormat(KvNumFormat::FormatType type) const {
-    KvConversion conversion;
-    JbSymbol kind;
-    if (!GetSemConversion(conversion) || !conversion.GetKind(kind))
-        return true;
-    const bool numeric = type == KvNumFormat::FormatReal || type == KvNumFormat::FormatInteger;
-    if (!(numeric && IsStringKind(kind)) && !(type == KvNumFormat::FormatString && IsTableKind(kind)))
-        return true;
-    KvNumFormat format;
-    const std::string formatName = GetSemNumFormat(format) ? format.GetRepName() : std::string();
-    return SemError(Msg::ConversionFormatMismatch, kind.Str(), conversion.GetRepName(), KvNavigator(*this).GetRepName(),
-                    formatName);
+    return kvcheck::ConversionFitsFormat(*this, type, [this] { return KvNavigator(*this).GetRepName(); });
 }
 
 bool KvInstrEntity::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {

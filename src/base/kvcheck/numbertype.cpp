@@ -5,10 +5,9 @@
 #include "vorl/conv.h"
 #include "vorl/messages.h"
 
-namespace {
+#include "kvcheck/convformat.h"
 
-bool IsStringKind(JbSymbol kind) { return kind == KvVorl::stringRange || kind == KvVorl::stringMask; }
-bool IsTableKind(JbSymbol kind) { return kind == KvVorl::interpolationTable || kind == KvVorl::discreteTable; }
+namespace {
 
 // A builtin type stands for itself and names no type; a derived one takes its signedness, real flag and limits
 // from the type it names. Neither is laid out or defined in a file of its own.
@@ -55,16 +54,7 @@ void TheConversionIsUsable(const KvNumberType& type, Findings& findings) {
 } // namespace
 
 bool KvNumberType::ImplCheckConvFormat(KvNumFormat::FormatType type) const {
-    KvConversion conversion;
-    JbSymbol kind;
-    if (!GetSemConversion(conversion) || !conversion.GetKind(kind))
-        return true;
-    const bool numeric = type == KvNumFormat::FormatReal || type == KvNumFormat::FormatInteger;
-    if (!(numeric && IsStringKind(kind)) && !(type == KvNumFormat::FormatString && IsTableKind(kind)))
-        return true;
-    KvNumFormat format;
-    const std::string formatName = GetSemNumFormat(format) ? format.GetRepName() : std::string();
-    return SemError(Msg::ConversionFormatMismatch, kind.Str(), conversion.GetRepName(), GetRepName(), formatName);
+    return kvcheck::ConversionFitsFormat(*this, type, [this] { return GetRepName(); });
 }
 
 bool KvNumberType::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
