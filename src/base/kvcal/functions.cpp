@@ -1,9 +1,9 @@
 // Calibration functions and groups: their trees of local entities and the hidden mark along them.
 
 #include "vorl/cal.h"
+#include "vorl/inherit.h"
 
 #include "kvcal/memberlist.h"
-#include "vorl/inherit.h"
 
 #include <string>
 #include <vector>
@@ -24,14 +24,6 @@ template <class Tree> bool Container(const Tree& entity, Tree& parent) {
     if (!kvvorl::Enclosing(entity, container))
         return false;
     parent = Tree(container.GetEntityPtr(), true);
-    return true;
-}
-
-template <class Tree> bool FilledList(const Tree& owner, KvAttributeArray<Tree>& members) {
-    JbConstAttributePtr list = owner.GetEntityPtr()->ConstAttribute(KvVorl::members);
-    if (!list || list->Empty())
-        return false;
-    members = KvAttributeArray<Tree>(list);
     return true;
 }
 
@@ -79,7 +71,9 @@ bool KvCalFunction::_GetSemHidden(bool& hidden, std::int32_t depth, bool& indire
 
 Functions KvCalFunction::GetMembers() const { return Functions(Alive().ConstAttribute(KvVorl::members)); }
 Functions KvCalFunction::GetMembers() { return Functions(Alive().Attribute(KvVorl::members)); }
-bool KvCalFunction::GetMembers(Functions& members) const { return FilledList(*this, members); }
+bool KvCalFunction::GetMembers(Functions& members) const {
+    return KvVorl::GetAttrArray(*this, KvVorl::members, members);
+}
 bool KvCalFunction::GetSemMembers(Functions& members, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::members, members, mode);
 }
@@ -129,7 +123,7 @@ bool KvCalGroup::_GetSemHidden(bool& hidden, std::int32_t depth) const {
 
 Groups KvCalGroup::GetMembers() const { return Groups(Alive().ConstAttribute(KvVorl::members)); }
 Groups KvCalGroup::GetMembers() { return Groups(Alive().Attribute(KvVorl::members)); }
-bool KvCalGroup::GetMembers(Groups& members) const { return FilledList(*this, members); }
+bool KvCalGroup::GetMembers(Groups& members) const { return KvVorl::GetAttrArray(*this, KvVorl::members, members); }
 bool KvCalGroup::GetSemMembers(Groups& members, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::members, members, mode);
 }
