@@ -222,6 +222,8 @@ TEST_F(RenameTest, ACopiedFileThatKeepsItsOrderListsNoMembers) {
 
 TEST_F(RenameTest, AReadOnlyEntityIsCopiedAndRenamedOnlyWhenTheUserAgrees) {
     KvRoot base = Top(KvVorl::cBase, "fixed");
+    // A type, which needs no memory region: the check after the rename finds nothing.
+    base.SetBoolean(KvVorl::kv_typedef, true);
     base.GetEntityPtr()->DefaultUnit()->SetFlags(JbUnit::flagReadOnly, 0);
     ASSERT_TRUE(base.ReadOnly());
     KvRoot copy = base;
@@ -270,7 +272,7 @@ TEST_F(RenameTest, AFaultyEntityGoesOnOnlyWhenTheUserAgrees) {
 TEST_F(RenameTest, ANameHeldByAPlaceholderIsRefusedByTheDatabase) {
     KvRoot gone = Top(KvVorl::cBase, "gone");
     Top(KvVorl::cBase, "user").SetEntity(KvVorl::type, gone.GetEntityPtr());
-    Top(KvVorl::cBase, "other");
+    Top(KvVorl::cBase, "other").SetBoolean(KvVorl::kv_typedef, true);
     ASSERT_TRUE(manager.GetJbManager().RemoveEntity(gone.GetEntityPtr()->Key()));
     ASSERT_TRUE(manager.Save()) << recorder.All();
     KvManager reopened(&recorder);
