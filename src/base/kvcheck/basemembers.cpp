@@ -183,7 +183,7 @@ void CheckElements(KvBaseCheckContext& c, Findings& findings) {
                 findings.And(c.entity.SemError(Msg::ArrayMemberNotLocal, c.name, c.navigator.GetRepName()));
                 return InvalidElement(c, findings);
             }
-            if (c.navigator.GetDim1() == -1)
+            if (c.navigator.GetKind() != KvVorl::mkArrayElem)
                 return InvalidElement(c, findings);
             if (c.Level(kvCheckLimits) && !IndicesInRange(c, findings))
                 return InvalidElement(c, findings);
@@ -439,8 +439,10 @@ void kvcheck::NoForbiddenLocalInstances(KvBaseCheckContext& c, Findings& finding
     if (n == 0)
         return;
     const JbEntity* first = CompoundEntry(c, 0);
-    const std::string firstName =
-        UsableMember(first) ? RepName(KvBase(JbEntityPtr(const_cast<JbEntity*>(first)), true)) : EntryName(c, first);
+    // An element of something that is no array has no position a navigator could name.
+    const std::string firstName = UsableMember(first)
+                                      ? KvRoot(JbEntityPtr(const_cast<JbEntity*>(first)), true).GetRepName()
+                                      : EntryName(c, first);
     if (n == 1)
         findings.And(c.entity.SemError(Msg::ForbiddenLocalInstance, c.navigator.GetRepName(), firstName));
     else
