@@ -83,6 +83,7 @@ public:
     KvBase& Grid2() { return grid2; }
     KvBase& IntType() { return intType; }
     KvBase Instance(const KvBase& type, const std::string& name) { return InstanceOf(type, name); }
+    KvBase TopOf(JbSymbol kind, const std::string& name) { return Top(kind, name); }
 };
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -241,6 +242,17 @@ const Row rows[] = {
      {},
      "gone",
      true},
+    {"a removed entity among the members of a struct",
+     [](BaseCheck& b) {
+         KvBase gone = b.Global("gone");
+         b.Inst().GetCompoundMembers().AddBase(gone);
+         gone.GetEntityPtr()->GetManager()->RemoveEntity(gone.GetEntityPtr()->Key());
+         return b.Inst();
+     },
+     {Msg::MemberNotLocal, Msg::SuperfluousCompoundMember},
+     {},
+     "inst.gone is not local",
+     true},
     {"a static type",
      [](BaseCheck& b) {
          auto& r = b;
@@ -304,5 +316,264 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OneFault, BaseCheckRows, ::testing::ValuesIn(rows), RowName);
+
+// ---------------------------------------------------------------------------------------------------------------
+
+TEST_F(BaseCheck, AStructThatHoldsItselfIsReportedAndNotEntered) {
+    KvBase self = Top(KvVorl::cTag, "Self");
+    self.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_struct);
+    AddMember(self, "me", self);
+    KvBase a = Struct("A", "b", intType), b = Struct("B", "c", intType), c = Struct("C", "a", intType);
+    Definition(a, "b").SetType(b);
+    Definition(b, "c").SetType(c);
+    Definition(c, "a").SetType(a);
+    const KvBase selfInst = Placed(self, "selfInst"), aInst = Placed(a, "aInst");
+    for (int answer : {jbError, jbInformation}) {
+        SCOPED_TRACE(answer);
+        for (const auto& [instance, id] :
+             {std::pair{selfInst, Msg::MemberOfItself}, {aInst, Msg::IndirectMemberOfItself}}) {
+            recorder.Clear();
+            recorder.answer = answer;
+            KvINames names;
+            const bool passed = KvBase(instance).CheckVirtual(basicAndLimits, names, KvICheckOptions(false), "");
+            recorder.answer = jbInformation;
+            const Ids ids = recorder.Ids();
+            EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << recorder.All();
+            EXPECT_EQ(passed, answer == jbInformation) << recorder.All();
+        }
+    }
+    // Through a pointer the struct holds another object, not itself.
+    KvBase list = Top(KvVorl::cTag, "List");
+    list.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_struct);
+    KvBase next = Nested(list, KvVorl::cPointer, "next");
+    next.SetType(list);
+    KvBaseMembers(list.GetEntityPtr()->Attribute(KvVorl::members)).AddBase(next);
+    const Outcome out = Check(Placed(list, "head"));
+    EXPECT_EQ(out.ids, Ids{}) << out.texts;
+}
+
+TEST_F(BaseCheck, ReferrersAreCheckedAgainThroughTheirTypes) {
+    KvBase number = Typedef("Number", intType, 2);
+    KvBase pair = CBase("Pair");
+    pair.SetTypedef(true);
+    pair.SetType(number);
+    Instance(number, "direct"); // no memory region: 2102 when it is checked
+    Instance(pair, "indirect"); // reached through Pair's own referrers
+    KvBase pointer = Top(KvVorl::cPointer, "toNumber");
+    pointer.SetPathEntity(KvVorl::init, number); // no re-check through init
+    auto count = [](const Outcome& out, std::uint32_t id) { return std::count(out.ids.begin(), out.ids.end(), id); };
+
+    EXPECT_EQ(count(Check(number, basicAndLimits), Msg::NoMemoryRegion), 0);
+    const Outcome out = Check(number, basicAndLimits | kvCheckDependents);
+    EXPECT_EQ(count(out, Msg::NoMemoryRegion), 2) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, "direct has no memory region")) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, "indirect has no memory region")) << out.texts;
+    EXPECT_FALSE(Contains(out.texts, "toNumber")) << out.texts;
+    EXPECT_FALSE(out.passed);
+
+    number.SetIsStatic(true); // a fault of its own: its referrers are not checked
+    const Outcome failed = Check(number, basicAndLimits | kvCheckDependents);
+    EXPECT_EQ(failed.ids, Ids{Msg::MustNotHaveValue}) << failed.texts;
+}
+
+TEST_F(BaseCheck, ElementsMatchTheValidCombinationsOfTheCriteria) {
+    auto criterion = [this](const std::string& name, std::int32_t values) {
+        KvRoot c = Make<KvRoot>(KvVorl::varCriterion, name);
+        for (std::int32_t v = 0; v < values; ++v)
+            c.AddEntity(KvVorl::criterionValue, c.GetEntityPtr()->AddEntity({KvVorl::varCriterionValue,
+                                                                             S((name + std::to_string(v)).c_str())}));
+        return c;
+    };
+    const KvRoot gear = criterion("gear", 2), engine = criterion("engine", 3);
+    KvBase x = Placed(intType, "x");
+    EXPECT_TRUE(x.CheckVarCriterion(nullptr, nullptr)) << "no criteria";
+    x.AddEntity(KvVorl::varCriterion, gear.GetEntityPtr());
+    x.AddEntity(KvVorl::varCriterion, engine.GetEntityPtr());
+    KvRoot gear0(gear.GetEntity(KvVorl::criterionValue, 0), true),
+        engine2(engine.GetEntity(KvVorl::criterionValue, 2), true);
+    gear0.AddEntity(KvVorl::forbiddenComb, engine2.GetEntityPtr());
+    recorder.answer = jbError;
+    for (const auto& [stated, elements, ok] : {std::tuple{1, 5, true}, {1, 6, false}, {2, 4, true}, {2, 5, false}}) {
+        if (stated == 2 && engine2.GetSize(KvVorl::forbiddenComb) == 0)
+            engine2.AddEntity(KvVorl::forbiddenComb, gear0.GetEntityPtr());
+        x.RemoveValues(KvVorl::arraySize);
+        x.GetArraySize().AddInteger(elements);
+        recorder.Clear();
+        KvINames names;
+        EXPECT_EQ(x.CheckVarCriterion(nullptr, &names), ok) << stated << " " << elements;
+        EXPECT_EQ(names.Find(KvVorl::varCriterion), !ok);
+        if (!ok) {
+            EXPECT_TRUE(Contains(recorder.All(), "Array size (" + std::to_string(elements) + ")")) << recorder.All();
+        }
+    }
+    recorder.answer = jbInformation;
+}
+
+TEST_F(BaseCheck, MappingSchemesFitTheirUsers) {
+    KvBase word = Number("word", 2, false), longWord = Number("longWord", 4, false);
+    auto scheme = [this](const std::string& name, JbSymbol flag, const KvBase& dataType) {
+        KvMappingScheme m = Make<KvMappingScheme>(KvVorl::mappingSchemeCBase, name);
+        if (flag)
+            m.SetBoolean(flag, true);
+        if (dataType.GetEntityPtr())
+            m.SetEntity(KvVorl::dataType, dataType.GetEntityPtr());
+        return m;
+    };
+    struct Case {
+        KvMappingScheme scheme;
+        KvBase type;
+        Ids ids;
+        const char* text;
+    };
+    const Case cases[] = {
+        {scheme("text", KvVorl::isAscii, {}),
+         word,
+         {Msg::AsciiElemSizeNotOne, Msg::SchemeNeedsArray},
+         "elem size (2 byte)"},
+        {scheme("block", KvVorl::isValBlk, {}), word, {Msg::SchemeNeedsArray}, "but is no array"},
+        {scheme("narrow", {}, word), longWord, {Msg::DataTypeTooSmall}, "(2 byte instead of 4 byte)"},
+        {scheme("wide", {}, longWord), word, {}, ""},
+    };
+    for (const Case& c : cases) {
+        KvBase user = Placed(c.type, "user_" + c.scheme.InstanceName().Str());
+        user.SetMappingScheme(c.scheme);
+        const Outcome out = Check(user);
+        EXPECT_EQ(out.ids, c.ids) << out.texts;
+        EXPECT_TRUE(Contains(out.texts, c.text)) << out.texts;
+        EXPECT_EQ(Check(user, kvCheckBasic).ids, Ids{}) << "the scheme is judged with the advanced rules";
+    }
+}
+
+TEST_F(BaseCheck, AnAsciiArrayTypeCountsItsLengthOnBothSides) {
+    KvBase character = Number("character", 1, false);
+    KvMappingScheme text = Make<KvMappingScheme>(KvVorl::mappingSchemeCBase, "text");
+    text.SetBoolean(KvVorl::isAscii, true);
+    KvBase names = Typedef("Names", character, 3);
+    names.GetArraySize().AddInteger(10);
+    names.SetMappingScheme(text);
+    EXPECT_EQ(Check(Placed(names, "labels")).ids, Ids{}) << recorder.All();
+    KvBase fewer = Placed(names, "fewer");
+    fewer.GetArraySize().AddInteger(2);
+    fewer.GetArraySize().AddInteger(10);
+    EXPECT_EQ(Check(fewer).ids, Ids{Msg::ArrayOfArrayType}) << recorder.All();
+}
+
+TEST_F(BaseCheck, CalibrationFunctionsAreUsedOnce) {
+    const KvCalFunction f = Make<KvCalFunction>(KvVorl::calFunction, "F"),
+                        g = Make<KvCalFunction>(KvVorl::calFunction, "G");
+    struct Case {
+        bool local, defining;
+        std::vector<KvCalFunction> references;
+        Ids ids;
+    };
+    const Case cases[] = {
+        {true, false, {}, {Msg::LocalFunctionNotOnline}},
+        {true, true, {}, {Msg::LocalFunctionNotOnline, Msg::LocalAndDefFunction}},
+        {true, false, {g}, {Msg::LocalFunctionNotOnline, Msg::LocalFunctionReferenced}},
+        {false, true, {f, g, f}, {Msg::FunctionDefAndRef, Msg::FunctionDefAndRef}},
+        {false, true, {g}, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        KvBase x = Placed(intType, "x" + std::to_string(n++));
+        if (c.local)
+            x.SetCalFunctionLocal(f);
+        if (c.defining)
+            x.SetCalFunction(c.local ? g : f);
+        for (const KvCalFunction& r : c.references)
+            x.AddCalFunctionRef(r);
+        const Outcome out = Check(x);
+        EXPECT_EQ(out.ids, c.ids) << out.texts;
+    }
+}
+
+TEST_F(BaseCheck, QuietMembersAreMendedWithoutAWord) {
+    Listed(arr, "loose", intType);
+    Listed(arr, "[7]", arr);
+    const Outcome out = Check(arr, basicAndLimits, true, KvICheckOptions::quietMembers);
+    EXPECT_EQ(out.ids, Ids{}) << out.texts;
+    EXPECT_TRUE(out.passed);
+    EXPECT_EQ(arr.GetCompoundMembers().Size(), 0u);
+}
+
+TEST_F(BaseCheck, ElementsOfAnArrayOfUnknownSizeStay) {
+    KvCDefine text = Make<KvCDefine>(KvVorl::cDefine, "TEXT");
+    text.SetStringValue("abc");
+    KvBase unsized = Placed(intType, "unsized");
+    unsized.GetArraySize().AddCDefine(text);
+    Listed(unsized, "[1]", unsized);
+    Check(unsized, basicAndLimits, true);
+    KvBase element;
+    EXPECT_TRUE(unsized.GetCompoundMember(element, KvVorl::cBase, S("[1]"))) << recorder.All();
+}
+
+TEST_F(BaseCheck, TagAndCalibrationMembersAreLocal) {
+    // A member of S that belongs to T.
+    KvBase stranger = Nested(t, KvVorl::cBase, "y");
+    stranger.SetType(intType);
+    KvBaseMembers(s.GetEntityPtr()->Attribute(KvVorl::members)).AddBase(stranger);
+    Outcome out = Check(s);
+    EXPECT_EQ(out.ids, Ids{Msg::MemberNotLocal}) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, "is not local to the struct/union/array \n")) << out.texts;
+
+    KvBase colour = Top(KvVorl::cTag, "Colour");
+    colour.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_enum);
+    KvBase red = Nested(inst, KvVorl::cEnumerator, "red");
+    KvBaseMembers(colour.GetEntityPtr()->Attribute(KvVorl::members)).AddBase(red);
+    out = Check(Placed(colour, "paint"));
+    EXPECT_EQ(out.ids, Ids{Msg::EnumeratorNotGlobal}) << out.texts;
+
+    KvBase measurement = Top(KvVorl::online, "m");
+    measurement.SetMemoryRegion(region);
+    measurement.GetCalMembers().AddBase(Nested(inst, KvVorl::cBase, "elsewhere"));
+    out = Check(measurement);
+    EXPECT_EQ(out.ids, Ids{Msg::OnlineUnionMemberNotLocal}) << out.texts;
+}
+
+// An axis of four points in the memory region.
+KvBase Axis4(BaseCheck& b, const std::string& name) {
+    KvBase axis = b.TopOf(KvVorl::axis, name);
+    axis.GetEntityPtr()
+        ->Attribute(KvVorl::axisSize)
+        ->SetEmbedded(0, {KvVorl::integer, KvVorl::null})
+        ->Attribute(KvVorl::value)
+        ->SetLong(0, 4);
+    axis.SetMemoryRegion(b.region);
+    axis.SetType(b.IntType());
+    return axis;
+}
+
+TEST_F(BaseCheck, ARepairStoresOnlyTheEntitysOwnNumbersInTheirShortestForm) {
+    KvBase own = Axis4(*this, "own");
+    KvValInt row = own.GetValue().AddVal(KvVorl::valInt).GetValInt();
+    for (std::int32_t v : {5, 7, 7, 7})
+        row.Add(v);
+    KvBase shape = Axis4(*this, "shape");
+    shape.SetTypedef(true);
+    KvValInt shapeRow = shape.GetValue().AddVal(KvVorl::valInt).GetValInt();
+    shapeRow.Add(1);
+    shapeRow.Add(1);
+    KvBase inherits = Axis4(*this, "inherits");
+    inherits.SetType(shape);
+    KvCDefine three = Make<KvCDefine>(KvVorl::cDefine, "THREE");
+    three.SetIntValue(3);
+    KvBase named = Axis4(*this, "named");
+    named.GetValue().AddCDefine(three);
+
+    const auto before = Saved();
+    for (KvBase axis : {own, inherits, named})
+        EXPECT_EQ(Check(axis).ids, Ids{}) << recorder.All();
+    EXPECT_EQ(Saved(), before);
+
+    for (KvBase axis : {own, inherits, named})
+        Check(axis, basicAndLimits, true);
+    EXPECT_EQ(own.GetValue().GetVal(0).GetValInt().Size(), 2u) << "trailing repeats are left out";
+    EXPECT_FALSE(inherits.GetEntityPtr()->ConstOwnAttribute(KvVorl::value)) << "an inherited value stays inherited";
+    EXPECT_TRUE(named.GetValue().IsCDefine(0)) << "a define stays named";
+    const auto repaired = Saved();
+    for (KvBase axis : {own, inherits, named})
+        Check(axis, basicAndLimits, true);
+    EXPECT_EQ(Saved(), repaired);
+}
 
 } // namespace
