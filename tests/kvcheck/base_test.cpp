@@ -31,6 +31,7 @@ constexpr std::int32_t basicAndLimits = kvCheckBasic | kvCheckLimits;
 // the instances inst, arr[3] and grid2[4][5] in a memory region, and the base check run on it.
 class BaseCheck : public NavigatorTest {
 public:
+    using NavigatorTest::Make;
     KvMemRegion region;
 
     void SetUp() override {
@@ -264,6 +265,17 @@ const Row rows[] = {
      {"isStatic"},
      "'isStatic' must not have a value",
      false},
+    {"a static instance with a declaration file",
+     [](BaseCheck& b) {
+         KvBase x = b.Placed(b.IntType(), "hidden");
+         x.SetIsStatic(true);
+         x.SetDeclFile(b.Make<KvCFile>(KvVorl::cFile, "hidden.h"));
+         return x;
+     },
+     {Msg::StaticWithDeclFile},
+     {"isStatic", "declFile"},
+     "has a declaration file and is static",
+     false},
     {"no memory region",
      [](BaseCheck& b) { return b.Instance(b.IntType(), "nowhere"); },
      {Msg::NoMemoryRegion},
@@ -281,6 +293,8 @@ const Row rows[] = {
      "'bitFieldWidth' must not have a value",
      false},
 };
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.what; }
 
 class BaseCheckRows : public BaseCheck, public ::testing::WithParamInterface<Row> {};
 
@@ -574,6 +588,49 @@ TEST_F(BaseCheck, ARepairStoresOnlyTheEntitysOwnNumbersInTheirShortestForm) {
     for (KvBase axis : {own, inherits, named})
         Check(axis, basicAndLimits, true);
     EXPECT_EQ(Saved(), repaired);
+}
+
+TEST_F(BaseCheck, ElementsOfAScalarAreForbiddenAndDeletedTogether) {
+    KvBase scalar = Placed(intType, "scalar");
+    Listed(scalar, "[0]", scalar);
+    Listed(scalar, "[1]", scalar);
+    Outcome out = Check(scalar);
+    EXPECT_EQ(out.ids, Ids{Msg::ForbiddenLocalInstances}) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, "2 forbidden local instances e. g. cBase scalar[0]")) << out.texts;
+    out = Check(scalar, basicAndLimits, true);
+    EXPECT_EQ(out.ids, Ids{Msg::SuperfluousMembersDeleted}) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, "2 invalid/superfluous compound member(s) deleted")) << out.texts;
+    EXPECT_EQ(scalar.GetCompoundMembers().Size(), 0u);
+}
+
+TEST_F(BaseCheck, SomeTopLevelInstancesNeedNoMemory) {
+    KvBase enumerator = Top(KvVorl::cEnumerator, "Red");
+    KvBase axis = Top(KvVorl::axis, "virtualAxis");
+    KvAxis(axis.GetEntityPtr(), true).SetIsVirtual(true);
+    KvBase pointer = Placed(Typedef("Three", intType, 3), "pointer");
+    KvBase asPointer = Top(KvVorl::cPointer, "asPointer");
+    asPointer.SetMemoryRegion(region);
+    asPointer.SetType(Typedef("Four", intType, 4));
+    asPointer.GetArraySize().AddInteger(2);
+    for (KvBase entity : {enumerator, axis, asPointer}) {
+        const Outcome out = Check(entity);
+        EXPECT_EQ(std::count(out.ids.begin(), out.ids.end(), Msg::NoMemoryRegion), 0) << out.texts;
+        EXPECT_EQ(std::count(out.ids.begin(), out.ids.end(), Msg::ArrayOfArrayType), 0) << out.texts;
+    }
+    EXPECT_EQ(Check(pointer).ids, Ids{}) << "an array type without own dimensions";
+}
+
+TEST_F(BaseCheck, AnInterfaceDataTemplateIsUsedOnce) {
+    KvBase measurement = Top(KvVorl::online, "speed");
+    measurement.SetMemoryRegion(region);
+    const KvRoot templ = Make<KvRoot>(KvVorl::ifDataTemplate, "XCP");
+    const KvRoot other = Make<KvRoot>(KvVorl::ifDataTemplate, "CAN");
+    for (const KvRoot& used : {templ, other, templ})
+        measurement.GetIfData().Add().SetEntity(KvVorl::kv_template, used.GetEntityPtr());
+    const Outcome out = Check(measurement);
+    EXPECT_EQ(std::count(out.ids.begin(), out.ids.end(), Msg::IfDataTemplateTwice), 1) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, "XCP' is used more than once")) << out.texts;
+    EXPECT_NE(std::find(out.names.begin(), out.names.end(), "ifData"), out.names.end());
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 
 #include "vorl/cal.h"
 #include "vorl/ifdata.h"
-#include "vorl/inherit.h"
 #include "vorl/instr.h"
 #include "vorl/layout.h"
 #include "vorl/messages.h"
@@ -189,8 +188,7 @@ void NoSuperfluousAttributes(KvBaseCheckContext& c, Findings& findings) {
 
 bool IsVirtualAxis(const KvBase& entity) {
     bool on = false;
-    return entity.IsKindOf(KvVorl::axis) &&
-           KvRoot::Resolve<KvRoot::TypeChain>(entity, KvVorl::isVirtual, on, nullptr) && on;
+    return entity.IsKindOf(KvVorl::axis) && KvAxis(entity.GetEntityPtr(), true).GetSemIsVirtual(on) && on;
 }
 
 void StaticAndMemoryFit(KvBaseCheckContext& c, Findings& findings) {
