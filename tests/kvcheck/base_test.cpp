@@ -633,4 +633,46 @@ TEST_F(BaseCheck, AnInterfaceDataTemplateIsUsedOnce) {
     EXPECT_NE(std::find(out.names.begin(), out.names.end(), "ifData"), out.names.end());
 }
 
+/// Raises an exception of the tool layer when the library reports `id`.
+struct Raising : Recorder {
+    std::uint32_t id = 0;
+    int Message(int significance, int module, std::uint32_t message, const std::string& text, int help) override {
+        Recorder::Message(significance, module, message, text, help);
+        if (message == id)
+            throw new JbException(76, 1, "raised while " + text);
+        return jbInformation;
+    }
+};
+
+TEST_F(BaseCheck, AnExceptionInTheCheckOfAReferrerIsReportedAndEndsTheRecheck) {
+    KvBase number = Typedef("Number", intType, 2);
+    Instance(number, "first");
+    Instance(number, "second");
+    Raising raising;
+    raising.id = Msg::NoMemoryRegion;
+    manager.SetNotification(&raising);
+    KvINames names;
+    const bool passed =
+        number.CheckVirtual(kvCheckBasic | kvCheckLimits | kvCheckDependents, names, KvICheckOptions(false), "");
+    manager.SetNotification(&recorder);
+    EXPECT_TRUE(passed) << "the report of the exception was accepted";
+    EXPECT_EQ(raising.Ids(), (Ids{Msg::NoMemoryRegion, Msg::ExceptionCaught})) << raising.All();
+    EXPECT_TRUE(Contains(raising.All(), "Exception <raised while")) << raising.All();
+    EXPECT_TRUE(Contains(raising.All(), "(inverse reference: cBase first)")) << raising.All();
+}
+
+TEST_F(BaseCheck, ATerminatingNotificationInTheCheckOfAReferrerIsNotSwallowed) {
+    KvBase number = Typedef("Number", intType, 2);
+    KvBase looping = Instance(number, "looping");
+    KvBase other = CBase("other");
+    looping.SetInstanceOf(other);
+    other.SetInstanceOf(looping);
+    KvINames names;
+    EXPECT_THROW(
+        number.CheckVirtual(kvCheckBasic | kvCheckLimits | kvCheckDependents, names, KvICheckOptions(false), ""),
+        JbTerminate);
+    const Ids ids = recorder.Ids();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), Msg::CyclicTypeChain), ids.end()) << recorder.All();
+}
+
 } // namespace
