@@ -439,37 +439,64 @@ bool KvBase::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOption
     return passed;
 }
 
-bool KvBase::CheckVarCriterion(KvNavigator* navigator, KvINames* names) const {
-    const std::uint32_t count = GetSize(KvVorl::varCriterion);
-    if (count == 0)
-        return true;
-    std::vector<KvRoot> criteria;
-    for (std::uint32_t pos = 0; pos < count; ++pos)
-        criteria.emplace_back(GetEntity(KvVorl::varCriterion, pos), true);
-    auto defined = [](const KvRoot& e) { return e.GetEntityPtr() && e.IsDefined(); };
+namespace {
+
+bool Defined(const KvRoot& entity) { return entity.GetEntityPtr() && entity.IsDefined(); }
+
+// A product of counts, held far beyond any 32-bit figure rather than wrapping.
+std::int64_t Times(std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t bound = INT64_C(1) << 48;
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return (a < 0) != (b < 0) ? -bound : bound;
+    return std::clamp(product, -bound, bound);
+}
+
+std::uint32_t ValueCount(const KvVarCriterion& criterion) {
+    KvAttributeArray<KvVarCriterionValue> values;
+    return criterion.GetVarCriterionValues(values) ? values.Size() : 0;
+}
+
+// The combinations of the criteria's values that are not forbidden. A forbidden pair removes one combination for
+// each side that states it, as often as the criterion it names is listed.
+std::int64_t ValidCombinations(const std::vector<KvVarCriterion>& criteria) {
     std::int64_t combinations = 1;
-    for (const KvRoot& criterion : criteria)
-        if (defined(criterion))
-            combinations *= std::max<std::uint32_t>(1, criterion.GetSize(KvVorl::criterionValue));
-    // A forbidden pair removes one combination for each side that states it, as often as its criterion is listed.
-    for (const KvRoot& criterion : criteria) {
-        if (!defined(criterion))
+    for (const KvVarCriterion& criterion : criteria)
+        if (Defined(criterion))
+            combinations = Times(combinations, std::max<std::uint32_t>(1, ValueCount(criterion)));
+    for (const KvVarCriterion& criterion : criteria) {
+        KvAttributeArray<KvVarCriterionValue> values;
+        if (!Defined(criterion) || !criterion.GetVarCriterionValues(values))
             continue;
-        for (std::uint32_t v = 0; v < criterion.GetSize(KvVorl::criterionValue); ++v) {
-            const KvRoot value(criterion.GetEntity(KvVorl::criterionValue, v), true);
-            if (!defined(value))
+        for (std::uint32_t v = 0; v < values.Size(); ++v) {
+            KvAttributeArray<KvVarCriterionValue> forbidden;
+            const KvVarCriterionValue value = values.Get(v);
+            if (!Defined(value) || !value.GetForbiddenComb(forbidden))
                 continue;
-            for (std::uint32_t f = 0; f < value.GetSize(KvVorl::forbiddenComb); ++f) {
-                const KvRoot forbidden(value.GetEntity(KvVorl::forbiddenComb, f), true);
-                if (!defined(forbidden))
+            for (std::uint32_t f = 0; f < forbidden.Size(); ++f) {
+                const KvVarCriterionValue other = forbidden.Get(f);
+                if (!Defined(other))
                     continue;
-                const JbEntity* owner = forbidden.GetEntityPtr()->Parent();
-                combinations -= std::count_if(criteria.begin(), criteria.end(), [owner](const KvRoot& listed) {
+                const JbEntity* owner = other.GetEntityPtr()->Parent();
+                combinations -= std::count_if(criteria.begin(), criteria.end(), [owner](const KvVarCriterion& listed) {
                     return listed.GetEntityPtr().get() == owner;
                 });
             }
         }
     }
+    return combinations;
+}
+
+} // namespace
+
+bool KvBase::CheckVarCriterion(KvNavigator* navigator, KvINames* names) const {
+    const std::uint32_t count = GetSize(KvVorl::varCriterion);
+    if (count == 0)
+        return true;
+    std::vector<KvVarCriterion> criteria;
+    for (std::uint32_t pos = 0; pos < count; ++pos)
+        criteria.emplace_back(GetEntity(KvVorl::varCriterion, pos), true);
+    const std::int64_t combinations = ValidCombinations(criteria);
     KvNavigator own;
     if (!navigator) {
         own = KvNavigator(*this);
@@ -479,7 +506,7 @@ bool KvBase::CheckVarCriterion(KvNavigator* navigator, KvINames* names) const {
     const std::int32_t dimensions = navigator->GetCurrent().GetSemIntArraySize(d[0], d[1], d[2]);
     std::int64_t elements = 1;
     for (std::int32_t i = 0; i < dimensions && i < 3; ++i)
-        elements *= d[i];
+        elements = Times(elements, d[i]);
     if (elements == combinations)
         return true;
     if (names) {
