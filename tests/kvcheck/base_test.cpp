@@ -356,6 +356,12 @@ TEST_F(BaseCheck, AStructThatHoldsItselfIsReportedAndNotEntered) {
             EXPECT_EQ(passed, answer == jbInformation) << recorder.All();
         }
     }
+    // The tags' own checks walk the same members.
+    for (const auto& [tag, id] : {std::pair{self, Msg::MemberOfItself}, {a, Msg::IndirectMemberOfItself}}) {
+        const Outcome out = Check(tag);
+        EXPECT_NE(std::find(out.ids.begin(), out.ids.end(), id), out.ids.end()) << out.texts;
+        EXPECT_FALSE(out.passed);
+    }
     // Through a pointer the struct holds another object, not itself.
     KvBase list = Top(KvVorl::cTag, "List");
     list.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_struct);
