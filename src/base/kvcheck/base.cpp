@@ -35,7 +35,7 @@ bool UnderWay(const KvRoot& entity) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Step 1: array dimensions
+// Array dimensions
 
 // Whether an element of an array size gives a number, as KvBaseArraySize::GetSemInteger evaluates it.
 bool DimensionEvaluates(const KvRoot& element) {
@@ -113,7 +113,7 @@ void ArrayDimensionsAreFew(KvBaseCheckContext& c, Findings& findings) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Step 2: the C name
+// The C name
 
 // An element is named by its indices, which need no test.
 void NameIsACName(KvBaseCheckContext& c, Findings& findings) {
@@ -127,7 +127,7 @@ void NameIsACName(KvBaseCheckContext& c, Findings& findings) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Step 7: attributes that must stay empty
+// Attributes that must stay empty
 
 void Append(KvINames& list, std::initializer_list<JbSymbol> attributes) {
     for (JbSymbol attribute : attributes)
@@ -184,7 +184,7 @@ void NoSuperfluousAttributes(KvBaseCheckContext& c, Findings& findings) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Step 8: the rules of instances
+// The rules of instances
 
 bool IsVirtualAxis(const KvBase& entity) {
     bool on = false;
@@ -315,7 +315,7 @@ void InstanceRulesHold(KvBaseCheckContext& c, Findings& findings) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Step 9: the mapping scheme
+// The mapping scheme
 
 std::string SchemeText(const KvMappingScheme& scheme) {
     std::string display;
