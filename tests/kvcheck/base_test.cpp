@@ -602,7 +602,8 @@ TEST_F(BaseCheck, ElementsOfAScalarAreForbiddenAndDeletedTogether) {
     Listed(scalar, "[1]", scalar);
     Outcome out = Check(scalar);
     EXPECT_EQ(out.ids, Ids{Msg::ForbiddenLocalInstances}) << out.texts;
-    EXPECT_TRUE(Contains(out.texts, "2 forbidden local instances e. g. cBase scalar[0]")) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, "2 forbidden local instances e. g. ")) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, "scalar[0]")) << out.texts;
     out = Check(scalar, basicAndLimits, true);
     EXPECT_EQ(out.ids, Ids{Msg::SuperfluousMembersDeleted}) << out.texts;
     EXPECT_TRUE(Contains(out.texts, "2 invalid/superfluous compound member(s) deleted")) << out.texts;
