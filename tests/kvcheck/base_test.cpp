@@ -637,6 +637,8 @@ TEST_F(BaseCheck, AnInterfaceDataTemplateIsUsedOnce) {
     const Outcome out = Check(measurement);
     EXPECT_EQ(std::count(out.ids.begin(), out.ids.end(), Msg::IfDataTemplateTwice), 1) << out.texts;
     EXPECT_TRUE(Contains(out.texts, "XCP' is used more than once")) << out.texts;
+    // The first proxy of each template is checked against it (neither has a block), the second is not.
+    EXPECT_EQ(std::count(out.ids.begin(), out.ids.end(), Msg::IfDataNoBlock), 2) << out.texts;
     EXPECT_NE(std::find(out.names.begin(), out.names.end(), "ifData"), out.names.end());
 }
 

@@ -242,24 +242,27 @@ void CalibrationFunctionsFit(KvBaseCheckContext& c, Findings& findings) {
     }
 }
 
-// Each interface-data template is used once per entity.
-void InterfaceDataTemplatesOnce(KvBaseCheckContext& c, Findings& findings) {
+// Each template's data are checked once, in the scope of the entity's kind; a second proxy for the same template
+// is a fault of its own.
+void InterfaceDataFitItsTemplates(KvBaseCheckContext& c, Findings& findings) {
     if (!c.Level(kvcheck::basicOrMember) || !c.entity.IsKindOf(KvVorl::instrEntity))
         return;
     KvAttributeArrayEmbedded<KvIfDataProxy> proxies;
     if (!c.entity.GetIfData(proxies))
         return;
+    const KvICheckOptions repairOnly(c.Repair());
     std::vector<JbSymbol> seen;
     for (std::uint32_t i = 0; i < proxies.Size(); ++i) {
-        const KvIfDataProxy proxy = proxies.Get(i);
-        KvRoot templ;
-        if (!proxy.IsDefined() || !proxy.GetEntity(KvVorl::kv_template, templ))
+        KvIfDataProxy proxy = proxies.Get(i);
+        KvIfDataTemplate templ;
+        if (!proxy.IsDefined() || !proxy.GetTemplate(templ))
             continue;
         if (std::find(seen.begin(), seen.end(), templ.InstanceName()) != seen.end()) {
             findings.Error(Msg::IfDataTemplateTwice, templ.GetRepName()).Blame(KvVorl::ifData);
             continue;
         }
         seen.push_back(templ.InstanceName());
+        findings.And(proxy._Check(c.level, findings.Names(), repairOnly, c.name, c.entity.TypeName()));
     }
 }
 
@@ -307,7 +310,7 @@ void InitialValueFitsTheType(KvBaseCheckContext& c, Findings& findings) {
 void InstanceRulesHold(KvBaseCheckContext& c, Findings& findings) {
     StaticAndMemoryFit(c, findings);
     CalibrationFunctionsFit(c, findings);
-    InterfaceDataTemplatesOnce(c, findings);
+    InterfaceDataFitItsTemplates(c, findings);
     if (findings.Passed() && c.Level(kvCheckLimits))
         findings.And(c.entity.CheckVarCriterion(&c.navigator, &findings.Names()));
     if (findings.Passed())
