@@ -85,6 +85,11 @@ public:
     KvBase& IntType() { return intType; }
     KvBase Instance(const KvBase& type, const std::string& name) { return InstanceOf(type, name); }
     KvBase TopOf(JbSymbol kind, const std::string& name) { return Top(kind, name); }
+    /// One plain scheme for every axis.
+    KvMappingScheme AxisScheme() {
+        KvMappingScheme scheme(manager.GetJbManager().Entity({KvVorl::mappingSchemeAxis, S("plain")}), true);
+        return scheme.GetEntityPtr() ? scheme : Make<KvMappingScheme>(KvVorl::mappingSchemeAxis, "plain");
+    }
 };
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -545,6 +550,8 @@ TEST_F(BaseCheck, TagAndCalibrationMembersAreLocal) {
 
     KvBase measurement = Top(KvVorl::online, "m");
     measurement.SetMemoryRegion(region);
+    measurement.SetType(intType);
+    measurement.SetMappingScheme(Make<KvMappingScheme>(KvVorl::mappingSchemeOnline, "plain"));
     measurement.GetCalMembers().AddBase(Nested(inst, KvVorl::cBase, "elsewhere"));
     out = Check(measurement);
     EXPECT_EQ(out.ids, Ids{Msg::OnlineUnionMemberNotLocal}) << out.texts;
@@ -560,6 +567,7 @@ KvBase Axis4(BaseCheck& b, const std::string& name) {
         ->SetLong(0, 4);
     axis.SetMemoryRegion(b.region);
     axis.SetType(b.IntType());
+    axis.SetMappingScheme(b.AxisScheme());
     return axis;
 }
 
