@@ -740,6 +740,20 @@ public:
         return OrderedIterator(GetEntityPtr()->EntityOrderedBegin(), GetEntityPtr());
     }
     OrderedIterator OrderedEnd() const { return OrderedIterator(GetEntityPtr()->EntityOrderedEnd(), GetEntityPtr()); }
+
+    // The check of types and instances
+    /// The check that every type and instance runs, after the rules of every entity: array dimensions, the C
+    /// name, array elements, struct, union, tag and calibration members, the member list, attributes that must
+    /// stay empty, the rules of instances and the mapping scheme. Members and elements are checked with it (the
+    /// member bit of the level set). With kvCheckDependents and a true answer, the types and instances that refer
+    /// to this one through instanceOf, axes, online, elemType or type are checked again. A repair removes
+    /// misplaced members and elements and the local entities that the member list lacks, and stores an initial
+    /// value of the entity's own numbers in its shortest form.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    /// Whether the entity at `navigator` (a navigator on this entity when null) has one array element per
+    /// combination of the values of its variant criteria that is not forbidden; else reports 2276 at the
+    /// navigator, appends arraySize and varCriterion to `names` (when given) and answers the report's answer.
+    bool CheckVarCriterion(KvNavigator* navigator, KvINames* names) const;
 };
 
 class KvCBase : public KvKind<KvBase, KvVorl::cBase> {

@@ -20,8 +20,8 @@ enum KvCheckLevel : std::int32_t {
     kvCheckBasic = 1,      // schema consistency and the basic rules of each kind
     kvCheckLimits = 2,     // the limits of the project settings, file names, cycles, sizes, the further rules
     kvCheckDependents = 4, // extend a kind's check to the entities that depend on it
-    kvCheckReferrers = 8,
-    kvCheckValues = 256, // read by the checks of types, instances and instrumentation entities
+    kvCheckReferrers = 8,  // set on the check of a dependent that kvCheckDependents asked for
+    kvCheckMember = 256,   // the entity is checked as a member, calibration member or array element of an instance
 };
 
 class Findings;

@@ -222,6 +222,12 @@ public:
     /// Whether the member at the position contains itself (2130) or is contained by a level above it (2131);
     /// true, or the answer to the message. A member reached through a pointer is contained by nothing.
     bool CheckStructCycle(const std::string& unused = std::string()) const;
+    /// The struct, union or enum tag that the current entity holds in place, not through a pointer; false when
+    /// it holds none.
+    bool _GetContainedTag(KvBase& tag) const;
+    /// Whether CheckStructCycle would report the position, without reporting it; `direct` says 2130 rather
+    /// than 2131.
+    bool _FindStructCycle(bool& direct) const;
     // The deepest real level's own value, else its enclosing entities' (indirect); without one, the current
     // entity's semantic value (on a virtual level: the member definition's).
     bool GetSemCalFunction(KvCalFunction& function, KvIMode* mode = nullptr) const;

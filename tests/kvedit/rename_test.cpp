@@ -244,8 +244,9 @@ TEST_F(RenameTest, ACopyJoinsTheOrderedListsOfItsFiles) {
 
 TEST_F(RenameTest, AReadOnlyEntityIsCopiedAndRenamedOnlyWhenTheUserAgrees) {
     KvRoot base = Top(KvVorl::cBase, "fixed");
-    base.SetEntity(KvVorl::type,
-                   Find(KvVorl::numberType, "int").GetEntityPtr()); // a C base without type fails its check
+    // An int typedef: it has the type its check asks for and needs no memory region.
+    base.SetEntity(KvVorl::type, Find(KvVorl::numberType, "int").GetEntityPtr());
+    base.SetBoolean(KvVorl::kv_typedef, true);
     base.GetEntityPtr()->DefaultUnit()->SetFlags(JbUnit::flagReadOnly, 0);
     ASSERT_TRUE(base.ReadOnly());
     KvRoot copy = base;
@@ -296,9 +297,9 @@ TEST_F(RenameTest, AFaultyEntityGoesOnOnlyWhenTheUserAgrees) {
 TEST_F(RenameTest, ANameHeldByAPlaceholderIsRefusedByTheDatabase) {
     KvRoot gone = Top(KvVorl::cBase, "gone");
     Top(KvVorl::cBase, "user").SetEntity(KvVorl::type, gone.GetEntityPtr());
-    Top(KvVorl::cBase, "other")
-        .SetEntity(KvVorl::type,
-                   Find(KvVorl::numberType, "int").GetEntityPtr()); // a C base without type fails its check
+    KvRoot other = Top(KvVorl::cBase, "other");
+    other.SetEntity(KvVorl::type, Find(KvVorl::numberType, "int").GetEntityPtr());
+    other.SetBoolean(KvVorl::kv_typedef, true);
     ASSERT_TRUE(manager.GetJbManager().RemoveEntity(gone.GetEntityPtr()->Key()));
     ASSERT_TRUE(manager.Save()) << recorder.All();
     KvManager reopened(&recorder);

@@ -1,6 +1,7 @@
 // The choice of the check by an entity's kind.
 
 #include "vorl/messages.h"
+#include "vorl/navigator.h"
 #include "vorl/vorl.h"
 
 #include <string>
@@ -40,8 +41,9 @@ bool CheckedByTheirUsers(JbSymbol kind) {
 bool KvEntity::CheckVirtual(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
     if (GetIsTemplate())
         return true;
+    // A type or instance is named as its position in its top-level instance.
     if (name.empty())
-        name = GetRepName();
+        name = IsKindOf(KvVorl::base) ? KvNavigator(KvBase(GetEntityPtr(), true)).GetRepName() : GetRepName();
     for (const Row& row : dispatch)
         if (IsKindOf(row.kind))
             return row.check(GetEntityPtr(), level, names, options, std::move(name));

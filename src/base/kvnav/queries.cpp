@@ -56,23 +56,33 @@ bool KvNavigator::GetSemInstanceName(std::string& name, KvIMode* mode) const {
     return true;
 }
 
-bool KvNavigator::CheckStructCycle(const std::string&) const {
+bool KvNavigator::_GetContainedTag(KvBase& tag) const { return ContainedTag(GetCurrent(), tag); }
+
+bool KvNavigator::_FindStructCycle(bool& direct) const {
     if (GetKind() != KvVorl::mkCompoundMember && GetKind() != KvVorl::mkTagMember)
-        return true;
+        return false;
     KvBase tag;
     if (!ContainedTag(GetCurrent(), tag))
-        return true;
+        return false;
     for (std::uint32_t level = Size() - 1; level-- > 0;) {
         const KvBase& holder = levels_[level].entity;
         // Below a pointer lies another object, which neither the pointer nor what holds it contains.
         if (ThroughPointer(holder))
             break;
         KvBase type;
-        if (holder.GetSemType(type, 0) && type == tag)
-            return level + 2 == Size() ? SemError(Msg::MemberOfItself, GetRepName())
-                                       : SemError(Msg::IndirectMemberOfItself, GetRepName());
+        if (holder.GetSemType(type, 0) && type == tag) {
+            direct = level + 2 == Size();
+            return true;
+        }
     }
-    return true;
+    return false;
+}
+
+bool KvNavigator::CheckStructCycle(const std::string&) const {
+    bool direct = false;
+    if (!_FindStructCycle(direct))
+        return true;
+    return direct ? SemError(Msg::MemberOfItself, GetRepName()) : SemError(Msg::IndirectMemberOfItself, GetRepName());
 }
 
 // ---------------------------------------------------------------------------------------------------------------
