@@ -24,11 +24,18 @@ constexpr std::int32_t basic = kvCheckBasic, limits = kvCheckLimits, both = kvCh
 class CTypes : public TypesTest {
 protected:
     KvBase integer;
+    KvMemRegion region;
 
     void SetUp() override {
         TypesTest::SetUp();
         integer = Builtin("int");
+        region = Make<KvMemRegion>(KvVorl::memRegion, "ram");
         recorder.answer = jbError;
+    }
+    /// A top-level instance lies in memory, which its check asks for.
+    template <class T> T Placed(T instance) {
+        instance.SetMemoryRegion(region);
+        return instance;
     }
 
     Outcome Run(KvEntity entity, std::int32_t level = both, bool repair = false,
@@ -56,7 +63,7 @@ protected:
     static void Refer(KvBase& from, const KvRoot& to) {
         from.GetValue().GetAttributePtr()->AddEntity(JbAttribute::append, to.GetEntityPtr().get());
     }
-    KvCPointer Pointer(const std::string& name) { return Make<KvCPointer>(KvVorl::cPointer, name); }
+    KvCPointer Pointer(const std::string& name) { return Placed(Make<KvCPointer>(KvVorl::cPointer, name)); }
 };
 
 } // namespace
@@ -446,9 +453,9 @@ TEST_F(CTypes, CastAndInitFollowTheTypeChain) {
 // C bases and subsystems
 
 TEST_F(CTypes, ACBaseNeedsATypeThatIsNotItself) {
-    KvBase untyped = CBase("untyped");
+    KvBase untyped = Placed(CBase("untyped"));
     EXPECT_EQ(Run(untyped, basic).ids, Ids{Msg::NoType});
-    KvBase typed = InstanceOf(integer, "typed");
+    KvBase typed = Placed(InstanceOf(integer, "typed"));
     EXPECT_EQ(Run(typed, basic).ids, Ids{});
     EXPECT_EQ(Run(untyped, limits).ids, Ids{}) << "a level bit 0 rule";
 }

@@ -194,16 +194,21 @@ TEST_F(CreateTest, AnOnlineTakesCalibrationMembersAndArrayElements) {
 }
 
 TEST_F(CreateTest, TheNavigatorMakesArrayElementsWithinTheDimensions) {
-    KvBase grid = InstanceOf(Builtin("int"), "grid");
-    grid.GetArraySize().AddInteger(5);
-    grid.GetArraySize().AddInteger(2);
+    const KvMemRegion ram = Make<KvMemRegion>(KvVorl::memRegion, "ram");
     struct Case {
         const char* name;
         bool made;
     };
     const Case cases[] = {{"[4][1]", true},  {"[0]", true},   {"[5][0]", false},
                           {"[1][2]", false}, {"[-1]", false}, {"[3][1][0]", false}};
+    int n = 0;
     for (const Case& c : cases) {
+        // A sound array of its own for each case, so that the check of the scope before a creation finds nothing
+        // of the cases before it (an element with fewer indices than dimensions is a fault of the array).
+        KvBase grid = InstanceOf(Builtin("int"), "grid" + std::to_string(n++));
+        grid.GetArraySize().AddInteger(5);
+        grid.GetArraySize().AddInteger(2);
+        grid.SetMemoryRegion(ram);
         KvRoot element = Create(grid, KvVorl::cBase, c.name);
         EXPECT_EQ(element.IsValid(), c.made) << c.name << recorder.All();
         if (c.made) {
@@ -215,14 +220,17 @@ TEST_F(CreateTest, TheNavigatorMakesArrayElementsWithinTheDimensions) {
             EXPECT_NE(LastText().find("-> compound member (array-element) not created"), std::string::npos);
             EXPECT_EQ(Reported(), Ids{2118}) << c.name;
         }
+        EXPECT_EQ(Listed(grid, KvVorl::compoundMembers),
+                  c.made ? std::vector<std::string>{c.name} : std::vector<std::string>{})
+            << c.name;
     }
-    EXPECT_EQ(Listed(grid, KvVorl::compoundMembers), (std::vector<std::string>{"[4][1]", "[0]"}));
 }
 
 TEST_F(CreateTest, TheNavigatorMakesOnlyMembersOfTheType) {
     KvBase intType = Builtin("int");
     KvBase tag = Struct("S", "a", intType);
     KvBase inst = InstanceOf(tag, "inst");
+    inst.SetMemoryRegion(Make<KvMemRegion>(KvVorl::memRegion, "ram"));
     // The type extension went to the provisional child, which the navigator's member replaces.
     KvRoot member = Create(inst, KvVorl::cBase, "a", KvTransaction::TE_TEMPLATE);
     ASSERT_TRUE(member.IsValid()) << recorder.All();

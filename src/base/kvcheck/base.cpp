@@ -289,7 +289,8 @@ bool OnlyNumbers(const KvAttributeBase& list) {
 void InitialValueFitsTheType(KvBaseCheckContext& c, Findings& findings) {
     if (!c.Level(kvCheckMember | kvCheckLimits))
         return;
-    if (c.entity.TypeName() == KvVorl::cPointer)
+    // An enumerator has no type to hold its value against; its own rule judges what the value gives.
+    if (c.entity.TypeName() == KvVorl::cPointer || c.entity.TypeName() == KvVorl::cEnumerator)
         return;
     KvBaseValue stored;
     KvIMode origin;
@@ -307,10 +308,20 @@ void InitialValueFitsTheType(KvBaseCheckContext& c, Findings& findings) {
         c.entity.SetSemIValues(values, false);
 }
 
+// The sections around the declaration and the definition; a member or element is written inside its instance and
+// has none of its own to check here.
+void SourceSectionsFit(KvBaseCheckContext& c, Findings& findings) {
+    if (!c.Level(kvCheckBasic | kvCheckDependents))
+        return;
+    findings.And(c.entity._CheckSourceSections(&findings.Names(), KvICheckOptions(c.Repair())));
+}
+
 void InstanceRulesHold(KvBaseCheckContext& c, Findings& findings) {
     StaticAndMemoryFit(c, findings);
     CalibrationFunctionsFit(c, findings);
     InterfaceDataFitItsTemplates(c, findings);
+    if (findings.Passed())
+        SourceSectionsFit(c, findings);
     if (findings.Passed() && c.Level(kvCheckLimits))
         findings.And(c.entity.CheckVarCriterion(&c.navigator, &findings.Names()));
     if (findings.Passed())

@@ -296,8 +296,7 @@ void InstanceOfTagIsChecked(KvBaseCheckContext& c, Findings& findings) {
     if (!c.entity.GetSemType(tag, 0) || !tag.IsValid() || !tag.IsKindOf(KvVorl::cTag))
         return;
     JbSymbol kind;
-    // The tag's own kind, or its template's.
-    KvCTag(tag.GetEntityPtr(), true).GetKind(kind);
+    KvCTag(tag.GetEntityPtr(), true).GetSemKind(kind);
     if (kind == KvVorl::kv_struct || kind == KvVorl::kv_union) {
         CheckTagMembersInPlace(c, findings, tag);
         CompoundMembersBelongToTheTag(c, findings, tag);
@@ -306,16 +305,25 @@ void InstanceOfTagIsChecked(KvBaseCheckContext& c, Findings& findings) {
     }
 }
 
+// The rule of a struct or union tag for its own list reports a member that is local elsewhere, and drops it in a
+// repair; here such a member is only kept out of the walk, so that one fault draws one message.
+bool ListRuleReportsForeignMembers(const KvBase& tag) {
+    JbSymbol kind;
+    return KvCTag(tag.GetEntityPtr(), true).GetSemKind(kind) && (kind == KvVorl::kv_struct || kind == KvVorl::kv_union);
+}
+
 void OwnTagMembersAreChecked(KvBaseCheckContext& c, Findings& findings) {
     TagWalk walk(c.entity);
     const KvBaseMembers members = TagMembers(c.entity);
     const KvICheckOptions repairOnly(c.Repair());
+    const bool listRuleReports = ListRuleReportsForeignMembers(c.entity);
     for (std::uint32_t i = 0; i < members.Size(); ++i) {
         const KvBase member = members.GetBase(i);
         if (!kvcheck::UsableMember(member.GetEntityPtr().get()))
             continue;
         if (HasOtherParent(member, c.entity)) {
-            findings.And(c.entity.SemError(Msg::MemberNotLocal, c.name, kvcheck::RepName(member), ""));
+            if (!listRuleReports)
+                findings.And(c.entity.SemError(Msg::MemberNotLocal, c.name, kvcheck::RepName(member), ""));
             continue;
         }
         if (!c.navigator.GoMember(member.TypeName(), member.InstanceName(), false))

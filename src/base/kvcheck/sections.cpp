@@ -88,5 +88,13 @@ bool KvEntity::_CheckSourceSectionCollection(const Sections& list, KvINames* nam
             blame(KvVorl::individualSection);
         }
     }
+
+    // The texts around the entity must resolve for it: the generator writes them with its names put in.
+    KvINames unused;
+    for (const KvSourceSection& section : sections)
+        if (!section.ImplCheck_CheckSourceSectionVariables(names ? *names : unused, *this)) {
+            passed = false;
+            blame(KvVorl::sourceSection);
+        }
     return passed;
 }
