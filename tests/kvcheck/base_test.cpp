@@ -86,6 +86,14 @@ public:
     KvBase Instance(const KvBase& type, const std::string& name) { return InstanceOf(type, name); }
     KvBase TopOf(JbSymbol kind, const std::string& name) { return Top(kind, name); }
     /// One plain scheme for every axis.
+    /// A source section, at the top level or local to `parent` and listed in its members.
+    KvSourceSection Section(const std::string& name, KvSourceSection* parent = nullptr) {
+        if (!parent)
+            return Make<KvSourceSection>(KvVorl::sourceSection, name);
+        KvSourceSection local(parent->GetEntityPtr()->AddEntity({KvVorl::sourceSection, S(name.c_str())}));
+        KvAttributeArray<KvSourceSection>(parent->GetEntityPtr()->Attribute(KvVorl::members)).Add(local);
+        return local;
+    }
     KvMappingScheme AxisScheme() {
         KvMappingScheme scheme(manager.GetJbManager().Entity({KvVorl::mappingSchemeAxis, S("plain")}), true);
         return scheme.GetEntityPtr() ? scheme : Make<KvMappingScheme>(KvVorl::mappingSchemeAxis, "plain");
@@ -286,6 +294,30 @@ const Row rows[] = {
      {Msg::NoMemoryRegion},
      {"memoryRegion"},
      "has no memory region",
+     false},
+    {"two sections of one tree around the declaration",
+     [](BaseCheck& b) {
+         KvSourceSection outer = b.Section("outer");
+         KvSourceSection inner = b.Section("inner", &outer);
+         KvAttributeArray<KvSourceSection> sides = b.Inst().GetSourceSections(KvVorl::declFile);
+         sides.Add(outer);
+         sides.Add(inner);
+         return b.Inst();
+     },
+     {Msg::SectionsSameRoot},
+     {"sourceSection"},
+     "the sourceSections <outer> and <outer.inner> must not have the same root",
+     false},
+    {"a section variable that the instance cannot give",
+     [](BaseCheck& b) {
+         KvSourceSection sized = b.Section("sized");
+         sized.SetBeginSection("/* $THIS.AXISSIZE$ points */");
+         b.Inst().GetSourceSections(KvVorl::defFile).Add(sized);
+         return b.Inst();
+     },
+     {Msg::SectionVariableUnresolved},
+     {"beginSection", "sourceSection"},
+     "can't be resolved (Only applicable for axes)",
      false},
     {"a bit-field width on a top-level instance",
      [](BaseCheck& b) {
@@ -555,6 +587,61 @@ TEST_F(BaseCheck, TagAndCalibrationMembersAreLocal) {
     measurement.GetCalMembers().AddBase(Nested(inst, KvVorl::cBase, "elsewhere"));
     out = Check(measurement);
     EXPECT_EQ(out.ids, Ids{Msg::OnlineUnionMemberNotLocal}) << out.texts;
+}
+
+TEST_F(BaseCheck, AnEnumTagNamesOnlyGlobalEnumerators) {
+    // The rule of a struct's own list reports a member that is local elsewhere; an enum has no such rule, and
+    // the base check reports it, once.
+    KvBase colour = Top(KvVorl::cTag, "Colour");
+    colour.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_enum);
+    KvBaseMembers(colour.GetEntityPtr()->Attribute(KvVorl::members)).AddBase(Nested(inst, KvVorl::cEnumerator, "red"));
+    const Outcome out = Check(colour);
+    EXPECT_EQ(out.ids, Ids{Msg::MemberNotLocal}) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, "struct/union or array member cEnumerator red is not local")) << out.texts;
+    EXPECT_FALSE(out.passed);
+    EXPECT_EQ(Check(colour, kvCheckBasic).ids, Ids{}) << "a rule of level bit 1";
+}
+
+TEST_F(BaseCheck, TheSectionsAroundAnEntityAreCheckedAtTheirLevels) {
+    KvSourceSection outer = Section("outer");
+    KvSourceSection inner = Section("inner", &outer);
+    KvBase typed = Typedef("A2", intType, 2);
+    for (KvBase entity : {inst, typed}) {
+        KvAttributeArray<KvSourceSection> sides = entity.GetSourceSections(KvVorl::declFile);
+        sides.Add(outer);
+        sides.Add(inner);
+    }
+    struct Case {
+        std::int32_t level;
+        bool reported;
+    };
+    for (const Case& c : {Case{kvCheckBasic, true}, Case{kvCheckDependents, true}, Case{kvCheckLimits, false},
+                          Case{kvCheckMember | kvCheckLimits, false}}) {
+        for (const KvBase& entity : {inst, typed}) {
+            const Outcome out = Check(entity, c.level);
+            EXPECT_EQ(out.ids == Ids{Msg::SectionsSameRoot}, c.reported) << c.level << out.texts;
+        }
+    }
+    // The rules after a failed one in the rules of instances do not run.
+    inst.RemoveValues(KvVorl::memoryRegion);
+    EXPECT_EQ(Check(inst, kvCheckBasic).ids, Ids{Msg::NoMemoryRegion});
+}
+
+TEST_F(BaseCheck, AnEmptySectionContainerIsANoticeThatARepairRemoves) {
+    KvSourceSection plain = Section("plain");
+    inst.GetSourceSections(KvVorl::declFile).Add(plain);
+    inst.GetSourceSections(KvVorl::declFile).Remove(0);
+    ASSERT_EQ(inst.GetSize(KvVorl::sourceSection), 1u);
+    Outcome out = Check(inst);
+    EXPECT_EQ(out.ids, Ids{Msg::EmptySectionContainer}) << out.texts;
+    EXPECT_TRUE(out.passed) << "a notice does not fail the check";
+    EXPECT_EQ(inst.GetSize(KvVorl::sourceSection), 1u);
+    // The section rule is given the repair flag alone: the quiet environment of members does not reach it.
+    out = Check(inst, basicAndLimits, true, KvICheckOptions::quietMembers);
+    EXPECT_EQ(out.ids, Ids{Msg::EmptySectionContainer}) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, "sourceSection container -> container deleted!")) << out.texts;
+    EXPECT_EQ(inst.GetSize(KvVorl::sourceSection), 0u);
+    EXPECT_EQ(Check(inst, basicAndLimits, true).ids, Ids{});
 }
 
 // An axis of four points in the memory region.

@@ -1,5 +1,6 @@
 #include "kvbase/fixture.h"
 #include "vorl/inherit.h"
+#include "vorl/messages.h"
 
 #include <string>
 #include <vector>
@@ -288,4 +289,24 @@ TEST_F(SourceSections, ARemovedSectionInAListIsPassedOver) {
     recorder.answer = jbError;
     EXPECT_TRUE(Check(instance)) << "no individual section before the plain one any more";
     EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
+}
+
+TEST_F(SourceSections, TheVariablesOfEachSectionResolveForTheEntity) {
+    KvSourceSection named = Section("named"), sized = Section("sized");
+    named.SetBeginSection("/* $THIS.NAME$ */");
+    sized.SetEndSection("/* $THIS.AXISSIZE$ points */");
+    KvCDefine define = Make<KvCDefine>(KvVorl::cDefine, "LIMIT");
+    define.GetSourceSections(KvVorl::declFile).Add(named);
+    recorder.answer = jbError;
+    EXPECT_TRUE(Check(define)) << recorder.All();
+    EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
+
+    define.GetSourceSections(KvVorl::defFile).Add(sized);
+    EXPECT_FALSE(Check(define));
+    EXPECT_EQ(recorder.Ids(), Ids{Msg::SectionVariableUnresolved}) << recorder.All();
+    EXPECT_NE(recorder.All().find("$THIS.AXISSIZE$ can't be resolved (Only applicable for axes)"), std::string::npos)
+        << recorder.All();
+    ASSERT_EQ(names.Size(), 2u);
+    EXPECT_EQ(names.Get(0), KvVorl::endSection);
+    EXPECT_EQ(names.Get(1), KvVorl::sourceSection);
 }

@@ -405,7 +405,11 @@ void LocalEntitiesAreListed(KvBaseCheckContext& c, Findings& findings) {
 std::string kvcheck::RepName(const KvBase& entity) {
     if (!entity.IsDefined())
         return entity.GetEntityPtr() ? entity.GetEntityPtr()->Name().Str() : std::string();
-    return KvNavigator(entity).GetRepName();
+    KvNavigator navigator(entity);
+    // A local entity that is no member of what holds it is named on its own, not as its holder.
+    if (navigator.Size() == 0 || navigator.GetCurrent() != entity)
+        navigator = entity;
+    return navigator.GetRepName();
 }
 
 bool kvcheck::UsableMember(const JbEntity* entry) {
