@@ -58,6 +58,16 @@ std::string Number(std::uint64_t n, int width) {
     return digits;
 }
 
+// The internal side of every shared conversion spans 0 to 255: a value the ECU holds lies there and within its
+// type, and is a whole number unless the type is a real one.
+double InternalTop(const NumberType& type) { return std::min(255.0, type.upper); }
+
+double InternalValue(Random& random, const NumberType& type, double lower, double upper) {
+    if (type.isReal)
+        return random.Decimal(lower, upper);
+    return lower + random.Below(static_cast<std::size_t>(upper - lower) + 1);
+}
+
 void AddShared(Content& c, std::uint32_t objects, Random& random) {
     // The built-in types and the plain mapping schemes of the empty project.
     c.types = {{"unsigned char", 1, false, false, 0, 255},
@@ -178,16 +188,20 @@ Content MakeContent(std::uint32_t objects) {
         o.address = region.start + static_cast<std::int32_t>((4 * i) % static_cast<std::uint32_t>(region.size));
         o.lower = c.types[o.type].isSigned ? -random.Decimal(0, 500) : 0;
         o.upper = random.Decimal(100, 8000);
+        const NumberType& type = c.types[o.type];
+        const double top = InternalTop(type);
         switch (o.kind) {
         case ObjectKind::online:
             break;
         case ObjectKind::parameter:
-            o.values.push_back(random.Decimal(o.lower, o.upper));
+            o.values.push_back(InternalValue(random, type, 0, top));
             break;
         case ObjectKind::axis: {
-            double point = o.lower;
+            // Rising points, each step at least 1, the last one still within the top.
+            const double step = type.isReal ? top / axisPoints : std::floor(top / axisPoints);
+            double point = 0;
             for (std::uint32_t p = 0; p < axisPoints; ++p) {
-                point += random.Decimal(1, (o.upper - o.lower) / axisPoints);
+                point += InternalValue(random, type, 1, step);
                 o.values.push_back(point);
             }
             break;
@@ -196,7 +210,7 @@ Content MakeContent(std::uint32_t objects) {
             std::uint32_t firstAxis = i - slot + 950;
             o.axes = {firstAxis + random.Below(30), firstAxis + random.Below(30)};
             for (std::uint32_t v = 0; v < axisPoints * axisPoints; ++v)
-                o.values.push_back(random.Decimal(o.lower, o.upper));
+                o.values.push_back(InternalValue(random, type, 0, top));
             break;
         }
         }

@@ -45,7 +45,8 @@ struct Object {
     std::uint32_t type, conversion, format, physUnit, region, function;
     std::int32_t address;
     double lower, upper;
-    std::vector<double> values; // none for a measurement, 1 for a parameter, 8 for an axis, 64 for a map (by rows)
+    std::vector<double>
+        values; // internal: none for a measurement, 1 for a parameter, 8 for an axis, 64 for a map (by rows)
     std::array<std::uint32_t, 2> axes{}; // a map's X and Y axes, as indices into `objects`
 };
 
