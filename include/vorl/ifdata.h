@@ -580,8 +580,9 @@ private:
     JbAttributePtr OwnList(JbSymbol attr) { return Alive().Attribute(attr); }
 };
 
-// The list wrappers of a CDF description. Positions must name an existing element, except where a comment says
-// otherwise; a missing one raises JbNullPointerException.
+// The list wrappers of a CDF description. A text or initial value set at or beyond the end is appended; the
+// operations of dimensions and key-value entries at a position need an element there, and raise
+// JbNullPointerException where there is none.
 
 /// The reference texts.
 class KvCdfRef : public KvAttributeBase {

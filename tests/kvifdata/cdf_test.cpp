@@ -303,10 +303,11 @@ TEST_F(CdfTest, ReferencesAndInitialValuesAreInsertedReplacedAndRead) {
     refs.Add("b", 1);
     refs.Add("first", 0);
     refs.Set("B", 2);
+    refs.Set("c", 10);
     std::vector<std::string> texts;
     for (std::uint32_t i = 0; i < refs.Size(); ++i)
         texts.push_back(refs.Get(i));
-    EXPECT_EQ(texts, (std::vector<std::string>{"first", "a", "B", "c"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"first", "a", "B", "c", "c"})) << "setting beyond the end appends";
 
     KvCdfInit values = cdf.GetInit();
     for (std::int32_t v : {5, -1, 0x7FFFFFFF})
