@@ -482,7 +482,182 @@ public:
     using KvKind::KvKind;
 };
 
+// CDF descriptions
+// One data object of a calibration data file, kept for the tools that write such files: its data type, memory
+// region, owner, address, bit mask, its own conversion tables of raw values, and four lists. The library reads
+// nothing in them beyond the accessors and the two conversions.
+
+class KvCdfRef;
+class KvCdfAttr;
+class KvCdfInit;
+class KvCdfDim;
+
 class KvCdf : public KvKind<KvEntity, KvVorl::cdf> {
 public:
     using KvKind::KvKind;
+
+    /// An enumerator of `cdfDataType`.
+    bool GetType(JbSymbol& type) const { return GetEnum(KvVorl::type, type); }
+    /// Raises JbTofaException (76/1011) when `type` is no enumerator of `cdfDataType`.
+    void SetType(JbSymbol type) { SetEnum(KvVorl::type, KvVorl::cdfDataType, type); }
+    bool GetRegion(std::string& region) const { return GetString(KvVorl::region, region); }
+    void SetRegion(const std::string& region) { SetString(KvVorl::region, region); }
+    bool GetOwner(std::string& owner) const { return GetString(KvVorl::owner, owner); }
+    void SetOwner(const std::string& owner) { SetString(KvVorl::owner, owner); }
+    /// The conversion kind (of `conversionKind`) of the physical table `pConv`; the null symbol when absent.
+    JbSymbol GetPType() const { return GetEnum(KvVorl::pType); }
+    bool GetPType(JbSymbol& kind) const { return GetEnum(KvVorl::pType, kind); }
+    void SetPType(JbSymbol kind) { SetEnum(KvVorl::pType, KvVorl::conversionKind, kind); }
+    /// The conversion kind of the text table `sConv`; the null symbol when absent.
+    JbSymbol GetSType() const { return GetEnum(KvVorl::sType); }
+    bool GetSType(JbSymbol& kind) const { return GetEnum(KvVorl::sType, kind); }
+    void SetSType(JbSymbol kind) { SetEnum(KvVorl::sType, KvVorl::conversionKind, kind); }
+
+    // The address: one embedded integer (a number) or one embedded path (an instance and a place in it).
+    /// Whether the address is exactly one element, and that element is a number.
+    bool IsIntegerAddr() const;
+    /// Whether the address is exactly one element, and that element is a path.
+    bool IsSymbolAddr() const;
+    /// The number of an address that is one number; false for a path, for more than one element, and for a
+    /// number element that holds no value.
+    bool GetAddr(std::uint32_t& address) const;
+    /// The instance of a path address; false (and `base` unchanged) when position 0 holds no path to one.
+    bool GetAddr(KvBase& base) const;
+    /// The member path of a path address, read-only; false when position 0 holds no path or it has none.
+    bool GetAddr(KvMemberPath& path) const;
+    /// A number in place of the element at position 0.
+    void SetAddr(std::uint32_t address);
+    /// A path to `base`, with an empty member path, in place of the element at position 0; an empty or removed
+    /// `base` removes that element.
+    void SetAddr(const KvBase& base);
+    /// As SetAddr (an empty `base` leaves the path referring to nothing); answers the new path's member path,
+    /// writable and empty, for the caller to fill.
+    KvMemberPath SetAddrAndGetMemberPath(const KvBase& base);
+
+    /// The bit mask of the raw value; false (and `mask` unchanged) when none is stored.
+    bool GetMask(std::uint32_t& mask) const;
+    void SetMask(std::uint32_t mask) { SetInteger(KvVorl::mask, static_cast<std::int32_t>(mask)); }
+
+    // The six lists. Has: the attribute exists, own or the template's, even empty. The const getters wrap it
+    // read-only (invalid when there is none); the others wrap the own attribute, created when missing. The forms
+    // with an output answer whether the list holds a value, and leave the output alone otherwise.
+    /// The text table of raw values, read by HexToString.
+    bool HasSConv() const { return HasList(KvVorl::sConv); }
+    KvIntStringTable GetSConv() const { return KvIntStringTable(Seen(KvVorl::sConv)); }
+    KvIntStringTable GetSConv() { return KvIntStringTable(OwnList(KvVorl::sConv), true); }
+    bool GetSConv(KvIntStringTable& table) const;
+    /// The number table of raw values, read by HexToPhys.
+    bool HasPConv() const { return HasList(KvVorl::pConv); }
+    KvIntRealTable GetPConv() const { return KvIntRealTable(Seen(KvVorl::pConv)); }
+    KvIntRealTable GetPConv() { return KvIntRealTable(OwnList(KvVorl::pConv), true); }
+    bool GetPConv(KvIntRealTable& table) const;
+    bool HasRef() const { return HasList(KvVorl::ref); }
+    KvCdfRef GetRef() const;
+    KvCdfRef GetRef();
+    bool GetRef(KvCdfRef& refs) const;
+    bool HasAttr() const { return HasList(KvVorl::attr); }
+    KvCdfAttr GetAttr() const;
+    KvCdfAttr GetAttr();
+    bool GetAttr(KvCdfAttr& attrs) const;
+    bool HasInit() const { return HasList(KvVorl::init); }
+    KvCdfInit GetInit() const;
+    KvCdfInit GetInit();
+    bool GetInit(KvCdfInit& values) const;
+    bool HasDim() const { return HasList(KvVorl::dim); }
+    KvCdfDim GetDim() const;
+    KvCdfDim GetDim();
+    bool GetDim(KvCdfDim& dims) const;
+
+    // A raw value through the description's own tables, read as a table of `sType` or `pType`: as the direct
+    // lookups KvVorl::HexToString and KvVorl::HexToPhys do for a conversion. False when no row covers `raw`, and
+    // after message 1001 or 1002 when the type is no kind of that table (absent included).
+    bool HexToString(double raw, std::string& text) const;
+    bool HexToPhys(double raw, double& phys) const;
+
+private:
+    bool HasList(JbSymbol attr) const { return static_cast<bool>(Seen(attr)); }
+    JbConstAttributePtr Seen(JbSymbol attr) const { return GetEntityPtr()->ConstAttribute(attr); }
+    JbAttributePtr OwnList(JbSymbol attr) { return Alive().Attribute(attr); }
+};
+
+// The list wrappers of a CDF description. A text or initial value set at or beyond the end is appended; the
+// operations of dimensions and key-value entries at a position need an element there, and raise
+// JbNullPointerException where there is none.
+
+/// The reference texts.
+class KvCdfRef : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// The text at `pos`; empty beyond the end.
+    std::string Get(std::uint32_t pos) const;
+    void Set(const std::string& text, std::uint32_t pos);
+    /// Inserts before `pos` (kvAppend appends).
+    void Add(const std::string& text, std::uint32_t pos = kvAppend);
+};
+
+/// The initial values.
+class KvCdfInit : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// The value at `pos`; 0 beyond the end.
+    std::int32_t Get(std::uint32_t pos) const;
+    void Set(std::int32_t value, std::uint32_t pos);
+    /// Inserts before `pos` (kvAppend appends).
+    void Add(std::int32_t value, std::uint32_t pos = kvAppend);
+};
+
+/// The dimensions: each a size, with a reference text or without.
+class KvCdfDim : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// Writes the size; answers whether the dimension has a reference, which it then writes.
+    bool Get(std::int32_t& size, std::string& ref, std::uint32_t pos) const;
+    /// The size; 0 where the dimension holds none.
+    std::int32_t GetSize(std::uint32_t pos) const;
+    /// Whether the dimension has a reference; `ref` is written only then.
+    bool GetRef(std::string& ref, std::uint32_t pos) const;
+    void Set(std::int32_t size, const std::string& ref, std::uint32_t pos);
+    /// Sets the size alone; a reference stays.
+    void Set(std::int32_t size, std::uint32_t pos);
+    /// A new dimension inserted before `pos` (kvAppend appends).
+    void Add(std::int32_t size, const std::string& ref, std::uint32_t pos = kvAppend);
+    /// A new dimension without reference.
+    void Add(std::int32_t size, std::uint32_t pos = kvAppend);
+};
+
+/// A list of embedded entries of one `key` and one `value` text each. The lookups by key compare bytes exactly
+/// and find the first entry with the key; a later one of the same key is never reached.
+class KvKeyValueHelper : public KvAttributeBase {
+public:
+    using KvAttributeBase::KvAttributeBase;
+
+    /// Writes the key of the entry at `pos` and answers its value (empty where there is none).
+    std::string Get(std::string& key, std::uint32_t pos) const;
+    /// The value of the entry with `key`; false (and `value` unchanged) when no entry has the key, or the first
+    /// one that has it holds no value.
+    bool Get(const std::string& key, std::string& value) const;
+    /// Changes the value of the entry with `key`; false, and nothing added, when no entry has the key.
+    bool Set(const std::string& key, const std::string& value);
+    /// Writes both texts of the entry at `pos`.
+    void Set(const std::string& key, const std::string& value, std::uint32_t pos);
+    /// A new entry of the embedded kind `kind` inserted before `pos` (kvAppend appends).
+    void InternalAdd(const std::string& key, const std::string& value, JbSymbol kind, std::uint32_t pos);
+
+private:
+    /// The position of the first entry with `key`; kvAppend when there is none.
+    std::uint32_t Find(const std::string& key) const;
+};
+
+/// The attributes of a CDF description, as `cdfAttr` entries.
+class KvCdfAttr : public KvKeyValueHelper {
+public:
+    using KvKeyValueHelper::KvKeyValueHelper;
+
+    /// A new entry inserted before `pos` (kvAppend appends).
+    void Add(const std::string& key, const std::string& value, std::uint32_t pos = kvAppend) {
+        InternalAdd(key, value, KvVorl::cdfAttr, pos);
+    }
 };

@@ -573,13 +573,14 @@ bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, c
     return kvconv::BuildIConversion(conv, lower, upper, base, conversion, stringConversion, stringLen, ok, text);
 }
 
-// The lookups read the table as the entity sees it, its template's included, and create nothing.
-bool KvVorl::HexToString(const KvRoot& entity, JbSymbol kind, double hex, std::string& text) {
+// The lookups read the table as the entity sees it, its template's included, and create nothing. A CDF
+// description keeps its tables under other names, so the attribute is the caller's choice.
+bool kvconv::LookupText(const KvRoot& entity, JbSymbol table, JbSymbol kind, double hex, std::string& text) {
     if (kind != KvVorl::stringRange && kind != KvVorl::stringMask) {
         WrongKind(entity, Msg::NotStringConversion);
         return false;
     }
-    JbConstAttributePtr rows = entity.GetEntityPtr()->ConstAttribute(KvVorl::intStringTable);
+    JbConstAttributePtr rows = entity.GetEntityPtr()->ConstAttribute(table);
     std::int64_t v = kvconv::TruncateToInt64(hex);
     for (std::uint32_t i = 0; rows && i < rows->Size(); ++i) {
         JbEntityPtr row = rows->GetEntity(i);
@@ -599,12 +600,12 @@ bool KvVorl::HexToString(const KvRoot& entity, JbSymbol kind, double hex, std::s
     return false;
 }
 
-bool KvVorl::HexToPhys(const KvRoot& entity, JbSymbol kind, double hex, double& phys) {
+bool kvconv::LookupPhys(const KvRoot& entity, JbSymbol table, JbSymbol kind, double hex, double& phys) {
     if (kind != KvVorl::interpolationTable && kind != KvVorl::discreteTable) {
         WrongKind(entity, Msg::NotNumberTableConversion);
         return false;
     }
-    JbConstAttributePtr rows = entity.GetEntityPtr()->ConstAttribute(KvVorl::intRealTable);
+    JbConstAttributePtr rows = entity.GetEntityPtr()->ConstAttribute(table);
     std::uint32_t n = rows ? rows->Size() : 0;
     auto row = [&](std::uint32_t i) {
         JbEntityPtr r = rows->GetEntity(i);
@@ -623,4 +624,12 @@ bool KvVorl::HexToPhys(const KvRoot& entity, JbSymbol kind, double hex, double& 
         return true;
     }
     return false;
+}
+
+bool KvVorl::HexToString(const KvRoot& entity, JbSymbol kind, double hex, std::string& text) {
+    return kvconv::LookupText(entity, KvVorl::intStringTable, kind, hex, text);
+}
+
+bool KvVorl::HexToPhys(const KvRoot& entity, JbSymbol kind, double hex, double& phys) {
+    return kvconv::LookupPhys(entity, KvVorl::intRealTable, kind, hex, phys);
 }
