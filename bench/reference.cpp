@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace bench {
 namespace {
@@ -62,6 +63,16 @@ std::string Number(std::uint64_t n, int width) {
 // type, and is a whole number unless the type is a real one.
 double InternalTop(const NumberType& type) { return std::min(255.0, type.upper); }
 
+// The types of the objects: the integer types that hold the internal side of the conversions whole. The others
+// are in the project but used by no object.
+const std::uint32_t objectTypes[] = {0, 2, 3, 4, 5};
+
+// A limit as engineers enter it, two decimals, inside the physical image of the internal side so that it converts
+// back into the type.
+double PhysicalLimit(double physical, bool lower) {
+    return (lower ? std::ceil(physical * 100) : std::floor(physical * 100)) / 100;
+}
+
 double InternalValue(Random& random, const NumberType& type, double lower, double upper) {
     if (type.isReal)
         return random.Decimal(lower, upper);
@@ -79,8 +90,11 @@ void AddShared(Content& c, std::uint32_t objects, Random& random) {
                {"float", 4, true, true, -3.4e38, 3.4e38}};
     for (int width = 4; width <= 10; ++width)
         for (int decimals = 0; decimals <= 3; ++decimals)
-            c.formats.push_back(
-                std::string("%").append(std::to_string(width)).append(".").append(std::to_string(decimals)));
+            c.formats.push_back(std::string("%")
+                                    .append(std::to_string(width))
+                                    .append(".")
+                                    .append(std::to_string(decimals))
+                                    .append("f"));
     for (const char* prefix : {"", "k", "m", "1/"})
         for (const char* stem : physUnitStems) {
             std::string unit = prefix;
@@ -108,6 +122,8 @@ void AddShared(Content& c, std::uint32_t objects, Random& random) {
             conversion.formula = "X*" + f + (offset < 0 ? "" : "+") + o;
             conversion.inverse = "(X-" + (offset < 0 ? "(" + o + ")" : o) + ")/" + f;
             conversion.upper = 255;
+            conversion.physicalLow = offset;
+            conversion.physicalHigh = offset + 255 * factor;
             break;
         }
         case 2:
@@ -117,13 +133,17 @@ void AddShared(Content& c, std::uint32_t objects, Random& random) {
             conversion.numbers = {0, 1, -offset, 0, 0, factor};
             conversion.lower = offset;
             conversion.upper = offset + 255 * factor;
+            conversion.physicalLow = conversion.lower;
+            conversion.physicalHigh = conversion.upper;
             break;
         default: {
             conversion.kind = ConversionKind::interpolationTable;
             double physical = offset;
+            conversion.physicalLow = physical;
             for (int row = 0; row < 6; ++row) {
                 conversion.numbers.push_back(row * 51.0);
                 conversion.numbers.push_back(physical);
+                conversion.physicalHigh = physical;
                 physical += random.Decimal(0.5, 40);
             }
         }
@@ -178,7 +198,7 @@ Content MakeContent(std::uint32_t objects) {
         o.description = std::string(nouns[q]) + ", " + qualifiers[random.Below(10)] + " (" + aspects[a] +
                         ") for cylinder bank " + std::to_string(1 + i % 4) + ", item " + std::to_string(i);
         std::uint32_t shared = static_cast<std::uint32_t>(c.conversions.size());
-        o.type = o.kind == ObjectKind::map ? 2 : random.Below(c.types.size());
+        o.type = o.kind == ObjectKind::map ? 2 : objectTypes[random.Below(std::size(objectTypes))];
         o.conversion = random.Below(shared);
         o.format = random.Below(c.formats.size());
         o.physUnit = random.Below(c.physUnits.size());
@@ -186,8 +206,8 @@ Content MakeContent(std::uint32_t objects) {
         o.function = random.Below(shared);
         const Region& region = c.regions[o.region];
         o.address = region.start + static_cast<std::int32_t>((4 * i) % static_cast<std::uint32_t>(region.size));
-        o.lower = c.types[o.type].isSigned ? -random.Decimal(0, 500) : 0;
-        o.upper = random.Decimal(100, 8000);
+        o.lower = PhysicalLimit(c.conversions[o.conversion].physicalLow, true);
+        o.upper = PhysicalLimit(c.conversions[o.conversion].physicalHigh, false);
         const NumberType& type = c.types[o.type];
         const double top = InternalTop(type);
         switch (o.kind) {

@@ -33,6 +33,7 @@ struct Conversion {
     std::string formula, inverse;
     std::vector<double> numbers; // the coefficients, or the table's pairs in a row
     double lower = 0, upper = 0; // the range: of internal values for a formula, of physical ones for a quotient
+    double physicalLow = 0, physicalHigh = 0; // the physical values of the internal ones 0 and 255
 };
 
 enum class ObjectKind { online, parameter, axis, map };
