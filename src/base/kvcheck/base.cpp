@@ -345,7 +345,8 @@ void MappingSchemeFits(KvBaseCheckContext& c, Findings& findings) {
     KvMappingScheme scheme;
     if (!c.entity.GetSemMappingScheme(scheme))
         return;
-    const std::string text = SchemeText(scheme);
+    // The text is built only for a report: nearly every entity fits its scheme.
+    auto text = [&scheme] { return SchemeText(scheme); };
     const KvNavigator& nav = c.navigator;
     std::int32_t size = 0;
     c.entity.GetSemByteSize(size);
@@ -353,7 +354,7 @@ void MappingSchemeFits(KvBaseCheckContext& c, Findings& findings) {
     std::int32_t dataSize = 0;
     if (scheme.GetSemDataType(dataType) && dataType.GetSemByteSize(dataSize) && dataSize != 0) {
         if (dataSize < size) {
-            findings.And(nav.SemError(Msg::DataTypeTooSmall, c.name, text, dataSize, size));
+            findings.And(nav.SemError(Msg::DataTypeTooSmall, c.name, text(), dataSize, size));
             findings.Names().Add(KvVorl::mappingScheme);
         } else {
             size = dataSize;
@@ -364,11 +365,11 @@ void MappingSchemeFits(KvBaseCheckContext& c, Findings& findings) {
     scheme.GetSemIsValBlk(valueBlock);
     scheme.GetSemIsLibBit(libBit);
     if (ascii && size != 1) {
-        findings.And(nav.SemError(Msg::AsciiElemSizeNotOne, c.name, text, size));
+        findings.And(nav.SemError(Msg::AsciiElemSizeNotOne, c.name, text(), size));
         Append(findings.Names(), {KvVorl::mappingScheme, KvVorl::elemType, KvVorl::type});
     }
     if ((ascii || valueBlock || libBit) && c.dimensions[0] <= 0) {
-        findings.And(nav.SemError(Msg::SchemeNeedsArray, c.name, text));
+        findings.And(nav.SemError(Msg::SchemeNeedsArray, c.name, text()));
         Append(findings.Names(), {KvVorl::arraySize, KvVorl::mappingScheme});
     }
 }
