@@ -467,9 +467,10 @@ public:
 // back; it computes nothing from them, and the libraries they name are never loaded. Each getter with an output
 // answers whether the entity sees a value (its own or its template's) and leaves the output as it was when not.
 // The lists are edited by position: a setter replaces the value at `pos` (at or beyond the end: appends, and an
-// empty handle removes the value at `pos`), an adder inserts before `pos` (kvAppend appends). A list seen only
-// through the template is copied first, so that a change at one position keeps the values at the others. The
-// checks of these four kinds are the generic one of KvEntity, inherited unchanged.
+// empty handle removes the value at `pos`), an adder inserts before `pos` (kvAppend appends). A getter by position
+// answers an empty handle where there is no value, and a handle that is not valid for a removed entity. A list
+// seen only through the template is copied first, so that a change at one position keeps the values at the
+// others. The checks of these four kinds are the generic one of KvEntity, inherited unchanged.
 
 class KvRaster;
 class KvMemRegion;

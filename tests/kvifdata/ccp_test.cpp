@@ -384,6 +384,19 @@ TEST_F(Ccp, AListPositionHoldingAnotherKindIsRefused) {
     EXPECT_EQ(cast([&] { group.GetRaster(0); }), "Bad cast from memRegion to raster");
 }
 
+TEST_F(Ccp, ARemovedEntityInAListGivesAHandleThatIsNotValid) {
+    ccp.AddDaqList(fast);
+    ccp.AddDaqList(slow);
+    group.AddRaster(slow);
+    ASSERT_TRUE(manager.GetJbManager().RemoveEntity({KvVorl::raster, S("slow")}));
+    EXPECT_EQ(ccp.GetDaqListsSize(), 2u) << "the reference stays";
+    const KvRaster removed = ccp.GetDaqList(1);
+    EXPECT_EQ(removed.GetEntityPtr(), slow.GetEntityPtr());
+    EXPECT_FALSE(removed.IsValid());
+    EXPECT_FALSE(group.GetRaster(0).IsValid());
+    EXPECT_TRUE(ccp.GetDaqList(0).IsValid());
+}
+
 TEST_F(Ccp, TheSingleReferencesTakeAnyKindAndAnEmptyHandleRemovesThem) {
     ccp.SetCanParam(KvCcpCanParam(fast.GetEntityPtr(), true));
     ccp.SetChecksum(KvCcpChecksum(ram.GetEntityPtr(), true));
@@ -451,6 +464,10 @@ TEST_F(Ccp, ADescriptionSeesItsTemplateAndAChangeAtOnePositionKeepsTheOthers) {
 
     // A refused addition leaves the template's list showing.
     EXPECT_THROW_PTR(ccp.AddDaqList(KvRaster()), JbNullPointerException);
+    KvRaster gone = Make<KvRaster>(KvVorl::raster, "gone");
+    ASSERT_TRUE(manager.GetJbManager().RemoveEntity({KvVorl::raster, S("gone")}));
+    EXPECT_THROW_PTR(ccp.AddDaqList(gone), JbDeletedObjectException);
+    EXPECT_THROW_PTR(ccp.SetDaqList(gone, 0), JbDeletedObjectException);
     EXPECT_FALSE(ccp.GetEntityPtr()->ConstOwnAttribute(KvVorl::daqLists)) << "a refused change created the list";
 
     ccp.SetDaqList(sync, 1);
@@ -469,6 +486,23 @@ TEST_F(Ccp, ADescriptionSeesItsTemplateAndAChangeAtOnePositionKeepsTheOthers) {
     EXPECT_EQ(version, 3);
     ASSERT_TRUE(base.GetMajorCCPVersion(version));
     EXPECT_EQ(version, 2);
+}
+
+TEST_F(Ccp, EachPartOfADescriptionHasTheGenericCheck) {
+    recorder.answer = jbError;
+    for (KvEntity entity : {KvEntity(ccp), KvEntity(can), KvEntity(checksum), KvEntity(group)}) {
+        KvINames names;
+        const KvICheckOptions options;
+        recorder.Clear();
+        EXPECT_TRUE(entity.CheckVirtual(kvCheckBasic | kvCheckLimits, names, options, "")) << recorder.All();
+        for (const char* text : {"one", "two"}) {
+            KvCommentVal comment = KvVorl::GetComments(entity).Add();
+            comment.SetKind(KvVorl::internal);
+            comment.SetValue(text);
+        }
+        EXPECT_FALSE(entity.CheckVirtual(kvCheckBasic, names, options, "")) << entity.TypeName().Str();
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{1012}) << recorder.All();
+    }
 }
 
 } // namespace

@@ -37,8 +37,13 @@ void AddReference(KvRoot& owner, JbSymbol attr, const KvRoot& target, std::uint3
     OwnList(owner).OwnCopy(attr)->AddEntity(pos, entity);
 }
 
+// A removed entity keeps its kind, and the list still refers to it: the caller gets a handle that is not valid,
+// as for any removed entity, rather than an exception in the middle of a walk over the list.
 template <class T> T Referred(const KvRoot& owner, JbSymbol attr, std::uint32_t pos) {
-    return T(owner.GetEntity(attr, pos));
+    const JbEntityPtr entity = owner.GetEntity(attr, pos);
+    if (entity && entity->IsDeleted() && entity->IsKindOf(T::Kind()))
+        return T(entity, true);
+    return T(entity);
 }
 
 } // namespace
