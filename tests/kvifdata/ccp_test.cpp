@@ -166,7 +166,7 @@ public:
     }
 
     /// The whole database as its text, for comparing before and after.
-    std::string Text(KvManager& which) {
+    std::string DatabaseText(KvManager& which) {
         std::string text;
         which.GetJbManager().Write2TOFA(text);
         return text;
@@ -213,10 +213,10 @@ TEST_F(Ccp, EverySettingReadsBackAfterSaving) {
     ccp.AddDefinedPages(flash);
     group.AddRaster(slow);
     group.AddRaster(sync);
-    const std::string before = Text(manager);
+    const std::string before = DatabaseText(manager);
 
     SaveAndReopen();
-    EXPECT_EQ(Text(*reopened), before);
+    EXPECT_EQ(DatabaseText(*reopened), before);
     auto it = reopened->CcpBegin();
     ASSERT_TRUE(it != reopened->CcpEnd());
     const KvCcp back = it.Get();
@@ -261,7 +261,7 @@ TEST_F(Ccp, EverySettingReadsBackAfterSaving) {
 }
 
 TEST_F(Ccp, ReadingAnEmptyDescriptionChangesNothing) {
-    const std::string before = Text(manager);
+    const std::string before = DatabaseText(manager);
     ExpectEmpty(ccp, ccpIntegers);
     ExpectEmpty(ccp, ccpBooleans);
     ExpectEmpty(ccp, ccpTexts);
@@ -287,7 +287,7 @@ TEST_F(Ccp, ReadingAnEmptyDescriptionChangesNothing) {
     EXPECT_FALSE(ccp.GetDefinedPages(0).GetEntityPtr());
     EXPECT_EQ(group.GetRasterSize(), 0u);
     EXPECT_FALSE(group.GetRaster(0).GetEntityPtr());
-    EXPECT_EQ(Text(manager), before);
+    EXPECT_EQ(DatabaseText(manager), before);
 }
 
 // One reference list, edited through its accessors: the setter replaces below the end and appends beyond it,
