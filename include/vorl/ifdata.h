@@ -462,24 +462,163 @@ public:
     bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
 };
 
-class KvCcp : public KvKind<KvEntity, KvVorl::ccp> {
-public:
-    using KvKind::KvKind;
-};
+// CCP descriptions
+// The settings with which a calibration tool talks to the ECU over CAN. The library stores them and hands them
+// back; it computes nothing from them, and the libraries they name are never loaded. Each getter with an output
+// answers whether the entity sees a value (its own or its template's) and leaves the output as it was when not.
+// The lists are edited by position: a setter replaces the value at `pos` (at or beyond the end: appends, and an
+// empty handle removes the value at `pos`), an adder inserts before `pos` (kvAppend appends). A getter by position
+// answers an empty handle where there is no value, and a handle that is not valid for a removed entity. A list
+// seen only through the template is copied first, so that a change at one position keeps the values at the
+// others. The checks of these four kinds are the generic one of KvEntity, inherited unchanged.
 
+class KvRaster;
+class KvMemRegion;
+
+/// The timing of the CAN bus.
 class KvCcpCanParam : public KvKind<KvEntity, KvVorl::ccpCanParam> {
 public:
     using KvKind::KvKind;
+
+    bool GetQuarzFrequency(std::int32_t& frequency) const { return GetInteger(KvVorl::quarzFrequency, frequency); }
+    void SetQuarzFrequency(std::int32_t frequency) { SetInteger(KvVorl::quarzFrequency, frequency); }
+    bool GetBitTimingReg0(std::int32_t& value) const { return GetInteger(KvVorl::bitTimingReg0, value); }
+    void SetBitTimingReg0(std::int32_t value) { SetInteger(KvVorl::bitTimingReg0, value); }
+    bool GetBitTimingReg1(std::int32_t& value) const { return GetInteger(KvVorl::bitTimingReg1, value); }
+    void SetBitTimingReg1(std::int32_t value) { SetInteger(KvVorl::bitTimingReg1, value); }
+    bool GetBaudRate(std::int32_t& rate) const { return GetInteger(KvVorl::baudRate, rate); }
+    void SetBaudRate(std::int32_t rate) { SetInteger(KvVorl::baudRate, rate); }
+    bool GetSamplePoint(std::int32_t& point) const { return GetInteger(KvVorl::samplePoint, point); }
+    void SetSamplePoint(std::int32_t point) { SetInteger(KvVorl::samplePoint, point); }
+    bool GetSampleRate(std::int32_t& rate) const { return GetInteger(KvVorl::sampleRate, rate); }
+    void SetSampleRate(std::int32_t rate) { SetInteger(KvVorl::sampleRate, rate); }
+    bool GetBtlCycles(std::int32_t& cycles) const { return GetInteger(KvVorl::btlCycles, cycles); }
+    void SetBtlCycles(std::int32_t cycles) { SetInteger(KvVorl::btlCycles, cycles); }
+    /// The synchronisation jump width.
+    bool GetSjw(std::int32_t& width) const { return GetInteger(KvVorl::sjw, width); }
+    void SetSjw(std::int32_t width) { SetInteger(KvVorl::sjw, width); }
+    bool GetSyncEdge(std::int32_t& edge) const { return GetInteger(KvVorl::syncEdge, edge); }
+    void SetSyncEdge(std::int32_t edge) { SetInteger(KvVorl::syncEdge, edge); }
 };
 
+/// How the calibration tool has the ECU's memory checked.
 class KvCcpChecksum : public KvKind<KvEntity, KvVorl::ccpChecksum> {
 public:
     using KvKind::KvKind;
+
+    /// The file name of the library that computes the checksum.
+    bool GetChecksumDll(std::string& file) const { return GetString(KvVorl::checksumDll, file); }
+    void SetChecksumDll(const std::string& file) { SetString(KvVorl::checksumDll, file); }
+    bool GetChecksumProcedure(std::int32_t& procedure) const {
+        return GetInteger(KvVorl::checksumProcedure, procedure);
+    }
+    void SetChecksumProcedure(std::int32_t procedure) { SetInteger(KvVorl::checksumProcedure, procedure); }
+    bool GetMaxChecksumRange(std::int32_t& range) const { return GetInteger(KvVorl::maxChecksumRange, range); }
+    void SetMaxChecksumRange(std::int32_t range) { SetInteger(KvVorl::maxChecksumRange, range); }
+    bool GetChecksumCalculation(std::int32_t& calculation) const {
+        return GetInteger(KvVorl::checksumCalculation, calculation);
+    }
+    void SetChecksumCalculation(std::int32_t calculation) { SetInteger(KvVorl::checksumCalculation, calculation); }
 };
 
+/// Rasters that the ECU serves together.
 class KvCcpEventGroup : public KvKind<KvEntity, KvVorl::ccpEventGroup> {
 public:
     using KvKind::KvKind;
+
+    std::uint32_t GetRasterSize() const { return GetSize(KvVorl::raster); }
+    /// The raster referred to at `pos`; empty where there is none. Raises JbSchemaException when the entity
+    /// there is no raster.
+    KvRaster GetRaster(std::uint32_t pos) const;
+    void SetRaster(const KvRaster& raster, std::uint32_t pos);
+    void AddRaster(const KvRaster& raster, std::uint32_t pos = kvAppend);
+};
+
+/// One CCP description: versions, identifiers, bus timing, data acquisition, access keys, checksum and pages.
+class KvCcp : public KvKind<KvEntity, KvVorl::ccp> {
+public:
+    using KvKind::KvKind;
+
+    bool GetMajorCCPVersion(std::int32_t& version) const { return GetInteger(KvVorl::majorCCPVersion, version); }
+    void SetMajorCCPVersion(std::int32_t version) { SetInteger(KvVorl::majorCCPVersion, version); }
+    bool GetMinorCCPVersion(std::int32_t& version) const { return GetInteger(KvVorl::minorCCPVersion, version); }
+    void SetMinorCCPVersion(std::int32_t version) { SetInteger(KvVorl::minorCCPVersion, version); }
+    bool GetMajorBlobVersion(std::int32_t& version) const { return GetInteger(KvVorl::majorBlobVersion, version); }
+    void SetMajorBlobVersion(std::int32_t version) { SetInteger(KvVorl::majorBlobVersion, version); }
+    bool GetMinorBlobVersion(std::int32_t& version) const { return GetInteger(KvVorl::minorBlobVersion, version); }
+    void SetMinorBlobVersion(std::int32_t version) { SetInteger(KvVorl::minorBlobVersion, version); }
+    /// The CAN identifier of the command messages, to the ECU.
+    bool GetCanIdCro(std::int32_t& id) const { return GetInteger(KvVorl::canIdCro, id); }
+    void SetCanIdCro(std::int32_t id) { SetInteger(KvVorl::canIdCro, id); }
+    /// The CAN identifier of the answers and data messages, from the ECU.
+    bool GetCanIdDto(std::int32_t& id) const { return GetInteger(KvVorl::canIdDto, id); }
+    void SetCanIdDto(std::int32_t id) { SetInteger(KvVorl::canIdDto, id); }
+    bool GetStationAddress(std::int32_t& address) const { return GetInteger(KvVorl::stationAddress, address); }
+    void SetStationAddress(std::int32_t address) { SetInteger(KvVorl::stationAddress, address); }
+    /// The byte order, an enumerator of `memDataFormat`, stored in `dataFormat`.
+    bool GetByteOrder(JbSymbol& order) const { return GetEnum(KvVorl::dataFormat, order); }
+    /// Raises JbTofaException (76/1011), with nothing changed, when `order` is no enumerator of `memDataFormat`.
+    void SetByteOrder(JbSymbol order) { SetEnum(KvVorl::dataFormat, KvVorl::memDataFormat, order); }
+    /// The referenced entity, whatever its kind; false when there is none, or it is removed or a placeholder.
+    bool GetCanParam(KvCcpCanParam& param) const { return GetEntity(KvVorl::canParam, param); }
+    /// An empty handle removes the reference.
+    void SetCanParam(const KvCcpCanParam& param) { SetEntity(KvVorl::canParam, param.GetEntityPtr()); }
+
+    // Data acquisition.
+    bool GetDaqMode(std::int32_t& mode) const { return GetInteger(KvVorl::daqMode, mode); }
+    void SetDaqMode(std::int32_t mode) { SetInteger(KvVorl::daqMode, mode); }
+    bool GetBytesOnly(bool& on) const { return GetBoolean(KvVorl::bytesOnly, on); }
+    void SetBytesOnly(bool on) { SetBoolean(KvVorl::bytesOnly, on); }
+    bool GetResumeSupported(bool& on) const { return GetBoolean(KvVorl::resumeSupported, on); }
+    void SetResumeSupported(bool on) { SetBoolean(KvVorl::resumeSupported, on); }
+    bool GetStoreSupported(bool& on) const { return GetBoolean(KvVorl::storeSupported, on); }
+    void SetStoreSupported(bool on) { SetBoolean(KvVorl::storeSupported, on); }
+    bool GetConsistency(std::int32_t& consistency) const { return GetInteger(KvVorl::consistency, consistency); }
+    void SetConsistency(std::int32_t consistency) { SetInteger(KvVorl::consistency, consistency); }
+    bool GetAddressExtension(std::int32_t& extension) const { return GetInteger(KvVorl::addressExtension, extension); }
+    void SetAddressExtension(std::int32_t extension) { SetInteger(KvVorl::addressExtension, extension); }
+
+    /// The codes of the optional commands that the ECU serves.
+    std::uint32_t GetOptionalCommandsSize() const { return GetSize(KvVorl::optionalCommands); }
+    /// The code at `pos`; 0 where there is none.
+    std::int32_t GetOptionalCommand(std::uint32_t pos) const { return GetInteger(KvVorl::optionalCommands, pos); }
+    void SetOptionalCommand(std::int32_t command, std::uint32_t pos);
+    void AddOptionalCommand(std::int32_t command, std::uint32_t pos = kvAppend);
+
+    std::uint32_t GetDaqListsSize() const { return GetSize(KvVorl::daqLists); }
+    /// The raster referred to at `pos`; empty where there is none. Raises JbSchemaException when the entity
+    /// there is no raster.
+    KvRaster GetDaqList(std::uint32_t pos) const;
+    void SetDaqList(const KvRaster& raster, std::uint32_t pos);
+    void AddDaqList(const KvRaster& raster, std::uint32_t pos = kvAppend);
+
+    std::uint32_t GetEventGroupSize() const { return GetSize(KvVorl::eventGroup); }
+    /// The event group referred to at `pos`; empty where there is none. Raises JbSchemaException when the
+    /// entity there is no event group.
+    KvCcpEventGroup GetEventGroup(std::uint32_t pos) const;
+    void SetEventGroup(const KvCcpEventGroup& group, std::uint32_t pos);
+    void AddEventGroup(const KvCcpEventGroup& group, std::uint32_t pos = kvAppend);
+
+    // Access keys: the file names of the libraries that answer the ECU's seed for each kind of access.
+    bool GetKeyDllCal(std::string& file) const { return GetString(KvVorl::keyDllCal, file); }
+    void SetKeyDllCal(const std::string& file) { SetString(KvVorl::keyDllCal, file); }
+    bool GetKeyDllDaq(std::string& file) const { return GetString(KvVorl::keyDllDaq, file); }
+    void SetKeyDllDaq(const std::string& file) { SetString(KvVorl::keyDllDaq, file); }
+    bool GetKeyDllPgm(std::string& file) const { return GetString(KvVorl::keyDllPgm, file); }
+    void SetKeyDllPgm(const std::string& file) { SetString(KvVorl::keyDllPgm, file); }
+
+    /// The referenced entity, whatever its kind; false when there is none, or it is removed or a placeholder.
+    bool GetChecksum(KvCcpChecksum& checksum) const { return GetEntity(KvVorl::checksum, checksum); }
+    /// An empty handle removes the reference.
+    void SetChecksum(const KvCcpChecksum& checksum) { SetEntity(KvVorl::checksum, checksum.GetEntityPtr()); }
+
+    /// The memory pages.
+    std::uint32_t GetDefinedPagesSize() const { return GetSize(KvVorl::definedPages); }
+    /// The memory region referred to at `pos`; empty where there is none. Raises JbSchemaException when the
+    /// entity there is no memory region.
+    KvMemRegion GetDefinedPages(std::uint32_t pos) const;
+    void SetDefinedPages(const KvMemRegion& region, std::uint32_t pos);
+    void AddDefinedPages(const KvMemRegion& region, std::uint32_t pos = kvAppend);
 };
 
 // CDF descriptions
