@@ -2,6 +2,7 @@
 
 #include "kvifdata/fixture.h"
 #include "vorl/check.h"
+#include "vorl/navigator.h"
 
 #include <climits>
 #include <functional>
@@ -159,6 +160,26 @@ const Fault faults[] = {
          t.Manager().GetJbManager().RemoveEntity(gone.GetEntityPtr()->Key());
      },
      {2319},
+     false},
+    {"a smart-variable value that names something that is no smart variable",
+     [](IfDataCheck& t) {
+         KvValSmartVariable use;
+         KvIfDataElementInstanceValueArray values = t.addrData.GetValue();
+         ASSERT_TRUE(values.GetValSmartVariable(use, 0));
+         use.SetEntity(KvVorl::smartVariable, t.parameter.GetEntityPtr());
+     },
+     {2319},
+     false},
+    {"a smart-variable value whose path leads to an instance that is gone",
+     [](IfDataCheck& t) {
+         KvValSmartVariable use;
+         KvIfDataElementInstanceValueArray values = t.addrData.GetValue();
+         ASSERT_TRUE(values.GetValSmartVariable(use, 0));
+         KvParameter gone = t.Make<KvParameter>(KvVorl::parameter, "Gone");
+         use.SetPathValue(KvNavigator(gone));
+         ASSERT_TRUE(t.Manager().GetJbManager().RemoveEntity(gone.GetEntityPtr()->Key()));
+     },
+     {2038},
      false},
 };
 
