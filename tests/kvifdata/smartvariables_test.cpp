@@ -340,8 +340,8 @@ TEST_F(SmartVariableOnTypes, APathThatCannotBeFollowedIsRefused) {
             std::string(variable) == "byteSizeOf" ? use.GetValueOfByteSizeOf(out) : use.GetValueOfDbAddressOf(out);
         EXPECT_FALSE(answer) << variable;
         EXPECT_EQ(out, 7u) << variable;
-        ASSERT_FALSE(recorder.Ids().empty()) << variable;
-        EXPECT_EQ(recorder.Ids().back(), 2319u) << recorder.All();
+        // Where the path breaks, then that the value is refused.
+        EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{2052, 2319})) << recorder.All();
     }
 }
 
