@@ -75,6 +75,28 @@ TEST_F(CalibrationTest, EveryFaultyHandleIsReported) {
     EXPECT_EQ(out.ids, (Ids{2319, 2319, 2319, 2319})) << recorder.All();
 }
 
+// The checks read every list as the entity sees it: a constant without values, and a method or protocol whose
+// lists come from its template, gain no attribute of their own.
+TEST_F(CalibrationTest, TheChecksCreateNoAttribute) {
+    KvCalibrationSystemConstant bare = protocol.GetCalibrationSystemConstants().Add();
+    bare.SetKey("EMPTY");
+    method.GetHandles().Add().SetIntegerValue(1);
+    KvCalibrationMethod inheriting = Make<KvCalibrationMethod>(KvVorl::calibrationMethod, "Inheriting");
+    inheriting.SetTemplate(method);
+    KvCalibrationSystemProtocol inheritingProtocol =
+        Make<KvCalibrationSystemProtocol>(KvVorl::calibrationSystemProtocol, "InheritingXcp");
+    inheritingProtocol.SetTemplate(protocol);
+    std::string before, after;
+    manager.GetJbManager().Write2TOFA(before);
+    for (KvEntity* entity : std::initializer_list<KvEntity*>{&method, &protocol, &inheriting, &inheritingProtocol})
+        EXPECT_TRUE(Run(*entity).passed) << entity->GetRepName() << recorder.All();
+    manager.GetJbManager().Write2TOFA(after);
+    EXPECT_EQ(before, after);
+    EXPECT_FALSE(bare.GetEntityPtr()->ConstOwnAttribute(KvVorl::value));
+    EXPECT_FALSE(inheriting.GetEntityPtr()->ConstOwnAttribute(KvVorl::handles));
+    EXPECT_FALSE(inheritingProtocol.GetEntityPtr()->ConstOwnAttribute(KvVorl::systemConstants));
+}
+
 TEST_F(CalibrationTest, AProtocolChecksItsConstantsAndKeepsItsSettings) {
     KvCalibrationSystemConstant constant = protocol.GetCalibrationSystemConstants().Add();
     constant.SetKey("SEED");
