@@ -4,7 +4,9 @@
 #include "vorl/transaction.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,22 @@ TEST_F(CFileCheck, AListSeenOnlyThroughTheTemplateIsNotTakenOverByACheck) {
     EXPECT_EQ(Listed(model), (Names{"a", "b", "c"}));
 }
 
+TEST_F(CFileCheck, AFileInAReadOnlyUnitIsNotReorderedByACheck) {
+    KvSourceSection ram = Section("ram");
+    KvSourceSection rom = Section("rom");
+    KvEntity a = Named(KvVorl::cBase, "a", file);
+    KvEntity b = Named(KvVorl::cBase, "b", file);
+    KvEntity c = Named(KvVorl::cBase, "c", file);
+    Around(a, {ram});
+    Around(b, {rom});
+    Around(c, {ram});
+    List({a, b, c});
+    file.GetEntityPtr()->DefaultUnit()->SetFlags(JbUnit::flagReadOnly, 0);
+    ASSERT_TRUE(file.ReadOnly());
+    Check(file);
+    EXPECT_EQ(Listed(file), (Names{"a", "b", "c"}));
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The orderings
 
@@ -368,6 +386,36 @@ TEST_F(CFileCheck, AHeaderOrdersByTheDeclarationSections) {
 // ---------------------------------------------------------------------------------------------------------------
 // Membership operations
 
+TEST_F(CFileCheck, AddSemMemberMovesAnEntryAndGivesNoListToAFileThatKeepsNone) {
+    KvEntity a = Named(KvVorl::cBase, "a", file);
+    KvEntity b = Named(KvVorl::cBase, "b", file);
+    KvEntity c = Named(KvVorl::cBase, "c", file);
+    List({a, b, c});
+    EXPECT_TRUE(file.AddSemMember(c, false, 0));
+    EXPECT_EQ(Listed(file), (Names{"c", "a", "b"})) << "the entry is taken out and put at the position";
+
+    KvCFile plain = File("plain.c", false);
+    EXPECT_TRUE(plain.AddSemMember(a, true, kvAppend));
+    EXPECT_FALSE(plain.HasMemberList());
+    KvCFile seen;
+    EXPECT_TRUE(KvBase(a.GetEntityPtr()).GetDeclFile(seen) && seen == plain);
+    EXPECT_TRUE(KvBase(a.GetEntityPtr()).GetDefFile(seen) && seen == file) << "the other side stays";
+    EXPECT_EQ(Listed(file), (Names{"c", "a", "b"})) << "and so does the entry, which that side names";
+}
+
+TEST_F(CFileCheck, ACopyTakesItsPlaceBesideItsSource) {
+    KvSourceSection ram = Section("ram");
+    KvSourceSection rom = Section("rom");
+    KvEntity a = Named(KvVorl::cBase, "a", file);
+    KvEntity b = Named(KvVorl::cBase, "b", file);
+    Around(a, {ram});
+    Around(b, {rom});
+    List({a, b});
+    KvRoot copy = a;
+    ASSERT_TRUE(KvTransaction::Copy(copy, S("a2"))) << recorder.All();
+    EXPECT_EQ(Listed(file), (Names{"a", "a2", "b"}));
+}
+
 TEST_F(CFileCheck, RemoveSemMemberClearsTheSidesThatNameTheFile) {
     KvCFile other = File("other.c");
     KvEntity a = Named(KvVorl::cBase, "a", file);
@@ -421,4 +469,242 @@ TEST_F(CFileCheck, TheWholeProjectCheckChecksTheFiles) {
     manager.CheckAll(kvCheckBasic | kvCheckLimits, nullptr, KvICheckOptions(false), false);
     const Ids ids = recorder.Ids();
     EXPECT_NE(std::find(ids.begin(), ids.end(), 2273u), ids.end()) << recorder.All();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The orderings against a plain reading of their rules, which compares every member with every one before it
+
+namespace {
+
+const JbEntity* Up(const JbEntity* s) {
+    const JbEntity* p = s->Parent();
+    return p && p->Parent() ? p : nullptr;
+}
+const JbEntity* RootOf(const JbEntity* s) {
+    while (Up(s))
+        s = Up(s);
+    return s;
+}
+std::int32_t LevelOf(const JbEntity* s) {
+    std::int32_t n = 1;
+    while ((s = Up(s)))
+        ++n;
+    return n;
+}
+
+struct PlainOrder {
+    std::vector<std::vector<const JbEntity*>> lists;
+    Names names;
+
+    void Move(std::size_t i, std::size_t j) {
+        std::rotate(lists.begin() + static_cast<std::ptrdiff_t>(j), lists.begin() + static_cast<std::ptrdiff_t>(i),
+                    lists.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        std::rotate(names.begin() + static_cast<std::ptrdiff_t>(j), names.begin() + static_cast<std::ptrdiff_t>(i),
+                    names.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+    static std::int32_t Nested(const JbEntity* x, const JbEntity* y, std::int32_t& out) {
+        const JbEntity *a = nullptr, *xc = nullptr, *yc = nullptr;
+        for (const JbEntity *q = y, *qBelow = y; q && !a; qBelow = q, q = Up(q))
+            for (const JbEntity *p = x, *pBelow = x; p; pBelow = p, p = Up(p))
+                if (p == q) {
+                    a = q;
+                    yc = qBelow;
+                    xc = pBelow;
+                    break;
+                }
+        const std::int32_t d = LevelOf(a);
+        out = d;
+        if (a == y)
+            return d;
+        if (a == x)
+            return 0;
+        JbConstAttributePtr members = a->ConstAttribute(KvVorl::members);
+        for (std::uint32_t k = 0; members && k < members->Size(); ++k) {
+            if (members->EntityAt(k) == yc) {
+                out = d + 1;
+                return d;
+            }
+            if (members->EntityAt(k) == xc) {
+                out = 0;
+                return 0;
+            }
+        }
+        return -1;
+    }
+    std::int32_t Ci(std::size_t i, std::size_t j) {
+        const auto cur = lists[i], sj = lists[j];
+        std::size_t k = 0;
+        for (; k < sj.size(); ++k) {
+            if (k >= cur.size()) {
+                Move(i, j);
+                return 0;
+            }
+            if (cur[k] == sj[k])
+                continue;
+            if (RootOf(cur[k]) != RootOf(sj[k]))
+                return static_cast<std::int32_t>(k);
+            std::int32_t out = 0;
+            const std::int32_t r = Nested(cur[k], sj[k], out);
+            if (r != 0)
+                return static_cast<std::int32_t>(k) + r;
+            Move(i, j);
+            return 0;
+        }
+        return cur.size() == sj.size() ? 2147483647 : static_cast<std::int32_t>(k);
+    }
+    void Initial() {
+        for (std::size_t i = 1; i < lists.size(); ++i) {
+            if (lists[i - 1].empty())
+                continue;
+            if (lists[i].empty()) {
+                std::size_t first = 0;
+                while (lists[first].empty())
+                    ++first;
+                Move(i, first);
+                continue;
+            }
+            std::int64_t best = -1;
+            std::int32_t bestScore = -1;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (!lists[j].empty() && RootOf(lists[j][0]) == RootOf(lists[i][0])) {
+                    const std::int32_t c = Ci(i, j);
+                    if (c == 0)
+                        break;
+                    if (c > 0) {
+                        if (best != -1 && bestScore > c) {
+                            Move(i, static_cast<std::size_t>(best + 1));
+                            break;
+                        }
+                        best = static_cast<std::int64_t>(j);
+                        bestScore = c;
+                    }
+                } else if (best != -1) {
+                    Move(i, static_cast<std::size_t>(best + 1));
+                    break;
+                }
+            }
+        }
+    }
+    std::int32_t Cu(std::size_t i, std::size_t j, std::int32_t& limit) const {
+        const auto &cur = lists[i], &sj = lists[j];
+        std::int32_t count = 0;
+        for (std::size_t k = 0; k < sj.size(); ++k) {
+            if (k >= cur.size())
+                return count;
+            if (cur[k] == sj[k]) {
+                count += LevelOf(cur[k]);
+                continue;
+            }
+            if (RootOf(cur[k]) != RootOf(sj[k]))
+                return count;
+            std::int32_t o = 0;
+            Nested(cur[k], sj[k], o);
+            if (o == 0)
+                return 0;
+            if (limit != -1 && count + o > limit)
+                return limit;
+            return count + o;
+        }
+        if (cur.size() == sj.size() && limit == -1)
+            limit = count;
+        return count;
+    }
+    void Update() {
+        for (std::size_t i = 1; i < lists.size(); ++i) {
+            std::int64_t best = -1;
+            std::int32_t bestScore = -1, limit = -1;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (!lists[i].empty() && !lists[j].empty() && RootOf(lists[j][0]) == RootOf(lists[i][0])) {
+                    const std::int32_t c = Cu(i, j, limit);
+                    if (c == 0) {
+                        Move(i, j);
+                        break;
+                    }
+                    if (c > 0) {
+                        if (best != -1 && bestScore > c) {
+                            Move(i, static_cast<std::size_t>(best + 1));
+                            break;
+                        }
+                        best = static_cast<std::int64_t>(j);
+                        bestScore = c;
+                    }
+                } else if (best != -1) {
+                    Move(i, static_cast<std::size_t>(best + 1));
+                    break;
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(CFileCheck, TheOrderingsGiveWhatTheirRulesGiveOnRandomLists) {
+    // Two trees three levels deep and a single section; members take up to three sections from anywhere, so
+    // that equal, nested, sibling and foreign lists all occur.
+    std::vector<KvSourceSection> sections;
+    for (const char* name : {"a", "b"}) {
+        KvSourceSection top = Section(name);
+        sections.push_back(top);
+        for (int i = 0; i < 3; ++i) {
+            KvSourceSection mid = Local(top, "m" + std::to_string(i));
+            sections.push_back(mid);
+            for (int k = 0; k < 2; ++k)
+                sections.push_back(Local(mid, "l" + std::to_string(k)));
+        }
+    }
+    sections.push_back(Section("c"));
+
+    std::uint32_t seed = 7;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 40; ++round) {
+        KvCFile f = File("r" + std::to_string(round) + ".c");
+        PlainOrder byName;
+        std::vector<KvEntity> members;
+        const std::uint32_t n = 5 + next(30);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "r%d_%03u", round, i);
+            KvEntity m = Named(KvVorl::cBase, name, f);
+            std::vector<const JbEntity*> list;
+            // Few distinct lists, so that runs of equal ones occur.
+            const std::uint32_t shape = next(8);
+            for (std::uint32_t k = 0; k < shape % 4 && shape < 6; ++k)
+                list.push_back(sections[(shape * 5 + k * 3 + static_cast<std::uint32_t>(round % 3)) % sections.size()]
+                                   .GetEntityPtr()
+                                   .get());
+            if (next(4) == 0)
+                list.clear();
+            KvAttributeArray<KvSourceSection> own = KvBase(m.GetEntityPtr()).GetSourceSections(KvVorl::defFile);
+            for (const JbEntity* s : list)
+                own.Add(KvSourceSection(JbEntityPtr(const_cast<JbEntity*>(s))));
+            byName.lists.push_back(list);
+            byName.names.push_back(name);
+            members.push_back(m);
+        }
+        // The update ordering of a list in random order.
+        PlainOrder shuffled;
+        KvCFileMembers list(f.GetEntityPtr()->Attribute(KvVorl::memberList));
+        std::vector<std::uint32_t> order(n);
+        std::iota(order.begin(), order.end(), 0u);
+        for (std::uint32_t i = n; i > 1; --i)
+            std::swap(order[i - 1], order[next(i)]);
+        for (std::uint32_t at : order) {
+            list.AddBase(KvBase(members[at].GetEntityPtr()));
+            shuffled.lists.push_back(byName.lists[at]);
+            shuffled.names.push_back(byName.names[at]);
+        }
+        Check(f);
+        shuffled.Update();
+        EXPECT_EQ(Listed(f), shuffled.names) << "update, round " << round;
+
+        // The initial ordering of a new list, which starts in the order of the names.
+        f.GetEntityPtr()->RemoveAttribute(KvVorl::memberList);
+        Check(f, true);
+        byName.Initial();
+        EXPECT_EQ(Listed(f), byName.names) << "initial, round " << round;
+    }
 }
