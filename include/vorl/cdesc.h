@@ -6,6 +6,7 @@
 #include "vorl/iterators.h"
 #include "vorl/wrappers.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -305,7 +306,8 @@ private:
     /// false when the list holds none.
     bool _TakeOutOfMemberList(const KvEntity& entity);
 
-    // The two orderings work on a snapshot of the members' section lists that follows every move they make.
+    // The two orderings work on a snapshot of the members' section lists that follows every move they make, and
+    // write the order they found to the list at the end.
     class _MemberOrder;
     void _BuildMemberList();
     /// Runs the initial ordering, or else the update ordering, on the list as it stands.
@@ -313,9 +315,10 @@ private:
     static void _SortMemberList_Initial(_MemberOrder& order);
     static void _SortMemberList_Update(_MemberOrder& order);
     static std::int32_t _SortMemberList_CompareNestedSections(const JbEntity* x, const JbEntity* y, std::int32_t& out);
-    static std::int32_t _SortMemberList_Initial_CompareSections(_MemberOrder& order, std::uint32_t i, std::uint32_t j);
-    static std::int32_t _SortMemberList_Update_CompareSections(const _MemberOrder& order, std::uint32_t i,
-                                                               std::uint32_t j, std::int32_t& limit);
+    // The comparisons of the member under examination with a run of placed members whose section lists are equal.
+    static std::int32_t _SortMemberList_Initial_CompareSections(_MemberOrder& order, std::size_t run);
+    static std::int32_t _SortMemberList_Update_CompareSections(const _MemberOrder& order, std::size_t run,
+                                                               std::int32_t& limit);
 };
 
 class KvCDefine : public KvKind<KvEntity, KvVorl::cDefine> {

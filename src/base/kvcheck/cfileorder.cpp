@@ -11,6 +11,7 @@
 #include "vorl/wrappers.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <map>
 #include <vector>
@@ -47,8 +48,10 @@ using SectionList = std::vector<Section>;
 
 } // namespace
 
-/// The section lists of the members in their present order. Members with equal lists share one number; 0 is the
-/// empty list.
+/// The members' section lists, with the order that the pass has made so far. Members with equal lists share
+/// one number; 0 is the empty list. The pass takes the members one by one: those it has placed stand in runs of
+/// equal lists, and it places the next one at a boundary between two runs, which is the only kind of place its
+/// rules ever choose. The list itself is rewritten once, at the end.
 class KvCFile::_MemberOrder {
 public:
     explicit _MemberOrder(KvCFile& file) : file_(file) {
@@ -73,39 +76,64 @@ public:
             }
             ids_.push_back(at->second);
         }
-        firstWithSections_ = static_cast<std::uint32_t>(
-            std::find_if(ids_.begin(), ids_.end(), [](std::uint32_t id) { return id != 0; }) - ids_.begin());
+        if (n > 0)
+            Place(0);
     }
 
-    std::uint32_t Size() const { return static_cast<std::uint32_t>(ids_.size()); }
-    std::uint32_t Id(std::uint32_t pos) const { return ids_[pos]; }
-    const SectionList& Sections(std::uint32_t pos) const { return lists_[ids_[pos]]; }
-    const JbEntity* TreeOf(std::uint32_t pos) const { return ids_[pos] ? lists_[ids_[pos]].front().root : nullptr; }
-    /// The end of the run of members with the same sections as the member at `pos`, not beyond `limit`.
-    std::uint32_t RunEnd(std::uint32_t pos, std::uint32_t limit) const {
-        std::uint32_t end = pos + 1;
-        while (end < limit && ids_[end] == ids_[pos])
-            ++end;
-        return end;
-    }
-    std::uint32_t FirstWithSections() const { return firstWithSections_; }
+    /// Whether members are left to place; the first of them is the current one.
+    bool Unplaced() const { return next_ < ids_.size(); }
+    /// How many members are placed; a step that changes it has placed the current member.
+    std::size_t Placed() const { return next_; }
+    std::uint32_t Current() const { return ids_[next_]; }
+    const SectionList& CurrentSections() const { return lists_[Current()]; }
+    const JbEntity* CurrentTree() const { return Tree(Current()); }
+    /// The placed members, run by run.
+    std::size_t Runs() const { return runs_.size(); }
+    std::uint32_t RunId(std::size_t run) const { return runs_[run].id; }
+    const SectionList& RunSections(std::size_t run) const { return lists_[runs_[run].id]; }
+    const JbEntity* RunTree(std::size_t run) const { return Tree(runs_[run].id); }
+    /// The list of the member just before the current one.
+    std::uint32_t LastId() const { return runs_.back().id; }
 
-    /// Moves the member at `from` to `to`, which lies before it.
-    void Move(std::uint32_t from, std::uint32_t to) {
-        if (from == to)
-            return;
-        if (!list_)
-            list_ = file_.OwnCopy(KvVorl::memberList);
-        list_->Move(to, from);
-        const std::uint32_t moving = ids_[from];
-        std::rotate(ids_.begin() + to, ids_.begin() + from, ids_.begin() + from + 1);
-        if (to <= firstWithSections_ && firstWithSections_ < Size())
-            firstWithSections_ = moving ? to : firstWithSections_ + 1;
-        else if (moving && from < firstWithSections_)
-            firstWithSections_ = to;
+    void Stay() { Place(runs_.size()); }
+    void MoveBefore(std::size_t run) { Place(run); }
+    void MoveAfter(std::size_t run) { Place(run + 1); }
+    /// Just before the first placed member that has sections.
+    void MoveToFirstWithSections() { Place(runs_.front().id == 0 ? 1 : 0); }
+
+    /// Writes the order to the list when it differs from the stored one.
+    void Write() {
+        std::vector<std::uint32_t> order;
+        order.reserve(ids_.size());
+        for (const Run& run : runs_)
+            order.insert(order.end(), run.members.begin(), run.members.end());
+        bool same = true;
+        for (std::uint32_t k = 0; k < order.size() && same; ++k)
+            same = order[k] == k;
+        if (!same)
+            file_.OwnCopy(KvVorl::memberList)->Reorder(order);
     }
 
 private:
+    struct Run {
+        std::uint32_t id;
+        std::deque<std::uint32_t> members;
+    };
+
+    const JbEntity* Tree(std::uint32_t id) const { return id ? lists_[id].front().root : nullptr; }
+
+    // Puts the current member at the boundary before run `boundary`, joining a neighbour with its list.
+    void Place(std::size_t boundary) {
+        const std::uint32_t member = next_++;
+        const std::uint32_t id = ids_[member];
+        if (boundary > 0 && runs_[boundary - 1].id == id)
+            runs_[boundary - 1].members.push_back(member);
+        else if (boundary < runs_.size() && runs_[boundary].id == id)
+            runs_[boundary].members.push_front(member);
+        else
+            runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(boundary), Run{id, {member}});
+    }
+
     // The sections around a member on the file's side. An entry that is removed, a placeholder or of another
     // kind has none, and neither has a reference to something that is no section.
     static std::vector<const JbEntity*> SectionsOf(const JbEntity* member, JbSymbol side) {
@@ -126,10 +154,10 @@ private:
     }
 
     KvCFile& file_;
-    JbAttributePtr list_;
     std::vector<std::uint32_t> ids_;
     std::vector<SectionList> lists_;
-    std::uint32_t firstWithSections_ = 0;
+    std::vector<Run> runs_;
+    std::uint32_t next_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -177,13 +205,13 @@ std::int32_t KvCFile::_SortMemberList_CompareNestedSections(const JbEntity* x, c
     return -1;
 }
 
-std::int32_t KvCFile::_SortMemberList_Initial_CompareSections(_MemberOrder& order, std::uint32_t i, std::uint32_t j) {
-    const SectionList& cur = order.Sections(i);
-    const SectionList& other = order.Sections(j);
+std::int32_t KvCFile::_SortMemberList_Initial_CompareSections(_MemberOrder& order, std::size_t run) {
+    const SectionList& cur = order.CurrentSections();
+    const SectionList& other = order.RunSections(run);
     std::size_t k = 0;
     for (; k < other.size(); ++k) {
         if (k >= cur.size()) {
-            order.Move(i, j);
+            order.MoveBefore(run);
             return 0;
         }
         if (cur[k].entity == other[k].entity)
@@ -194,16 +222,16 @@ std::int32_t KvCFile::_SortMemberList_Initial_CompareSections(_MemberOrder& orde
         const std::int32_t r = _SortMemberList_CompareNestedSections(cur[k].entity, other[k].entity, out);
         if (r != 0)
             return static_cast<std::int32_t>(k) + r;
-        order.Move(i, j);
+        order.MoveBefore(run);
         return 0;
     }
     return cur.size() == other.size() ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(k);
 }
 
-std::int32_t KvCFile::_SortMemberList_Update_CompareSections(const _MemberOrder& order, std::uint32_t i,
-                                                             std::uint32_t j, std::int32_t& limit) {
-    const SectionList& cur = order.Sections(i);
-    const SectionList& other = order.Sections(j);
+std::int32_t KvCFile::_SortMemberList_Update_CompareSections(const _MemberOrder& order, std::size_t run,
+                                                             std::int32_t& limit) {
+    const SectionList& cur = order.CurrentSections();
+    const SectionList& other = order.RunSections(run);
     std::int32_t count = 0;
     for (std::size_t k = 0; k < other.size(); ++k) {
         if (k >= cur.size())
@@ -232,92 +260,97 @@ std::int32_t KvCFile::_SortMemberList_Update_CompareSections(const _MemberOrder&
 
 namespace {
 
-// The best place found so far in the scan for one member: after `at`, which scored `score`.
+// The best place found so far in the scan for one member: after run `run`, which scored `score`.
 struct Best {
-    std::int64_t at = -1;
+    std::int64_t run = -1;
     std::int32_t score = -1;
-    bool Found() const { return at != -1; }
-    std::uint32_t After() const { return static_cast<std::uint32_t>(at + 1); }
+    bool Found() const { return run != -1; }
+    std::size_t Run() const { return static_cast<std::size_t>(run); }
 };
 
 } // namespace
 
 void KvCFile::_SortMemberList_Initial(_MemberOrder& order) {
-    // Whether the member before the present one went through its whole scan (or could skip it) and stayed.
+    // Whether the member before the current one went through its whole scan (or could skip it) and stayed.
     bool stayed = false;
-    for (std::uint32_t i = 1; i < order.Size(); ++i) {
-        if (order.Id(i - 1) == 0) {
+    while (order.Unplaced()) {
+        if (order.LastId() == 0) {
+            order.Stay();
             stayed = false;
             continue;
         }
-        if (order.Id(i) == 0) {
-            order.Move(i, order.FirstWithSections());
+        if (order.Current() == 0) {
+            order.MoveToFirstWithSections();
             stayed = false;
             continue;
         }
-        if (stayed && order.Id(i) == order.Id(i - 1))
+        if (stayed && order.Current() == order.LastId()) {
+            order.Stay();
             continue;
-        stayed = false;
+        }
+        const std::size_t placed = order.Placed();
         Best best;
-        std::uint32_t j = 0;
         bool stopped = false;
-        while (j < i && !stopped) {
-            const std::uint32_t end = order.RunEnd(j, i);
-            if (order.Id(j) != 0 && order.TreeOf(j) == order.TreeOf(i)) {
-                const std::int32_t c = _SortMemberList_Initial_CompareSections(order, i, j);
+        for (std::size_t run = 0; run < order.Runs() && !stopped; ++run) {
+            if (order.RunId(run) != 0 && order.RunTree(run) == order.CurrentTree()) {
+                const std::int32_t c = _SortMemberList_Initial_CompareSections(order, run);
                 if (c == 0) {
                     stopped = true;
                 } else if (c > 0) {
                     if (best.Found() && best.score > c) {
-                        order.Move(i, best.After());
+                        order.MoveAfter(best.Run());
                         stopped = true;
                     } else {
-                        best = {end - 1, c};
+                        best = {static_cast<std::int64_t>(run), c};
                     }
                 }
             } else if (best.Found()) {
-                order.Move(i, best.After());
+                order.MoveAfter(best.Run());
                 stopped = true;
             }
-            j = end;
         }
+        // A comparison that answers 0 without moving the member ends the scan where it stands.
+        if (order.Placed() == placed)
+            order.Stay();
         stayed = !stopped;
     }
 }
 
 void KvCFile::_SortMemberList_Update(_MemberOrder& order) {
     bool stayed = false;
-    for (std::uint32_t i = 1; i < order.Size(); ++i) {
+    while (order.Unplaced()) {
         // A member without sections keeps its place.
-        if (order.Id(i) == 0) {
+        if (order.Current() == 0) {
+            order.Stay();
             stayed = false;
             continue;
         }
-        if (stayed && order.Id(i) == order.Id(i - 1))
+        if (stayed && order.Current() == order.LastId()) {
+            order.Stay();
             continue;
+        }
         Best best;
         std::int32_t limit = -1;
-        std::uint32_t j = 0;
         bool stopped = false;
-        while (j < i && !stopped) {
-            const std::uint32_t end = order.RunEnd(j, i);
-            if (order.Id(j) != 0 && order.TreeOf(j) == order.TreeOf(i)) {
-                const std::int32_t c = _SortMemberList_Update_CompareSections(order, i, j, limit);
+        for (std::size_t run = 0; run < order.Runs() && !stopped; ++run) {
+            if (order.RunId(run) != 0 && order.RunTree(run) == order.CurrentTree()) {
+                const std::int32_t c = _SortMemberList_Update_CompareSections(order, run, limit);
                 if (c == 0) {
-                    order.Move(i, j);
+                    order.MoveBefore(run);
                     stopped = true;
                 } else if (best.Found() && best.score > c) {
-                    order.Move(i, best.After());
+                    order.MoveAfter(best.Run());
                     stopped = true;
                 } else {
-                    best = {end - 1, c};
+                    best = {static_cast<std::int64_t>(run), c};
                 }
             } else if (best.Found()) {
-                order.Move(i, best.After());
+                order.MoveAfter(best.Run());
                 stopped = true;
             }
-            j = end;
         }
+        if (!stopped)
+            order.Stay();
         stayed = !stopped;
     }
 }
@@ -328,4 +361,5 @@ void KvCFile::_OrderMemberList(bool initial) {
         _SortMemberList_Initial(order);
     else
         _SortMemberList_Update(order);
+    order.Write();
 }
