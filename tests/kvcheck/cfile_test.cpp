@@ -248,6 +248,17 @@ TEST_F(CFileCheck, AMissingMemberIsAddedAmongItsSectionNeighbours) {
     EXPECT_EQ(Listed(file), (Names{"a", "c", "b"})) << "appended, then put after its neighbour";
 }
 
+TEST_F(CFileCheck, AMemberThatNamesTheFileOnBothSidesIsMissingOnce) {
+    KvEntity a = Named(KvVorl::cBase, "a", file, KvVorl::declFile);
+    a.SetEntity(KvVorl::defFile, file.GetEntityPtr(), 0);
+    List({});
+    Check(file);
+    EXPECT_EQ(recorder.Ids(), Ids{2200});
+    Check(file, true);
+    EXPECT_EQ(recorder.Ids(), Ids{2200});
+    EXPECT_EQ(Listed(file), Names{"a"});
+}
+
 TEST_F(CFileCheck, ACheckWithoutRepairPutsTheListInSectionOrder) {
     KvSourceSection ram = Section("ram");
     KvSourceSection rom = Section("rom");
