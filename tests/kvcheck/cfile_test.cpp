@@ -671,22 +671,21 @@ TEST_F(CFileCheck, TheOrderingsGiveWhatTheirRulesGiveOnRandomLists) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) % n;
     };
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 150; ++round) {
         KvCFile f = File("r" + std::to_string(round) + ".c");
         PlainOrder byName;
         std::vector<KvEntity> members;
+        // A few lists per round, so that runs of equal ones occur, each of up to three sections from anywhere.
+        std::vector<std::vector<const JbEntity*>> palette(1 + next(6));
+        for (auto& list : palette)
+            for (std::uint32_t k = next(4); k > 0; --k)
+                list.push_back(sections[next(static_cast<std::uint32_t>(sections.size()))].GetEntityPtr().get());
         const std::uint32_t n = 5 + next(30);
         for (std::uint32_t i = 0; i < n; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "r%d_%03u", round, i);
             KvEntity m = Named(KvVorl::cBase, name, f);
-            std::vector<const JbEntity*> list;
-            // Few distinct lists, so that runs of equal ones occur.
-            const std::uint32_t shape = next(8);
-            for (std::uint32_t k = 0; k < shape % 4 && shape < 6; ++k)
-                list.push_back(sections[(shape * 5 + k * 3 + static_cast<std::uint32_t>(round % 3)) % sections.size()]
-                                   .GetEntityPtr()
-                                   .get());
+            std::vector<const JbEntity*> list = palette[next(static_cast<std::uint32_t>(palette.size()))];
             if (next(4) == 0)
                 list.clear();
             KvAttributeArray<KvSourceSection> own = KvBase(m.GetEntityPtr()).GetSourceSections(KvVorl::defFile);
