@@ -458,6 +458,8 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     growth("growth of the log files of components", "check log files", false);
     growth("growth of an editor list's check", "check editor list", false);
     growth("growth of an editor list's repair", "repair editor list", false);
+    growth("growth of a C file's check", "check C file", false);
+    growth("growth of a C file's sort", "sort C file", false);
     // The lookup visits the configuration units alone: it grows with their number, not with the objects'.
     growth("growth of GetConfUnit", "GetConfUnit", false);
     return rows;
