@@ -104,6 +104,30 @@ TEST_F(Groups, TheEntityFormsMeanTheEntityItself) {
     EXPECT_FALSE(mux.RemoveSemMember(whole));
 }
 
+TEST_F(Groups, TheGroupOfANestedMeasurementIsTheOneHoldingItsPath) {
+    KvMuxGroup outer = Make<KvMuxGroup>(KvVorl::muxGroup, "outer");
+    KvMuxGroup inner = Make<KvMuxGroup>(KvVorl::muxGroup, "inner");
+    KvBase a = Materialise(inst, "a", Definition(s, "a"));
+    KvOnline member(a.GetEntityPtr(), true);
+    KvOnline whole(inst.GetEntityPtr(), true);
+    KvMuxGroup found;
+    ASSERT_TRUE(inner.AddSemMember(member, kvAppend));
+    EXPECT_FALSE(whole.GetSemMuxGroup(found)) << "a group of its member does not hold the instance";
+    ASSERT_TRUE(member.GetSemMuxGroup(found)) << "stored at the instance with the member path";
+    EXPECT_EQ(found, inner);
+    ASSERT_TRUE(outer.AddSemMember(whole, kvAppend));
+    ASSERT_TRUE(whole.GetSemMuxGroup(found));
+    EXPECT_EQ(found, outer);
+    ASSERT_TRUE(member.GetSemMuxGroup(found));
+    EXPECT_EQ(found, inner);
+
+    KvCorrGroup corr = Make<KvCorrGroup>(KvVorl::corrGroup, "corr");
+    KvParameter array(grid2.GetEntityPtr(), true);
+    KvCorrGroup holder;
+    ASSERT_TRUE(corr.AddSemMember(Element(grid2, 1, 2), kvAppend));
+    EXPECT_FALSE(array.GetSemCorrGroup(holder)) << "a group of one element does not hold the array";
+}
+
 TEST_F(Groups, AnElementStandsInOneCorrectionGroupAndItsNeighboursStay) {
     KvCorrGroup a = Make<KvCorrGroup>(KvVorl::corrGroup, "a");
     KvCorrGroup b = Make<KvCorrGroup>(KvVorl::corrGroup, "b");
