@@ -8,6 +8,7 @@
 #include "vorl/messages.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorltest {
@@ -186,7 +187,13 @@ TEST_F(Sections, TextsInAllThreeModes) {
         {"$$THIS.NAME$$", parameter, "$THIS.NAME$", {}, true, {}, true, {}},
         {"$$$THIS.NAME$", parameter, "$abc", {}, true, {}, true, {}},
         {"$THIS.NAME$ and $", parameter, "abc and $", {lone}, false, {lone}, true, {lone}},
-        {"$THIS.MAPPINGSCHEME.NAME$", parameter, "$THIS.MAPPINGSCHEME.NAME$", {unresolved}, true, {}, false,
+        {"$THIS.MAPPINGSCHEME.NAME$",
+         parameter,
+         "$THIS.MAPPINGSCHEME.NAME$",
+         {unresolved},
+         true,
+         {},
+         false,
          {unresolved}},
         {"$x$", parameter, "$x$", {unknown}, false, {unknown}, true, {unknown}},
         {"abcde$", parameter, "abcde$", {lone}, false, {lone}, true, {lone}},
@@ -324,6 +331,21 @@ TEST_F(Sections, SiblingsMayNotBeIndividual) {
     EXPECT_TRUE(Check(top)) << recorder.All();
 }
 
+TEST_F(Sections, AnEntryThatIsNotDefinedIsASiblingToo) {
+    recorder.answer = jbError;
+    KvSourceSection a = Section("A");
+    KvSourceSection b = Local(a, "B");
+    KvSourceSection c = Local(a, "C");
+    b.SetIndividualSection(true);
+    KvINames names;
+    EXPECT_FALSE(Check(b, kvCheckBasic, false, names));
+    ASSERT_TRUE(a.GetEntityPtr()->RemoveEntity(c.GetEntityPtr()->Key()));
+    ASSERT_EQ(std::as_const(a).GetMembers().Size(), 2u);
+    recorder.Clear();
+    EXPECT_FALSE(Check(b, kvCheckBasic, false, names)) << "the list still holds two entries";
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::SiblingIndividualSection}) << recorder.All();
+}
+
 TEST_F(Sections, VariablesMayNotNestBelowVariables) {
     recorder.answer = jbError;
     KvSourceSection a = Section("A", "$THIS.NAME$");
@@ -368,6 +390,21 @@ TEST_F(Sections, AMembersListLeadingBackUpEndsTheWalks) {
         KvINames names;
         EXPECT_TRUE(Check(*s, kvCheckBasic | kvCheckDependents, false, names)) << recorder.All();
     }
+}
+
+TEST_F(Sections, EveryEntityNamingTheSectionIsCheckedOnce) {
+    recorder.answer = jbError;
+    KvSourceSection s = Section("S", "$THIS.AXISSIZE$");
+    KvCDefine user = Make<KvCDefine>(KvVorl::cDefine, "USER");
+    for (JbSymbol side : {KvVorl::declFile, KvVorl::defFile})
+        user.GetSourceSections(side).Add(s);
+    KvINames names;
+    EXPECT_FALSE(Check(s, kvCheckDependents, false, names));
+    // One check of the user, which finds the section in each of its two lists.
+    EXPECT_EQ(recorder.Ids(),
+              (std::vector<std::uint32_t>{Msg::SectionVariableUnresolved, Msg::SectionVariableUnresolved}))
+        << recorder.All();
+    EXPECT_NE(recorder.messages[0].text.find("(Only applicable for axes)"), std::string::npos) << recorder.All();
 }
 
 TEST_F(Sections, WithoutAnEntityNothingIsSubstituted) {

@@ -318,10 +318,12 @@ bool KvSourceSection::_CheckSiblingsWithIndividualSectionFlag(const KvSourceSect
     if (!visited.insert(owner.GetEntityPtr().get()).second)
         return true;
     const std::vector<KvSourceSection> entries = ListedSections(owner);
+    // Siblings are counted as the list holds them: an entry not defined yet still names a section of its own.
+    const bool siblings = owner.GetMembers().Size() >= 2;
     const bool repair = options.Repair();
     bool passed = true;
     for (KvSourceSection entry : entries) {
-        if (entries.size() < 2)
+        if (!siblings)
             break;
         bool stored = false;
         if (entry.GetIndividualSection(stored) && stored) {
@@ -397,7 +399,11 @@ bool KvSourceSection::ImplCheck(std::int32_t level, KvINames& names, const KvICh
                                                  GetEntityPtr().get()) == referrersUnderWay.end()) {
         referrersUnderWay.push_back(GetEntityPtr().get());
         try {
+            // An entity that names the section more than once, in both of its lists say, is checked once.
+            Visited checked;
             for (RevRefIterator it = RevRefBegin(); it != RevRefEnd(); it.Next()) {
+                if (!checked.insert(it.Entity().get()).second)
+                    continue;
                 KvINames referrerNames;
                 KvICheckOptions plain(false);
                 passed = it.Get().CheckVirtual(kvCheckDependents, referrerNames, plain, std::string()) && passed;
