@@ -4,6 +4,7 @@
 #include "vorl/instr.h"
 #include "vorl/messages.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -225,19 +226,21 @@ TEST_F(Groups, AnEntryOfAWholeArrayOrOfNothingIsNoMember) {
     EXPECT_EQ(names.Size(), 0u);
 }
 
-TEST_F(Groups, RandomChangesKeepEveryPlaceInOneGroupOfAKind) {
-    std::vector<KvCorrGroup> groups;
-    for (const char* name : {"g0", "g1", "g2"})
-        groups.push_back(Make<KvCorrGroup>(KvVorl::corrGroup, name));
-    std::vector<KvNavigator> places = {KvNavigator(inst),    KvNavigator(grid2),  Element(grid2, 0, 0),
-                                       Element(grid2, 3, 4), Element(arr, 1, -1), Element(arr, 2, -1)};
+namespace {
+
+// Random additions, moves and removals on three groups of one kind; after every step each place stands in one
+// group at most.
+template <class Group>
+void RandomWalk(const std::vector<Group>& groups, const std::vector<KvNavigator>& places,
+                const std::function<std::vector<std::string>(const Group&)>& placesOf) {
     std::uint32_t seed = 12345;
     auto next = [&seed](std::uint32_t n) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
+    std::vector<Group> held = groups;
     for (int step = 0; step < 400; ++step) {
-        KvCorrGroup& group = groups[next(3)];
+        Group& group = held[next(3)];
         const KvNavigator& place = places[next(static_cast<std::uint32_t>(places.size()))];
         const std::uint32_t size = group.MemberListSize();
         switch (next(4)) {
@@ -256,11 +259,38 @@ TEST_F(Groups, RandomChangesKeepEveryPlaceInOneGroupOfAKind) {
                 ASSERT_TRUE(group.RemoveSemMember(next(size)));
             }
         }
-        std::map<std::string, int> held;
-        for (const KvCorrGroup& g : groups)
-            for (const std::string& p : Places(g))
-                ++held[p];
-        for (const auto& [p, count] : held)
-            ASSERT_EQ(count, 1) << p << " after step " << step;
+        std::map<std::string, int> count;
+        for (const Group& g : held)
+            for (const std::string& p : placesOf(g))
+                ++count[p];
+        for (const auto& [p, n] : count)
+            ASSERT_EQ(n, 1) << p << " after step " << step;
     }
+}
+
+} // namespace
+
+TEST_F(Groups, RandomChangesKeepEveryPlaceInOneGroupOfAKind) {
+    const std::vector<KvNavigator> places = {KvNavigator(inst),    KvNavigator(grid2),  Element(grid2, 0, 0),
+                                             Element(grid2, 3, 4), Element(arr, 1, -1), Element(arr, 2, -1)};
+    std::vector<KvCorrGroup> corr;
+    std::vector<KvMuxGroup> mux;
+    for (const char* name : {"g0", "g1", "g2"}) {
+        corr.push_back(Make<KvCorrGroup>(KvVorl::corrGroup, std::string("corr") + name));
+        mux.push_back(Make<KvMuxGroup>(KvVorl::muxGroup, std::string("mux") + name));
+    }
+    RandomWalk<KvCorrGroup>(corr, places, [this](const KvCorrGroup& g) { return Places(g); });
+    RandomWalk<KvMuxGroup>(mux, places, [this](const KvMuxGroup& g) { return Places(g); });
+    // The kinds are apart: a place may stand in a group of each.
+    std::map<std::string, int> both;
+    for (const KvCorrGroup& g : corr)
+        for (const std::string& p : Places(g))
+            ++both[p];
+    for (const KvMuxGroup& g : mux)
+        for (const std::string& p : Places(g))
+            ++both[p];
+    bool shared = false;
+    for (const auto& [p, n] : both)
+        shared = shared || n == 2;
+    EXPECT_TRUE(shared) << "after the same walk, some place stands in a group of each kind";
 }
