@@ -273,6 +273,18 @@ TEST_F(Sections, AnAxisWithoutMeasurementYieldsAnEmptyTextAndAWarning) {
     KvINames names;
     EXPECT_TRUE(s.ImplCheck_CheckSourceSectionVariables(names, KvEntity(map.GetEntityPtr())));
     EXPECT_FALSE(s.GetSemEndSection(out, KvEntity(map.GetEntityPtr()))) << "there is no end text";
+
+    // Written twice, the variable is resolved once: one warning, both places empty.
+    KvSourceSection twice = Section("T", "[$AXES.X.ONLINE.NAME$|$AXES.X.ONLINE.NAME$]");
+    for (bool check : {false, true}) {
+        recorder.Clear();
+        if (check)
+            EXPECT_TRUE(twice.ImplCheck_CheckSourceSectionVariables(names, KvEntity(map.GetEntityPtr())));
+        else
+            ASSERT_TRUE(twice.GetSemBeginSection(out, KvEntity(map.GetEntityPtr())));
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::SectionVariableUnresolved}) << recorder.All();
+    }
+    EXPECT_EQ(out, "[|]");
 }
 
 TEST_F(Sections, AChildOfAnIndividualSectionMayNotBeStoredFalse) {
