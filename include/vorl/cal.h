@@ -189,8 +189,9 @@ public:
     std::uint32_t MemberListSize(KvIMode* mode = nullptr) const { return _ListSize(KvVorl::memberList, mode); }
     bool GetSemMemberList(KvPathArray& list, KvIMode* mode = nullptr) const;
 
-    /// The measurement at `pos`: the entity at the end of its path, without kind check; false beyond the end or
-    /// for an entry that names none.
+    /// The measurement at `pos`: the entity at the end of its path, without kind check; false beyond the end, for
+    /// an entry that names none, and for a path that ends on no entity (a member not made yet) or does not fit the
+    /// structure (reported under the group's name).
     bool GetSemMember(KvOnline& member, std::uint32_t pos) const;
     /// A navigator along the path at `pos`; false beyond the end, and for a path that does not fit the
     /// structure (reported under the group's name).

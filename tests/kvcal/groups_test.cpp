@@ -98,6 +98,15 @@ TEST_F(Groups, TheEntityFormsMeanTheEntityItself) {
     ASSERT_TRUE(mux.GetSemMember(found, 0));
     EXPECT_EQ(found, member);
 
+    KvNavigator virtualMember(inst);
+    ASSERT_TRUE(virtualMember.GoMember(KvVorl::cBase, S("t")));
+    ASSERT_TRUE(virtualMember.IsVirtual());
+    ASSERT_TRUE(mux.AddSemMember(virtualMember, kvAppend));
+    found = KvOnline();
+    EXPECT_FALSE(mux.GetSemMember(found, 2)) << "no entity stands there, only the struct type's definition";
+    EXPECT_FALSE(found.IsValid());
+    ASSERT_TRUE(mux.RemoveSemMember(2u));
+
     ASSERT_TRUE(mux.AddSemMember(whole, 0));
     EXPECT_EQ(Places(mux), (std::vector<std::string>{"inst", "inst.a"})) << "the instance moved, not its member";
     ASSERT_TRUE(mux.RemoveSemMember(whole));

@@ -53,15 +53,13 @@ bool KvMuxGroup::GetSemMemberList(KvPathArray& list, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::memberList, list, mode);
 }
 
+// A path to a member that is no entity yet ends on the member's definition in the struct type, and one that does
+// not fit the structure ends on an entity above the member: neither is the measurement.
 bool KvMuxGroup::GetSemMember(KvOnline& member, std::uint32_t pos) const {
-    const KvPathArray list = GetMemberList();
-    if (pos >= list.Size())
+    KvNavigator place;
+    if (!GetSemMember(place, pos) || place.Size() == 0 || place.IsVirtual())
         return false;
-    KvBase root;
-    const KvMemberPath path = list.GetBaseAndMemberPath(root, pos);
-    if (!root.IsValid())
-        return false;
-    member = KvOnline(KvNavigator(root, path).GetCurrent().GetEntityPtr(), true);
+    member = KvOnline(place.GetCurrent().GetEntityPtr(), true);
     return true;
 }
 
