@@ -107,6 +107,17 @@ TEST_F(Groups, TheEntityFormsMeanTheEntityItself) {
     EXPECT_FALSE(found.IsValid());
     ASSERT_TRUE(mux.RemoveSemMember(2u));
 
+    // Nested in the instance, but in none of its member lists: no path leads there, and it never stands in for
+    // the instance.
+    KvOnline stray(inst.GetEntityPtr()->AddEntity({KvVorl::online, S("stray")}), true);
+    EXPECT_FALSE(mux.AddSemMember(stray, 0));
+    EXPECT_FALSE(mux.RemoveSemMember(stray));
+    EXPECT_EQ(Places(mux), (std::vector<std::string>{"inst.a", "inst"}));
+    KvCorrGroup corr = Make<KvCorrGroup>(KvVorl::corrGroup, "corr");
+    KvParameter strayParameter(inst.GetEntityPtr()->AddEntity({KvVorl::parameter, S("strayParameter")}), true);
+    strayParameter.SetSemCorrGroup(corr, kvAppend);
+    EXPECT_EQ(corr.MemberListSize(), 0u) << "the instance does not join in its place";
+
     ASSERT_TRUE(mux.AddSemMember(whole, 0));
     EXPECT_EQ(Places(mux), (std::vector<std::string>{"inst", "inst.a"})) << "the instance moved, not its member";
     ASSERT_TRUE(mux.RemoveSemMember(whole));

@@ -224,8 +224,12 @@ bool KvCalEntity::GetSemMaxDelta(std::int32_t& percent, KvIMode* mode) const {
     return Resolve<TypeChain>(*this, KvVorl::maxDelta, percent, mode);
 }
 
+// A parameter nested where no member list of its instance leads has no place of its own: the navigator would
+// stop above it, and the group would take that entity instead.
 void KvParameter::SetSemCorrGroup(KvCorrGroup& group, std::uint32_t position) {
-    group.AddSemMember(KvNavigator(*this), position);
+    const KvNavigator place(*this);
+    if (place.Size() > 0 && place.GetCurrent() == *this)
+        group.AddSemMember(place, position);
 }
 
 bool KvParameter::GetSemCorrGroup(KvCorrGroup& group) const { return GroupHolding(*this, KvVorl::corrGroup, group); }
