@@ -198,7 +198,8 @@ public:
     bool GetSemMember(KvNavigator& member, std::uint32_t pos) const;
     /// Puts the measurement at `pos` (kvAppend appends): moves it there when the group holds it, else first
     /// takes it out of the mux group that holds it. A measurement nested in an instance is stored as that
-    /// instance with the member path down to it. False when the list cannot hold it.
+    /// instance with the member path down to it. False when the list cannot hold it, and for a nested measurement
+    /// that no member list of its instance leads to (it has no path).
     bool AddSemMember(KvOnline& member, std::uint32_t pos);
     bool AddSemMember(const KvNavigator& member, std::uint32_t pos);
     /// Removes the path to exactly the measurement's place (never one to a part of it); false when there is none.
