@@ -57,8 +57,8 @@ template <class Group> bool PathHolder(const KvBase& at, const KvNavigator& plac
 
 // The group that holds the entity itself in a member list of paths. A group stores a nested entity as its
 // top-level instance with the member path down to it, so the paths are looked for at that instance, and a path
-// to a member or element of the entity is not the entity. A path that names the nested entity directly, as
-// older projects may hold, counts as well.
+// to a member or element of the entity is not the entity. A path that names the nested entity itself, without a
+// member path, counts as well.
 template <class Group> bool GroupHolding(const KvBase& member, JbSymbol kind, Group& group) {
     const KvNavigator place(member);
     if (place.Size() > 0 && place.GetCurrent() == member && PathHolder(place.GetRoot(), place, kind, group))
