@@ -88,5 +88,14 @@ bool KvEntity::_CheckSourceSectionCollection(const Sections& list, KvINames* nam
             blame(KvVorl::individualSection);
         }
     }
+
+    // The texts are written for this entity: every variable in them must resolve for it.
+    const KvEntity self(GetEntityPtr(), true);
+    KvINames unused;
+    for (const KvSourceSection& section : sections)
+        if (!section.ImplCheck_CheckSourceSectionVariables(names ? *names : unused, self)) {
+            passed = false;
+            blame(KvVorl::sourceSection);
+        }
     return passed;
 }
