@@ -10,6 +10,7 @@
 // measured R times in new processes, each side in turn, and that process's memory is the memory row.
 
 #include "formula.h"
+#include "ifdata.h"
 #include "kestrin/filesystem.h"
 #include "organisation.h"
 #include "ormside.h"
@@ -429,6 +430,10 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     double check = t("check", "ormlib", whole);
     rows.push_back({"whole-project check, levels 1 and 2", Time(check), Time(openXml), Ratio(check, openXml), 3,
                     "3 x yardstick open"});
+    // The yardstick's XML holds no interface data, so that this row asks more than the one above.
+    double checkIfData = t("check with interface data", "ormlib", whole);
+    rows.push_back({"check, a tenth with interface data", Time(checkIfData), Time(openXml), Ratio(checkIfData, openXml),
+                    3, "3 x yardstick open"});
     double formula = c.Seconds("formula/nimbex"), formulaYardstick = c.Seconds("formula/yardstick");
     rows.push_back({"a formula's evaluation", Time(formula), Time(formulaYardstick), Ratio(formula, formulaYardstick),
                     1, "1 x muparser"});
@@ -448,10 +453,13 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     growth("growth of save after one edit", "save one edit", false);
     growth("growth of physical values", "physical values", false);
     growth("growth of the check", "check", false);
+    growth("growth of the check with interface data", "check with interface data", false);
     growth("growth of a function's local functions", "check local functions", false);
     growth("growth of the log files of components", "check log files", false);
     growth("growth of an editor list's check", "check editor list", false);
     growth("growth of an editor list's repair", "repair editor list", false);
+    growth("growth of a C file's check", "check C file", false);
+    growth("growth of a C file's sort", "sort C file", false);
     // The lookup visits the configuration units alone: it grows with their number, not with the objects'.
     growth("growth of GetConfUnit", "GetConfUnit", false);
     return rows;
@@ -576,6 +584,8 @@ int main(int argc, char** argv) {
         Register(whole, options);
         RegisterOrganisation(tenth.objects, work, options.minTime, options.repetitions);
         RegisterOrganisation(whole.objects, work, options.minTime, options.repetitions);
+        RegisterInterfaceData(tenth.content, tenth.project, options.minTime, options.repetitions);
+        RegisterInterfaceData(whole.content, whole.project, options.minTime, options.repetitions);
         RegisterFormulaEvaluation(options.minTime, options.repetitions);
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);

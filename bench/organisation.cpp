@@ -1,5 +1,6 @@
 // The checks of the calibration organisation that must stay near-linear in the size of one list: a function with
-// many local functions, a project with many calibration components, and an editor list with many members.
+// many local functions, a project with many calibration components, an editor list with many members, and a C
+// file with many ordered members.
 
 #include "organisation.h"
 
@@ -126,6 +127,75 @@ void RepairEditorList(benchmark::State& state, std::uint32_t members, std::strin
     SynchronizeEditorList(state, members, std::move(directory), true);
 }
 
+// A C file that keeps the order of `members` members, each defined in it. Its sections are twenty trees of a
+// top section with five local ones; three members in four lie in one of those 120 sections, the fourth in none.
+struct SectionedFile {
+    std::unique_ptr<Project> project;
+    KvCFile file;
+};
+
+SectionedFile MakeSectionedFile(std::uint32_t members, const std::string& directory) {
+    SectionedFile made{NewProject(directory), KvCFile()};
+    if (!made.project)
+        return made;
+    JbEntityManager& database = made.project->manager.GetJbManager();
+    made.file = KvCFile(database.AddEntity({KvVorl::cFile, JbSymbol::Intern("big.c")}));
+    made.file.SetKeepOrderInDatabase(true);
+    std::vector<KvSourceSection> sections;
+    for (int tree = 0; tree < 20; ++tree) {
+        KvSourceSection top(database.AddEntity({KvVorl::sourceSection, JbSymbol::Intern("s" + std::to_string(tree))}));
+        sections.push_back(top);
+        for (int local = 0; local < 5; ++local) {
+            KvSourceSection inner(
+                top.GetEntityPtr()->AddEntity({KvVorl::sourceSection, JbSymbol::Intern("l" + std::to_string(local))}));
+            top.GetMembers().Add(inner);
+            sections.push_back(inner);
+        }
+    }
+    for (std::uint32_t i = 0; i < members; ++i) {
+        KvBase member(database.AddEntity({KvVorl::cBase, JbSymbol::Intern("m" + std::to_string(i))}));
+        member.SetDefFile(made.file);
+        if (i % 4 != 3)
+            member.GetSourceSections(KvVorl::defFile).Add(sections[(i * 7) % sections.size()]);
+    }
+    return made;
+}
+
+// "check C file" times the check of a file whose list is in order; "sort C file" builds the list anew with the
+// repairing synchronisation, which sorts it by kind and name and then along the sections.
+void SortCFile(benchmark::State& state, std::uint32_t members, std::string directory, bool rebuild) {
+    SectionedFile made = MakeSectionedFile(members, directory);
+    if (!made.project) {
+        state.SkipWithError("cannot make the project");
+        return;
+    }
+    made.file.SynchronizeMemberList(7, nullptr);
+    const KvICheckOptions options(false);
+    for (auto _ : state) {
+        if (rebuild) {
+            made.file.GetEntityPtr()->RemoveAttribute(KvVorl::memberList);
+            made.file.SynchronizeMemberList(7, nullptr);
+            continue;
+        }
+        KvINames names;
+        if (!made.file.ImplCheck(kvCheckBasic | kvCheckLimits, names, options, std::string()) ||
+            !made.project->notification.messages.empty()) {
+            state.SkipWithError(made.project->notification.messages.c_str());
+            break;
+        }
+    }
+    if (made.file.MemberListSize() != members)
+        state.SkipWithError("the list does not hold every member");
+}
+
+void CheckCFile(benchmark::State& state, std::uint32_t members, std::string directory) {
+    SortCFile(state, members, std::move(directory), false);
+}
+
+void RebuildCFile(benchmark::State& state, std::uint32_t members, std::string directory) {
+    SortCFile(state, members, std::move(directory), true);
+}
+
 } // namespace
 
 void bench::RegisterOrganisation(std::uint32_t objects, const std::string& work, double minTime, int repetitions) {
@@ -143,4 +213,8 @@ void bench::RegisterOrganisation(std::uint32_t objects, const std::string& work,
                                        work + "/editorlist-check-" + size));
     setUp(benchmark::RegisterBenchmark(("repair editor list/ormlib/" + size).c_str(), RepairEditorList, objects / 10,
                                        work + "/editorlist-repair-" + size));
+    setUp(benchmark::RegisterBenchmark(("check C file/ormlib/" + size).c_str(), CheckCFile, objects / 10,
+                                       work + "/cfile-check-" + size));
+    setUp(benchmark::RegisterBenchmark(("sort C file/ormlib/" + size).c_str(), RebuildCFile, objects / 10,
+                                       work + "/cfile-sort-" + size));
 }

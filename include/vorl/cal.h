@@ -189,15 +189,17 @@ public:
     std::uint32_t MemberListSize(KvIMode* mode = nullptr) const { return _ListSize(KvVorl::memberList, mode); }
     bool GetSemMemberList(KvPathArray& list, KvIMode* mode = nullptr) const;
 
-    /// The measurement at `pos`: the entity at the end of its path, without kind check; false beyond the end or
-    /// for an entry that names none.
+    /// The measurement at `pos`: the entity at the end of its path, without kind check; false beyond the end, for
+    /// an entry that names none, and for a path that ends on no entity (a member not made yet) or does not fit the
+    /// structure (reported under the group's name).
     bool GetSemMember(KvOnline& member, std::uint32_t pos) const;
     /// A navigator along the path at `pos`; false beyond the end, and for a path that does not fit the
     /// structure (reported under the group's name).
     bool GetSemMember(KvNavigator& member, std::uint32_t pos) const;
     /// Puts the measurement at `pos` (kvAppend appends): moves it there when the group holds it, else first
     /// takes it out of the mux group that holds it. A measurement nested in an instance is stored as that
-    /// instance with the member path down to it. False when the list cannot hold it.
+    /// instance with the member path down to it. False when the list cannot hold it, and for a nested measurement
+    /// that no member list of its instance leads to (it has no path).
     bool AddSemMember(KvOnline& member, std::uint32_t pos);
     bool AddSemMember(const KvNavigator& member, std::uint32_t pos);
     /// Removes the path to exactly the measurement's place (never one to a part of it); false when there is none.

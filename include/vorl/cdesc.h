@@ -6,6 +6,7 @@
 #include "vorl/iterators.h"
 #include "vorl/wrappers.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -260,10 +261,64 @@ public:
     /// list; true when the list held it. Creates no attribute.
     bool RemoveMember(KvEntity& entity);
 
+    // Member list: lookups, checks, synchronisation and order
+    /// Detaches the member at `pos` as RemoveMember does; false, with nothing changed, when there is none there.
+    bool RemoveSemMember(std::uint32_t pos);
+    /// The member {kind, name} of the list (own or the template's), without a kind check; false (`member`
+    /// unchanged) when the list holds none.
+    bool GetMember(KvEntity& member, JbSymbol kind, JbSymbol name) const;
+    /// The member at `pos`; false (`member` unchanged) when the list is absent or empty or holds none there.
+    bool GetSemMember(KvEntity& member, std::uint32_t pos) const;
+    /// The list (own or the template's) into a read-only `members`; false when there is none or it is empty.
+    bool GetMemberList(KvCFileMembers& members) const;
+    /// The include and sub-file lists into read-only wrappers; false when absent or empty.
+    bool GetIncludes(KvAttributeArray<KvCFile>& files) const;
+    bool GetTopSubFiles(KvAttributeArray<KvCFile>& files) const;
+    bool GetBottomSubFiles(KvAttributeArray<KvCFile>& files) const;
+    bool GetSemIncludes(KvAttributeArray<KvCFile>& files, KvIMode* mode = nullptr) const;
+    bool GetSemModifier(JbSymbol& modifier, KvIMode* mode = nullptr) const;
+    /// The segment name of the file's data: its own (or its template's), else for a file that is not a header the
+    /// project's (then valid and indirect). A header is read-only here unless it has a text of its own.
+    bool GetSemPragma(std::string& text, KvIMode* mode = nullptr) const;
+    /// Brings the member list in line with the types, instances and defines that name the file. `flags`: 1 drops
+    /// entries that do not name the file, 2 adds those missing, 4 orders the list along the members' source
+    /// sections. A file that keeps no order loses its list; a file that keeps one without list gets one, sorted by
+    /// kind and name and then by sections. A null `report` mends what it finds; otherwise nothing but the order
+    /// changes, and `*report` becomes false for a missing list (2273) and for a wrong or missing entry (2201,
+    /// 2200). The order is not changed in a read-only file, nor in a list seen only through the template.
+    void SynchronizeMemberList(std::int32_t flags, bool* report);
+    /// Standard files are headers (2040), headers have no pragma (2105), with level bit 1 the member list is
+    /// synchronised (its findings do not fail the check), and with level bits 0 or 2 the source sections.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+
+protected:
+    using KvEntity::_LookUpMember;
+    /// Whether the list holds an entry with the member's key; the form is not looked at.
+    bool _LookUpMember(EmbeddEntity how, const KvEntity& member, JbSymbol attr) const override;
+    /// Drops (or with `consistent` only reports, 2201) the entries that name the file on neither side.
+    void _UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) override;
+    /// Types, instances and defines belong, as references.
+    bool _IsOfRightType(KvEntity& referrer, EmbeddEntity& how) const override;
+    JbEntityPtr _GetEntityPtrOfMember(JbConstAttributePtr list, std::uint32_t pos) override;
+
 private:
     /// Removes the entity's entry from the member list, copying a list seen only through the template first;
     /// false when the list holds none.
     bool _TakeOutOfMemberList(const KvEntity& entity);
+
+    // The two orderings work on a snapshot of the members' section lists that follows every move they make, and
+    // write the order they found to the list at the end.
+    class _MemberOrder;
+    void _BuildMemberList();
+    /// Runs the initial ordering, or else the update ordering, on the list as it stands.
+    void _OrderMemberList(bool initial);
+    static void _SortMemberList_Initial(_MemberOrder& order);
+    static void _SortMemberList_Update(_MemberOrder& order);
+    static std::int32_t _SortMemberList_CompareNestedSections(const JbEntity* x, const JbEntity* y, std::int32_t& out);
+    // The comparisons of the member under examination with a run of placed members whose section lists are equal.
+    static std::int32_t _SortMemberList_Initial_CompareSections(_MemberOrder& order, std::size_t run);
+    static std::int32_t _SortMemberList_Update_CompareSections(const _MemberOrder& order, std::size_t run,
+                                                               std::int32_t& limit);
 };
 
 class KvCDefine : public KvKind<KvEntity, KvVorl::cDefine> {
@@ -340,6 +395,9 @@ public:
     /// Makes `file` the defining file, moving the define between the files' member lists (see
     /// KvCFile::AddSemMember).
     void SetSemDefFile(KvCFile& file, std::uint32_t pos = kvAppend);
+    /// Puts the define into the member list of its defining file, when that keeps one, and takes it out of the
+    /// lists of every other file.
+    void SynchronizeCFile();
 
     // The check of a define
     /// The name is a C identifier; there is one value (2026), of a kind a define holds (2029), with one number
@@ -524,6 +582,9 @@ public:
     /// KvCFile::AddSemMember).
     void SetSemDeclFile(KvCFile& file, std::uint32_t pos = kvAppend);
     void SetSemDefFile(KvCFile& file, std::uint32_t pos = kvAppend);
+    /// Puts the entity into the member lists of its declaring and defining files, where they keep one, and takes
+    /// it out of the lists of every other file.
+    void SynchronizeCFile();
 
     // Semantic getters
     // The value that holds for the entity: its own, else one found along its type chain (instanceOf, type,

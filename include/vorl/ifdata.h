@@ -290,7 +290,8 @@ class KvValSmartVariable : public KvKind<KvRoot, KvVorl::valSmartVariable> {
 public:
     using KvKind::KvKind;
 
-    /// An empty handle when no smart variable is named, or the named one is removed.
+    /// An empty handle when no smart variable is named, or the named one is removed. Raises JbSchemaException
+    /// when the reference leads to an entity of another kind; the getters below and the check report that instead.
     KvSmartVariable GetSmartVariable() const;
     void SetSmartVariable(const KvSmartVariable& variable) {
         SetEntity(KvVorl::smartVariable, variable.GetEntityPtr());
@@ -307,8 +308,8 @@ public:
     void SetPathValue(const KvNavigator& navigator);
 
     // The computing smart variables. Each answers false, after a message on the value, when the value names
-    // another smart variable or does not hold what it needs. An address or size that cannot be computed is 0
-    // with a true answer.
+    // another smart variable or none, or does not hold what it needs. An address or size that cannot be computed
+    // is 0 with a true answer.
     bool GetValueOfDbAddressOf(std::uint32_t& address) const;
     /// In bytes; a type with spare bits counts one byte more, a bit field does not.
     bool GetValueOfByteSizeOf(std::uint32_t& size) const;

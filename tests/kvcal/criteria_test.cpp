@@ -147,9 +147,28 @@ TEST_F(Criteria, NeighbouringRemovedCombinationsAreAllReportedAndRemoved) {
     EXPECT_FALSE(Check(v, kvCheckBasic, false));
     EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{2047, 2047, 2047}));
     recorder.Clear();
-    EXPECT_TRUE(Check(v, kvCheckBasic, true));
+    EXPECT_FALSE(Check(v, kvCheckBasic, true)) << "a refused report counts even where its entry is removed";
     EXPECT_EQ(recorder.Ids().size(), 3u);
     EXPECT_EQ(Names(v.GetForbiddenComb()), std::vector<std::string>{"keep"});
+    recorder.Clear();
+    EXPECT_TRUE(Check(v, kvCheckBasic, true)) << recorder.All();
+    EXPECT_TRUE(recorder.Ids().empty());
+}
+
+TEST_F(Criteria, EachValueOfACriterionReportsUnderItsOwnName) {
+    KvVarCriterionValue v = Value("v");
+    KvVarCriterionValue w = Value("w");
+    v.GetForbiddenComb().Add(w);
+    w.GetForbiddenComb().Add(v);
+    recorder.answer = jbError;
+    EXPECT_FALSE(Check(criterion, kvCheckBasic, false));
+    ASSERT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{2277, 2277})) << recorder.All();
+    EXPECT_NE(recorder.messages[0].text.find("varCriterionValue gear.v: 'Forbidden combination' with gear.w"),
+              std::string::npos)
+        << recorder.messages[0].text;
+    EXPECT_NE(recorder.messages[1].text.find("varCriterionValue gear.w: 'Forbidden combination' with gear.v"),
+              std::string::npos)
+        << recorder.messages[1].text;
 }
 
 TEST_F(Criteria, ListsAreReadWithTheirOrigin) {

@@ -7,6 +7,7 @@
 #include "vorl/project.h"
 #include "vorl/rix.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -502,19 +503,67 @@ TEST_F(EditorLists, TheChecksRunTheSynchronisation) {
 
 // Random changes through the semantic operations keep both sides in agreement; breaking either side is found
 // and mended.
+namespace {
+
+// The member that an entry stands for, read without the synchronisation: the correction group, or the entity at
+// the end of the path; empty where the path ends on no entity.
+KvEntity EntryMember(const KvEditorListMemberListSet& entries, std::uint32_t i) {
+    KvNavigator nav;
+    if (!entries.GetEntity(nav, i))
+        return entries.GetEntity(i);
+    return nav.IsVirtual() ? KvEntity() : KvEntity(nav.GetCurrent().GetEntityPtr(), true);
+}
+
+// What is wrong between the lists and the members, told in words; empty when both sides agree: every entry's
+// member names its list, and every list that a member names holds it, and is named once.
+std::string Disagreement(const std::vector<KvEditorList>& lists, const std::vector<KvEntity>& members) {
+    std::string faults;
+    for (const KvEditorList& l : lists)
+        for (const KvEditorListMemberListSet& entries : {l.GetMemberList(), l.GetOnlineMemberList()})
+            for (std::uint32_t i = 0; entries.IsValid() && i < entries.Size(); ++i) {
+                const KvEntity member = EntryMember(entries, i);
+                if (!member.IsValid() || member.GetEntityPtr()->ConstAttribute(KvVorl::editorList) == nullptr ||
+                    member.GetEntityPtr()->ConstAttribute(KvVorl::editorList)->Find(l.GetEntityPtr().get()) ==
+                        JbAttribute::append)
+                    faults += l.GetRepName() + " holds an entry whose member does not name it\n";
+            }
+    for (const KvEntity& member : members) {
+        std::set<const JbEntity*> named;
+        for (std::uint32_t i = 0; i < member.GetSize(KvVorl::editorList); ++i) {
+            JbEntityPtr l = member.GetEntity(KvVorl::editorList, i);
+            if (!named.insert(l.get()).second)
+                faults += member.GetRepName() + " names " + l->Name().Str() + " twice\n";
+            bool held = false;
+            const KvEditorList holder(l, true);
+            for (const KvEditorListMemberListSet& entries : {holder.GetMemberList(), holder.GetOnlineMemberList()})
+                for (std::uint32_t k = 0; entries.IsValid() && k < entries.Size(); ++k)
+                    held = held || EntryMember(entries, k) == member;
+            if (!held)
+                faults += member.GetRepName() + " names " + l->Name().Str() + ", which does not hold it\n";
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
 TEST_F(EditorLists, RandomChangesKeepBothSidesInAgreement) {
     std::vector<KvEditorList> lists{list, other};
     std::vector<KvEntity> members{p, q, m, g, rec};
-    for (const char* name : {"a", "b"})
-        members.push_back(KvEntity(MemberOfRec(name).GetCurrent().GetEntityPtr()));
+    std::vector<KvNavigator> places{KvNavigator(rec)};
+    for (const char* name : {"a", "b"}) {
+        places.push_back(MemberOfRec(name));
+        members.push_back(KvEntity(places.back().GetCurrent().GetEntityPtr()));
+    }
     std::mt19937 random(7);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 600; ++step) {
         KvEditorList& l = lists[pick(lists.size())];
         KvEntity& e = members[pick(members.size())];
+        KvNavigator& place = places[pick(places.size())];
         const std::uint32_t size = l.MemberListSize(), onlineSize = l.OnlineMemberListSize();
         const std::uint32_t at = pick(4) == 0 ? kvAppend : static_cast<std::uint32_t>(pick(size + 1));
-        switch (pick(6)) {
+        switch (pick(10)) {
         case 0:
             l.AddSemMember(e, at);
             break;
@@ -533,26 +582,50 @@ TEST_F(EditorLists, RandomChangesKeepBothSidesInAgreement) {
             else if (onlineSize > 0)
                 l.RemoveSemOnlineMember(static_cast<std::uint32_t>(pick(onlineSize)));
             break;
+        case 5:
+            l.AddSemMember(place, at);
+            break;
+        case 6:
+            l.AddSemOnlineMember(place, onlineSize == 0 ? kvAppend : static_cast<std::uint32_t>(pick(onlineSize)));
+            break;
+        case 7:
+            l.RemoveSemMember(place);
+            break;
+        case 8:
+            l.RemoveSemOnlineMember(place);
+            break;
         default:
             if (size > 1)
                 l.MoveSemMember(static_cast<std::uint32_t>(pick(size)), static_cast<std::uint32_t>(pick(size)));
+            else if (onlineSize > 1)
+                l.MoveSemOnlineMember(static_cast<std::uint32_t>(pick(onlineSize)), kvAppend);
             break;
         }
+        ASSERT_EQ(Disagreement(lists, members), "") << "step " << step;
         for (KvEditorList& each : lists)
             ASSERT_TRUE(Consistent(each)) << "step " << step << "\n" << recorder.All();
-        for (const KvEntity& member : members) {
-            const Names named = Lists(member);
-            ASSERT_EQ(std::set<std::string>(named.begin(), named.end()).size(), named.size())
-                << "step " << step << ": " << member.GetRepName() << " names a list twice";
-        }
     }
 
-    // Break each side once, then repair.
+    // Break each side once: the check finds both, a repair restores the agreement.
+    other.RemoveSemMember(q);
+    other.RemoveSemOnlineMember(q);
+    ASSERT_EQ(Disagreement(lists, members), "");
     list.GetMemberList().AddEntity(p, 0);
     p.RemoveValues(KvVorl::editorList);
     q.GetEditorList().Add(other);
+    ASSERT_NE(Disagreement(lists, members), "");
+    recorder.Clear();
+    KvINames names;
+    bool passed = true;
     for (KvEditorList& each : lists)
-        each.SynchronizeMemberList(nullptr);
+        passed = each.CheckVirtual(kvCheckBasic, names, KvICheckOptions(false), std::string()) && passed;
+    EXPECT_FALSE(passed);
+    const Ids found = recorder.Ids();
+    EXPECT_NE(std::find(found.begin(), found.end(), 2201u), found.end()) << recorder.All();
+    EXPECT_NE(std::find(found.begin(), found.end(), 2200u), found.end()) << recorder.All();
+    for (KvEditorList& each : lists)
+        each.CheckVirtual(kvCheckBasic, names, KvICheckOptions(true), std::string());
+    EXPECT_EQ(Disagreement(lists, members), "");
     for (KvEditorList& each : lists)
         EXPECT_TRUE(Consistent(each)) << recorder.All();
 }

@@ -280,7 +280,8 @@ TEST_F(Trees, ARepairDoesNotForgiveAnEarlierFinding) {
 
     recorder.Clear();
     EXPECT_FALSE(Check(again, kvCheckLimits, true)) << recorder.All();
-    EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{2047, 2200}));
+    // The creation that would define the placeholder tells why it refuses (4013: the name is taken here).
+    EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{2047, Msg::CreateDuplicate, 2200}));
     EXPECT_EQ(again.GetMembers().Size(), 2u);
 }
 

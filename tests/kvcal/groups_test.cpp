@@ -4,6 +4,7 @@
 #include "vorl/instr.h"
 #include "vorl/messages.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,11 +98,55 @@ TEST_F(Groups, TheEntityFormsMeanTheEntityItself) {
     ASSERT_TRUE(mux.GetSemMember(found, 0));
     EXPECT_EQ(found, member);
 
+    KvNavigator virtualMember(inst);
+    ASSERT_TRUE(virtualMember.GoMember(KvVorl::cBase, S("t")));
+    ASSERT_TRUE(virtualMember.IsVirtual());
+    ASSERT_TRUE(mux.AddSemMember(virtualMember, kvAppend));
+    found = KvOnline();
+    EXPECT_FALSE(mux.GetSemMember(found, 2)) << "no entity stands there, only the struct type's definition";
+    EXPECT_FALSE(found.IsValid());
+    ASSERT_TRUE(mux.RemoveSemMember(2u));
+
+    // Nested in the instance, but in none of its member lists: no path leads there, and it never stands in for
+    // the instance.
+    KvOnline stray(inst.GetEntityPtr()->AddEntity({KvVorl::online, S("stray")}), true);
+    EXPECT_FALSE(mux.AddSemMember(stray, 0));
+    EXPECT_FALSE(mux.RemoveSemMember(stray));
+    EXPECT_EQ(Places(mux), (std::vector<std::string>{"inst.a", "inst"}));
+    KvCorrGroup corr = Make<KvCorrGroup>(KvVorl::corrGroup, "corr");
+    KvParameter strayParameter(inst.GetEntityPtr()->AddEntity({KvVorl::parameter, S("strayParameter")}), true);
+    strayParameter.SetSemCorrGroup(corr, kvAppend);
+    EXPECT_EQ(corr.MemberListSize(), 0u) << "the instance does not join in its place";
+
     ASSERT_TRUE(mux.AddSemMember(whole, 0));
     EXPECT_EQ(Places(mux), (std::vector<std::string>{"inst", "inst.a"})) << "the instance moved, not its member";
     ASSERT_TRUE(mux.RemoveSemMember(whole));
     EXPECT_EQ(Places(mux), std::vector<std::string>{"inst.a"});
     EXPECT_FALSE(mux.RemoveSemMember(whole));
+}
+
+TEST_F(Groups, TheGroupOfANestedMeasurementIsTheOneHoldingItsPath) {
+    KvMuxGroup outer = Make<KvMuxGroup>(KvVorl::muxGroup, "outer");
+    KvMuxGroup inner = Make<KvMuxGroup>(KvVorl::muxGroup, "inner");
+    KvBase a = Materialise(inst, "a", Definition(s, "a"));
+    KvOnline member(a.GetEntityPtr(), true);
+    KvOnline whole(inst.GetEntityPtr(), true);
+    KvMuxGroup found;
+    ASSERT_TRUE(inner.AddSemMember(member, kvAppend));
+    EXPECT_FALSE(whole.GetSemMuxGroup(found)) << "a group of its member does not hold the instance";
+    ASSERT_TRUE(member.GetSemMuxGroup(found)) << "stored at the instance with the member path";
+    EXPECT_EQ(found, inner);
+    ASSERT_TRUE(outer.AddSemMember(whole, kvAppend));
+    ASSERT_TRUE(whole.GetSemMuxGroup(found));
+    EXPECT_EQ(found, outer);
+    ASSERT_TRUE(member.GetSemMuxGroup(found));
+    EXPECT_EQ(found, inner);
+
+    KvCorrGroup corr = Make<KvCorrGroup>(KvVorl::corrGroup, "corr");
+    KvParameter array(grid2.GetEntityPtr(), true);
+    KvCorrGroup holder;
+    ASSERT_TRUE(corr.AddSemMember(Element(grid2, 1, 2), kvAppend));
+    EXPECT_FALSE(array.GetSemCorrGroup(holder)) << "a group of one element does not hold the array";
 }
 
 TEST_F(Groups, AnElementStandsInOneCorrectionGroupAndItsNeighboursStay) {
@@ -201,19 +246,21 @@ TEST_F(Groups, AnEntryOfAWholeArrayOrOfNothingIsNoMember) {
     EXPECT_EQ(names.Size(), 0u);
 }
 
-TEST_F(Groups, RandomChangesKeepEveryPlaceInOneGroupOfAKind) {
-    std::vector<KvCorrGroup> groups;
-    for (const char* name : {"g0", "g1", "g2"})
-        groups.push_back(Make<KvCorrGroup>(KvVorl::corrGroup, name));
-    std::vector<KvNavigator> places = {KvNavigator(inst),    KvNavigator(grid2),  Element(grid2, 0, 0),
-                                       Element(grid2, 3, 4), Element(arr, 1, -1), Element(arr, 2, -1)};
+namespace {
+
+// Random additions, moves and removals on three groups of one kind; after every step each place stands in one
+// group at most.
+template <class Group>
+void RandomWalk(const std::vector<Group>& groups, const std::vector<KvNavigator>& places,
+                const std::function<std::vector<std::string>(const Group&)>& placesOf) {
     std::uint32_t seed = 12345;
     auto next = [&seed](std::uint32_t n) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
+    std::vector<Group> held = groups;
     for (int step = 0; step < 400; ++step) {
-        KvCorrGroup& group = groups[next(3)];
+        Group& group = held[next(3)];
         const KvNavigator& place = places[next(static_cast<std::uint32_t>(places.size()))];
         const std::uint32_t size = group.MemberListSize();
         switch (next(4)) {
@@ -232,11 +279,38 @@ TEST_F(Groups, RandomChangesKeepEveryPlaceInOneGroupOfAKind) {
                 ASSERT_TRUE(group.RemoveSemMember(next(size)));
             }
         }
-        std::map<std::string, int> held;
-        for (const KvCorrGroup& g : groups)
-            for (const std::string& p : Places(g))
-                ++held[p];
-        for (const auto& [p, count] : held)
-            ASSERT_EQ(count, 1) << p << " after step " << step;
+        std::map<std::string, int> count;
+        for (const Group& g : held)
+            for (const std::string& p : placesOf(g))
+                ++count[p];
+        for (const auto& [p, n] : count)
+            ASSERT_EQ(n, 1) << p << " after step " << step;
     }
+}
+
+} // namespace
+
+TEST_F(Groups, RandomChangesKeepEveryPlaceInOneGroupOfAKind) {
+    const std::vector<KvNavigator> places = {KvNavigator(inst),    KvNavigator(grid2),  Element(grid2, 0, 0),
+                                             Element(grid2, 3, 4), Element(arr, 1, -1), Element(arr, 2, -1)};
+    std::vector<KvCorrGroup> corr;
+    std::vector<KvMuxGroup> mux;
+    for (const char* name : {"g0", "g1", "g2"}) {
+        corr.push_back(Make<KvCorrGroup>(KvVorl::corrGroup, std::string("corr") + name));
+        mux.push_back(Make<KvMuxGroup>(KvVorl::muxGroup, std::string("mux") + name));
+    }
+    RandomWalk<KvCorrGroup>(corr, places, [this](const KvCorrGroup& g) { return Places(g); });
+    RandomWalk<KvMuxGroup>(mux, places, [this](const KvMuxGroup& g) { return Places(g); });
+    // The kinds are apart: a place may stand in a group of each.
+    std::map<std::string, int> both;
+    for (const KvCorrGroup& g : corr)
+        for (const std::string& p : Places(g))
+            ++both[p];
+    for (const KvMuxGroup& g : mux)
+        for (const std::string& p : Places(g))
+            ++both[p];
+    bool shared = false;
+    for (const auto& [p, n] : both)
+        shared = shared || n == 2;
+    EXPECT_TRUE(shared) << "after the same walk, some place stands in a group of each kind";
 }

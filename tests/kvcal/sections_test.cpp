@@ -8,6 +8,7 @@
 #include "vorl/messages.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorltest {
@@ -184,6 +185,16 @@ TEST_F(Sections, TextsInAllThreeModes) {
         {"$this.name.toupper()$", parameter, "ABC", {}, true, {}, true, {}},
         {"$THIS.NAME$+$THIS.NAME$", parameter, "abc+abc", {}, true, {}, true, {}},
         {"$$THIS.NAME$$", parameter, "$THIS.NAME$", {}, true, {}, true, {}},
+        {"$$$THIS.NAME$", parameter, "$abc", {}, true, {}, true, {}},
+        {"$THIS.NAME$ and $", parameter, "abc and $", {lone}, false, {lone}, true, {lone}},
+        {"$THIS.MAPPINGSCHEME.NAME$",
+         parameter,
+         "$THIS.MAPPINGSCHEME.NAME$",
+         {unresolved},
+         true,
+         {},
+         false,
+         {unresolved}},
         {"$x$", parameter, "$x$", {unknown}, false, {unknown}, true, {unknown}},
         {"abcde$", parameter, "abcde$", {lone}, false, {lone}, true, {lone}},
         {"$THIS.ELEMTYPE.NAME$", parameter, "unsigned char", {}, true, {}, true, {}},
@@ -262,6 +273,18 @@ TEST_F(Sections, AnAxisWithoutMeasurementYieldsAnEmptyTextAndAWarning) {
     KvINames names;
     EXPECT_TRUE(s.ImplCheck_CheckSourceSectionVariables(names, KvEntity(map.GetEntityPtr())));
     EXPECT_FALSE(s.GetSemEndSection(out, KvEntity(map.GetEntityPtr()))) << "there is no end text";
+
+    // Written twice, the variable is resolved once: one warning, both places empty.
+    KvSourceSection twice = Section("T", "[$AXES.X.ONLINE.NAME$|$AXES.X.ONLINE.NAME$]");
+    for (bool check : {false, true}) {
+        recorder.Clear();
+        if (check)
+            EXPECT_TRUE(twice.ImplCheck_CheckSourceSectionVariables(names, KvEntity(map.GetEntityPtr())));
+        else
+            ASSERT_TRUE(twice.GetSemBeginSection(out, KvEntity(map.GetEntityPtr())));
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::SectionVariableUnresolved}) << recorder.All();
+    }
+    EXPECT_EQ(out, "[|]");
 }
 
 TEST_F(Sections, AChildOfAnIndividualSectionMayNotBeStoredFalse) {
@@ -320,6 +343,21 @@ TEST_F(Sections, SiblingsMayNotBeIndividual) {
     EXPECT_TRUE(Check(top)) << recorder.All();
 }
 
+TEST_F(Sections, AnEntryThatIsNotDefinedIsASiblingToo) {
+    recorder.answer = jbError;
+    KvSourceSection a = Section("A");
+    KvSourceSection b = Local(a, "B");
+    KvSourceSection c = Local(a, "C");
+    b.SetIndividualSection(true);
+    KvINames names;
+    EXPECT_FALSE(Check(b, kvCheckBasic, false, names));
+    ASSERT_TRUE(a.GetEntityPtr()->RemoveEntity(c.GetEntityPtr()->Key()));
+    ASSERT_EQ(std::as_const(a).GetMembers().Size(), 2u);
+    recorder.Clear();
+    EXPECT_FALSE(Check(b, kvCheckBasic, false, names)) << "the list still holds two entries";
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::SiblingIndividualSection}) << recorder.All();
+}
+
 TEST_F(Sections, VariablesMayNotNestBelowVariables) {
     recorder.answer = jbError;
     KvSourceSection a = Section("A", "$THIS.NAME$");
@@ -364,6 +402,21 @@ TEST_F(Sections, AMembersListLeadingBackUpEndsTheWalks) {
         KvINames names;
         EXPECT_TRUE(Check(*s, kvCheckBasic | kvCheckDependents, false, names)) << recorder.All();
     }
+}
+
+TEST_F(Sections, EveryEntityNamingTheSectionIsCheckedOnce) {
+    recorder.answer = jbError;
+    KvSourceSection s = Section("S", "$THIS.AXISSIZE$");
+    KvCDefine user = Make<KvCDefine>(KvVorl::cDefine, "USER");
+    for (JbSymbol side : {KvVorl::declFile, KvVorl::defFile})
+        user.GetSourceSections(side).Add(s);
+    KvINames names;
+    EXPECT_FALSE(Check(s, kvCheckDependents, false, names));
+    // One check of the user, which finds the section in each of its two lists.
+    EXPECT_EQ(recorder.Ids(),
+              (std::vector<std::uint32_t>{Msg::SectionVariableUnresolved, Msg::SectionVariableUnresolved}))
+        << recorder.All();
+    EXPECT_NE(recorder.messages[0].text.find("(Only applicable for axes)"), std::string::npos) << recorder.All();
 }
 
 TEST_F(Sections, WithoutAnEntityNothingIsSubstituted) {

@@ -2,6 +2,7 @@
 
 #include "kvifdata/fixture.h"
 #include "vorl/check.h"
+#include "vorl/navigator.h"
 
 #include <climits>
 #include <functional>
@@ -134,6 +135,14 @@ const Fault faults[] = {
      [](IfDataCheck& t) { t.eventData.GetSubElements().RemoveAll(); },
      {2303},
      false},
+    {"a leaf two levels down without values",
+     [](IfDataCheck& t) { t.sourceData.GetValue().RemoveAll(); },
+     {2303},
+     false},
+    {"a nested structure whose instance has a value",
+     [](IfDataCheck& t) { t.triggerData.GetValue().SetString("v", 0); },
+     {2302},
+     false},
     {"a sub-element instance too many",
      [](IfDataCheck& t) { IfDataTest::Text(t.eventData.GetSubElements().Add(), "40"); },
      {2304},
@@ -159,6 +168,26 @@ const Fault faults[] = {
          t.Manager().GetJbManager().RemoveEntity(gone.GetEntityPtr()->Key());
      },
      {2319},
+     false},
+    {"a smart-variable value that names something that is no smart variable",
+     [](IfDataCheck& t) {
+         KvValSmartVariable use;
+         KvIfDataElementInstanceValueArray values = t.addrData.GetValue();
+         ASSERT_TRUE(values.GetValSmartVariable(use, 0));
+         use.SetEntity(KvVorl::smartVariable, t.parameter.GetEntityPtr());
+     },
+     {2319},
+     false},
+    {"a smart-variable value whose path leads to an instance that is gone",
+     [](IfDataCheck& t) {
+         KvValSmartVariable use;
+         KvIfDataElementInstanceValueArray values = t.addrData.GetValue();
+         ASSERT_TRUE(values.GetValSmartVariable(use, 0));
+         KvParameter gone = t.Make<KvParameter>(KvVorl::parameter, "Gone");
+         use.SetPathValue(KvNavigator(gone));
+         ASSERT_TRUE(t.Manager().GetJbManager().RemoveEntity(gone.GetEntityPtr()->Key()));
+     },
+     {2038},
      false},
 };
 

@@ -291,7 +291,7 @@ TEST_F(SourceSections, ARemovedSectionInAListIsPassedOver) {
     EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
 }
 
-TEST_F(SourceSections, TheVariablesOfEachSectionResolveForTheEntity) {
+TEST_F(SourceSections, ADefinesSectionsResolveOnBothSides) {
     KvSourceSection named = Section("named"), sized = Section("sized");
     named.SetBeginSection("/* $THIS.NAME$ */");
     sized.SetEndSection("/* $THIS.AXISSIZE$ points */");
@@ -309,4 +309,34 @@ TEST_F(SourceSections, TheVariablesOfEachSectionResolveForTheEntity) {
     ASSERT_EQ(names.Size(), 2u);
     EXPECT_EQ(names.Get(0), KvVorl::endSection);
     EXPECT_EQ(names.Get(1), KvVorl::sourceSection);
+}
+
+TEST_F(SourceSections, TheVariablesOfEverySectionMustResolveForTheEntity) {
+    struct Case {
+        std::vector<std::string> texts; // the begin text of each section, in list order
+        Ids reports;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{{"plain", "/* $THIS.NAME$ */"}, {}, ""}, Case{{"$THIS.AXISSIZE$"}, {2291}, "(Only applicable for axes)"},
+          Case{{"$THIS.NAME$", "$AXES.X.NAME$"}, {2291}, "(Only applicable for maps)"}}) {
+        static int n = 0;
+        const std::string prefix = "vars" + std::to_string(n++);
+        KvBase instance = CBase(prefix);
+        Sections list = instance.GetSourceSections(KvVorl::declFile);
+        for (std::size_t k = 0; k < c.texts.size(); ++k) {
+            KvSourceSection section = Section(prefix + "section" + std::to_string(k));
+            ASSERT_TRUE(section.SetBeginSection(c.texts[k]));
+            list.Add(section);
+        }
+        recorder.answer = jbError;
+        EXPECT_EQ(Check(instance), c.reports.empty()) << c.texts.back();
+        recorder.answer = jbInformation;
+        ASSERT_EQ(recorder.Ids(), c.reports) << recorder.All();
+        if (c.reports.empty())
+            continue;
+        EXPECT_NE(recorder.messages[0].text.find(c.reason), std::string::npos) << recorder.messages[0].text;
+        EXPECT_TRUE(names.Find(KvVorl::sourceSection));
+        EXPECT_TRUE(names.Find(KvVorl::beginSection));
+    }
 }

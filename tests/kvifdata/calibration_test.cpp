@@ -75,6 +75,28 @@ TEST_F(CalibrationTest, EveryFaultyHandleIsReported) {
     EXPECT_EQ(out.ids, (Ids{2319, 2319, 2319, 2319})) << recorder.All();
 }
 
+// The checks read every list as the entity sees it: a constant without values, and a method or protocol whose
+// lists come from its template, gain no attribute of their own.
+TEST_F(CalibrationTest, TheChecksCreateNoAttribute) {
+    KvCalibrationSystemConstant bare = protocol.GetCalibrationSystemConstants().Add();
+    bare.SetKey("EMPTY");
+    method.GetHandles().Add().SetIntegerValue(1);
+    KvCalibrationMethod inheriting = Make<KvCalibrationMethod>(KvVorl::calibrationMethod, "Inheriting");
+    inheriting.SetTemplate(method);
+    KvCalibrationSystemProtocol inheritingProtocol =
+        Make<KvCalibrationSystemProtocol>(KvVorl::calibrationSystemProtocol, "InheritingXcp");
+    inheritingProtocol.SetTemplate(protocol);
+    std::string before, after;
+    manager.GetJbManager().Write2TOFA(before);
+    for (KvEntity* entity : std::initializer_list<KvEntity*>{&method, &protocol, &inheriting, &inheritingProtocol})
+        EXPECT_TRUE(Run(*entity).passed) << entity->GetRepName() << recorder.All();
+    manager.GetJbManager().Write2TOFA(after);
+    EXPECT_EQ(before, after);
+    EXPECT_FALSE(bare.GetEntityPtr()->ConstOwnAttribute(KvVorl::value));
+    EXPECT_FALSE(inheriting.GetEntityPtr()->ConstOwnAttribute(KvVorl::handles));
+    EXPECT_FALSE(inheritingProtocol.GetEntityPtr()->ConstOwnAttribute(KvVorl::systemConstants));
+}
+
 TEST_F(CalibrationTest, AProtocolChecksItsConstantsAndKeepsItsSettings) {
     KvCalibrationSystemConstant constant = protocol.GetCalibrationSystemConstants().Add();
     constant.SetKey("SEED");
@@ -99,6 +121,80 @@ TEST_F(CalibrationTest, AProtocolChecksItsConstantsAndKeepsItsSettings) {
     std::int32_t offset = 0;
     ASSERT_TRUE(protocol.GetEcuCalibrationOffset(offset));
     EXPECT_EQ(offset, -4);
+}
+
+// The kinds beside the interface-data grammar, each filled through its accessors: a smart variable of its own,
+// a method with both forms of handle, a protocol with its identification, offset and constants, and a flash
+// description whose tree holds texts and smart-variable values. Each passes, and reads back the same.
+TEST_F(CalibrationTest, EveryOtherKindPassesAndReadsBackTheSameAfterSaving) {
+    KvMemRegion region = Make<KvMemRegion>(KvVorl::memRegion, "RAM");
+    region.SetStartAddress(0x8000);
+    region.SetByteSize(0x100);
+    KvSmartVariable ecuId = Make<KvSmartVariable>(KvVorl::smartVariable, "ECU_ID");
+    ecuId.SetKind(KvVorl::basic);
+    ecuId.SetImplicitValue(true);
+    auto fill = [&](KvValSmartVariable use, const char* variable) {
+        use.SetSmartVariable(std::string(variable) == "ECU_ID" ? ecuId : SmartVariable(variable));
+        if (std::string(variable) != "ECU_ID")
+            use.SetEntityValue(region);
+    };
+
+    method.SetVersionNumber(2);
+    method.GetHandles().Add().SetIntegerValue(0x10);
+    fill(method.GetHandles().Add().SetValSmartVariableValue(), "dbAddressOf");
+
+    protocol.GetEpromIds().AddBase(parameter);
+    protocol.SetEcuCalibrationOffset(-0x20);
+    KvCalibrationSystemConstant constant = protocol.GetCalibrationSystemConstants().Add();
+    constant.SetKey("SIZE");
+    constant.GetValue().SetString("bytes", 0);
+    fill(constant.GetValue().SetValSmartVariable(1), "byteSizeOf");
+
+    KvOdxFlash flash = Make<KvOdxFlash>(KvVorl::odxFlash, "Flash");
+    flash.SetName("FLASH");
+    flash.GetValue().SetString("session", 0);
+    fill(flash.GetValue().SetValSmartVariable(1), "ECU_ID");
+    KvXmlAttribute attribute = flash.GetAttributes().Add();
+    attribute.SetKey("offset");
+    fill(attribute.GetValue().SetValSmartVariable(0), "addressOffsetOf");
+    KvXmlElement element = flash.GetSubElements().Add();
+    element.SetName("BLOCK");
+    fill(element.GetValue().SetValSmartVariable(0), "dbAddressOf");
+
+    const KvEntity checked[] = {ecuId, method, protocol, flash};
+    auto passes = [](KvManager& in, const KvEntity& entity, Recorder& heard) {
+        KvEntity same(in.GetJbManager().Entity(entity.GetEntityPtr()->Key()));
+        KvINames names;
+        const KvICheckOptions options(false);
+        heard.Clear();
+        EXPECT_TRUE(same.CheckVirtual(kvCheckBasic | kvCheckLimits, names, options, "")) << heard.All();
+        EXPECT_EQ(heard.Ids(), Ids{}) << entity.GetRepName() << heard.All();
+    };
+    for (const KvEntity& entity : checked)
+        passes(manager, entity, recorder);
+
+    std::string before;
+    manager.GetJbManager().Write2TOFA(before);
+    ASSERT_TRUE(manager.Save()) << recorder.All();
+    Recorder other;
+    KvManager reopened(&other);
+    ASSERT_TRUE(reopened.Open(path, false, false, true)) << other.All();
+    std::string after;
+    reopened.GetJbManager().Write2TOFA(after);
+    EXPECT_EQ(before, after);
+    for (const KvEntity& entity : checked)
+        passes(reopened, entity, other);
+
+    KvCalibrationSystemProtocol read(reopened.GetJbManager().Entity(protocol.GetEntityPtr()->Key()));
+    KvAttributeArrayEmbedded<KvCalibrationSystemConstant> constants;
+    ASSERT_TRUE(read.GetCalibrationSystemConstants(constants));
+    KvMlStringAndValSmartVariableValueArray values;
+    ASSERT_TRUE(constants.Get(0).GetValue(values));
+    KvValSmartVariable use;
+    ASSERT_TRUE(values.GetValSmartVariable(use, 1));
+    std::uint32_t size = 0;
+    EXPECT_TRUE(use.GetValueOfByteSizeOf(size));
+    EXPECT_EQ(size, 0x100u) << "the value still leads to the region";
 }
 
 } // namespace

@@ -89,6 +89,8 @@ const Change changes[] = {
      true},
     {"an unnamed own type against a named one",
      [](SemanticTemplate& t) { t.channel.GetEntityPtr()->RemoveAttribute(KvVorl::name); }, false},
+    {"a named own type against an unnamed one at its place, though its name stands later",
+     [](SemanticTemplate& t) { t.copyBlock.GetElementTypes().Add(0); }, false},
     {"another format", [](SemanticTemplate& t) { t.copyEvent.SetFormat(KvVorl::unblockedTaggedStruct); }, false},
     {"another run bound", [](SemanticTemplate& t) { t.copyChannel.SetMaxOccursOfElement(3); }, false},
     {"an enumerator against a number",

@@ -5,6 +5,7 @@
 //   EVENT     blocked tagged struct                                 data: one instance with
 //     ID        leaf, enumeration CYCLIC = 0, ONCHANGE = 1                "CYCLIC"
 //     RATE      leaf, number type UBYTE, any number of values             "10", "20", "30"
+//     TRIGGER   unblocked tagged union with one leaf SOURCE               one instance with "3"
 //   OPTIONAL  blocked struct with one leaf X                        data: absent (instanceCount 0)
 //   ADDR      leaf, expects the smart variable dbAddressOf          data: dbAddressOf of the parameter P
 
@@ -20,9 +21,10 @@ public:
     KvIfDataBlock block;
     KvNumberType ubyte;
     KvIfDataElementAmlDataTypeEnum eventKinds;
-    KvIfDataElementType channel, event, id, rate, optional, x, addr;
+    KvIfDataElementType channel, event, id, rate, trigger, source, optional, x, addr;
     KvIfDataProxy proxy;
-    KvIfDataElementInstance channel1, channel2, eventData, idData, rateData, optionalData, addrData;
+    KvIfDataElementInstance channel1, channel2, eventData, idData, rateData, triggerData, sourceData, optionalData,
+        addrData;
     KvParameter parameter;
 
     void SetUp() override {
@@ -52,6 +54,10 @@ public:
         auto [r, rateType] = Leaf(event.GetSubElements().Add(), "RATE");
         rate = r;
         rateType.SetMaxOccursOfValue(KvVorl::unbounded);
+        trigger = event.GetSubElements().Add();
+        trigger.SetName("TRIGGER");
+        trigger.SetFormat(KvVorl::unblockedTaggedUnion);
+        source = Leaf(trigger.GetSubElements().Add(), "SOURCE").first;
         optional = types.Add();
         optional.SetName("OPTIONAL");
         optional.SetFormat(KvVorl::blockedStruct);
@@ -77,6 +83,8 @@ public:
         rateData = eventData.GetSubElements().Add();
         for (const char* value : {"10", "20", "30"})
             rateData.GetValue().SetString(value, kvAppend);
+        triggerData = eventData.GetSubElements().Add();
+        sourceData = Text(triggerData.GetSubElements().Add(), "3");
         optionalData = data.Add();
         optionalData.SetInstanceCount(0);
         addrData = data.Add();

@@ -574,6 +574,23 @@ bool JbAttribute::Move(std::uint32_t target, std::uint32_t source) {
     return true;
 }
 
+bool JbAttribute::Reorder(const std::vector<std::uint32_t>& order) {
+    if (order.size() != size_)
+        return false;
+    std::vector<bool> seen(size_, false);
+    for (std::uint32_t from : order) {
+        if (from >= size_ || seen[from])
+            return false;
+        seen[from] = true;
+    }
+    WillChange();
+    // A value holds no trace of its position, so the values move as they are, like those that Move shifts.
+    std::vector<JbValue> old(data_, data_ + size_);
+    for (std::uint32_t k = 0; k < size_; ++k)
+        data_[k] = old[order[k]];
+    return true;
+}
+
 bool JbAttribute::SchemaConsistency() const {
     if (static_cast<std::int64_t>(size_) < meta_->MinCount())
         return false;

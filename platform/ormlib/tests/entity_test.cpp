@@ -104,6 +104,29 @@ TEST_F(Entities, PositionsFollowTheListRules) {
     EXPECT_FALSE(names->Move(4, 0));
 }
 
+TEST_F(Entities, ReorderPutsEveryValueAtItsNewPlaceAndUndoRestoresTheOld) {
+    JbEntityPtr t = db.Top("item", "T");
+    for (const char* n : {"a", "b", "c", "d"})
+        t->Attribute(S("names"))->AddString(JbAttribute::append, n);
+    auto read = [&] {
+        JbConstAttributePtr names = t->ConstAttribute(S("names"));
+        std::vector<std::string> got;
+        for (std::uint32_t i = 0; i < names->Size(); ++i)
+            got.emplace_back(names->StringAt(i));
+        return got;
+    };
+    JbAttributePtr names = t->Attribute(S("names"));
+    EXPECT_FALSE(names->Reorder({0, 1, 2})) << "too short";
+    EXPECT_FALSE(names->Reorder({0, 1, 1, 3})) << "a position twice";
+    EXPECT_FALSE(names->Reorder({0, 1, 2, 4})) << "beyond the end";
+    EXPECT_EQ(read(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    t->EnableUndo();
+    EXPECT_TRUE(names->Reorder({3, 0, 2, 1}));
+    EXPECT_EQ(read(), (std::vector<std::string>{"d", "a", "c", "b"}));
+    t->Undo();
+    EXPECT_EQ(read(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
 TEST_F(Entities, ChildrenAreGroupedByKindAndKeptInStoredOrder) {
     JbEntityPtr g = db.Top("group", "G");
     g->AddEntity({S("special"), S("s")});

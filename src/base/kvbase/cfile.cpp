@@ -26,6 +26,21 @@ bool KvCFile::HasMemberList() const { return kvbase::HasList(Alive(), KvVorl::me
 KvCFileMembers KvCFile::GetMemberList() const { return kvbase::ReadList<KvCFileMembers>(Alive(), KvVorl::memberList); }
 KvCFileMembers KvCFile::GetMemberList() { return kvbase::WriteList<KvCFileMembers>(Alive(), KvVorl::memberList); }
 
+namespace {
+
+// A list as the file sees it, into a read-only wrapper; false when it is absent or empty.
+template <class List> bool ReadFilled(const JbEntity& file, JbSymbol attr, List& out) {
+    JbConstAttributePtr seen = file.ConstAttribute(attr);
+    if (!seen || seen->Empty())
+        return false;
+    out = List(seen);
+    return true;
+}
+
+} // namespace
+
+bool KvCFile::GetMemberList(KvCFileMembers& members) const { return ReadFilled(Alive(), KvVorl::memberList, members); }
+
 using Files = KvAttributeArray<KvCFile>;
 
 bool KvCFile::HasIncludes() const { return kvbase::HasList(Alive(), KvVorl::includes); }
@@ -35,3 +50,6 @@ Files KvCFile::GetTopSubFiles() const { return kvbase::ReadList<Files>(Alive(), 
 Files KvCFile::GetTopSubFiles() { return kvbase::WriteList<Files>(Alive(), KvVorl::topSubFiles); }
 Files KvCFile::GetBottomSubFiles() const { return kvbase::ReadList<Files>(Alive(), KvVorl::bottomSubFiles); }
 Files KvCFile::GetBottomSubFiles() { return kvbase::WriteList<Files>(Alive(), KvVorl::bottomSubFiles); }
+bool KvCFile::GetIncludes(Files& files) const { return ReadFilled(Alive(), KvVorl::includes, files); }
+bool KvCFile::GetTopSubFiles(Files& files) const { return ReadFilled(Alive(), KvVorl::topSubFiles, files); }
+bool KvCFile::GetBottomSubFiles(Files& files) const { return ReadFilled(Alive(), KvVorl::bottomSubFiles, files); }

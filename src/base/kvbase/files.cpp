@@ -57,6 +57,39 @@ bool KvCFile::RemoveMember(KvEntity& entity) {
     return _TakeOutOfMemberList(entity);
 }
 
+bool KvCFile::RemoveSemMember(std::uint32_t pos) {
+    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::memberList);
+    if (!seen || pos >= seen->Size())
+        return false;
+    // An entry that is removed, a placeholder or no type, instance or define has no sides to clear.
+    if (JbEntity* member = seen->EntityAt(pos); member && !member->IsDeleted() && !member->IsUndefined() &&
+                                                (member->IsKindOf(KvVorl::base) || member->IsKindOf(KvVorl::cDefine))) {
+        KvEntity entity(JbEntityPtr(member), true);
+        for (JbSymbol side : {KvVorl::declFile, KvVorl::defFile})
+            if ((side == KvVorl::defFile || entity.IsKindOf(KvVorl::base)) && OwnNames(entity, side, *this))
+                entity.RemoveValue(side, 0);
+    }
+    return _RemoveMember(pos, KvVorl::memberList);
+}
+
+bool KvCFile::GetMember(KvEntity& member, JbSymbol kind, JbSymbol name) const {
+    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::memberList);
+    JbEntity* found = seen ? seen->Entity({kind, name}) : nullptr;
+    if (!found)
+        return false;
+    member = KvEntity(JbEntityPtr(found), true);
+    return true;
+}
+
+bool KvCFile::GetSemMember(KvEntity& member, std::uint32_t pos) const {
+    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::memberList);
+    JbEntity* found = seen ? seen->EntityAt(pos) : nullptr;
+    if (!found)
+        return false;
+    member = KvEntity(JbEntityPtr(found), true);
+    return true;
+}
+
 bool KvCFile::_TakeOutOfMemberList(const KvEntity& entity) {
     const JbEntityKey key{entity.TypeName(), entity.InstanceName()};
     JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::memberList);

@@ -53,15 +53,13 @@ bool KvMuxGroup::GetSemMemberList(KvPathArray& list, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::memberList, list, mode);
 }
 
+// A path to a member that is no entity yet ends on the member's definition in the struct type, and one that does
+// not fit the structure ends on an entity above the member: neither is the measurement.
 bool KvMuxGroup::GetSemMember(KvOnline& member, std::uint32_t pos) const {
-    const KvPathArray list = GetMemberList();
-    if (pos >= list.Size())
+    KvNavigator place;
+    if (!GetSemMember(place, pos) || place.Size() == 0 || place.IsVirtual())
         return false;
-    KvBase root;
-    const KvMemberPath path = list.GetBaseAndMemberPath(root, pos);
-    if (!root.IsValid())
-        return false;
-    member = KvOnline(KvNavigator(root, path).GetCurrent().GetEntityPtr(), true);
+    member = KvOnline(place.GetCurrent().GetEntityPtr(), true);
     return true;
 }
 
@@ -69,7 +67,21 @@ bool KvMuxGroup::GetSemMember(KvNavigator& member, std::uint32_t pos) const {
     return pos < GetSize(KvVorl::memberList) && _GetMember(member, KvVorl::memberList, pos);
 }
 
-bool KvMuxGroup::AddSemMember(KvOnline& member, std::uint32_t pos) { return AddSemMember(KvNavigator(member), pos); }
+namespace {
+
+// The navigator that stands on the measurement itself. One nested where no member list of its instance leads
+// stops above it, on an entity that is not the measurement: it has no place of its own.
+bool PlaceOf(const KvOnline& member, KvNavigator& place) {
+    place = KvNavigator(member);
+    return place.Size() > 0 && place.GetCurrent() == member;
+}
+
+} // namespace
+
+bool KvMuxGroup::AddSemMember(KvOnline& member, std::uint32_t pos) {
+    KvNavigator place;
+    return PlaceOf(member, place) && AddSemMember(place, pos);
+}
 bool KvMuxGroup::AddSemMember(const KvNavigator& member, std::uint32_t pos) {
     if (member.Size() == 0)
         return false;
@@ -77,7 +89,10 @@ bool KvMuxGroup::AddSemMember(const KvNavigator& member, std::uint32_t pos) {
         return _AddMember(member, KvVorl::memberList, pos);
     return Joined(*this, member, _AddMember(member, KvVorl::memberList, pos));
 }
-bool KvMuxGroup::RemoveSemMember(KvOnline& member) { return RemoveSemMember(KvNavigator(member)); }
+bool KvMuxGroup::RemoveSemMember(KvOnline& member) {
+    KvNavigator place;
+    return PlaceOf(member, place) && RemoveSemMember(place);
+}
 bool KvMuxGroup::RemoveSemMember(const KvNavigator& member) { return _RemoveMember(member, KvVorl::memberList); }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "kvcal/memberlist.h"
 
 #include "vorl/messages.h"
+#include "vorl/transaction.h"
 
 #include <string>
 #include <vector>
@@ -77,13 +78,15 @@ private:
         }
     }
 
-    // Defines the placeholder as a local child of the owner; the entry then names the new child.
-    bool Define(JbEntity& placeholder, std::uint32_t pos) {
-        JbEntityPtr child = Owner().AddEntity({childKind_, placeholder.Name()});
-        if (!child)
+    // Defines the placeholder as a local child of the owner, with the name rules and reports of every creation;
+    // the entry then names the new child.
+    bool Define(const JbEntity& placeholder, std::uint32_t pos) {
+        const KvRoot child =
+            KvTransaction::Create(owner_, childKind_, placeholder.Name().Str(), 0, KvTransaction::CM_PLAIN);
+        if (!child.IsValid())
             return false;
-        if (child.get() != &placeholder)
-            Writable(Owner(), list_)->SetEntity(pos, child.get());
+        if (child.GetEntityPtr().get() != &placeholder)
+            Writable(Owner(), list_)->SetEntity(pos, child.GetEntityPtr().get());
         return true;
     }
 

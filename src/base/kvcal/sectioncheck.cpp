@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,9 @@ bool KvSourceSection::_GetSemSection(std::string text, std::string& result, KvEn
     const bool syntaxOnly = checkOnly && !withEntity;
     const std::string section = GetRepName();
     result.clear();
+    // A variable that was resolved stands for its value wherever the text repeats it as written: it is neither
+    // resolved nor reported again.
+    std::map<std::string, std::string> substituted;
     std::size_t done = 0;
     for (std::size_t begin = text.find('$'); begin != std::string::npos; begin = text.find('$', done)) {
         result.append(text, done, begin - done);
@@ -204,7 +208,9 @@ bool KvSourceSection::_GetSemSection(std::string text, std::string& result, KvEn
         const std::string variable = Upper(token);
         done = end + 1;
         std::string value = token;
-        if (variable == "$$") {
+        if (const auto again = substituted.find(token); again != substituted.end()) {
+            value = again->second;
+        } else if (variable == "$$") {
             if (resolving)
                 value = "$";
         } else if (variable == "$THIS.NAME$" || variable == "$THIS.NAME.TOUPPER()$") {
@@ -215,6 +221,7 @@ bool KvSourceSection::_GetSemSection(std::string text, std::string& result, KvEn
                 const Lookup found = ThisVariable(variable, entity);
                 if (found.found) {
                     value = found.value;
+                    substituted.emplace(token, value);
                 } else {
                     entity.SemError(Msg::SectionVariableUnresolved, entity.GetRepName(), section, token, found.reason);
                     if (checkOnly)
@@ -224,8 +231,9 @@ bool KvSourceSection::_GetSemSection(std::string text, std::string& result, KvEn
         } else if (variable.rfind("$AXES.", 0) == 0) {
             std::string resolved;
             if (_GetSemSection_ResolveMapVariable(variable, resolved, entity)) {
-                if (resolving)
-                    value = EndsWith(variable, toUpperTail) ? Upper(resolved) : resolved;
+                value = EndsWith(variable, toUpperTail) ? Upper(resolved) : resolved;
+                if (withEntity)
+                    substituted.emplace(token, value);
             } else if (syntaxOnly) {
                 SemError(Msg::UnknownSectionVariable, section, variable);
                 return false;
@@ -318,10 +326,12 @@ bool KvSourceSection::_CheckSiblingsWithIndividualSectionFlag(const KvSourceSect
     if (!visited.insert(owner.GetEntityPtr().get()).second)
         return true;
     const std::vector<KvSourceSection> entries = ListedSections(owner);
+    // Siblings are counted as the list holds them: an entry not defined yet still names a section of its own.
+    const bool siblings = owner.GetMembers().Size() >= 2;
     const bool repair = options.Repair();
     bool passed = true;
     for (KvSourceSection entry : entries) {
-        if (entries.size() < 2)
+        if (!siblings)
             break;
         bool stored = false;
         if (entry.GetIndividualSection(stored) && stored) {
@@ -397,7 +407,11 @@ bool KvSourceSection::ImplCheck(std::int32_t level, KvINames& names, const KvICh
                                                  GetEntityPtr().get()) == referrersUnderWay.end()) {
         referrersUnderWay.push_back(GetEntityPtr().get());
         try {
+            // An entity that names the section more than once, in both of its lists say, is checked once.
+            Visited checked;
             for (RevRefIterator it = RevRefBegin(); it != RevRefEnd(); it.Next()) {
+                if (!checked.insert(it.Entity().get()).second)
+                    continue;
                 KvINames referrerNames;
                 KvICheckOptions plain(false);
                 passed = it.Get().CheckVirtual(kvCheckDependents, referrerNames, plain, std::string()) && passed;

@@ -54,12 +54,11 @@ void ForbiddenCombinationsAreSound(KvVarCriterionValue& value, Findings& finding
         JbEntity* entry = value.GetEntityPtr()->ConstAttribute(KvVorl::forbiddenComb)->EntityAt(i);
         if (!entry || entry->IsDeleted() || entry->IsUndefined()) {
             const std::string entryName = entry ? entry->Name().Str() : std::string();
-            const bool accepted =
-                value.SemError(Msg::LocalEntityUndefined, findings.Name(), entryName, repair ? entityRepaired : "");
+            // Unlike a doubly stated pair, a removed entry is not forgiven by its repair: the answer counts.
+            findings.And(
+                value.SemError(Msg::LocalEntityUndefined, findings.Name(), entryName, repair ? entityRepaired : ""));
             if (repair)
                 value.RemoveValue(KvVorl::forbiddenComb, i);
-            else
-                findings.And(accepted);
             continue;
         }
         KvVarCriterionValue other(JbEntityPtr(entry), true);
@@ -162,9 +161,10 @@ bool KvVarCriterion::ImplCheck(std::int32_t level, KvINames& names, const KvIChe
         if (!values || values->Empty())
             findings.Warning(Msg::NoCriterionValue);
         for (std::uint32_t i = 0; values && i < values->Size(); ++i) {
+            // Each value reports under its own name: the criterion's would say the fault is elsewhere.
             KvEntity value(JbEntityPtr(values->EntityAt(i)), true);
             if (value.IsDefined())
-                findings.And(value.CheckVirtual(level, names, options, name));
+                findings.And(value.CheckVirtual(level, names, options, std::string()));
         }
     }
     if (findings.Level(kvCheckLimits) && findings.Passed())

@@ -71,10 +71,11 @@ Instances SubInstancesOf(const KvIfDataElementInstance& instance) {
 
 bool IsStructure(const KvIfDataElementType& type) { return type.HasAttribute(KvVorl::subElements); }
 
-// The smart variable that a value names; empty when it names none that exists.
+// The smart variable that a value names; empty when it names none that exists, or refers to another kind.
 KvRoot SmartVariableOf(const KvValSmartVariable& value) {
     KvRoot variable;
-    value.GetEntity(KvVorl::smartVariable, variable);
+    if (!value.GetEntity(KvVorl::smartVariable, variable) || !variable.IsKindOf(KvVorl::smartVariable))
+        return KvRoot();
     return variable;
 }
 

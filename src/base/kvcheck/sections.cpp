@@ -89,10 +89,11 @@ bool KvEntity::_CheckSourceSectionCollection(const Sections& list, KvINames* nam
         }
     }
 
-    // The texts around the entity must resolve for it: the generator writes them with its names put in.
+    // The texts are written for this entity: every variable in them must resolve for it.
+    const KvEntity self(GetEntityPtr(), true);
     KvINames unused;
     for (const KvSourceSection& section : sections)
-        if (!section.ImplCheck_CheckSourceSectionVariables(names ? *names : unused, *this)) {
+        if (!section.ImplCheck_CheckSourceSectionVariables(names ? *names : unused, self)) {
             passed = false;
             blame(KvVorl::sourceSection);
         }

@@ -485,7 +485,12 @@ void KvTransaction::_ApplyTypeExtension(KvRoot& entity, int typeExtension) {
 }
 
 void KvTransaction::_SynchronizeCreated(KvRoot& entity) {
-    if (IsExactly(entity, KvVorl::editorList)) {
+    if (entity.IsKindOf(KvVorl::base)) {
+        // A new entity takes its files from the setters, which append it; its sections give it its place.
+        for (JbSymbol side : {KvVorl::declFile, KvVorl::defFile})
+            if (KvCFile file; entity.GetEntity(side, file, 0))
+                file.SynchronizeMemberList(4, nullptr);
+    } else if (IsExactly(entity, KvVorl::editorList)) {
         KvManager* manager = entity.GetKvManager();
         KvEditorList list(entity.GetEntityPtr(), true);
         std::int32_t registries = 0;

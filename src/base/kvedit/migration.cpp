@@ -37,6 +37,7 @@ const std::string templateDirectory = "Examples & Templates/DB Migration";
 const std::string templateWithCcp = "@if_data_with_ccp-definition.tfa";
 const std::string templateWithoutCcp = "@if_data_without_ccp-definition.tfa";
 const std::string ifDataUnitName = "@if_data";
+const std::string ifDataUnitFile = "@if_data.tfa";
 const std::string migrationResponsible = "Database Migration to Version 4.0 (delete me)";
 const std::string constantNote = "Attention: The value of this calibrationSystemConstant was modified during the "
                                  "database migration to version 4.0";
@@ -349,7 +350,8 @@ bool KvManager::_MigrateProject_FromV31(const std::string& path, const std::stri
     const bool hasCcp = static_cast<bool>(entityManager_.Entity({KvVorl::ccp, KvVorl::empty}));
     const KvRoot root(GetEntityPtr(), true);
     KvRoot confUnit;
-    if (!GetDefinition(confUnit, KvVorl::configurationUnit, JbSymbol::Intern(ifDataUnitName)))
+    const bool reused = GetDefinition(confUnit, KvVorl::configurationUnit, JbSymbol::Intern(ifDataUnitName));
+    if (!reused)
         confUnit = KvTransaction::Create(root, KvVorl::configurationUnit, ifDataUnitName, 0, KvTransaction::CM_CHECKED);
     if (!confUnit.IsValid())
         return false;
@@ -365,8 +367,10 @@ bool KvManager::_MigrateProject_FromV31(const std::string& path, const std::stri
     if (!WriteUnits())
         return false;
     Exit();
-    // The unit's file: "@if_data.tfa", unless the project description gives the unit another one.
-    if (!AppendToUnitFile(*this, Join(path, unit->FileName()), hasCcp ? withCcp : withoutCcp))
+    // A unit that the project had already may lie in a file that the project description names; a new one lies
+    // in its own.
+    const std::string& file = reused ? unit->FileName() : ifDataUnitFile;
+    if (!AppendToUnitFile(*this, Join(path, file), hasCcp ? withCcp : withoutCcp))
         return false;
     return _MigrateProject_FromV40(path);
 }

@@ -200,29 +200,15 @@ void ResyncEditorLists(const KvRoot& entity) {
             list.SynchronizeMemberList(nullptr);
 }
 
-bool ListedIn(const KvCFile& file, const KvRoot& entity) {
-    JbConstAttributePtr list = file.GetEntityPtr()->ConstAttribute(KvVorl::memberList);
-    return list && list->Entity({entity.TypeName(), entity.InstanceName()});
-}
-
-// A copy names the files of its source, whose ordered member lists do not hold it yet. The setters of the files
-// put it at the end of the list of a file that keeps its order, and leave the other files' lists alone.
+// A copy names the files of its source, whose ordered member lists do not hold it yet: they take it in and give
+// it its place among its section neighbours.
 void ListInFiles(const KvRoot& entity) {
     const bool base = entity.IsKindOf(KvVorl::base);
     if (!base && !IsExactly(entity, KvVorl::cDefine))
         return;
-    for (JbSymbol side : {KvVorl::declFile, KvVorl::defFile}) {
-        KvCFile file;
-        if ((!base && side == KvVorl::declFile) || !entity.GetEntity(side, file, 0) || !file.IsValid() ||
-            ListedIn(file, entity))
-            continue;
-        if (!base)
-            KvCDefine(entity.GetEntityPtr(), true).SetSemDefFile(file, kvAppend);
-        else if (side == KvVorl::declFile)
-            KvBase(entity.GetEntityPtr(), true).SetSemDeclFile(file, kvAppend);
-        else
-            KvBase(entity.GetEntityPtr(), true).SetSemDefFile(file, kvAppend);
-    }
+    for (JbSymbol side : {KvVorl::declFile, KvVorl::defFile})
+        if (KvCFile file; (base || side == KvVorl::defFile) && entity.GetEntity(side, file, 0))
+            file.SynchronizeMemberList(6, nullptr);
 }
 
 } // namespace

@@ -115,8 +115,9 @@ bool KvIfDataTemplate::_CompareIfDataElements(const KvIfDataElementType& own, co
     KvIfDataElementType their = theirs.Get(static_cast<std::uint32_t>(pos));
     const std::string name = TextOf(own, KvVorl::name);
     if (!their.GetEntityPtr() || TextOf(their, KvVorl::name) != name) {
-        // Named types may stand in another order; unnamed ones only meet at the same place.
-        if (name.empty())
+        // Named types may stand in another order; an unnamed one on either side only meets its counterpart at
+        // the same place.
+        if (name.empty() || (their.GetEntityPtr() && TextOf(their, KvVorl::name).empty()))
             return false;
         their = KvIfDataElementType();
         for (std::uint32_t i = 0; i < theirs.Size() && !their.GetEntityPtr(); ++i)

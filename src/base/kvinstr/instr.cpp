@@ -39,18 +39,33 @@ bool Display(const KvInstrEntity& entity, JbSymbol attr, kvconv::ProjectSwitch a
     });
 }
 
-// The group that holds the entity in a member list of paths: the first path in the order of the references
-// whose holder is of `kind`.
-template <class Group> bool GroupHolding(const KvEntity& member, JbSymbol kind, Group& group) {
-    for (KvEntity::RevRefIterator i = member.RevRefBegin(); i != member.RevRefEnd(); i.Next()) {
+// The first path at `at`, in the order of the references, that a holder of `kind` keeps and that leads to
+// `place`.
+template <class Group> bool PathHolder(const KvBase& at, const KvNavigator& place, JbSymbol kind, Group& group) {
+    for (KvEntity::RevRefIterator i = at.RevRefBegin(); i != at.RevRefEnd(); i.Next()) {
         JbEntityPtr referrer = i.DirectEntity();
         JbEntity* holder = referrer->IsKindOf(KvVorl::path) ? referrer->Parent() : nullptr;
-        if (holder && holder->IsKindOf(kind)) {
+        if (!holder || !holder->IsKindOf(kind))
+            continue;
+        if (KvNavigator(at, KvMemberPath(referrer->ConstAttribute(KvVorl::memberPath))) == place) {
             group = Group(JbEntityPtr(holder), true);
             return true;
         }
     }
     return false;
+}
+
+// The group that holds the entity itself in a member list of paths. A group stores a nested entity as its
+// top-level instance with the member path down to it, so the paths are looked for at that instance, and a path
+// to a member or element of the entity is not the entity. A path that names the nested entity itself, without a
+// member path, counts as well.
+template <class Group> bool GroupHolding(const KvBase& member, JbSymbol kind, Group& group) {
+    const KvNavigator place(member);
+    if (place.Size() > 0 && place.GetCurrent() == member && PathHolder(place.GetRoot(), place, kind, group))
+        return true;
+    KvNavigator itself;
+    itself = member;
+    return (place.Size() == 0 || place.GetRoot() != member) && PathHolder(member, itself, kind, group);
 }
 
 } // namespace
@@ -209,8 +224,12 @@ bool KvCalEntity::GetSemMaxDelta(std::int32_t& percent, KvIMode* mode) const {
     return Resolve<TypeChain>(*this, KvVorl::maxDelta, percent, mode);
 }
 
+// A parameter nested where no member list of its instance leads has no place of its own: the navigator would
+// stop above it, and the group would take that entity instead.
 void KvParameter::SetSemCorrGroup(KvCorrGroup& group, std::uint32_t position) {
-    group.AddSemMember(KvNavigator(*this), position);
+    const KvNavigator place(*this);
+    if (place.Size() > 0 && place.GetCurrent() == *this)
+        group.AddSemMember(place, position);
 }
 
 bool KvParameter::GetSemCorrGroup(KvCorrGroup& group) const { return GroupHolding(*this, KvVorl::corrGroup, group); }

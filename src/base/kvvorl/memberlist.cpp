@@ -7,6 +7,8 @@
 #include "vorl/navigator.h"
 #include "vorl/wrappers.h"
 
+#include <unordered_set>
+
 namespace {
 
 // The element at `pos`, which must be there.
@@ -186,13 +188,15 @@ void KvEntity::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bo
 
 void KvEntity::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* consistent) {
     JbEntity& holder = Alive();
+    // A referrer that names the holder twice (a type declared and defined in one file) is one missing member.
+    std::unordered_set<const JbEntity*> reported;
     for (auto it = holder.ReferenceBegin(); it != holder.ReferenceEnd(); ++it) {
         JbEntity* from = it.Entity();
         if (!from || from->IsDeleted() || from->IsUndefined() || !from->IsKindOf(KvVorl::entity))
             continue;
         KvEntity referrer(JbEntityPtr(from), true);
         EmbeddEntity how = ReferencedMember;
-        if (!_IsOfRightType(referrer, how) || _LookUpMember(how, referrer, attr))
+        if (!_IsOfRightType(referrer, how) || _LookUpMember(how, referrer, attr) || !reported.insert(from).second)
             continue;
         const std::string listName = GetRepName();
         const std::string memberName = referrer.GetRepName();

@@ -26,10 +26,22 @@ bool Invalid(const KvValSmartVariable& value, const std::string& reason) {
     return false;
 }
 
-// A getter serves only the smart variable of its own name; any other use is the caller's mistake.
+// The smart variable that the value names; empty where the reference leads to none that is there, or to an
+// entity of another kind, which a stored project may hold although no setter writes it.
+KvSmartVariable NamedVariable(const KvValSmartVariable& value) {
+    const JbEntityPtr variable = value.GetEntity(KvVorl::smartVariable, 0);
+    if (!variable || variable->IsDeleted() || variable->IsUndefined() || !variable->IsKindOf(KvVorl::smartVariable))
+        return KvSmartVariable();
+    return KvSmartVariable(variable, true);
+}
+
+// A getter serves only the smart variable of its own name; any other use is the caller's mistake. A value that
+// names no smart variable is a fault of the data instead.
 bool NamedAs(const KvValSmartVariable& value, JbSymbol expected, const char* label) {
-    const KvSmartVariable variable = value.GetSmartVariable();
-    if (variable.IsValid() && variable.InstanceName() == expected)
+    const KvSmartVariable variable = NamedVariable(value);
+    if (!variable.GetEntityPtr())
+        return Invalid(value, kMissing);
+    if (variable.InstanceName() == expected)
         return true;
     value.SemError(Msg::SmartVariableWrongGetter, value.GetRepName(), std::string(label), VariableName(value));
     return false;
@@ -168,10 +180,11 @@ bool KvValSmartVariable::GetValueOfAddressOffsetOf(std::int32_t& offset) const {
 bool KvValSmartVariable::GetValueOfUseDefine(KvCDefine& define) const {
     if (!NamedAs(*this, KvVorl::useDefine, "GetValueOfUseDefine(...)"))
         return false;
-    const JbEntityPtr held = GetEntity(KvVorl::value, 0);
-    if (!held)
+    // A define that has been removed, or is only referred to, is not there to be used.
+    KvRoot held;
+    if (!GetEntity(KvVorl::value, held))
         return Invalid(*this, kEmpty);
-    define = KvCDefine(held, true);
+    define = KvCDefine(held.GetEntityPtr(), true);
     return true;
 }
 
@@ -181,9 +194,9 @@ bool KvValSmartVariable::_ImplCheck(std::int32_t flags, KvINames& names, const K
         return false;
     if (!(flags & kvCheckBasic))
         return true;
-    const KvSmartVariable variable = GetSmartVariable();
+    const KvSmartVariable variable = NamedVariable(*this);
     // A use that names no smart variable cannot be judged further; it is a finding, not a fault of the caller.
-    if (!variable.IsDefined()) {
+    if (!variable.GetEntityPtr()) {
         names.Add(KvVorl::smartVariable);
         SemError(Msg::SmartVariableValueInvalid, GetRepName(), VariableName(*this), kMissing);
         return false;

@@ -6,6 +6,7 @@
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 #include "vorl/project.h"
+#include "vorl/transaction.h"
 
 #include "kvvorl/library.h"
 
@@ -227,28 +228,6 @@ KvConfigurationUnit KvRoot::GetCurrentConfUnit() const {
     return manager->GetConfUnit(unit->Name(), true);
 }
 
-namespace {
-
-// Makes the configuration unit `name` at the top level and registers it, as the checked creation of the editing
-// transactions does for a configuration unit.
-void CreateConfigurationUnit(KvManager& manager, JbSymbol name) {
-    if (!JbProjectDescription::IsValidUnitName(name.Text())) {
-        manager.SemError(Msg::InvalidUnitName, name.Text());
-        return;
-    }
-    JbEntityPtr created = manager.GetJbManager().AddEntity({KvVorl::configurationUnit, name});
-    if (!created)
-        return;
-    KvConfigurationUnit unit(created);
-    if (!unit.SynchronizeWithProjectDescriptionManager()) {
-        const std::string text =
-            "Creation of '" + unit.GetRepName() + "' failed -> please exit KAZ without saving the database";
-        unit.SemInternalError(Msg::UnexpectedError, text);
-    }
-}
-
-} // namespace
-
 void KvRoot::SetDefaultConfUnit() {
     const JbEntity& e = Alive();
     KvManager* manager = GetKvManager();
@@ -257,8 +236,11 @@ void KvRoot::SetDefaultConfUnit() {
     KvConfigurationUnit target;
     if (IsTopLevel(e)) {
         JbSymbol name = GetDefaultConfUnit();
+        // The unit is made as any other top-level entity, with the name rules and the registration that the
+        // creation applies; a refusal is reported there and leaves the entity where it is.
         if (!manager->HasConfUnit(name))
-            CreateConfigurationUnit(*manager, name);
+            KvTransaction::Create(KvRoot(manager->GetEntityPtr(), true), KvVorl::configurationUnit, name.Str(), 0,
+                                  KvTransaction::CM_CHECKED);
         target = manager->GetConfUnit(name, true);
     } else {
         target = KvRoot(JbEntityPtr(e.Parent()), true).GetCurrentConfUnit();

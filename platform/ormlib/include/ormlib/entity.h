@@ -162,6 +162,9 @@ public:
     void RemoveAll();
     /// Moves the value at `source` to `target`, shifting those between. False when either is beyond the end.
     bool Move(std::uint32_t target, std::uint32_t source);
+    /// Puts the values in a new order at once: the value at position `order[k]` comes to stand at k. False, with
+    /// nothing changed, unless `order` names every position exactly once.
+    bool Reorder(const std::vector<std::uint32_t>& order);
 
     /// Whether the number of values lies within the schema's counts and every value has an allowed type.
     bool SchemaConsistency() const;
