@@ -155,7 +155,6 @@ void Build(KvManager& manager) {
     const char* const states[] = {"Off", "Cranking", "Idle", "PartLoad", "FullLoad"};
     for (int i = 0; i < 5; ++i)
         state.GetIntStringTable().Add(i, i, states[i]);
-    state.SetTableDefaultValue("Invalid");
 
     KvPhysUnit rpm = Make<KvPhysUnit>(manager, "rpm"), degC = Make<KvPhysUnit>(manager, "degC"),
                degCrank = Make<KvPhysUnit>(manager, "degCrank"), load = Make<KvPhysUnit>(manager, "%");

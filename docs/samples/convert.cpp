@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     // Back to raw values: rounded to the nearest (0), up (> 0) or down (< 0).
     std::printf("  90.1 is raw %g, rounded up %g\n", conv.PhysToHex(90.1, 0), conv.PhysToHex(90.1, 1));
 
-    // A verbal conversion gives texts.
+    // A verbal conversion gives texts; a value that no row covers gives an empty one.
     if (manager.GetDefinition(found, KvVorl::online, JbSymbol::Intern("EngState"))) {
         found.As<KvOnline>().GetSemIConversion(conv);
         for (double raw : {0.0, 3.0, 9.0})

@@ -16,11 +16,12 @@ int main(int argc, char** argv) {
     KvManager other(&messages);
     std::printf("a second open %s\n", other.Open(argv[1]) ? "succeeded" : "was refused");
 
-    int entities = 0;
+    int entities = 0, conversions = 0;
     for (auto it = manager.OrderedBegin(); it != manager.OrderedEnd(); it.Next())
         ++entities;
-    std::printf("%d top-level entities in %u units\n", entities,
-                static_cast<unsigned>(manager.GetJbManager().UnitSize()));
+    for (auto it = manager.ConversionBegin(); it != manager.ConversionEnd(); it.Next())
+        ++conversions;
+    std::printf("%d top-level entities, %d of them conversions\n", entities, conversions);
     for (auto it = manager.ParameterBegin(); it != manager.ParameterEnd(); it.Next())
         std::printf("parameter %s\n", it.Get().GetRepInstanceName(false).c_str());
     return 0;
