@@ -53,5 +53,5 @@ int main(int argc, char** argv) {
         const bool passed = entity.CheckVirtual(kvCheckBasic | kvCheckLimits, faulty, report, "");
         std::printf("%s %s\n", entity.GetRepName().c_str(), passed ? "passed" : "failed");
     }
-    return 0;
+    return verdict;
 }

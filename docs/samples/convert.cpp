@@ -35,5 +35,5 @@ int main(int argc, char** argv) {
         for (double raw : {0.0, 3.0, 9.0})
             std::printf("  state %g is \"%s\"\n", raw, conv.HexToString(raw).c_str());
     }
-    return 0;
+    return usable ? 0 : 1;
 }

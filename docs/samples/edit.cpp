@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
     std::printf("upper limit now %g\n", upper);
 
     // A name that is taken is refused, and nothing changes.
-    std::printf("rename to a taken name: %s\n",
-                KvTransaction::Rename(entity, JbSymbol::Intern("EngSpeed")) ? "done" : "refused");
+    if (KvTransaction::Rename(entity, JbSymbol::Intern("EngSpeed")))
+        return 1;
+    std::printf("rename to a taken name: refused\n");
     KvTransaction::Rename(entity, JbSymbol::Intern("RevLimiter"));
     std::printf("renamed to %s\n", entity.InstanceName().c_str());
 

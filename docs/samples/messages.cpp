@@ -37,5 +37,5 @@ int main(int argc, char** argv) {
     bad = KvTransaction::Create(top, KvVorl::parameter, "2 bad", 0, KvTransaction::CM_CHECKED);
     log.UnSetAll(76, 0);
     std::printf("created with module 76 hidden: %s (refused without a word)\n", bad.IsValid() ? "yes" : "no");
-    return 0;
+    return bad.IsValid() ? 1 : 0;
 }

@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
         return 1;
     std::uint32_t address = 0;
     std::int32_t bit = 0;
-    if (at.CalculateAddress(address, bit))
-        std::printf("%s lies at 0x%x\n", at.GetCPathName().c_str(), static_cast<unsigned>(address));
+    if (!at.CalculateAddress(address, bit))
+        return 1;
+    std::printf("%s lies at 0x%x\n", at.GetCPathName().c_str(), static_cast<unsigned>(address));
     at.GoParent(); // back to Cylinder[2]
     std::printf("up again: %s\n", at.GetCPathName().c_str());
 

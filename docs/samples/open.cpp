@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     // A second manager, in this process or another, is kept out while the first holds the lock; the refusal is
     // reported.
     KvManager other(&messages);
-    std::printf("a second open %s\n", other.Open(argv[1]) ? "succeeded" : "was refused");
+    const bool twice = other.Open(argv[1]);
+    std::printf("a second open %s\n", twice ? "succeeded" : "was refused");
 
     int entities = 0, conversions = 0;
     for (auto it = manager.OrderedBegin(); it != manager.OrderedEnd(); it.Next())
@@ -24,5 +25,5 @@ int main(int argc, char** argv) {
     std::printf("%d top-level entities, %d of them conversions\n", entities, conversions);
     for (auto it = manager.ParameterBegin(); it != manager.ParameterEnd(); it.Next())
         std::printf("parameter %s\n", it.Get().GetRepInstanceName(false).c_str());
-    return 0;
+    return twice ? 1 : 0;
 }

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
 
     // A lookup by kind and name; an empty handle answers false to IsValid.
     KvRoot found;
-    if (manager.GetDefinition(found, KvVorl::online, JbSymbol::Intern("EngSpeed")))
-        std::printf("found %s\n", found.GetRepName().c_str());
+    if (!manager.GetDefinition(found, KvVorl::online, JbSymbol::Intern("EngSpeed")))
+        return 1;
+    std::printf("found %s\n", found.GetRepName().c_str());
     return 0;
 }
