@@ -305,12 +305,12 @@ std::string Cylinders(const KvManager& manager) {
     std::string out = "  Cylinder[i]  InjTime  KnockLevel\n";
     KvNavigator at(Find<KvBase>(manager, KvVorl::cBase, "Cylinder"));
     for (std::int32_t i = 0; i < 4; ++i) {
-        out += "  " + std::to_string(i) + "           ";
+        out += "  " + std::to_string(i) + "          ";
         for (const char* member : {"InjTime", "KnockLevel"}) {
             at.GoRoot();
             at.GoArrayElem(i);
             at.GoMember(KvVorl::cBase, Name(member));
-            out += Address(at) + "  ";
+            out += "  " + Address(at);
         }
         out += "\n";
     }
