@@ -46,9 +46,11 @@ private:
     const char* text_ = nullptr; // a length, then the characters and a terminating zero
 };
 
-template <> struct std::hash<JbSymbol> {
+namespace std {
+template <> struct hash<JbSymbol> {
     std::size_t operator()(JbSymbol s) const noexcept { return s.Hash(); }
 };
+} // namespace std
 
 /// A set of interned texts. Interned texts are never freed.
 class JbSymbolSpace {
