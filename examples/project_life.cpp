@@ -5,7 +5,6 @@
 //
 //     vorl_example_project DIRECTORY        (DIRECTORY must not exist yet)
 
-#include "vorl/check.h"
 #include "vorl/vorl.h"
 
 #include <algorithm>

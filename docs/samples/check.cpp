@@ -1,5 +1,4 @@
 // Check the whole project, with a progress display that may cancel, and let the check repair what it can.
-#include "vorl/check.h"
 #include "vorl/vorl.h"
 
 #include <cstdio>

@@ -3,6 +3,7 @@
 
 #include "vorl/cal.h"
 #include "vorl/cdesc.h"
+#include "vorl/check.h"
 #include "vorl/conv.h"
 #include "vorl/entity.h"
 #include "vorl/errorfunction.h"
