@@ -1,13 +1,17 @@
 // The speed of the entity database on the reference project, measured beside the yardstick in one run, and
 // a table of every figure against its target.
 //
-//     vorl_bench [--objects=N] [--workdir=DIR] [--min-time=S] [--repetitions=R] [--keep] [benchmark options]
+//     vorl_bench [--objects=N] [--workdir=DIR] [--min-time=S] [--repetitions=R] [--keep] [--million]
+//                [benchmark options]
 //
 // The reference project is written afresh at N objects (100,000 by default) and at a tenth of that, into a
 // new directory under DIR (the current directory by default), which is removed at the end unless --keep.
 // Each benchmark runs R times (5 by default) for at least S seconds (2 by default), the repetitions of all
 // benchmarks in random order; the table takes the median, since the machine may be shared. Opening is also
 // measured R times in new processes, each side in turn, and that process's memory is the memory row.
+//
+// With --million the reference project is also written at a million objects, and a second table shows how the
+// time and memory of opening, reading every object's values and saving grow from N to it.
 
 #include "formula.h"
 #include "ifdata.h"
@@ -49,7 +53,10 @@ struct Options {
     double minTime = 2.0;
     int repetitions = 5;
     bool keep = false;
+    bool million = false;
 };
+
+constexpr std::uint32_t millionObjects = 1000000;
 
 /// One size of the reference project, in both forms.
 struct Prepared {
@@ -309,6 +316,20 @@ std::string Name(const char* row, const char* side, const Prepared& p) {
     return std::string(row) + "/" + side + "/" + std::to_string(p.objects);
 }
 
+// At a million objects each run takes seconds, so each benchmark runs once per repetition.
+void RegisterMillion(const Prepared& p, const Options& options) {
+    auto setUp = [&](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        if (options.repetitions > 1)
+            b->Repetitions(options.repetitions)->DisplayAggregatesOnly(true);
+    };
+    setUp(benchmark::RegisterBenchmark(Name("open", "ormlib", p).c_str(), OpenOrmlib, &p));
+    setUp(benchmark::RegisterBenchmark(Name("open", "yardstick", p).c_str(), OpenYardstick, &p));
+    setUp(benchmark::RegisterBenchmark(Name("save every unit", "ormlib", p).c_str(), SaveOrmlib, &p, true));
+    setUp(benchmark::RegisterBenchmark(Name("save every unit", "yardstick", p).c_str(), SaveYardstick, &p));
+    setUp(benchmark::RegisterBenchmark(Name("physical values", "ormlib", p).c_str(), ReadPhysicalValues, &p));
+}
+
 void Register(const Prepared& p, const Options& options) {
     auto setUp = [&](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(options.minTime);
@@ -460,8 +481,42 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     growth("growth of an editor list's repair", "repair editor list", false);
     growth("growth of a C file's check", "check C file", false);
     growth("growth of a C file's sort", "sort C file", false);
+    growth("growth of one conversion's users", "one shared conversion", false);
+    growth("growth of an enumeration's conversion", "enum conversion", false);
     // The lookup visits the configuration units alone: it grows with their number, not with the objects'.
     growth("growth of GetConfUnit", "GetConfUnit", false);
+    return rows;
+}
+
+// From the reference project to a million objects: each figure's growth beside the growth of the size, and the
+// memory per object at both sizes.
+std::vector<Row> MillionRows(const Collector& c, const Prepared& whole, const Prepared& million,
+                             const FreshOpens& fresh, const Memory& ormMillion, const Memory& xmlMillion) {
+    std::vector<Row> rows;
+    const double size = static_cast<double>(million.objects) / whole.objects;
+    char target[64];
+    std::snprintf(target, sizeof target, "%.0f x (size %.0f x)", 1.5 * size, size);
+    auto growth = [&](const std::string& label, double small, double large, double xmlSmall, double xmlLarge) {
+        std::string xml = xmlSmall < 0 && xmlLarge < 0 ? "-" : Time(xmlSmall) + " -> " + Time(xmlLarge);
+        rows.push_back({label, Time(small) + " -> " + Time(large), xml, Ratio(large, small), 1.5 * size, target});
+    };
+    auto t = [&](const char* row, const char* side, const Prepared& p) { return c.Seconds(Name(row, side, p)); };
+    growth("growth of open, in a new process", fresh.ormlib[1], ormMillion.ok ? ormMillion.seconds : -1,
+           fresh.yardstick[1], xmlMillion.ok ? xmlMillion.seconds : -1);
+    for (const char* row : {"open", "save every unit"})
+        growth(std::string("growth of ") + row, t(row, "ormlib", whole), t(row, "ormlib", million),
+               t(row, "yardstick", whole), t(row, "yardstick", million));
+    growth("growth of physical values", t("physical values", "ormlib", whole), t("physical values", "ormlib", million),
+           -1, -1);
+    auto kib = [](const Memory& m, const Prepared& p) {
+        return m.ok ? static_cast<double>(m.resident) / p.objects / 1024 : -1;
+    };
+    auto memory = [&](const Memory& small, const Memory& large) {
+        return Figure(kib(small, whole), "KiB") + " -> " + Figure(kib(large, million), "KiB");
+    };
+    rows.push_back({"memory once open, per object (resident)", memory(fresh.ormMemory, ormMillion),
+                    memory(fresh.xmlMemory, xmlMillion), Ratio(kib(ormMillion, million), kib(fresh.ormMemory, whole)),
+                    1.5, "1.5 x per object"});
     return rows;
 }
 
@@ -534,6 +589,8 @@ bool ParseOptions(int& argc, char** argv, Options& options) {
             options.repetitions = std::max(1, std::atoi(value("--repetitions=").c_str()));
         } else if (a == "--keep") {
             options.keep = true;
+        } else if (a == "--million") {
+            options.million = true;
         } else {
             argv[kept++] = argv[i];
         }
@@ -580,6 +637,18 @@ int main(int argc, char** argv) {
     int status = 1;
     if (Prepare(tenth, options.objects / 10, work) && Prepare(whole, options.objects, work)) {
         FreshOpens fresh = OpenInNewProcesses(tenth, whole, options.repetitions);
+        Prepared million;
+        Memory ormMillion, xmlMillion;
+        if (options.million) {
+            std::fprintf(stderr, "writing the reference project at %u objects\n", millionObjects);
+            if (!Prepare(million, millionObjects, work))
+                options.million = false;
+        }
+        if (options.million) {
+            ormMillion = OpenInNewProcess("ormlib", million.project);
+            xmlMillion = OpenInNewProcess("yardstick", million.xml);
+            RegisterMillion(million, options);
+        }
         Register(tenth, options);
         Register(whole, options);
         RegisterOrganisation(tenth.objects, work, options.minTime, options.repetitions);
@@ -598,6 +667,11 @@ int main(int argc, char** argv) {
                       Mebibytes(FileBytes(whole.xml)), tenth.objects);
         PrintTable(Rows(collector, tenth, whole, fresh), heading);
         PrintNotes(collector, whole, fresh.ormMemory, fresh.xmlMemory);
+        if (options.million) {
+            std::snprintf(heading, sizeof heading, "From %u to %u objects (%.1f MiB of unit files)", whole.objects,
+                          million.objects, Mebibytes(FilesBytes(million.project)));
+            PrintTable(MillionRows(collector, whole, million, fresh, ormMillion, xmlMillion), heading);
+        }
         status = 0;
     }
     if (options.keep) {

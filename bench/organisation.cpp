@@ -1,10 +1,13 @@
 // The checks of the calibration organisation that must stay near-linear in the size of one list: a function with
 // many local functions, a project with many calibration components, an editor list with many members, and a C
-// file with many ordered members.
+// file with many ordered members. Beside them the lopsided projects of the conversions: one conversion that every
+// measurement uses, and an enumeration with thousands of enumerators.
 
 #include "organisation.h"
 
+#include "vorl/cdesc.h"
 #include "vorl/check.h"
+#include "vorl/conv.h"
 #include "vorl/vorl.h"
 
 #include <benchmark/benchmark.h>
@@ -196,6 +199,71 @@ void RebuildCFile(benchmark::State& state, std::uint32_t members, std::string di
     SortCFile(state, members, std::move(directory), true);
 }
 
+// Every measurement names the one formula conversion and has limits, so that each reads it through the probe
+// of its limits; what each costs must not grow with the number of the others.
+void ReadSharedConversion(benchmark::State& state, std::uint32_t users, std::string directory) {
+    auto project = NewProject(directory);
+    if (!project) {
+        state.SkipWithError("cannot make the project");
+        return;
+    }
+    JbEntityManager& database = project->manager.GetJbManager();
+    KvRoot type;
+    if (!project->manager.GetDefinition(type, KvVorl::numberType, JbSymbol::Intern("unsigned short"))) {
+        state.SkipWithError("the empty project has no unsigned short");
+        return;
+    }
+    KvConversion conversion(database.AddEntity({KvVorl::conversion, JbSymbol::Intern("shared")}));
+    conversion.SetKind(KvVorl::formula);
+    conversion.SetFormula("X * 0.25 - 40");
+    conversion.SetInverseFormula("(X + 40) / 0.25");
+    std::vector<KvOnline> all;
+    for (std::uint32_t i = 0; i < users; ++i) {
+        all.emplace_back(database.AddEntity({KvVorl::online, JbSymbol::Intern("m" + std::to_string(i))}));
+        all.back().SetEntity(KvVorl::elemType, type.GetEntityPtr());
+        all.back().SetEntity(KvVorl::conversion, conversion.GetEntityPtr());
+        all.back().SetReal(KvVorl::lowerLimit, -40 + static_cast<double>(i % 100));
+        all.back().SetReal(KvVorl::upperLimit, 1000);
+    }
+    for (auto _ : state) {
+        double sum = 0;
+        for (const KvOnline& m : all) {
+            KvIConversion conv;
+            m.GetSemIConversion(conv);
+            sum += conv.HexToPhys(400);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// An enumeration of `enumerators` members, shown as texts: the conversion of a measurement of that type lists
+// them all once.
+void ConvertThroughEnum(benchmark::State& state, std::uint32_t enumerators, std::string directory) {
+    auto project = NewProject(directory);
+    if (!project) {
+        state.SkipWithError("cannot make the project");
+        return;
+    }
+    JbEntityManager& database = project->manager.GetJbManager();
+    KvCTag tag(database.AddEntity({KvVorl::cTag, JbSymbol::Intern("state")}));
+    tag.SetKind(KvVorl::kv_enum);
+    for (std::uint32_t i = 0; i < enumerators; ++i) {
+        KvCEnumerator e(database.AddEntity({KvVorl::cEnumerator, JbSymbol::Intern("STATE_" + std::to_string(i))}));
+        tag.AddEntity(KvVorl::members, e.GetEntityPtr());
+    }
+    KvOnline m(database.AddEntity({KvVorl::online, JbSymbol::Intern("m")}));
+    m.SetEntity(KvVorl::elemType, tag.GetEntityPtr());
+    for (auto _ : state) {
+        KvIConversion conv;
+        KvVorl::BuildIConversion(conv, 0, 4294967295.0, m, KvConversion(), true, 0, nullptr, "");
+        if (conv.Size() != enumerators) {
+            state.SkipWithError("the conversion does not list every enumerator");
+            break;
+        }
+        benchmark::DoNotOptimize(conv.HexToString(enumerators / 2));
+    }
+}
+
 } // namespace
 
 void bench::RegisterOrganisation(std::uint32_t objects, const std::string& work, double minTime, int repetitions) {
@@ -217,4 +285,8 @@ void bench::RegisterOrganisation(std::uint32_t objects, const std::string& work,
                                        work + "/cfile-check-" + size));
     setUp(benchmark::RegisterBenchmark(("sort C file/ormlib/" + size).c_str(), RebuildCFile, objects / 10,
                                        work + "/cfile-sort-" + size));
+    setUp(benchmark::RegisterBenchmark(("one shared conversion/ormlib/" + size).c_str(), ReadSharedConversion,
+                                       objects / 10, work + "/shared-conversion-" + size));
+    setUp(benchmark::RegisterBenchmark(("enum conversion/ormlib/" + size).c_str(), ConvertThroughEnum, objects / 10,
+                                       work + "/enum-" + size));
 }

@@ -106,3 +106,50 @@ TEST_F(InstrConversion, AFallingFormulaWithoutRangeKeepsItsBoundsInOrder) {
     EXPECT_DOUBLE_EQ(conv.GetInt1(conv.Size() - 1), 95);
     EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{}) << "no reversed bounds";
 }
+
+// The probe that turns the limits into internal values and the conversion built within them read one formula;
+// the conversion must still hold the bounds of the limits and the modes of its own formula and inverse, and a
+// silent request must give what a reporting one gives.
+TEST_F(InstrConversion, AFormulaWithinLimitsIsBoundedByThemWhetherOrNotItReports) {
+    KvConversion formula = Conversion("doubled", KvVorl::formula);
+    formula.SetFormula("X * 2 + 1");
+    formula.SetInverseFormula("(X - 1) / 2");
+    KvParameter p = Object<KvParameter>(KvVorl::parameter, "p", formula);
+    p.SetReal(KvVorl::lowerLimit, 11);
+    p.SetReal(KvVorl::upperLimit, 21);
+    KvIConversion reported, silent;
+    bool ok = true;
+    EXPECT_TRUE(p.GetSemIConversion(reported, &ok));
+    EXPECT_TRUE(ok) << recorder.All();
+    EXPECT_TRUE(p.GetSemIConversion(silent));
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+    for (const KvIConversion* conv : {&reported, &silent}) {
+        EXPECT_EQ(conv->GetKind(), KvVorl::formula);
+        EXPECT_EQ(Elements(*conv), (Rows{{5, 11}, {10, 21}}));
+        EXPECT_DOUBLE_EQ(conv->HexToPhys(7), 15);
+        EXPECT_DOUBLE_EQ(conv->PhysToHex(15, 0), 7);
+        ASSERT_NE(conv->GetInvFormula(), nullptr);
+        EXPECT_FALSE(conv->GetInvFormula()->GetOutIsReal()) << "the inverse gives internal values";
+        EXPECT_TRUE(conv->GetInvFormula()->GetIsReal());
+    }
+}
+
+// A formula that does not read fails both builds of a request alike, silent or not.
+TEST_F(InstrConversion, AFormulaThatDoesNotReadFallsBackWithinLimitsAlike) {
+    KvConversion broken = Conversion("broken", KvVorl::formula);
+    broken.SetFormula("X * (2");
+    KvParameter p = Object<KvParameter>(KvVorl::parameter, "p", broken);
+    p.SetReal(KvVorl::lowerLimit, 3);
+    p.SetReal(KvVorl::upperLimit, 9);
+    KvIConversion reported, silent;
+    bool ok = true;
+    EXPECT_TRUE(p.GetSemIConversion(reported, &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(recorder.messages.empty());
+    EXPECT_EQ(recorder.messages.back().id, Msg::ErroneousConversionDefault) << recorder.All();
+    recorder.Clear();
+    EXPECT_TRUE(p.GetSemIConversion(silent));
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+    EXPECT_EQ(Elements(silent), Elements(reported));
+    EXPECT_EQ(silent.GetKind(), reported.GetKind());
+}

@@ -139,7 +139,9 @@ private:
     std::string_view text_;
     NbErrorFunction* sink_;
     std::vector<NbFormula::Step>& program_;
-    std::unordered_set<std::string_view> names_;
+    // Nearly every formula names one variable: it is kept apart, and only further names go into the set.
+    std::string_view firstName_;
+    std::unordered_set<std::string_view> otherNames_;
     std::size_t at_ = 0;
     std::size_t lineStart_ = 0;
     int line_ = 1;
@@ -151,13 +153,15 @@ private:
 
 bool Reader::Read(int& inputs) {
     program_.clear();
+    // A conversion formula compiles to a few steps: room for them at once spares the growing.
+    program_.reserve(8);
     Formula();
     bool ok = errors_ == 0 && !stopped_;
     if (ok && StackDepth(program_) > stackCapacity) {
         Report(false, nbNestedTooDeeply, 0, 0, "the formula is nested too deeply", {});
         ok = false;
     }
-    inputs = ok ? static_cast<int>(names_.size()) : 0;
+    inputs = ok ? static_cast<int>(otherNames_.size()) + (firstName_.empty() ? 0 : 1) : 0;
     if (!ok)
         program_.clear();
     return ok;
@@ -462,7 +466,10 @@ bool Reader::Enter() {
 // --- The program
 
 void Reader::EmitInput(std::string_view name) {
-    names_.insert(name);
+    if (firstName_.empty())
+        firstName_ = name;
+    else if (name != firstName_)
+        otherNames_.insert(name);
     program_.push_back({Op::input, Fn::negate, 0.0});
 }
 

@@ -11,9 +11,10 @@ TEST(FormulaReading, VariablesAreCounted) {
         int inputs;
     };
     const Case cases[] = {
-        {"X", 1},         {"x", 1},      {"X1 + X1 * 2", 1},     {"X + x", 2},    {"a + b + c", 3},
-        {"42", 0},        {"abs(X)", 1}, {"sin(X) + cos(Y)", 2}, {"_t", 1},       {"pow(X, 2)", 1},
-        {"X\n*\r\n2", 1}, {"  X  ", 1},  {"log10(sqrt(X))", 1},  {"0x1F & X", 1}, {".5 * X + 1.e3", 1},
+        {"X", 1},           {"x", 1},      {"X1 + X1 * 2", 1},     {"X + x", 2},    {"a + b + c", 3},
+        {"42", 0},          {"abs(X)", 1}, {"sin(X) + cos(Y)", 2}, {"_t", 1},       {"pow(X, 2)", 1},
+        {"X\n*\r\n2", 1},   {"  X  ", 1},  {"log10(sqrt(X))", 1},  {"0x1F & X", 1}, {".5 * X + 1.e3", 1},
+        {"a+b+a*b+c+b", 3}, {"b + a", 2},  {"X * X", 1},           {"Y+X+Y", 2},    {"x+X+x", 2},
     };
     for (const Case& c : cases) {
         Subject s;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 using ormlib::Lexer;
 using ormlib::TextError;
@@ -27,8 +28,8 @@ bool JbMetaAttribute::IsKindOf(JbSymbol kind) const {
 bool JbMetaEntity::IsKindOf(JbSymbol kind) const { return schema_ ? IsKindOf(schema_->Find(kind)) : false; }
 
 const JbMetaAttribute* JbMetaEntity::Attribute(JbSymbol name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    const JbMetaAttribute* const* found = byName_.Find(name);
+    return found ? *found : nullptr;
 }
 
 JbMetaEntity::DescendantIterator JbMetaEntity::DescendantBegin() const {
@@ -52,7 +53,7 @@ JbMetaEntityManager::~JbMetaEntityManager() = default;
 
 void JbMetaEntityManager::Clear() {
     kinds_.clear();
-    byName_.clear();
+    byName_.Clear();
     preorder_.clear();
     enumerators_.clear();
     for (auto& v : version_)
@@ -71,8 +72,8 @@ void JbMetaEntityManager::Version(std::uint32_t& major, std::uint32_t& minor, st
 }
 
 const JbMetaEntity* JbMetaEntityManager::Find(JbSymbol kind) const {
-    auto it = byName_.find(kind);
-    return it == byName_.end() ? nullptr : it->second;
+    JbMetaEntity* const* found = byName_.Find(kind);
+    return found ? *found : nullptr;
 }
 
 namespace {
@@ -172,7 +173,7 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
                 kind->name_ = JbSymbol::Intern(ExpectName(lexer, "a kind name"));
                 if (kind->name_.Text().empty() || kind->name_.Text()[0] == '@')
                     lexer.Fail("a kind name must not be empty or begin with '@'");
-                if (byName_.count(kind->name_))
+                if (byName_.Contains(kind->name_))
                     lexer.Fail("the kind '" + kind->name_.Str() + "' is defined twice");
                 if (lexer.Peek() == Token::colon) {
                     lexer.Next();
@@ -281,12 +282,12 @@ void JbMetaEntityManager::Link() {
             roots.push_back(kind.get());
             continue;
         }
-        auto it = byName_.find(kind->parentName_);
-        if (it == byName_.end())
+        JbMetaEntity* const* parent = byName_.Find(kind->parentName_);
+        if (!parent)
             fail(*kind,
                  "the parent kind '" + kind->parentName_.Str() + "' of '" + kind->name_.Str() + "' is not defined");
-        kind->parent_ = it->second;
-        children[it->second].push_back(kind.get());
+        kind->parent_ = *parent;
+        children[*parent].push_back(kind.get());
     }
     // Kinds are numbered depth first, and each copies its ancestors' attributes: a chain of parents is bounded
     // before either, so that no schema can exhaust the stack or the memory.
@@ -323,7 +324,7 @@ void JbMetaEntityManager::Link() {
         if (kind->parent_)
             kind->byName_ = kind->parent_->byName_;
         for (auto& attribute : kind->own_) {
-            if (kind->byName_.count(attribute->name_))
+            if (kind->byName_.Contains(attribute->name_))
                 fail(*kind,
                      "the attribute '" + attribute->name_.Str() + "' of '" + kind->name_.Str() + "' is defined twice");
             for (JbSymbol accepted : attribute->kindNames_) {

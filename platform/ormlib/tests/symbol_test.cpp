@@ -1,6 +1,9 @@
 #include "ormlib/symbol.h"
+#include "ormlib/symbolmap.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(Symbol, EqualTextsGiveOneSymbol) {
     JbSymbol a = JbSymbol::Intern("left");
@@ -27,4 +30,27 @@ TEST(Symbol, TextsKeepEveryByte) {
     EXPECT_EQ(JbSymbol::Intern(bytes), s);
     EXPECT_EQ(JbSymbol::Find("grow4999"), JbSymbol::Intern("grow4999"));
     EXPECT_TRUE(JbSymbol::Find("never interned").IsNull());
+}
+
+// The schema's lookups by name: every key is found with its own value across the table's growth, a name that
+// was never put in is not, and asking for one that is there keeps its value.
+TEST(SymbolMap, FindsEveryKeyAcrossGrowth) {
+    JbSymbolMap<int> map;
+    EXPECT_EQ(map.Find(JbSymbol::Intern("absent")), nullptr);
+    const int count = 3000;
+    for (int i = 0; i < count; ++i)
+        map[JbSymbol::Intern("key" + std::to_string(i))] = i;
+    ASSERT_EQ(map.Size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int* found = map.Find(JbSymbol::Intern("key" + std::to_string(i)));
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(*found, i);
+    }
+    EXPECT_FALSE(map.Contains(JbSymbol::Intern("key" + std::to_string(count))));
+    EXPECT_EQ(map[JbSymbol::Intern("key7")], 7);
+    EXPECT_EQ(map.Size(), static_cast<std::size_t>(count));
+    JbSymbolMap<int> copy = map;
+    map.Clear();
+    EXPECT_FALSE(map.Contains(JbSymbol::Intern("key7")));
+    EXPECT_EQ(*copy.Find(JbSymbol::Intern("key2999")), 2999);
 }

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -60,14 +62,16 @@ std::string Cut(std::string text, std::int32_t length) {
 class Builder {
 public:
     Builder(KvIConversion& conv, double lower, double upper, const KvBase& base, const KvConversion& conversion,
-            bool stringConversion, std::int32_t stringLen, bool* ok, const kvvorl::LazyText& name)
+            bool stringConversion, std::int32_t stringLen, bool* ok, const kvvorl::LazyText& name,
+            kvconv::BuildReads& reads)
         : conv_(conv), lower_(lower), upper_(upper), low_(lower), high_(upper), base_(base), conversion_(conversion),
-          stringConversion_(stringConversion), stringLen_(stringLen), ok_(ok), name_(name) {}
+          stringConversion_(stringConversion), stringLen_(stringLen), ok_(ok), name_(name), reads_(reads) {}
 
     bool Build();
 
 private:
     void Context();
+    bool TypeRangeOf();
     void GivenBounds();
     void TypeBounds();
     void ConversionEntity();
@@ -76,6 +80,8 @@ private:
     void NumberTable();
     void Formula();
     void InverseFormula(double physLow, double physHigh);
+    const kvconv::BuildReads::Text& FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse);
+    std::unique_ptr<NbFormula> Parse(const char* attribute, const std::string& text, bool inverse, bool& failed);
     void RationalFunction();
     void StringTable();
     void Fallback();
@@ -133,6 +139,7 @@ private:
     std::int32_t stringLen_;
     bool* ok_;
     const kvvorl::LazyText& name_;
+    kvconv::BuildReads& reads_;
 
     KvRoot messageEntity_;
     KvManager* manager_ = nullptr;
@@ -177,10 +184,14 @@ void Builder::GivenBounds() {
 
 void Builder::TypeBounds() {
     if (base_.IsValid()) {
-        if (!base_.GetSemType(range_.type, 0))
-            range_.type = base_;
-        if (!kvbase::TypeRange(range_.type, range_.min, range_.max, range_.isEnum, range_.isReal, ok_ != nullptr,
-                               name_))
+        if (!reads_.type) {
+            KvBase type;
+            if (!base_.GetSemType(type, 0))
+                type = base_;
+            reads_.type = type;
+        }
+        range_.type = *reads_.type;
+        if (!TypeRangeOf())
             result_ = false;
         if (lower_ <= upper_ && lower_ <= range_.max && range_.min <= upper_) {
             low_ = std::max(lower_, range_.min);
@@ -200,16 +211,39 @@ void Builder::TypeBounds() {
         Clear();
 }
 
+// A reporting build reads the range again, so that its findings are sent.
+bool Builder::TypeRangeOf() {
+    const bool report = ok_ != nullptr;
+    if (!report && reads_.silentRange) {
+        const kvconv::BuildReads::Range& kept = *reads_.silentRange;
+        range_.min = kept.min;
+        range_.max = kept.max;
+        range_.isEnum = kept.isEnum;
+        range_.isReal = kept.isReal;
+        return kept.fits;
+    }
+    const bool fits =
+        kvbase::TypeRange(range_.type, range_.min, range_.max, range_.isEnum, range_.isReal, report, name_);
+    if (!report)
+        reads_.silentRange = kvconv::BuildReads::Range{range_.min, range_.max, range_.isEnum, range_.isReal, fits};
+    return fits;
+}
+
 void Builder::ConversionEntity() {
     if (!conversion_.IsValid()) {
         failed_ = true;
         return;
     }
-    kind_ = conversion_.GetEnum(KvVorl::kind);
-    conversion_.GetSemIsReal(convIsReal_);
+    if (!reads_.kindAndReal) {
+        bool real = false;
+        conversion_.GetSemIsReal(real);
+        reads_.kindAndReal = std::pair{conversion_.GetEnum(KvVorl::kind), real};
+    }
+    kind_ = reads_.kindAndReal->first;
+    convIsReal_ = reads_.kindAndReal->second;
     conv_.SetIsReal(convIsReal_);
-    // Without a type there is nothing to compare the conversion with.
-    if (!base_.IsValid() || range_.isReal == convIsReal_)
+    // Without a type there is nothing to compare the conversion with; a silent build names nothing.
+    if (!ok_ || !base_.IsValid() || range_.isReal == convIsReal_)
         return;
     std::string conversionName = conversion_.GetRepName();
     if (range_.isReal)
@@ -221,10 +255,14 @@ void Builder::ConversionEntity() {
 void Builder::ConversionRange() {
     if (kind_ != KvVorl::interpolationTable && kind_ != KvVorl::discreteTable && kind_ != KvVorl::formula)
         return;
-    double rangeMin = convIsReal_ ? -largest : integerMin;
-    double rangeMax = convIsReal_ ? largest : integerMax;
-    conversion_.GetSemRangeMin(rangeMin);
-    conversion_.GetSemRangeMax(rangeMax);
+    if (!reads_.rangeLimits) {
+        double rangeMin = convIsReal_ ? -largest : integerMin;
+        double rangeMax = convIsReal_ ? largest : integerMax;
+        conversion_.GetSemRangeMin(rangeMin);
+        conversion_.GetSemRangeMax(rangeMax);
+        reads_.rangeLimits = std::pair{rangeMin, rangeMax};
+    }
+    const auto [rangeMin, rangeMax] = *reads_.rangeLimits;
     low_ = std::max(low_, rangeMin);
     high_ = std::min(high_, rangeMax);
     if (!ok_)
@@ -270,19 +308,24 @@ void Builder::ByKind() {
 // The rows are clipped to the bounds: a row outside is left out, a segment across a bound gets a point on the
 // bound, interpolated for an interpolation table and the outer row's value for a discrete one.
 void Builder::NumberTable() {
-    KvIntRealTable table;
-    std::vector<std::pair<double, double>> rows;
+    if (!reads_.numberTable) {
+        kvconv::BuildReads::Rows read;
+        read.present = conversion_.HasIntRealTable();
+        KvIntRealTable table;
+        if (conversion_.GetIntRealTable(table)) {
+            for (std::uint32_t i = 0; i < table.Size(); ++i) {
+                double internal = 0.0, physical = 0.0;
+                table.Get(internal, physical, i);
+                read.rows.emplace_back(internal, physical);
+            }
+        }
+        reads_.numberTable = std::move(read);
+    }
+    const std::vector<std::pair<double, double>>& rows = reads_.numberTable->rows;
     // A table that is there but empty is not missing: only its size is reported.
-    if (!conversion_.HasIntRealTable()) {
+    if (!reads_.numberTable->present) {
         Error(Msg::NumberTableMissing, name_.Get());
         failed_ = true;
-    }
-    if (conversion_.GetIntRealTable(table)) {
-        for (std::uint32_t i = 0; i < table.Size(); ++i) {
-            double internal = 0.0, physical = 0.0;
-            table.Get(internal, physical, i);
-            rows.emplace_back(internal, physical);
-        }
     }
     if (rows.size() < 2) {
         Error(Msg::ConversionSizeNotAllowed, name_.Get(), static_cast<std::int32_t>(rows.size()));
@@ -326,19 +369,49 @@ void Builder::NumberTable() {
         failed_ = true;
 }
 
+const kvconv::BuildReads::Text& Builder::FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse) {
+    if (!kept) {
+        kvconv::BuildReads::Text read;
+        read.present = inverse ? conversion_.GetInverseFormula(read.text) : conversion_.GetFormula(read.text);
+        kept = std::move(read);
+    }
+    return *kept;
+}
+
+// The formula read within the present bounds. A silent build parses the text once for the request; `failed`
+// tells whether the text had errors.
+std::unique_ptr<NbFormula> Builder::Parse(const char* attribute, const std::string& text, bool inverse, bool& failed) {
+    KvIErrorFunction* sink = nullptr;
+    std::unique_ptr<NbFormula> formula(NewFormula(attribute, sink));
+    std::optional<kvconv::BuildReads::Parsed>& kept = inverse ? reads_.silentInverse : reads_.silentFormula;
+    const bool silent = ok_ == nullptr;
+    if (silent && kept) {
+        *formula = kept->formula;
+        formula->SetMin(low_);
+        formula->SetMax(high_);
+        failed = kept->failed;
+        return formula;
+    }
+    formula->SetFormula(text, low_, high_);
+    failed = sink->SetErrorCount(0) > 0;
+    if (silent)
+        kept = kvconv::BuildReads::Parsed{*formula, failed};
+    return formula;
+}
+
 void Builder::Formula() {
-    std::string text;
     double physLow = 0.0, physHigh = 0.0;
-    if (!conversion_.GetFormula(text)) {
+    const kvconv::BuildReads::Text& read = FormulaText(reads_.formula, false);
+    const std::string& text = read.text;
+    if (!read.present) {
         Error(Msg::NoFormula, name_.Get());
         failed_ = true;
     } else {
-        KvIErrorFunction* sink = nullptr;
-        std::unique_ptr<NbFormula> formula(NewFormula("formula", sink));
+        bool failed = false;
+        std::unique_ptr<NbFormula> formula = Parse("formula", text, false, failed);
         formula->SetIsReal(convIsReal_);
         formula->SetOutIsReal(true);
-        formula->SetFormula(text, low_, high_);
-        if (sink->SetErrorCount(0) > 0) {
+        if (failed) {
             failed_ = true;
             Clear();
         } else if (!OneVariable(*formula, "formula", text)) {
@@ -354,15 +427,15 @@ void Builder::Formula() {
 }
 
 void Builder::InverseFormula(double physLow, double physHigh) {
-    std::string text;
-    if (!conversion_.GetInverseFormula(text))
+    const kvconv::BuildReads::Text& read = FormulaText(reads_.inverse, true);
+    if (!read.present)
         return;
-    KvIErrorFunction* sink = nullptr;
-    std::unique_ptr<NbFormula> inverse(NewFormula("inverse formula", sink));
-    inverse->SetFormula(text, low_, high_);
+    const std::string& text = read.text;
+    bool failed = false;
+    std::unique_ptr<NbFormula> inverse = Parse("inverse formula", text, true, failed);
     inverse->SetIsReal(true);
     inverse->SetOutIsReal(convIsReal_);
-    if (sink->SetErrorCount(0) > 0) {
+    if (failed) {
         failed_ = true;
         Clear();
         return;
@@ -387,16 +460,26 @@ void Builder::InverseFormula(double physLow, double physHigh) {
 // A rational function maps physical values to internal ones; it is held as the inverse formula, limited to the
 // physical values whose internal values lie within the bounds.
 void Builder::RationalFunction() {
-    double physMin = 0.0, physMax = 0.0;
-    conversion_.GetSemPhysMin(physMin);
-    conversion_.GetSemPhysMax(physMax);
-    conv_.SetSlope(1.0);
-    double c[6] = {};
-    KvCoefficientsTable coefficients;
-    if (conversion_.GetSemCoefficients(coefficients)) {
-        for (std::uint32_t i = 0; i < coefficients.Size(); ++i) {
+    if (!reads_.rational) {
+        kvconv::BuildReads::Rational read;
+        conversion_.GetSemPhysMin(read.physMin);
+        conversion_.GetSemPhysMax(read.physMax);
+        KvCoefficientsTable coefficients;
+        read.read = conversion_.GetSemCoefficients(coefficients);
+        for (std::uint32_t i = 0; read.read && i < coefficients.Size(); ++i) {
             double value = 0.0;
             coefficients.Get(value, i);
+            read.coefficients.push_back(value);
+        }
+        reads_.rational = std::move(read);
+    }
+    double physMin = reads_.rational->physMin, physMax = reads_.rational->physMax;
+    conv_.SetSlope(1.0);
+    double c[6] = {};
+    if (reads_.rational->read) {
+        const std::vector<double>& coefficients = reads_.rational->coefficients;
+        for (std::uint32_t i = 0; i < coefficients.size(); ++i) {
+            const double value = coefficients[i];
             if (i < 6) {
                 c[i] = value;
             } else if (value != 0.0) {
@@ -558,8 +641,10 @@ double RowValue(const JbEntity& row, JbSymbol attr, double otherwise) {
 
 bool kvconv::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& base,
                               const KvConversion& conversion, bool stringConversion, std::int32_t stringLen, bool* ok,
-                              const kvvorl::LazyText& name) {
-    return Builder(conv, lower, upper, base, conversion, stringConversion, stringLen, ok, name).Build();
+                              const kvvorl::LazyText& name, kvconv::BuildReads* reads) {
+    kvconv::BuildReads own;
+    return Builder(conv, lower, upper, base, conversion, stringConversion, stringLen, ok, name, reads ? *reads : own)
+        .Build();
 }
 
 bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& base,

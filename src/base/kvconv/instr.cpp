@@ -79,11 +79,12 @@ template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source&
     const double lowerLimit = source.lowerLimit.value_or(-largest), upperLimit = source.upperLimit.value_or(largest);
     double lower = lowerLimit, upper = upperLimit;
     bool erroneous = false;
+    kvconv::BuildReads reads;
     if ((source.lowerLimit || source.upperLimit) && source.conversion.IsValid()) {
         KvIConversion probe;
         const bool built =
             kvconv::BuildIConversion(probe, -largest, largest, source.base, source.conversion, source.strings.allowed,
-                                     source.strings.length, nullptr, source.name);
+                                     source.strings.length, nullptr, source.name, &reads);
         if (built && CanConvertLimits(probe)) {
             lower = -largest;
             upper = largest;
@@ -106,7 +107,7 @@ template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source&
         }
     }
     const bool built = kvconv::BuildIConversion(conv, lower, upper, source.base, source.conversion,
-                                                source.strings.allowed, source.strings.length, ok, source.name);
+                                                source.strings.allowed, source.strings.length, ok, source.name, &reads);
     if (ok && (!built || erroneous)) {
         const unsigned int n = conv.Size();
         const std::string first = KvVorl::FormatValue(n ? conv.GetInt1(0) : 0.0, conv.IsReal());

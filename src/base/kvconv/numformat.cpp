@@ -96,7 +96,9 @@ bool KvNumFormat::BuildIFormat(const std::string& text, std::string& format, KvM
             settings.GetSemStringFormat(candidate);
         else
             settings.GetSemNumberFormat(candidate);
-        std::string second = context + ": " + settings.GetRepTypeName() + " default format '" + candidate + "'";
+        // The second context names the default in findings, and only a report shows it.
+        const std::string second =
+            report ? context + ": " + settings.GetRepTypeName() + " default format '" + candidate + "'" : std::string();
         if (CheckFormat(candidate, type, manager, report, second) && Fits(type, wanted)) {
             format = candidate;
         } else {

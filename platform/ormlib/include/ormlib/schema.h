@@ -2,11 +2,11 @@
 // The schema: the tree of kinds, and the attributes of each kind with their value kinds and counts.
 
 #include "ormlib/symbol.h"
+#include "ormlib/symbolmap.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class JbMetaEntity;
@@ -94,7 +94,7 @@ private:
     std::uint32_t preorder_ = 0, subtreeEnd_ = 0;
     std::vector<std::unique_ptr<JbMetaAttribute>> own_;
     std::vector<const JbMetaAttribute*> attributes_;
-    std::unordered_map<JbSymbol, const JbMetaAttribute*> byName_;
+    JbSymbolMap<const JbMetaAttribute*> byName_;
     std::uint32_t line_ = 0;
 };
 
@@ -129,7 +129,7 @@ private:
 
     std::uint32_t version_[4] = {0, 0, 0, 0};
     std::vector<std::unique_ptr<JbMetaEntity>> kinds_;
-    std::unordered_map<JbSymbol, JbMetaEntity*> byName_;
+    JbSymbolMap<JbMetaEntity*> byName_;
     std::vector<const JbMetaEntity*> preorder_;
     std::unique_ptr<JbMetaEntity> root_;
     std::vector<std::pair<JbSymbol, std::vector<std::string>>> enumerators_;
