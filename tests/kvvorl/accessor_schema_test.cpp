@@ -1,12 +1,14 @@
 // Every attribute that a typed accessor of the library reads or writes, with the value the accessor uses, checked
 // against the schema of the empty project. A row whose attribute the schema lacks, or holds with another value
-// kind, is an accessor whose value would be refused on writing or read as absent. The table is produced by
+// kind, or takes no entity of the kind that the accessor's handle holds, is an accessor whose value would be
+// refused on writing, read as absent or reported by the check. The table is produced by
 // scripts/accessor-table from the accessors' calls; run it again when accessors are added.
 
 #include "support/project.h"
 
 #include "ormlib/schema.h"
 
+#include <string>
 #include <string_view>
 
 using namespace vorltest;
@@ -366,6 +368,14 @@ constexpr Row accessors[] = {
 
 JbSymbol Symbol(std::string_view text) { return JbSymbol::Intern(std::string(text)); }
 
+// The last enumerator that the schema lists for an enumeration kind; the null symbol when it lists none.
+JbSymbol LastEnumerator(const JbMetaEntityManager& schema, JbSymbol kind) {
+    for (const auto& [enumeration, names] : schema.Enumerators())
+        if (enumeration == kind && !names.empty())
+            return JbSymbol::Intern(names.back());
+    return JbSymbol();
+}
+
 // Whether the attribute takes an entity of `kind`, or of a kind derived from it: a handle of a base kind may hold
 // any of its derived kinds.
 bool AcceptsSome(const JbMetaAttribute& attribute, const JbMetaEntity* kind) {
@@ -432,4 +442,85 @@ TEST_F(AccessorSchema, MisfitsAreFound) {
     };
     for (const Row& row : cases)
         EXPECT_NE(Misfit(schema, row), "") << row.kind << "." << row.attribute;
+}
+
+// What an accessor writes must come back from the files: for each row of a plain value on a kind that can stand at
+// the top level, a value written through the typed access of the handle reads back the same after a save and
+// a fresh open of the project.
+TEST_F(AccessorSchema, WhatAnAccessorWritesComesBackFromTheFiles) {
+    const JbMetaEntityManager& schema = manager.GetJbManager().Schema();
+    const JbMetaEntity* entity = schema.Find(KvVorl::entity);
+    struct Written {
+        const Row* row;
+        JbEntityKey key;
+    };
+    std::vector<Written> written;
+    for (const Row& row : accessors) {
+        const JbMetaEntity* kind = schema.Find(Symbol(row.kind));
+        if (!kind || !kind->IsKindOf(entity) || row.use == Reference)
+            continue;
+        // An enumeration without predefined enumerators has nothing that a writer could refer to.
+        if (row.use == Enumeration && LastEnumerator(schema, Symbol(row.target)) == JbSymbol())
+            continue;
+        const auto n = static_cast<std::int32_t>(written.size());
+        const JbEntityKey key{Symbol(row.kind), JbSymbol::Intern("written" + std::to_string(n))};
+        KvRoot handle(manager.GetJbManager().AddEntity(key), true);
+        const JbSymbol attribute = Symbol(row.attribute);
+        switch (row.use) {
+        case Integer:
+            handle.SetInteger(attribute, -123456789 + n);
+            break;
+        case Real:
+            handle.SetReal(attribute, 0.1 + n);
+            break;
+        case Text:
+            handle.SetString(attribute, "line\n\"" + std::to_string(n) + "\" \xe9");
+            break;
+        case Boolean:
+            handle.SetBoolean(attribute, n % 2 == 0);
+            break;
+        case Enumeration:
+            handle.SetEnum(attribute, Symbol(row.target), LastEnumerator(schema, Symbol(row.target)));
+            break;
+        case Reference:
+            break;
+        }
+        written.push_back({&row, key});
+    }
+    ASSERT_FALSE(written.empty());
+    ASSERT_TRUE(manager.Save()) << recorder.All();
+
+    KvManager reopened(&recorder);
+    ASSERT_TRUE(reopened.Open(path, false, false, true)) << recorder.All();
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const Row& row = *written[i].row;
+        const auto n = static_cast<std::int32_t>(i);
+        const JbEntityPtr found = reopened.GetJbManager().Entity(written[i].key);
+        ASSERT_TRUE(found) << row.kind << "." << row.attribute;
+        const KvRoot handle(found, true);
+        const JbSymbol attribute = Symbol(row.attribute);
+        const std::string where = std::string(row.kind) + "." + std::string(row.attribute);
+        switch (row.use) {
+        case Integer:
+            EXPECT_EQ(handle.GetInteger(attribute), -123456789 + n) << where;
+            break;
+        case Real:
+            EXPECT_EQ(handle.GetReal(attribute), 0.1 + n) << where;
+            break;
+        case Text:
+            EXPECT_EQ(handle.GetString(attribute), "line\n\"" + std::to_string(n) + "\" \xe9") << where;
+            break;
+        case Boolean: {
+            bool on = n % 2 != 0;
+            EXPECT_TRUE(handle.GetBoolean(attribute, on)) << where;
+            EXPECT_EQ(on, n % 2 == 0) << where;
+            break;
+        }
+        case Enumeration:
+            EXPECT_EQ(handle.GetEnum(attribute), LastEnumerator(schema, Symbol(row.target))) << where;
+            break;
+        case Reference:
+            break;
+        }
+    }
 }
