@@ -54,8 +54,9 @@ using MemberKey = std::pair<std::string, std::string>;
 
 MemberKey KeyOf(const KvRoot& entity) { return {entity.TypeName().Str(), entity.InstanceName().Str()}; }
 
-// The list names only defined members local to the tag; a repair drops every other entry. What remains is
-// handed back as a set of keys, so that the local members can be looked up in it at once.
+// The list names only defined members local to the tag; a repair drops every other entry. The entries that
+// remain are handed back as a set of keys, so that the local members can be looked up in it at once: a foreign
+// entry that a check without repair keeps still names whatever local member shares its kind and name.
 std::set<MemberKey> TheListNamesDefinedLocalMembers(KvCTag& tag, Findings& findings) {
     const bool quiet = findings.Options().Environment() == KvICheckOptions::quietMembers;
     KvBaseMembers members = findings.Repair() ? tag.GetMembers() : std::as_const(tag).GetMembers();
@@ -75,7 +76,7 @@ std::set<MemberKey> TheListNamesDefinedLocalMembers(KvCTag& tag, Findings& findi
             members.Remove(pos);
             continue;
         }
-        if (!drop)
+        if (member.IsDefined())
             listed.insert(KeyOf(member));
         ++pos;
     }

@@ -1,0 +1,197 @@
+// The checks of types, files, defines and conversions on one sound project, as the project's files see them: each
+// row breaks one thing. A check without repair leaves every saved file as it was, apart from the order of a
+// list; a repair mends what it reports, and a second repair finds nothing left to change.
+
+#include "kvbase/fixture.h"
+#include "support/files.h"
+#include "vorl/check.h"
+#include "vorl/conv.h"
+#include "vorl/messages.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vorltest {
+namespace {
+
+using Ids = std::vector<std::uint32_t>;
+using Names = std::vector<std::string>;
+
+// The saved files with the lines of each sorted, so that a list in another order compares equal.
+std::map<std::string, std::vector<std::string>> LinesAnyOrder(const std::map<std::string, std::string>& files) {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto& [name, text] : files) {
+        std::vector<std::string>& lines = out[name];
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+    }
+    return out;
+}
+
+struct Row {
+    const char* what;
+    // Breaks one thing of the sound project, with names of its own, and answers the entity to check.
+    std::function<KvEntity(const std::string& n)> breakIt;
+    std::int32_t level;
+    Ids ids;
+    Names names;
+    bool repaired; // whether a repair mends the finding
+};
+
+class SavedProject : public TypesTest {
+protected:
+    KvBase integer;
+
+    void SetUp() override {
+        TypesTest::SetUp();
+        integer = Builtin("int");
+        recorder.answer = jbError;
+    }
+
+    struct Outcome {
+        bool passed;
+        Ids ids;
+        Names names;
+    };
+    Outcome Run(KvEntity entity, std::int32_t level, bool repair) {
+        recorder.Clear();
+        KvINames names;
+        Outcome out{entity.CheckVirtual(level, names, KvICheckOptions(repair), ""), {}, {}};
+        out.ids = recorder.Ids();
+        for (std::uint32_t i = 0; i < names.Size(); ++i)
+            out.names.push_back(names.Get(i).Str());
+        return out;
+    }
+    std::map<std::string, std::string> Saved() {
+        EXPECT_TRUE(manager.Save()) << recorder.All();
+        return Snapshot(path);
+    }
+
+    KvCTag StructTag(const std::string& name) { return KvCTag(Struct(name, "m", integer).GetEntityPtr()); }
+    KvCDefine Define(const std::string& name) {
+        KvCDefine define = Make<KvCDefine>(KvVorl::cDefine, name);
+        define.SetIntValue(3);
+        return define;
+    }
+};
+
+TEST_F(SavedProject, ACheckKeepsTheFilesAndARepairMendsOnce) {
+    const std::vector<Row> rows = {
+        {"a sound struct", [&](const std::string& n) { return KvEntity(StructTag("S" + n)); }, 3, {}, {}, true},
+        {"a struct listing a member of another struct",
+         [&](const std::string& n) {
+             KvCTag tag = StructTag("S" + n);
+             KvCTag other = StructTag("O" + n);
+             KvBase foreign;
+             other.GetDefinition(foreign, KvVorl::cBase, S("m"));
+             tag.GetMembers().AddBase(foreign);
+             return KvEntity(tag);
+         },
+         3,
+         {Msg::MemberNotLocal},
+         {},
+         true},
+        {"a struct with a local member it does not list",
+         [&](const std::string& n) {
+             KvCTag tag = StructTag("S" + n);
+             Nested(tag, KvVorl::cBase, "u").SetType(integer);
+             return KvEntity(tag);
+         },
+         3,
+         {Msg::MemberNotListed},
+         {},
+         true},
+        {"a struct listing a removed member",
+         [&](const std::string& n) {
+             KvCTag tag = StructTag("S" + n);
+             KvBase gone = Nested(tag, KvVorl::cBase, "gone");
+             tag.GetMembers().AddBase(gone);
+             tag.GetEntityPtr()->RemoveEntity(gone.GetEntityPtr()->Key());
+             return KvEntity(tag);
+         },
+         3,
+         {Msg::MemberNotValid},
+         {},
+         true},
+        {"an integer define shown as a character",
+         [&](const std::string& n) {
+             KvCDefine define = Define("D" + n);
+             define.SetDisplayStringValueAsChar(true);
+             return KvEntity(define);
+         },
+         1,
+         {Msg::SuperfluousFlags},
+         {"value"},
+         true},
+        {"a character define of two characters",
+         [&](const std::string& n) {
+             KvCDefine define = Make<KvCDefine>(KvVorl::cDefine, "C" + n);
+             define.SetStringValue("AB");
+             define.SetDisplayStringValueAsChar(true);
+             return KvEntity(define);
+         },
+         1,
+         {Msg::WrongValueCount},
+         {"value"},
+         true},
+        {"a tag without kind",
+         [&](const std::string& n) { return KvEntity(Make<KvCTag>(KvVorl::cTag, "K" + n)); },
+         3,
+         {Msg::TagWithoutKind},
+         {},
+         false},
+        {"an enumerator of no enum",
+         [&](const std::string& n) { return KvEntity(Make<KvCEnumerator>(KvVorl::cEnumerator, "e" + n)); },
+         2,
+         {Msg::EnumeratorWithoutEnum},
+         {},
+         false},
+        {"a number table of one row",
+         [&](const std::string& n) {
+             KvConversion table = Make<KvConversion>(KvVorl::conversion, "CV" + n);
+             table.SetKind(KvVorl::interpolationTable);
+             table.GetIntRealTable().Add(0, 0);
+             return KvEntity(table);
+         },
+         1,
+         {Msg::ConversionSizeNotAllowed},
+         {"intRealTable"},
+         false},
+    };
+    int made = 0;
+    for (const Row& row : rows) {
+        KvEntity entity = row.breakIt(std::to_string(made++));
+        const auto before = Saved();
+
+        recorder.answer = jbError;
+        const Outcome checked = Run(entity, row.level, false);
+        EXPECT_EQ(checked.ids, row.ids) << row.what << "\n" << recorder.All();
+        EXPECT_EQ(checked.names, row.names) << row.what;
+        EXPECT_EQ(checked.passed, row.ids.empty()) << row.what;
+        EXPECT_EQ(LinesAnyOrder(Saved()), LinesAnyOrder(before)) << row.what << ": a check without repair wrote";
+
+        recorder.answer = jbInformation;
+        Run(entity, row.level, true);
+        recorder.answer = jbError;
+        const Outcome after = Run(entity, row.level, false);
+        EXPECT_EQ(after.ids, row.repaired ? Ids{} : row.ids) << row.what << "\n" << recorder.All();
+        EXPECT_EQ(after.passed, row.repaired || row.ids.empty()) << row.what;
+
+        const auto repaired = Saved();
+        if (row.repaired && !row.ids.empty()) {
+            EXPECT_NE(LinesAnyOrder(repaired), LinesAnyOrder(before)) << row.what << ": the repair was not saved";
+        }
+        recorder.answer = jbInformation;
+        Run(entity, row.level, true);
+        EXPECT_EQ(Saved(), repaired) << row.what << ": a second repair changed the files";
+    }
+}
+
+} // namespace
+} // namespace vorltest
