@@ -158,6 +158,24 @@ TEST_F(CTypes, AStructListsExactlyItsLocalMembers) {
     }
 }
 
+// The list a repair drops from is the one the check read, also where the tag sees it only through its template;
+// the template keeps its own.
+TEST_F(CTypes, ARepairOfAListSeenThroughTheTemplateReportsWhatItDrops) {
+    KvCTag pattern(Struct("T", "m", integer).GetEntityPtr());
+    KvCTag tag = Tag("S", KvVorl::kv_struct);
+    tag.GetEntityPtr()->Base(pattern.GetEntityPtr().get());
+    ASSERT_EQ(std::as_const(tag).GetMembers().Size(), 1u);
+
+    recorder.answer = jbInformation;
+    Outcome out = Run(tag, both, true);
+    EXPECT_EQ(out.ids, Ids{Msg::MemberNotLocal}) << recorder.All();
+    EXPECT_NE(Text().find("-> member deleted!"), std::string::npos) << Text();
+    EXPECT_EQ(std::as_const(tag).GetMembers().Size(), 0u);
+    EXPECT_EQ(std::as_const(pattern).GetMembers().Size(), 1u) << "the template keeps its list";
+    recorder.answer = jbError;
+    EXPECT_EQ(Run(tag).ids, Ids{});
+}
+
 TEST_F(CTypes, QuietMembersDropForeignEntriesWithoutReport) {
     KvCTag tag(Struct("S", "m", integer).GetEntityPtr());
     KvCTag other(Struct("O", "x", integer).GetEntityPtr());

@@ -34,6 +34,20 @@ std::map<std::string, std::vector<std::string>> LinesAnyOrder(const std::map<std
     return out;
 }
 
+// The files that differ between two snapshots, both texts of each, for the report of a failed comparison.
+std::string Differing(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+    std::string out;
+    for (const auto& [name, text] : a) {
+        auto other = b.find(name);
+        if (other == b.end() || other->second != text)
+            out += name + ":\n" + text + "\n-- became --\n" + (other == b.end() ? "" : other->second) + "\n";
+    }
+    for (const auto& [name, text] : b)
+        if (!a.count(name))
+            out += name + " is new:\n" + text + "\n";
+    return out;
+}
+
 struct Row {
     const char* what;
     // Breaks one thing of the sound project, with names of its own, and answers the entity to check.
@@ -41,7 +55,8 @@ struct Row {
     std::int32_t level;
     Ids ids;
     Names names;
-    bool repaired; // whether a repair mends the finding
+    bool repaired;     // whether a repair mends the finding
+    bool fails = true; // whether a refused finding fails the check; those of a file's list do not
 };
 
 class SavedProject : public TypesTest {
@@ -73,6 +88,18 @@ protected:
         return Snapshot(path);
     }
 
+    /// A file that keeps its list in order, and two instances that name it as their defining file without
+    /// going through the list.
+    KvCFile FileOfTwo(const std::string& n) {
+        KvCFile file = Make<KvCFile>(KvVorl::cFile, "f" + n + ".c");
+        file.SetKeepOrderInDatabase(true);
+        for (const char* name : {"a", "b"}) {
+            KvBase instance = CBase(name + n);
+            instance.SetType(integer);
+            instance.SetEntity(KvVorl::defFile, file.GetEntityPtr(), 0);
+        }
+        return file;
+    }
     KvCTag StructTag(const std::string& name) { return KvCTag(Struct(name, "m", integer).GetEntityPtr()); }
     KvCDefine Define(const std::string& name) {
         KvCDefine define = Make<KvCDefine>(KvVorl::cDefine, name);
@@ -84,6 +111,16 @@ protected:
 TEST_F(SavedProject, ACheckKeepsTheFilesAndARepairMendsOnce) {
     const std::vector<Row> rows = {
         {"a sound struct", [&](const std::string& n) { return KvEntity(StructTag("S" + n)); }, 3, {}, {}, true},
+        {"a struct without member list",
+         [&](const std::string& n) {
+             KvCTag tag = Make<KvCTag>(KvVorl::cTag, "E" + n);
+             tag.SetKind(KvVorl::kv_struct);
+             return KvEntity(tag);
+         },
+         3,
+         {},
+         {},
+         true},
         {"a struct listing a member of another struct",
          [&](const std::string& n) {
              KvCTag tag = StructTag("S" + n);
@@ -140,6 +177,25 @@ TEST_F(SavedProject, ACheckKeepsTheFilesAndARepairMendsOnce) {
          {Msg::WrongValueCount},
          {"value"},
          true},
+        {"a file without its member list",
+         [&](const std::string& n) { return KvEntity(FileOfTwo(n)); },
+         3,
+         {Msg::MemberListMissing},
+         {},
+         true,
+         false},
+        {"a file whose list is out of order",
+         [&](const std::string& n) {
+             KvCFile file = FileOfTwo(n);
+             KvCFileMembers list(file.GetEntityPtr()->Attribute(KvVorl::memberList));
+             for (const char* name : {"b", "a"})
+                 list.AddBase(KvBase(manager.GetJbManager().Entity({KvVorl::cBase, S((name + n).c_str())})));
+             return KvEntity(file);
+         },
+         3,
+         {},
+         {},
+         true},
         {"a tag without kind",
          [&](const std::string& n) { return KvEntity(Make<KvCTag>(KvVorl::cTag, "K" + n)); },
          3,
@@ -173,23 +229,32 @@ TEST_F(SavedProject, ACheckKeepsTheFilesAndARepairMendsOnce) {
         const Outcome checked = Run(entity, row.level, false);
         EXPECT_EQ(checked.ids, row.ids) << row.what << "\n" << recorder.All();
         EXPECT_EQ(checked.names, row.names) << row.what;
-        EXPECT_EQ(checked.passed, row.ids.empty()) << row.what;
-        EXPECT_EQ(LinesAnyOrder(Saved()), LinesAnyOrder(before)) << row.what << ": a check without repair wrote";
+        EXPECT_EQ(checked.passed, row.ids.empty() || !row.fails) << row.what;
+        const auto checkedFiles = Saved();
+        EXPECT_TRUE(LinesAnyOrder(checkedFiles) == LinesAnyOrder(before))
+            << row.what << ": a check without repair wrote\n"
+            << Differing(before, checkedFiles);
 
         recorder.answer = jbInformation;
         Run(entity, row.level, true);
         recorder.answer = jbError;
         const Outcome after = Run(entity, row.level, false);
         EXPECT_EQ(after.ids, row.repaired ? Ids{} : row.ids) << row.what << "\n" << recorder.All();
-        EXPECT_EQ(after.passed, row.repaired || row.ids.empty()) << row.what;
+        EXPECT_EQ(after.passed, row.repaired || row.ids.empty() || !row.fails) << row.what;
 
         const auto repaired = Saved();
-        if (row.repaired && !row.ids.empty()) {
-            EXPECT_NE(LinesAnyOrder(repaired), LinesAnyOrder(before)) << row.what << ": the repair was not saved";
+        if (row.ids.empty()) {
+            EXPECT_TRUE(LinesAnyOrder(repaired) == LinesAnyOrder(before))
+                << row.what << ": a repair of a sound entity wrote\n"
+                << Differing(before, repaired);
+        } else if (row.repaired) {
+            EXPECT_FALSE(LinesAnyOrder(repaired) == LinesAnyOrder(before)) << row.what << ": the repair was not saved";
         }
         recorder.answer = jbInformation;
         Run(entity, row.level, true);
-        EXPECT_EQ(Saved(), repaired) << row.what << ": a second repair changed the files";
+        const auto again = Saved();
+        EXPECT_TRUE(again == repaired) << row.what << ": a second repair changed the files\n"
+                                       << Differing(repaired, again);
     }
 }
 
