@@ -6,6 +6,8 @@
 #include "support/files.h"
 #include "vorl/check.h"
 #include "vorl/conv.h"
+#include "vorl/instr.h"
+#include "vorl/layout.h"
 #include "vorl/messages.h"
 
 #include <algorithm>
@@ -100,6 +102,26 @@ protected:
         }
         return file;
     }
+    /// An entity of element type unsigned char in a RAM region, with the standard scheme of its kind and a
+    /// table conversion of its own.
+    template <class T> T Instr(JbSymbol kind, const std::string& name, JbSymbol schemeKind) {
+        T entity = Make<T>(kind, name);
+        entity.SetElemType(Builtin("unsigned char"));
+        KvMemRegion ram = Make<KvMemRegion>(KvVorl::memRegion, "RAM" + name);
+        ram.SetRegionType(KvVorl::ramData);
+        entity.SetMemoryRegion(ram);
+        entity.SetMappingScheme(KvMappingScheme(manager.GetJbManager().Entity({schemeKind, S("1")}), true));
+        entity.SetConversion(Table("CV" + name));
+        return entity;
+    }
+    KvConversion Table(const std::string& name) {
+        KvConversion table = Make<KvConversion>(KvVorl::conversion, name);
+        table.SetKind(KvVorl::interpolationTable);
+        KvIntRealTable rows = table.GetIntRealTable();
+        rows.Add(0, 0);
+        rows.Add(255, 25.5);
+        return table;
+    }
     KvCTag StructTag(const std::string& name) { return KvCTag(Struct(name, "m", integer).GetEntityPtr()); }
     KvCDefine Define(const std::string& name) {
         KvCDefine define = Make<KvCDefine>(KvVorl::cDefine, name);
@@ -111,6 +133,87 @@ protected:
 TEST_F(SavedProject, ACheckKeepsTheFilesAndARepairMendsOnce) {
     const std::vector<Row> rows = {
         {"a sound struct", [&](const std::string& n) { return KvEntity(StructTag("S" + n)); }, 3, {}, {}, true},
+        {"a sound define", [&](const std::string& n) { return KvEntity(Define("D" + n)); }, 3, {}, {}, true},
+        {"a sound enum",
+         [&](const std::string& n) {
+             KvCTag tag = Make<KvCTag>(KvVorl::cTag, "En" + n);
+             tag.SetKind(KvVorl::kv_enum);
+             tag.GetMembers().AddBase(Make<KvCEnumerator>(KvVorl::cEnumerator, "red" + n));
+             return KvEntity(tag);
+         },
+         3,
+         {},
+         {},
+         true},
+        {"a sound enumerator",
+         [&](const std::string& n) {
+             KvCTag tag = Make<KvCTag>(KvVorl::cTag, "En" + n);
+             tag.SetKind(KvVorl::kv_enum);
+             KvCEnumerator red = Make<KvCEnumerator>(KvVorl::cEnumerator, "red" + n);
+             tag.GetMembers().AddBase(red);
+             return KvEntity(red);
+         },
+         15,
+         {},
+         {},
+         true},
+        {"a sound pointer",
+         [&](const std::string& n) {
+             KvCPointer pointer = Make<KvCPointer>(KvVorl::cPointer, "p" + n);
+             pointer.SetType(integer);
+             return KvEntity(pointer);
+         },
+         3,
+         {},
+         {},
+         true},
+        {"a sound number type",
+         [&](const std::string& n) {
+             KvNumberType type = Make<KvNumberType>(KvVorl::numberType, "N" + n);
+             type.SetType(integer);
+             return KvEntity(type);
+         },
+         3,
+         {},
+         {},
+         true},
+        {"a sound conversion", [&](const std::string& n) { return KvEntity(Table("T" + n)); }, 5, {}, {}, true},
+        {"a sound parameter",
+         [&](const std::string& n) {
+             return KvEntity(Instr<KvParameter>(KvVorl::parameter, "P" + n, KvVorl::mappingSchemeParameter));
+         },
+         3,
+         {},
+         {},
+         true},
+        {"a sound map and its axis",
+         [&](const std::string& n) {
+             KvAxis axis = Instr<KvAxis>(KvVorl::axis, "A" + n, KvVorl::mappingSchemeAxis);
+             axis.SetAxisSize(4);
+             KvMap map = Instr<KvMap>(KvVorl::kv_map, "M" + n, KvVorl::mappingSchemeMap);
+             map.SetXAxis(axis);
+             return KvEntity(map);
+         },
+         11,
+         {},
+         {},
+         true},
+        {"a measurement that repeats the conversion of its type",
+         [&](const std::string& n) {
+             KvOnline online = Instr<KvOnline>(KvVorl::online, "O" + n, KvVorl::mappingSchemeOnline);
+             KvNumberType type = Make<KvNumberType>(KvVorl::numberType, "U" + n);
+             type.SetType(Builtin("unsigned char"));
+             KvConversion conversion;
+             online.GetConversion(conversion);
+             type.SetConversion(conversion);
+             online.SetElemType(type);
+             return KvEntity(online);
+         },
+         3,
+         {Msg::RedundantReference},
+         {},
+         true,
+         false},
         {"a struct without member list",
          [&](const std::string& n) {
              KvCTag tag = Make<KvCTag>(KvVorl::cTag, "E" + n);
