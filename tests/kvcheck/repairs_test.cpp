@@ -161,6 +161,9 @@ TEST_F(SavedProject, ACheckKeepsTheFilesAndARepairMendsOnce) {
          [&](const std::string& n) {
              KvCPointer pointer = Make<KvCPointer>(KvVorl::cPointer, "p" + n);
              pointer.SetType(integer);
+             KvMemRegion ram = Make<KvMemRegion>(KvVorl::memRegion, "RAMp" + n);
+             ram.SetRegionType(KvVorl::ramData);
+             pointer.SetMemoryRegion(ram);
              return KvEntity(pointer);
          },
          3,
