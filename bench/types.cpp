@@ -5,6 +5,7 @@
 
 #include "vorl/cdesc.h"
 #include "vorl/check.h"
+#include "vorl/layout.h"
 #include "vorl/vorl.h"
 
 #include <benchmark/benchmark.h>
@@ -88,10 +89,13 @@ void CheckTypeInstances(benchmark::State& state, std::uint32_t instances, std::s
         member.SetType(integer);
         tag.GetMembers().AddBase(member);
     }
+    KvMemRegion ram(AddTop(*project, KvVorl::memRegion, "RAM"));
+    ram.SetRegionType(KvVorl::ramData);
     std::vector<KvBase> all;
     for (std::uint32_t i = 0; i < instances; ++i) {
         KvBase instance(AddTop(*project, KvVorl::cBase, "point" + std::to_string(i)));
         instance.SetType(tag);
+        instance.SetMemoryRegion(ram);
         all.push_back(instance);
     }
     CheckEach(state, *project, tag, all);
