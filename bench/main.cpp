@@ -18,6 +18,7 @@
 #include "kestrin/filesystem.h"
 #include "organisation.h"
 #include "ormside.h"
+#include "types.h"
 #include "vorl/check.h"
 #include "vorl/project.h"
 #include "vorl/vorl.h"
@@ -483,6 +484,8 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     growth("growth of a C file's sort", "sort C file", false);
     growth("growth of one conversion's users", "one shared conversion", false);
     growth("growth of an enumeration's conversion", "enum conversion", false);
+    growth("growth of an enum's check", "check enum", false);
+    growth("growth of a type's instances' check", "check type instances", false);
     // The lookup visits the configuration units alone: it grows with their number, not with the objects'.
     growth("growth of GetConfUnit", "GetConfUnit", false);
     return rows;
@@ -653,6 +656,8 @@ int main(int argc, char** argv) {
         Register(whole, options);
         RegisterOrganisation(tenth.objects, work, options.minTime, options.repetitions);
         RegisterOrganisation(whole.objects, work, options.minTime, options.repetitions);
+        RegisterTypes(tenth.objects, work, options.minTime, options.repetitions);
+        RegisterTypes(whole.objects, work, options.minTime, options.repetitions);
         RegisterInterfaceData(tenth.content, tenth.project, options.minTime, options.repetitions);
         RegisterInterfaceData(whole.content, whole.project, options.minTime, options.repetitions);
         RegisterFormulaEvaluation(options.minTime, options.repetitions);

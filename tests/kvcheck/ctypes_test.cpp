@@ -108,23 +108,27 @@ TEST_F(CTypes, AStructListsExactlyItsLocalMembers) {
         const char* what;
         bool foreign;  // an entry local to another tag
         bool unlisted; // a local member missing from the list
+        bool sameName; // the foreign entry is named like the unlisted local member
         Ids ids;
         std::size_t listAfterRepair;
         bool unlistedStays;
     };
     const Case cases[] = {
-        {"sound", false, false, {}, 1, true},
-        {"entry of another tag", true, false, {Msg::MemberNotLocal}, 1, true},
-        {"local member not listed", false, true, {Msg::MemberNotListed}, 1, false},
-        {"both", true, true, {Msg::MemberNotLocal, Msg::MemberNotListed}, 1, false},
+        {"sound", false, false, false, {}, 1, true},
+        {"entry of another tag", true, false, false, {Msg::MemberNotLocal}, 1, true},
+        {"local member not listed", false, true, false, {Msg::MemberNotListed}, 1, false},
+        {"both", true, true, false, {Msg::MemberNotLocal, Msg::MemberNotListed}, 1, false},
+        // Until a repair drops the foreign entry, the list holds an entry of the local member's kind and name.
+        {"entry of another tag named like a local member", true, true, true, {Msg::MemberNotLocal}, 1, false},
     };
     int n = 0;
     for (const Case& c : cases) {
         const std::string suffix = std::to_string(n++);
         KvCTag tag(Struct("S" + suffix, "m", integer).GetEntityPtr());
-        KvCTag other(Struct("O" + suffix, "x", integer).GetEntityPtr());
+        const char* foreignName = c.sameName ? "u" : "x";
+        KvCTag other(Struct("O" + suffix, foreignName, integer).GetEntityPtr());
         KvBase foreignMember;
-        other.GetDefinition(foreignMember, KvVorl::cBase, S("x"));
+        other.GetDefinition(foreignMember, KvVorl::cBase, S(foreignName));
         if (c.foreign)
             List(tag, foreignMember);
         if (c.unlisted)
@@ -152,6 +156,24 @@ TEST_F(CTypes, AStructListsExactlyItsLocalMembers) {
         EXPECT_TRUE(again.passed) << c.what << "\n" << recorder.All();
         EXPECT_EQ(again.ids, Ids{}) << c.what;
     }
+}
+
+// The list a repair drops from is the one the check read, also where the tag sees it only through its template;
+// the template keeps its own.
+TEST_F(CTypes, ARepairOfAListSeenThroughTheTemplateReportsWhatItDrops) {
+    KvCTag pattern(Struct("T", "m", integer).GetEntityPtr());
+    KvCTag tag = Tag("S", KvVorl::kv_struct);
+    tag.GetEntityPtr()->Base(pattern.GetEntityPtr().get());
+    ASSERT_EQ(std::as_const(tag).GetMembers().Size(), 1u);
+
+    recorder.answer = jbInformation;
+    Outcome out = Run(tag, both, true);
+    EXPECT_EQ(out.ids, Ids{Msg::MemberNotLocal}) << recorder.All();
+    EXPECT_NE(Text().find("-> member deleted!"), std::string::npos) << Text();
+    EXPECT_EQ(std::as_const(tag).GetMembers().Size(), 0u);
+    EXPECT_EQ(std::as_const(pattern).GetMembers().Size(), 1u) << "the template keeps its list";
+    recorder.answer = jbError;
+    EXPECT_EQ(Run(tag).ids, Ids{});
 }
 
 TEST_F(CTypes, QuietMembersDropForeignEntriesWithoutReport) {

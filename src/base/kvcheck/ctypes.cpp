@@ -54,11 +54,24 @@ using MemberKey = std::pair<std::string, std::string>;
 
 MemberKey KeyOf(const KvRoot& entity) { return {entity.TypeName().Str(), entity.InstanceName().Str()}; }
 
-// The list names only defined members local to the tag; a repair drops every other entry. What remains is
-// handed back as a set of keys, so that the local members can be looked up in it at once.
+// The tag's own list, for a repair that drops entries from the list the check reads: a list seen only through
+// the template is copied first, so that the positions stay those of the entries read.
+KvBaseMembers OwnMembers(KvCTag& tag) {
+    JbEntity& entity = *tag.GetEntityPtr();
+    if (!entity.ConstOwnAttribute(KvVorl::members))
+        if (JbConstAttributePtr seen = entity.ConstAttribute(KvVorl::members))
+            entity.CopyAttribute(*seen);
+    return tag.GetMembers();
+}
+
+// The list names only defined members local to the tag; a repair drops every other entry, and writes nothing
+// where there is none. The entries that remain are handed back as a set of keys, so that the local members can
+// be looked up in it at once: a foreign entry that a check without repair keeps still names whatever local
+// member shares its kind and name.
 std::set<MemberKey> TheListNamesDefinedLocalMembers(KvCTag& tag, Findings& findings) {
     const bool quiet = findings.Options().Environment() == KvICheckOptions::quietMembers;
-    KvBaseMembers members = findings.Repair() ? tag.GetMembers() : std::as_const(tag).GetMembers();
+    KvBaseMembers members = std::as_const(tag).GetMembers();
+    bool own = false;
     std::set<MemberKey> listed;
     for (std::uint32_t pos = 0; pos < members.Size();) {
         const KvBase member = members.GetBase(pos);
@@ -72,10 +85,14 @@ std::set<MemberKey> TheListNamesDefinedLocalMembers(KvCTag& tag, Findings& findi
             drop = true;
         }
         if (drop && findings.Repair()) {
+            if (!own) {
+                members = OwnMembers(tag);
+                own = true;
+            }
             members.Remove(pos);
             continue;
         }
-        if (!drop)
+        if (member.IsDefined())
             listed.insert(KeyOf(member));
         ++pos;
     }
