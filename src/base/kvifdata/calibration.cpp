@@ -73,11 +73,7 @@ bool KvCalibrationHandle::ImplCheck(std::int32_t level, KvINames& names, const K
 }
 
 bool KvCalibrationSystemProtocol::GetEpromIds(KvPathArray& paths) const {
-    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::epromId);
-    if (!seen || seen->Empty())
-        return false;
-    paths = KvPathArray(seen);
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::epromId, paths);
 }
 
 KvPathArray KvCalibrationSystemProtocol::GetEpromIds() { return KvPathArray(Alive().Attribute(KvVorl::epromId)); }

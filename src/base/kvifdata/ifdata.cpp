@@ -238,11 +238,7 @@ bool KvIfDataElementAmlDataTypeEnumMember::GetSemValue(std::int32_t& value, KvIM
 // Instances and their values
 
 bool KvIfDataElementInstance::GetValue(KvIfDataElementInstanceValueArray& values) const {
-    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::value);
-    if (!seen || seen->Empty())
-        return false;
-    values = KvIfDataElementInstanceValueArray(seen);
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::value, values);
 }
 
 KvIfDataElementInstanceValueArray KvIfDataElementInstance::GetValue() {
