@@ -505,6 +505,15 @@ TEST_F(EditorLists, TheRegistryAgreesWithTheListsThatNameIt) {
     ASSERT_EQ(lists.Size(), 2u);
     EXPECT_EQ(lists.Get(0), list);
     EXPECT_EQ(lists.Get(1), third);
+    KvEditorListSet seen;
+    KvIMode mode;
+    ASSERT_TRUE(registry.GetMemberList(seen));
+    EXPECT_EQ(seen.Size(), 2u);
+    ASSERT_TRUE(registry.GetSemMemberList(seen, &mode));
+    EXPECT_TRUE(mode.IsValid());
+    KvRixEditorList empty = Make<KvRixEditorList>(KvVorl::rixEditorList, "empty");
+    EXPECT_FALSE(empty.GetSemMemberList(seen, &mode));
+    EXPECT_FALSE(mode.IsValid());
 
     // A list in two registries leaves the one it does not name and joins its own.
     second.GetMemberList().Add(list);

@@ -342,8 +342,7 @@ protected:
         KvINames names;
         KvICheckOptions options;
         Verdict v{settings.CheckVirtual(kvCheckBasic | kvCheckLimits, names, options, ""), recorder.Ids(), {}};
-        for (std::uint32_t i = 0; i < names.Size(); ++i)
-            v.names.push_back(names.Get(i).Str());
+        v.names = NameTexts(names);
         return v;
     }
     KvCFile File(const std::string& name, std::optional<bool> header) {
