@@ -237,6 +237,12 @@ TEST_F(InstrTest, RealFormsAndEnumeratorsAreInheritedFromTheType) {
     for (const KvIMode& inherited : {a, b, c})
         EXPECT_EQ(inherited.Word(), V | I);
 
+    type.SetReal(KvVorl::increment, 2.5);
+    std::int32_t rounded = 0;
+    EXPECT_TRUE(parameter.GetSemIncrement(rounded, &b));
+    EXPECT_EQ(rounded, 3) << "the integer form rounds the inherited real";
+    EXPECT_EQ(b.Word(), V | I);
+
     online.SetDisplayKind(S("digital"));
     EXPECT_TRUE(online.GetSemDisplayKind(kind, &c));
     EXPECT_EQ(kind, S("digital"));
