@@ -105,6 +105,11 @@ private:
                              std::int32_t level, KvINames& names, const KvICheckOptions& options);
     /// Checks an element type and the types below it, for an element that is absent.
     bool _CheckIfDataElement_TypeOnly(const KvIfDataElementType& type);
+    /// Checks `instances` against each of `types` in turn, and reports the instances left over: at `owner`, or
+    /// for the block's own level (null) at its last element type.
+    bool _CheckIfDataElements(const KvAttributeArrayEmbedded<KvIfDataElementType>& types, const Instances& instances,
+                              const KvIfDataElementType* owner, std::int32_t level, KvINames& names,
+                              const KvICheckOptions& options);
 };
 
 /// One element type: a structure (with sub-element types and a format) or a leaf (with an AML data type).

@@ -3,6 +3,7 @@
 #include "vorl/values.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace vorltest;
@@ -230,4 +231,53 @@ TEST_F(CFile, FileListsAreReadOnlyOnAConstFileAndWritableOtherwise) {
     EXPECT_FALSE(file.HasIncludes());
     file.GetIncludes();
     EXPECT_TRUE(file.HasIncludes());
+}
+
+TEST_F(CFile, TheAnsweringListGettersSayNoToAnEmptyList) {
+    using Files = KvAttributeArray<KvCFile>;
+    using Reader = bool (KvCFile::*)(Files&) const;
+    using Writer = Files (KvCFile::*)();
+    KvCFile header = Make<KvCFile>(KvVorl::cFile, "main.h");
+    for (const auto& [name, read, write] :
+         {std::tuple<const char*, Reader, Writer>{"includes", &KvCFile::GetIncludes, &KvCFile::GetIncludes},
+          std::tuple<const char*, Reader, Writer>{"topSubFiles", &KvCFile::GetTopSubFiles, &KvCFile::GetTopSubFiles},
+          std::tuple<const char*, Reader, Writer>{"bottomSubFiles", &KvCFile::GetBottomSubFiles,
+                                                  &KvCFile::GetBottomSubFiles}}) {
+        KvCFile f = Make<KvCFile>(KvVorl::cFile, std::string(name) + ".c");
+        Files seen;
+        EXPECT_FALSE((f.*read)(seen)) << name;
+        (f.*write)();
+        EXPECT_FALSE((f.*read)(seen)) << name << ": an empty list holds no file";
+        (f.*write)().Add(header);
+        ASSERT_TRUE((f.*read)(seen)) << name;
+        EXPECT_EQ(seen.Get(0), header) << name;
+    }
+    KvCFileMembers members;
+    const KvCFile& reader = file;
+    EXPECT_FALSE(reader.GetMemberList(members));
+    file.GetMemberList().AddBase(variable);
+    ASSERT_TRUE(reader.GetMemberList(members));
+    EXPECT_EQ(MemberNames(members), Names{"speed"});
+}
+
+TEST_F(CFile, TheSemanticIncludesAndModifierComeFromTheTemplate) {
+    file.SetTemplate(templ);
+    KvCFile header = Make<KvCFile>(KvVorl::cFile, "main.h");
+    KvAttributeArray<KvCFile> includes;
+    JbSymbol modifier;
+    KvIMode mode;
+    EXPECT_FALSE(file.GetSemIncludes(includes, &mode));
+    EXPECT_FALSE(file.GetSemModifier(modifier, &mode));
+    templ.GetIncludes().Add(header);
+    templ.SetModifier(S("near"));
+    ASSERT_TRUE(file.GetSemIncludes(includes, &mode));
+    EXPECT_EQ(includes.Get(0), header);
+    EXPECT_EQ(mode.Word(), KvIMode::valid | KvIMode::inTemplate);
+    ASSERT_TRUE(file.GetSemModifier(modifier, &mode));
+    EXPECT_EQ(modifier, S("near"));
+    EXPECT_EQ(mode.Word(), KvIMode::valid | KvIMode::inTemplate);
+    file.SetModifier(S("far"));
+    ASSERT_TRUE(file.GetSemModifier(modifier, &mode));
+    EXPECT_EQ(modifier, S("far"));
+    EXPECT_EQ(mode.Word(), KvIMode::valid);
 }

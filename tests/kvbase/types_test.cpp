@@ -1,4 +1,5 @@
 #include "kvbase/fixture.h"
+#include "vorl/ifdata.h"
 
 #include <functional>
 #include <vector>
@@ -124,6 +125,13 @@ TEST_F(BaseAttributes, ReferenceListsCheckTheKindOfWhatTheyHandOut) {
     e.AddCalFunctionRef(f);
     EXPECT_EQ(e.GetCalFunctionRefSize(), 1u);
     EXPECT_EQ(e.GetCalFunctionRef(0), f);
+    KvCalFunction f2 = Make<KvCalFunction>(KvVorl::calFunction, "f2");
+    e.SetCalFunctionRef(f2, 0);
+    EXPECT_EQ(e.GetCalFunctionRefSize(), 1u) << "setting replaces";
+    EXPECT_EQ(e.GetCalFunctionRef(0), f2);
+    e.SetCalFunctionRef(f, 1);
+    EXPECT_EQ(e.GetCalFunctionRef(1), f) << "setting at the end adds";
+    e.SetCalFunctionRef(f2, 1);
     // The database does not enforce the kinds of references: a function may stand in the list of groups.
     e.AddEntity(KvVorl::calGroup, f.GetEntityPtr());
     EXPECT_THROW_PTR(e.GetCalGroup(2), JbSchemaException);
@@ -132,6 +140,10 @@ TEST_F(BaseAttributes, ReferenceListsCheckTheKindOfWhatTheyHandOut) {
     e.AddVarCriterion(v);
     EXPECT_EQ(e.GetVarCriterionSize(), 1u);
     EXPECT_EQ(e.GetVarCriterion(0), v);
+    KvVarCriterion w = Make<KvVarCriterion>(KvVorl::varCriterion, "w");
+    e.SetVarCriterion(w, 0);
+    EXPECT_EQ(e.GetVarCriterionSize(), 1u);
+    EXPECT_EQ(e.GetVarCriterion(0), w);
 }
 
 TEST_F(BaseAttributes, SingleReferencesToOtherFamilies) {
@@ -140,6 +152,17 @@ TEST_F(BaseAttributes, SingleReferencesToOtherFamilies) {
     EXPECT_TRUE(e.GetCalFunction(out));
     EXPECT_EQ(out, f);
     EXPECT_FALSE(e.GetCalFunctionLocal(out));
+    KvCalFunction local = Make<KvCalFunction>(KvVorl::calFunction, "local");
+    e.SetCalFunctionLocal(local);
+    EXPECT_TRUE(e.GetCalFunctionLocal(out));
+    EXPECT_EQ(out, local);
+    EXPECT_TRUE(e.GetCalFunction(out));
+    EXPECT_EQ(out, f) << "the local function is an attribute of its own";
+    KvCalComponent component = Make<KvCalComponent>(KvVorl::calComponent, "c"), componentOut;
+    EXPECT_FALSE(e.GetCalComponent(componentOut));
+    e.SetCalComponent(component);
+    EXPECT_TRUE(e.GetCalComponent(componentOut));
+    EXPECT_EQ(componentOut, component);
     KvMemRegion region = Make<KvMemRegion>(KvVorl::memRegion, "ram"), regionOut;
     e.SetMemoryRegion(region);
     EXPECT_TRUE(e.GetMemoryRegion(regionOut));
@@ -222,6 +245,33 @@ TEST_F(BaseAttributes, MembersAreFoundByKeyInTheListAsTheEntitySeesIt) {
     e.GetCalMembers().AddBase(a);
     EXPECT_TRUE(heir.GetCalMember(found, KvVorl::cBase, S("a")));
     EXPECT_EQ(found, a);
+}
+
+TEST_F(BaseAttributes, SettingAMemberReplacesTheEntryAtItsPosition) {
+    KvBase a = Nested(e, KvVorl::cBase, "a"), b = Nested(e, KvVorl::cBase, "b"), found;
+    KvBaseMembers members = e.GetCompoundMembers();
+    members.AddBase(a);
+    members.SetBase(b, 0);
+    ASSERT_EQ(members.Size(), 1u);
+    EXPECT_TRUE(e.GetCompoundMember(found, KvVorl::cBase, S("b")));
+    EXPECT_FALSE(e.GetCompoundMember(found, KvVorl::cBase, S("a")));
+    members.SetBase(a, 1);
+    EXPECT_EQ(members.Size(), 2u) << "setting at the end adds";
+}
+
+TEST_F(BaseAttributes, TheInterfaceDataAsTheEntitySeesThem) {
+    KvAttributeArrayEmbedded<KvIfDataProxy> proxies;
+    const KvBase& seen = e;
+    EXPECT_FALSE(seen.GetIfData(proxies));
+    EXPECT_FALSE(seen.GetIfData().IsValid()) << "nothing to read";
+    EXPECT_FALSE(e.GetEntityPtr()->ConstOwnAttribute(KvVorl::ifData)) << "reading created nothing";
+    e.GetIfData().Add();
+    KvBase heir = CBase("heir");
+    heir.SetTemplate(e);
+    ASSERT_TRUE(static_cast<const KvBase&>(heir).GetIfData(proxies)) << "the template's list";
+    EXPECT_EQ(proxies.Size(), 1u);
+    EXPECT_EQ(static_cast<const KvBase&>(heir).GetIfData().Size(), 1u);
+    EXPECT_EQ(proxies.Get(0).TypeName(), KvVorl::ifDataProxy);
 }
 
 TEST_F(BaseAttributes, ParentsAndNestedDefinitions) {

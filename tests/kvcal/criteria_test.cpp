@@ -221,6 +221,15 @@ TEST_F(Criteria, TheMeasurementAndTheCharacteristicArePlaces) {
     EXPECT_EQ(base, inst);
     ASSERT_TRUE(criterion.GetVarMeasurement(steps));
     EXPECT_EQ(KvNavigator(base, steps), place);
+    KvMemberPath semSteps;
+    ASSERT_TRUE(criterion.GetSemVarMeasurement(semSteps, &mode));
+    EXPECT_EQ(KvNavigator(base, semSteps), place);
+    KvMemberPath plainSteps;
+    KvBase semBase;
+    ASSERT_TRUE(criterion.GetVarSelCharacteristic(plainSteps));
+    ASSERT_TRUE(criterion.GetSemVarSelCharacteristic(semBase, &mode));
+    EXPECT_EQ(semBase, grid2);
+    EXPECT_EQ(KvNavigator(semBase, plainSteps), element);
     ASSERT_TRUE(criterion.GetVarSelCharacteristic(base));
     ASSERT_TRUE(criterion.GetSemVarSelCharacteristic(steps, &mode));
     EXPECT_EQ(base, grid2);

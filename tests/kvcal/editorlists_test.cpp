@@ -137,6 +137,23 @@ TEST_F(EditorLists, TitleAndFormulaAreTextsOfTheCurrentLanguage) {
     EXPECT_EQ(formula, "x*2");
 }
 
+TEST_F(EditorLists, AddingATextInsertsItAtTheCurrentLanguage) {
+    EXPECT_TRUE(list.AddTitle("speed"));
+    EXPECT_TRUE(list.AddFormula("x*2"));
+    std::string text;
+    KvIMode mode;
+    EXPECT_TRUE(list.GetSemFormula(text, &mode));
+    EXPECT_EQ(text, "x*2");
+    EXPECT_TRUE(mode.IsValid());
+    EXPECT_TRUE(list.AddTitle("Drehzahl"));
+    EXPECT_TRUE(list.GetSemTitle(text));
+    EXPECT_EQ(text, "Drehzahl");
+    ASSERT_TRUE(list.GetMlString(KvVorl::title, text, 1));
+    EXPECT_EQ(text, "speed") << "the earlier text moved on, it was not replaced";
+    EXPECT_FALSE(other.GetSemFormula(text, &mode));
+    EXPECT_FALSE(mode.IsValid());
+}
+
 TEST_F(EditorLists, RegistryIsNamedByTheListAndListsItByKey) {
     ASSERT_TRUE(list.SetSemEditorList(registry, kvAppend));
     ASSERT_TRUE(registry.AddSemMember(other, 0));
@@ -197,6 +214,34 @@ TEST_F(EditorLists, AddingHoldsEachKindInItsFormAndNamesTheList) {
     EXPECT_EQ(nav.GetCurrent(), p);
     EXPECT_FALSE(other.GetSemMember(member, 0)) << "no list";
     EXPECT_THROW_PTR(list.GetSemMember(member, 3), JbNullPointerException);
+}
+
+TEST_F(EditorLists, TheMeasurementsAreReadAsEntitiesAndAsPaths) {
+    ASSERT_TRUE(list.AddSemOnlineMember(m, kvAppend));
+    KvNavigator b = MemberOfRec("b");
+    ASSERT_TRUE(list.AddSemOnlineMember(b, kvAppend));
+    KvEditorListMemberListSet entries;
+    KvIMode mode;
+    EXPECT_FALSE(list.GetSemMemberList(entries, &mode)) << "only the measurements were added";
+    EXPECT_FALSE(mode.IsValid());
+    ASSERT_TRUE(list.GetSemOnlineMemberList(entries, &mode));
+
+    KvEntity member;
+    ASSERT_TRUE(list.GetSemOnlineMember(member, 0));
+    EXPECT_EQ(member, m);
+    KvNavigator nav;
+    ASSERT_TRUE(list.GetSemOnlineMember(nav, 1));
+    EXPECT_EQ(nav.GetRoot(), rec);
+    EXPECT_EQ(nav.GetCurrent().InstanceName(), S("b"));
+    KvMemberPath steps = entries.GetEntityAndMemberPath(member, 0);
+    EXPECT_EQ(member, m);
+    EXPECT_FALSE(steps.IsValid()) << "a plain entry has no member path";
+    EXPECT_FALSE(other.GetSemOnlineMember(member, 0)) << "no list";
+
+    ASSERT_TRUE(list.AddSemMember(p, kvAppend));
+    ASSERT_TRUE(list.GetSemMemberList(entries, &mode));
+    EXPECT_TRUE(mode.IsValid());
+    EXPECT_EQ(Entries(entries), (Names{"p"}));
 }
 
 TEST_F(EditorLists, AddingAMemberAgainMovesItAndLeavesTheBackReference) {
@@ -460,6 +505,15 @@ TEST_F(EditorLists, TheRegistryAgreesWithTheListsThatNameIt) {
     ASSERT_EQ(lists.Size(), 2u);
     EXPECT_EQ(lists.Get(0), list);
     EXPECT_EQ(lists.Get(1), third);
+    KvEditorListSet seen;
+    KvIMode mode;
+    ASSERT_TRUE(registry.GetMemberList(seen));
+    EXPECT_EQ(seen.Size(), 2u);
+    ASSERT_TRUE(registry.GetSemMemberList(seen, &mode));
+    EXPECT_TRUE(mode.IsValid());
+    KvRixEditorList empty = Make<KvRixEditorList>(KvVorl::rixEditorList, "empty");
+    EXPECT_FALSE(empty.GetSemMemberList(seen, &mode));
+    EXPECT_FALSE(mode.IsValid());
 
     // A list in two registries leaves the one it does not name and joins its own.
     second.GetMemberList().Add(list);

@@ -92,6 +92,18 @@ TEST_F(Trees, MembersAreFoundByNameAndReadingCreatesNothing) {
     EXPECT_EQ(members.Size(), 1u);
 }
 
+TEST_F(Trees, AFunctionsMembersAreFoundByName) {
+    KvCalFunction f = Make<KvCalFunction>(KvVorl::calFunction, "F");
+    KvCalFunction found;
+    EXPECT_FALSE(f.GetMember(found, S("x")));
+    EXPECT_FALSE(f.GetEntityPtr()->ConstOwnAttribute(KvVorl::members)) << "reading made the list";
+    KvCalFunction x = Local<KvCalFunction>(f, "x");
+    f.GetMembers().Add(x);
+    ASSERT_TRUE(f.GetMember(found, S("x")));
+    EXPECT_EQ(found, x);
+    EXPECT_FALSE(f.GetMember(found, S("y")));
+}
+
 TEST_F(Trees, AFunctionsMarkComesFromItsTopmostMarkedAncestor) {
     KvCalFunction a, b, c;
     Tree(a, b, c);

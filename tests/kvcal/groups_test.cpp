@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vorltest;
@@ -177,6 +178,7 @@ TEST_F(Groups, ReadingAListCreatesNothing) {
     EXPECT_FALSE(corr.HasMemberList() || corr.GetMemberList(list) || corr.GetSemMemberList(list));
     EXPECT_FALSE(mux.HasMemberList() || mux.GetMemberList(list) || mux.GetSemMemberList(list));
     EXPECT_FALSE(corr.HasEditorList() || corr.GetEditorList(lists) || corr.GetSemEditorList(lists));
+    EXPECT_FALSE(std::as_const(corr).GetEditorList().IsValid());
     EXPECT_FALSE(corr.GetCalFunction(function) || corr.GetSemCalFunction(function));
     EXPECT_FALSE(corr.GetSemMember(at, 0) || mux.GetSemMember(at, 0) || mux.GetSemMember(online, 0));
     KvINames names;
@@ -209,6 +211,11 @@ TEST_F(Groups, TheFunctionAndTheEditorListsOfACorrectionGroup) {
     EXPECT_EQ(lists.Get(0), list);
     ASSERT_TRUE(corr.GetSemEditorList(lists, &mode));
     EXPECT_TRUE(corr.HasEditorList());
+    EXPECT_EQ(std::as_const(corr).GetEditorList().Get(0), list);
+    KvEditorList second = Make<KvEditorList>(KvVorl::editorList, "second");
+    corr.GetEditorList().Add(second);
+    EXPECT_EQ(std::as_const(corr).GetEditorList().Size(), 2u) << "the writable list is the group's own";
+    corr.GetEditorList().Remove(1u);
     const KvAttributeBase held(list.GetEntityPtr()->ConstAttribute(KvVorl::memberList));
     ASSERT_EQ(held.Size(), 2u);
     EXPECT_EQ(held.GetConstAttributePtr()->EntityAt(0), corr.GetEntityPtr().get()) << "the group stands at 0";

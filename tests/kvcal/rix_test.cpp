@@ -156,9 +156,10 @@ TEST_F(Rix, ChecksAreSetAddedAndReadByPosition) {
     EXPECT_EQ(protocol.GetChecks(2), a);
     EXPECT_FALSE(protocol.GetChecks(3).IsValid());
 
-    region.AddChecks(b);
+    region.AddChecks(a);
+    region.SetChecks(b, 0);
     EXPECT_EQ(region.GetChecksSize(), 1u);
-    EXPECT_EQ(region.GetChecks(0), b);
+    EXPECT_EQ(region.GetChecks(0), b) << "the region's setter replaces too";
     ASSERT_TRUE(manager.GetJbManager().RemoveEntity({KvVorl::rixCheck, S("b")}));
     EXPECT_FALSE(region.GetChecks(0).IsValid()) << "a removed check is absent";
 }
@@ -362,6 +363,53 @@ TEST_F(Rix, PathListsAndRegionListsReadThroughTheirWrappers) {
     ASSERT_TRUE(check.GetSemRegions(checked, &mode));
     EXPECT_EQ(checked.GetMemRegion(0), ram);
     EXPECT_TRUE(check.HasRegions());
+}
+
+TEST_F(Rix, TheRegionProtocolTakesWhatItLacksFromItsTemplate) {
+    KvRixRegionProtocol templ = Make<KvRixRegionProtocol>(KvVorl::rixRegionProtocol, "template");
+    region.SetTemplate(templ);
+    KvRixEditorList registry = manager.RixEditorListBegin().Get();
+    KvRixGenericProtocol generic = Make<KvRixGenericProtocol>(KvVorl::rixGenericProtocol, "table");
+    KvMemRegion ram = Make<KvMemRegion>(KvVorl::memRegion, "ram");
+    std::int32_t offset = 0;
+    KvRixEditorList editList;
+    KvRixGenericProtocol foundGeneric;
+    KvRixLumTransferArray reads, writes;
+    KvPathArray excluded;
+    KvIMode a, b, c, d, e, f;
+    EXPECT_FALSE(region.GetSemLumEmulationOffset(offset, &a));
+    EXPECT_FALSE(region.GetSemEditList(editList, &b));
+    EXPECT_FALSE(region.GetSemGenericProtocol(foundGeneric, &c));
+    EXPECT_FALSE(region.GetSemLumRead(reads, &d));
+    EXPECT_FALSE(region.GetSemLumWrite(writes, &e));
+    EXPECT_FALSE(region.GetSemLumChecksumExclude(excluded, &f));
+
+    templ.SetLumEmulationOffset(64);
+    templ.SetEditList(registry);
+    templ.SetGenericProtocol(generic);
+    templ.GetLumRead().AddLumTransfer().SetSource(ram);
+    templ.GetLumWrite().AddLumTransfer();
+    templ.GetLumWrite().AddLumTransfer();
+    templ.GetLumChecksumExclude().AddBase(speed);
+    ASSERT_TRUE(region.GetSemLumEmulationOffset(offset, &a));
+    ASSERT_TRUE(region.GetSemEditList(editList, &b));
+    ASSERT_TRUE(region.GetSemGenericProtocol(foundGeneric, &c));
+    ASSERT_TRUE(region.GetSemLumRead(reads, &d));
+    ASSERT_TRUE(region.GetSemLumWrite(writes, &e));
+    ASSERT_TRUE(region.GetSemLumChecksumExclude(excluded, &f));
+    EXPECT_EQ(offset, 64);
+    EXPECT_EQ(editList, registry);
+    EXPECT_EQ(foundGeneric, generic);
+    EXPECT_EQ(reads.Size(), 1u);
+    EXPECT_EQ(writes.Size(), 2u) << "each list is read from its own attribute";
+    EXPECT_EQ(excluded.GetBase(0), speed);
+    for (const KvIMode& mode : {a, b, c, d, e, f})
+        EXPECT_EQ(mode.Word(), KvIMode::valid | KvIMode::inTemplate);
+
+    region.SetLumEmulationOffset(8);
+    ASSERT_TRUE(region.GetSemLumEmulationOffset(offset, &a));
+    EXPECT_EQ(offset, 8);
+    EXPECT_EQ(a.Word(), KvIMode::valid);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

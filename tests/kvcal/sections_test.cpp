@@ -133,6 +133,18 @@ TEST_F(Sections, TreeNavigation) {
     EXPECT_EQ(found, b);
     EXPECT_EQ(c.GetRoot(), a);
     EXPECT_EQ(a.GetRoot(), a);
+
+    KvAttributeArray<KvSourceSection> members;
+    KvIMode mode;
+    ASSERT_TRUE(a.GetSemMembers(members, &mode));
+    EXPECT_EQ(members.Size(), 1u);
+    EXPECT_EQ(mode.Word(), KvIMode::valid);
+    KvSourceSection heir = Section("Heir");
+    heir.SetTemplate(a);
+    ASSERT_TRUE(heir.GetSemMembers(members, &mode));
+    EXPECT_EQ(members.Get(0), b);
+    EXPECT_EQ(mode.Word(), KvIMode::valid | KvIMode::inTemplate);
+    EXPECT_FALSE(c.GetSemMembers(members, &mode)) << "a leaf lists nothing";
 }
 
 TEST_F(Sections, VariablePresence) {

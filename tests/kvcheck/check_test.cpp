@@ -34,8 +34,7 @@ protected:
         KvINames names;
         KvICheckOptions options(repair);
         Outcome out{entity.CheckVirtual(level, names, options, std::move(name)), recorder.Ids(), {}};
-        for (std::uint32_t i = 0; i < names.Size(); ++i)
-            out.names.push_back(names.Get(i).Str());
+        out.names = NameTexts(names);
         return out;
     }
 

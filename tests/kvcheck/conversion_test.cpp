@@ -27,8 +27,7 @@ protected:
         KvINames names;
         KvICheckOptions options;
         Outcome out{conversion.ImplCheck(level, names, options, "CV"), recorder.Ids(), {}, recorder.All()};
-        for (std::uint32_t i = 0; i < names.Size(); ++i)
-            out.names.push_back(names.Get(i).Str());
+        out.names = NameTexts(names);
         return out;
     }
     KvConversion Strings(const std::string& name, JbSymbol kind, std::initializer_list<std::pair<double, double>> rows,

@@ -44,8 +44,7 @@ protected:
         KvINames names;
         KvICheckOptions options(repair, environment);
         Outcome out{entity.CheckVirtual(level, names, options, ""), recorder.Ids(), {}};
-        for (std::uint32_t i = 0; i < names.Size(); ++i)
-            out.names.push_back(names.Get(i).Str());
+        out.names = NameTexts(names);
         return out;
     }
     std::string Text(std::size_t i = 0) const {

@@ -90,8 +90,7 @@ protected:
         KvICheckOptions options;
         options.SetRepair(repair);
         Outcome out{entity.ImplCheck(level, names, options, "E"), recorder.Ids(), {}, recorder.All()};
-        for (std::uint32_t i = 0; i < names.Size(); ++i)
-            out.names.push_back(names.Get(i).Str());
+        out.names = NameTexts(names);
         return out;
     }
 

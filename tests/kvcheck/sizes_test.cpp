@@ -32,9 +32,7 @@ protected:
         const bool ok = e.KvEntity::ImplCheck(level, faulty, KvICheckOptions(false), "");
         if (passed)
             *passed = ok;
-        names.clear();
-        for (std::uint32_t i = 0; i < faulty.Size(); ++i)
-            names.push_back(faulty.Get(i).Str());
+        names = NameTexts(faulty);
         Ids ids;
         for (std::uint32_t id : recorder.Ids())
             if (std::find(of.begin(), of.end(), id) != of.end())

@@ -175,6 +175,49 @@ TEST_F(ConversionEntity, ValuesThroughAFreshObject) {
     std::string text = "kept";
     EXPECT_FALSE(broken.HexToString(text, 3));
     EXPECT_EQ(text, "kept");
+
+    KvConversion verbal = Conversion("verbal", KvVorl::stringRange);
+    KvIntStringTable rows = verbal.GetIntStringTable();
+    rows.Add(0, 0, "off");
+    rows.Add(1, 1, "on");
+    ASSERT_TRUE(verbal.HexToString(text, 1));
+    EXPECT_EQ(text, "on");
+    KvIConversion conv;
+    ASSERT_TRUE(verbal.GetSemIConversion(conv, KvBase(), true, 0));
+    ASSERT_EQ(conv.Size(), 2u);
+    EXPECT_EQ(conv.GetString(0), "off");
+    EXPECT_EQ(conv.GetString(1), "on");
+    EXPECT_THROW_PTR(conv.GetString(2), JbNullPointerException);
+}
+
+TEST_F(ConversionEntity, TheFormulasAndTheDefaultTextAreTheTemplatesWhereTheConversionHasNone) {
+    KvConversion templ = Conversion("templ", KvVorl::formula);
+    KvConversion c = Conversion("c", KvVorl::formula);
+    c.SetTemplate(templ);
+    using Getter = bool (KvConversion::*)(std::string&, KvIMode*) const;
+    using Setter = void (KvConversion::*)(const std::string&);
+    struct Case {
+        const char* name;
+        Setter set;
+        Getter get;
+    };
+    for (const auto& [name, set, get] :
+         {Case{"formula", &KvConversion::SetFormula, &KvConversion::GetSemFormula},
+          Case{"inverse", &KvConversion::SetInverseFormula, &KvConversion::GetSemInverseFormula},
+          Case{"default", &KvConversion::SetTableDefaultValue, &KvConversion::GetSemTableDefaultValue}}) {
+        std::string text = "kept";
+        KvIMode mode;
+        EXPECT_FALSE((c.*get)(text, &mode)) << name;
+        EXPECT_EQ(text, "kept") << name;
+        (templ.*set)(std::string(name) + " of the template");
+        ASSERT_TRUE((c.*get)(text, &mode)) << name;
+        EXPECT_EQ(text, std::string(name) + " of the template");
+        EXPECT_EQ(mode.Word(), KvIMode::valid | KvIMode::inTemplate) << name;
+        (c.*set)(std::string(name) + " of its own");
+        ASSERT_TRUE((c.*get)(text, &mode)) << name;
+        EXPECT_EQ(text, std::string(name) + " of its own");
+        EXPECT_EQ(mode.Word(), KvIMode::valid) << name;
+    }
 }
 
 TEST_F(ConversionEntity, QuickLookups) {

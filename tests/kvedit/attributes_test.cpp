@@ -112,6 +112,19 @@ TEST_F(Attributes, WrongTypesAreRefused) {
     }
 }
 
+TEST_F(Attributes, AVariantTellsWhetherItFitsAnAttributeOfAnEntity) {
+    KvRoot e = Base("e");
+    const JbAttributePtr size = e.GetEntityPtr()->Attribute(KvVorl::byteSize);
+    const JbAttributePtr type = e.GetEntityPtr()->Attribute(KvVorl::type);
+    EXPECT_TRUE(KvVariant(std::int32_t(4)).IsValidType(size, KvVorl::null));
+    EXPECT_FALSE(KvVariant(1.5).IsValidType(size, KvVorl::null));
+    EXPECT_FALSE(KvVariant("x").IsValidType(size, KvVorl::null));
+    EXPECT_TRUE(KvVariant(Base("int")).IsValidType(type, KvVorl::null));
+    EXPECT_TRUE(KvVariant("int").IsValidType(type, KvVorl::cBase)) << "a text naming a kind the reference takes";
+    EXPECT_FALSE(KvVariant("int").IsValidType(type, KvVorl::null)) << "a plain text is no reference";
+    EXPECT_FALSE(KvVariant(true).IsValidType(type, KvVorl::null));
+}
+
 TEST_F(Attributes, EmbeddedIntegersBooleansAndReferences) {
     KvRoot e = Base("e");
     ASSERT_TRUE(KvTransaction::AddAttribute(e, KvVorl::arraySize, KvVariant(std::int32_t(12)), kvAppend, KvVorl::null));

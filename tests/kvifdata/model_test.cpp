@@ -107,6 +107,11 @@ TEST_F(IfDataModel, BoundsAreNumbersOrEnumerators) {
     aml.SetMaxOccursOfValue(KvVorl::unbounded);
     EXPECT_TRUE(aml.IsMaxOccursOfValueOfType(KvVorl::ifDataElementOccurs));
     EXPECT_FALSE(aml.GetMaxOccursOfValue(number));
+    enumerator = JbSymbol();
+    EXPECT_TRUE(aml.GetMaxOccursOfValue(enumerator));
+    EXPECT_EQ(enumerator, KvVorl::unbounded);
+    aml.SetMaxOccursOfValue(5);
+    EXPECT_FALSE(aml.GetMaxOccursOfValue(enumerator)) << "a number is no enumerator";
 }
 
 TEST_F(IfDataModel, TheThreeFormsOfADataType) {

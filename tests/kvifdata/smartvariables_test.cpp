@@ -170,6 +170,19 @@ TEST_F(SmartVariableTest, APathValueReadsBackAndResolvesThroughTheNavigator) {
     EXPECT_FALSE(use.GetPathValue(direct, members));
 }
 
+TEST_F(SmartVariableTest, AUseNamesItsSmartVariableWhileThatExists) {
+    KvValSmartVariable use = Use("byteSizeOf");
+    EXPECT_EQ(use.GetSmartVariable(), SmartVariable("byteSizeOf"));
+    use.SetSmartVariable(KvSmartVariable());
+    EXPECT_FALSE(use.GetSmartVariable().IsValid()) << "an empty handle removes the name";
+
+    KvSmartVariable own = Make<KvSmartVariable>(KvVorl::smartVariable, "ownVariable");
+    use.SetSmartVariable(own);
+    EXPECT_EQ(use.GetSmartVariable(), own);
+    ASSERT_TRUE(manager.GetJbManager().RemoveEntity({KvVorl::smartVariable, S("ownVariable")}));
+    EXPECT_FALSE(use.GetSmartVariable().IsValid()) << "a removed smart variable is none";
+}
+
 TEST_F(SmartVariableTest, ARemovedBaseIsReportedAsNotDefined) {
     KvValSmartVariable use = Use("byteSizeOf");
     KvParameter gone = Make<KvParameter>(KvVorl::parameter, "Gone");

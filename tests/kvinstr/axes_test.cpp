@@ -43,6 +43,7 @@ TEST_F(Axes, TheSizeIsAnIntegerADefineOrAnEnumerator) {
     EXPECT_EQ(axis.GetAxisSize(), 0);
     EXPECT_THROW_PTR(axis.AxisSizeType(), JbNullPointerException);
     EXPECT_THROW_PTR(axis.GetAxisSizeCDefine(), JbNullPointerException);
+    EXPECT_THROW_PTR(axis.GetAxisSizeCEnumerator(), JbNullPointerException);
     EXPECT_EQ(axis.GetEntityPtr()->AttributeCount(), 0u) << "reading created an attribute";
 
     KvCDefine eight = Define("EIGHT", 8);
@@ -69,6 +70,7 @@ TEST_F(Axes, TheSizeIsAnIntegerADefineOrAnEnumerator) {
     EXPECT_TRUE(axis.AxisSizeIsCEnumerator());
     ASSERT_TRUE(axis.GetAxisSizeCEnumerator(none));
     EXPECT_EQ(none, three);
+    EXPECT_EQ(axis.GetAxisSizeCEnumerator(), three);
     EXPECT_EQ(axis.GetAxisSize(), 3);
 
     axis.SetAxisSize(KvCEnumerator());

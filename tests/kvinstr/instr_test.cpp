@@ -134,6 +134,9 @@ TEST_F(InstrTest, RastersAndUpdates) {
 
     online.SetUpdate(update);
     KvOnlineUpdate found;
+    ASSERT_TRUE(online.GetUpdate(found));
+    EXPECT_EQ(found, update);
+    found = KvOnlineUpdate();
     KvIMode mode;
     KvOnline other = Make<KvOnline>(KvVorl::online, "n");
     other.SetInstanceOf(online);
@@ -165,6 +168,16 @@ TEST_F(InstrTest, ACorrectionNamesItsParametersAndMeasurementByPath) {
     EXPECT_TRUE(mode.IsReadOnly()) << "the caller's other bits stay";
     EXPECT_TRUE(correction.GetSemOnline(measured, &mode));
     EXPECT_TRUE(mode.IsValid());
+    KvIMode valueMode;
+    ASSERT_TRUE(correction.GetSemValue(named, &valueMode));
+    EXPECT_EQ(named, value);
+    EXPECT_EQ(valueMode.Word(), V);
+    KvCorrection inheriting = Make<KvCorrection>(KvVorl::correction, "d");
+    inheriting.SetTemplate(correction);
+    named = KvBase();
+    ASSERT_TRUE(inheriting.GetSemValue(named, &valueMode));
+    EXPECT_EQ(named, value);
+    EXPECT_EQ(valueMode.Word(), V | KvIMode::inTemplate);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -203,6 +216,37 @@ TEST_F(InstrTest, ValuesComeFromTheEntityElseFromItsType) {
     onlineType.SetReal(KvVorl::resolution, 2.5);
     EXPECT_TRUE(online.GetSemResolution(resolution));
     EXPECT_EQ(resolution, 3);
+}
+
+TEST_F(InstrTest, RealFormsAndEnumeratorsAreInheritedFromTheType) {
+    double resolution = 0, increment = 0;
+    JbSymbol kind;
+    KvIMode a, b, c;
+    EXPECT_FALSE(online.GetSemResolution(resolution, &a));
+    EXPECT_FALSE(parameter.GetSemIncrement(increment, &b));
+    EXPECT_FALSE(online.GetSemDisplayKind(kind, &c));
+    onlineType.SetReal(KvVorl::resolution, 2.5);
+    type.SetReal(KvVorl::increment, 0.125);
+    KvOnline(onlineType.GetEntityPtr(), true).SetDisplayKind(S("analog"));
+    EXPECT_TRUE(online.GetSemResolution(resolution, &a));
+    EXPECT_TRUE(parameter.GetSemIncrement(increment, &b));
+    EXPECT_TRUE(online.GetSemDisplayKind(kind, &c));
+    EXPECT_EQ(resolution, 2.5) << "the real form does not round";
+    EXPECT_EQ(increment, 0.125);
+    EXPECT_EQ(kind, S("analog"));
+    for (const KvIMode& inherited : {a, b, c})
+        EXPECT_EQ(inherited.Word(), V | I);
+
+    type.SetReal(KvVorl::increment, 2.5);
+    std::int32_t rounded = 0;
+    EXPECT_TRUE(parameter.GetSemIncrement(rounded, &b));
+    EXPECT_EQ(rounded, 3) << "the integer form rounds the inherited real";
+    EXPECT_EQ(b.Word(), V | I);
+
+    online.SetDisplayKind(S("digital"));
+    EXPECT_TRUE(online.GetSemDisplayKind(kind, &c));
+    EXPECT_EQ(kind, S("digital"));
+    EXPECT_EQ(c.Word(), V);
 }
 
 TEST_F(InstrTest, AnInheritedBitMaskIsReadOnly) {

@@ -165,6 +165,30 @@ TEST_F(Maps, AnOwnSlotNeedsNoLowerSlotButATypeSlotDoes) {
     EXPECT_TRUE(m.GetAxis(axis, 3)) << "the own slot is read as it is";
 }
 
+TEST_F(Maps, TheSemanticAxisHandsBackTheFoundSlotsMemberPath) {
+    KvAxis a = Axis("A"), b = Axis("B");
+    KvMap u = Map("U");
+    u.SetXAxis(a, false);
+    KvMemberPath written = u.SetYAxisAndGetMemberPath(b, true);
+    written.AddInteger(2);
+    KvMap m = Map("M");
+    m.SetType(u);
+
+    KvBase axis;
+    bool untunable = false;
+    KvMemberPath found;
+    ASSERT_TRUE(m.GetSemAxis(axis, untunable, found, 1));
+    EXPECT_EQ(axis, b);
+    EXPECT_TRUE(untunable);
+    ASSERT_EQ(found.Size(), 1u);
+    EXPECT_EQ(found.GetInteger(0), 2);
+    ASSERT_TRUE(m.GetSemAxis(axis, untunable, found, 0));
+    EXPECT_EQ(axis, a);
+    EXPECT_FALSE(untunable);
+    EXPECT_EQ(found.Size(), 0u) << "the x slot has no member path";
+    EXPECT_FALSE(m.GetSemAxis(axis, untunable, found, 2)) << "no type holds a z slot";
+}
+
 TEST_F(Maps, ATypeHoldingOnlyAYSlotIsPassedOver) {
     KvAxis a = Axis("A"), b = Axis("B"), c = Axis("C");
     KvMap u = Map("U");

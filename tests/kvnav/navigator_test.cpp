@@ -1,6 +1,7 @@
 // The navigator: levels built from entities, moves, member paths, removal of empty members, messages and names.
 
 #include "kvnav/fixture.h"
+#include "vorl/layout.h"
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
 #include "vorl/project.h"
@@ -39,6 +40,39 @@ TEST_F(NavigatorTest, AMemberOnlyInTheTypeIsVirtualAndTheGettersAskTheDeepestRea
     EXPECT_TRUE(on) << "answered for the member definition, not for the instance";
     bool bad = true;
     EXPECT_FALSE(KvNavigator().GetSemIsStatic(bad));
+}
+
+TEST_F(NavigatorTest, TheDeepestRealLevelAnswersForModifierRegionAndFiles) {
+    KvMemRegion ram = Make<KvMemRegion>(KvVorl::memRegion, "RAM");
+    KvCFile header = Make<KvCFile>(KvVorl::cFile, "inst.h"), source = Make<KvCFile>(KvVorl::cFile, "inst.c");
+    inst.SetModifier(S("far"));
+    inst.SetMemoryRegion(ram);
+    inst.SetDeclFile(header);
+    inst.SetDefFile(source);
+    KvBase a = Definition(s, "a");
+    a.SetModifier(S("near"));
+    a.SetDefFile(Make<KvCFile>(KvVorl::cFile, "a.c"));
+
+    KvNavigator nav(inst);
+    ASSERT_TRUE(nav.GoMember(KvVorl::cBase, S("a")));
+    ASSERT_TRUE(nav.IsVirtual());
+    JbSymbol modifier;
+    KvMemRegion region;
+    KvCFile decl, def;
+    EXPECT_TRUE(nav.GetSemModifier(modifier));
+    EXPECT_TRUE(nav.GetSemMemoryRegion(region));
+    EXPECT_TRUE(nav.GetSemDeclFile(decl));
+    EXPECT_TRUE(nav.GetSemDefFile(def));
+    EXPECT_EQ(modifier, S("far"));
+    EXPECT_EQ(region, ram);
+    EXPECT_EQ(decl, header);
+    EXPECT_EQ(def, source);
+
+    KvNavigator none;
+    EXPECT_FALSE(none.GetSemModifier(modifier));
+    EXPECT_FALSE(none.GetSemMemoryRegion(region));
+    EXPECT_FALSE(none.GetSemDeclFile(decl));
+    EXPECT_FALSE(none.GetSemDefFile(def));
 }
 
 TEST_F(NavigatorTest, AMaterialisedMemberIsRealUntilItIsRemoved) {

@@ -2,6 +2,7 @@
 // moved into the instance that holds them, struct cycles and the calibration values of enclosing entities.
 
 #include "kvnav/fixture.h"
+#include "vorl/cal.h"
 #include "vorl/messages.h"
 
 namespace vorltest {
@@ -328,6 +329,32 @@ TEST_F(QueriesTest, AMaterialisedMemberTakesTheCalibrationValuesOfItsInstance) {
     EXPECT_EQ(At(arr, KvVorl::cBase, "t").GetSemCalGroupSize(), 0u);
     KvCalComponent component;
     EXPECT_FALSE(At(arr, KvVorl::cBase, "t").GetSemCalComponent(component));
+}
+
+TEST_F(QueriesTest, TheLocalFunctionAndTheCriteriaComeFromTheInstanceToo) {
+    KvCalFunction local = Make<KvCalFunction>(KvVorl::calFunction, "local");
+    KvVarCriterion first = Make<KvVarCriterion>(KvVarCriterion::Kind(), "first");
+    KvVarCriterion second = Make<KvVarCriterion>(KvVarCriterion::Kind(), "second");
+    inst.SetCalFunctionLocal(local);
+    inst.AddVarCriterion(first);
+    inst.AddVarCriterion(first);
+    inst.SetVarCriterion(second, 1);
+    Materialise(inst, "a", Definition(s, "a"));
+
+    KvNavigator real = At(inst, KvVorl::cBase, "a");
+    KvCalFunction found;
+    KvIMode mode;
+    ASSERT_TRUE(real.GetSemCalFunctionLocal(found, &mode));
+    EXPECT_EQ(found, local);
+    EXPECT_EQ(mode.Word(), V | I);
+    ASSERT_EQ(real.GetSemVarCriterionSize(), 2u);
+    KvVarCriterion criterion;
+    ASSERT_TRUE(real.GetSemVarCriterion(criterion, 1));
+    EXPECT_EQ(criterion, second) << "the setter replaced the second entry";
+    EXPECT_FALSE(real.GetSemVarCriterion(criterion, 2));
+
+    EXPECT_FALSE(At(arr, KvVorl::cBase, "t").GetSemCalFunctionLocal(found));
+    EXPECT_EQ(At(arr, KvVorl::cBase, "t").GetSemVarCriterionSize(), 0u);
 }
 
 } // namespace

@@ -192,6 +192,18 @@ TEST_F(ProjectInfo, TheModesTellWhereAValueCameFrom) {
     info.SetName("own");
     EXPECT_FALSE(info.IsCDefineName(&mode));
     EXPECT_EQ(mode.Word(), 0);
+    // The protected test for a literal text, which derived classes may use.
+    struct Derived : KvProjectInfo {
+        using KvProjectInfo::IsProjectInfoString;
+        using KvProjectInfo::KvProjectInfo;
+    };
+    EXPECT_TRUE(Derived(info.GetEntityPtr(), true).IsProjectInfoString(KvVorl::name, 0, &mode));
+    EXPECT_TRUE(mode.IsValid());
+    EXPECT_FALSE(Derived(info.GetEntityPtr(), true).IsProjectInfoString(KvVorl::name, 1, &mode))
+        << "there is no second value";
+    EXPECT_FALSE(mode.IsValid());
+    EXPECT_FALSE(Derived(templ.GetEntityPtr(), true).IsProjectInfoString(KvVorl::name, 0, &mode))
+        << "the template's name is a define";
 
     std::string file;
     mode = KvIMode(64);

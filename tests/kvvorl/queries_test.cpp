@@ -105,6 +105,17 @@ TEST_F(Queries, TagsAndTypedefsOfOneTagKind) {
     EXPECT_FALSE(KvVorl::TagTypesPredicate2(u.GetEntityPtr(), nullptr));
 }
 
+TEST_F(Queries, AnEnumTypedefIsFoundByTheEnumQueriesAlone) {
+    KvEntity e = Tag("E", KvVorl::kv_enum);
+    Typed("tE", e);
+    Typed("plainE", e, false);
+    EXPECT_EQ(Matches(manager.TPBegin(KvVorl::EnumTypedefTQP())), (Names{"tE"}));
+    EXPECT_EQ(Matches(manager.TPBegin(KvVorl::EnumTypesTQP())), (Names{"E"}));
+    EXPECT_EQ(Matches(manager.TPBegin(KvVorl::EnumTypesAndTypedefTQP())), (Names{"E", "tE"}));
+    EXPECT_EQ(Matches(manager.TPBegin(KvVorl::StructTypedefTQP())), (Names{}));
+    EXPECT_EQ(Matches(manager.TPBegin(KvVorl::UnionTypedefTQP())), (Names{}));
+}
+
 TEST_F(Queries, TheTemplatePredicates) {
     KvEntity type = Tag("T", KvVorl::kv_struct);
     KvEntity markedType = Tag("MT", KvVorl::kv_struct);

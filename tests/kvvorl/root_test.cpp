@@ -73,6 +73,52 @@ TEST_F(Handles, TypedValuesFollowThePositionRules) {
     EXPECT_FALSE(e.GetBoolean(KvVorl::untunable, flag)) << "absent";
 }
 
+TEST_F(Handles, AddingInsertsBeforeThePositionOrAppends) {
+    KvEntity info = Make<KvEntity>(KvVorl::projectInfo, "i");
+    info.AddString(KvVorl::ieeeImportFile, "b");
+    info.AddString(KvVorl::ieeeImportFile, "a", 0);
+    info.AddString(KvVorl::ieeeImportFile, "c");
+    ASSERT_EQ(info.GetSize(KvVorl::ieeeImportFile), 3u);
+    EXPECT_EQ(info.GetString(KvVorl::ieeeImportFile, 0), "a");
+    EXPECT_EQ(info.GetString(KvVorl::ieeeImportFile, 1), "b");
+    EXPECT_EQ(info.GetString(KvVorl::ieeeImportFile, 2), "c");
+
+    KvEntity map = Make<KvEntity>(KvVorl::kv_map, "m");
+    JbEntityPtr slot = map.GetEntityPtr()->Attribute(KvVorl::axes)->AddEmbedded(0, {KvVorl::axisRef, KvVorl::null});
+    KvRoot axis(slot, true);
+    axis.AddBoolean(KvVorl::untunable, false);
+    axis.AddBoolean(KvVorl::untunable, true, 0);
+    ASSERT_EQ(axis.GetSize(KvVorl::untunable), 2u);
+    EXPECT_TRUE(axis.GetBoolean(KvVorl::untunable, 0));
+    EXPECT_FALSE(axis.GetBoolean(KvVorl::untunable, 1));
+}
+
+TEST_F(Handles, TheKindCheckingConstructorTakesTheKindOrOneDerivedFromIt) {
+    KvEntity parameter = Make<KvEntity>(KvVorl::parameter, "p");
+    EXPECT_EQ(KvRoot(parameter.GetEntityPtr(), KvVorl::parameter), parameter);
+    EXPECT_EQ(KvRoot(parameter.GetEntityPtr(), KvVorl::calEntity), parameter) << "a base kind";
+    EXPECT_THROW_PTR(KvRoot(parameter.GetEntityPtr(), KvVorl::online), JbSchemaException);
+    EXPECT_FALSE(KvRoot(JbEntityPtr(), KvVorl::online).IsValid()) << "an empty handle is not checked";
+}
+
+TEST_F(Handles, AFailedClientAssertionReachesTheNotification) {
+    struct Asserts : Recorder {
+        std::vector<int> modules;
+        int AssertNotify(bool condition, int module) override {
+            if (!condition)
+                modules.push_back(module);
+            return jbError;
+        }
+    } asserts;
+    manager.SetNotification(&asserts);
+    KvEntity e = Make<KvEntity>(KvVorl::online, "e");
+    e.KvAssert(true);
+    EXPECT_TRUE(asserts.modules.empty());
+    e.KvAssert(false);
+    EXPECT_EQ(asserts.modules, (std::vector<int>{76}));
+    manager.SetNotification(&recorder);
+}
+
 TEST_F(Handles, EnumerationsNeedTheirEnumerator) {
     KvEntity region = Make<KvEntity>(KvVorl::memRegion, "r");
     try {

@@ -4,6 +4,7 @@
 #include "vorl/messages.h"
 #include "vorl/project.h"
 
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -341,8 +342,7 @@ protected:
         KvINames names;
         KvICheckOptions options;
         Verdict v{settings.CheckVirtual(kvCheckBasic | kvCheckLimits, names, options, ""), recorder.Ids(), {}};
-        for (std::uint32_t i = 0; i < names.Size(); ++i)
-            v.names.push_back(names.Get(i).Str());
+        v.names = NameTexts(names);
         return v;
     }
     KvCFile File(const std::string& name, std::optional<bool> header) {
@@ -428,4 +428,136 @@ TEST_F(SettingsCheck, TheDeclarationFileIsAHeaderAndTheDefinitionFilesAreNone) {
     EXPECT_NE(recorder.messages[0].text.find("declaration file source file plain must be a header file"),
               std::string::npos)
         << recorder.messages[0].text;
+}
+
+namespace {
+
+// How a row shows the value it read, so that a table can compare values of every type.
+std::string Shown(const std::string& text) { return text; }
+std::string Shown(double value) { return std::to_string(value); }
+std::string Shown(std::int32_t value) { return std::to_string(value); }
+std::string Shown(bool on) { return on ? "true" : "false"; }
+std::string Shown(const KvRoot& entity) { return entity.IsValid() ? entity.InstanceName().Str() : "-"; }
+
+// One setting: writes the n-th distinct value, and reads it back semantically ("" when it finds none).
+struct SettingRow {
+    const char* name;
+    std::function<void(KvProjectSettings&, int)> write;
+    std::function<std::string(const KvProjectSettings&, KvIMode*)> read;
+    std::function<std::string(int)> expected;
+};
+
+template <class Value> using SemGetter = bool (KvProjectSettings::*)(Value&, KvIMode*) const;
+
+template <class Value, class Param>
+SettingRow Row(const char* name, void (KvProjectSettings::*set)(Param), SemGetter<Value> get,
+               std::function<Value(int)> make) {
+    return {name, [=](KvProjectSettings& s, int n) { (s.*set)(make(n)); },
+            [=](const KvProjectSettings& s, KvIMode* mode) {
+                Value value{};
+                return (s.*get)(value, mode) ? Shown(value) : std::string();
+            },
+            [=](int n) { return Shown(make(n)); }};
+}
+
+} // namespace
+
+// Every semantic getter of the settings reads the attribute its setter writes, the template's where the settings
+// hold none, and says so.
+TEST_F(Settings, EachSemanticGetterReadsItsOwnSettingThroughTheTemplate) {
+    KvProjectSettings templ = Make<KvProjectSettings>(KvVorl::projectSettings, "template");
+    settings.SetTemplate(templ);
+    auto text = [](const char* prefix) {
+        return std::function<std::string(int)>([prefix](int n) { return prefix + std::to_string(n); });
+    };
+    auto real = [](int n) { return 0.5 * n; };
+    auto integer = [](int n) { return std::int32_t(10 + n); };
+    auto on = [](int n) { return n == 1; };
+    auto file = [this](int n) {
+        const std::string name = "f" + std::to_string(n) + ".h";
+        JbEntityPtr e = manager.GetJbManager().Entity({KvVorl::cFile, S(name.c_str())});
+        return e ? KvCFile(e) : Make<KvCFile>(KvVorl::cFile, name);
+    };
+    // The n-th entity of kind T, made on first use.
+    auto entity = [this]<class T>(JbSymbol kind) {
+        return std::function<T(int)>([this, kind](int n) {
+            const std::string name = "e" + std::to_string(n);
+            JbEntityPtr e = manager.GetJbManager().Entity({kind, S(name.c_str())});
+            return e ? T(e) : Make<T>(kind, name);
+        });
+    };
+    auto calculation = [this](int n) {
+        return KvRoot(manager.GetJbManager().Entity({KvVorl::opCalculation, S(n == 1 ? "table" : "index")}));
+    };
+    using Ps = KvProjectSettings;
+    const SettingRow rows[] = {
+        Row<KvConversion>("conversion", &Ps::SetConversion, &Ps::GetSemConversion,
+                          entity.operator()<KvConversion>(KvVorl::conversion)),
+        Row<KvNumFormat>("numFormat", &Ps::SetNumFormat, &Ps::GetSemNumFormat,
+                         entity.operator()<KvNumFormat>(KvVorl::numFormat)),
+        Row<KvPhysUnit>("physUnit", &Ps::SetPhysUnit, &Ps::GetSemPhysUnit,
+                        entity.operator()<KvPhysUnit>(KvVorl::physUnit)),
+        Row<KvCFile>("declFile", &Ps::SetDeclFile, &Ps::GetSemDeclFile, file),
+        Row<KvCFile>("defFile", &Ps::SetDefFile, &Ps::GetSemDefFile, file),
+        Row<KvCFile>("staticDefFile", &Ps::SetStaticDefFile, &Ps::GetSemStaticDefFile, file),
+        Row<KvSubsystem>("subsystem", &Ps::SetSubsystem, &Ps::GetSemSubsystem,
+                         entity.operator()<KvSubsystem>(KvVorl::subsystem)),
+        Row<KvCalComponent>("calComponent", &Ps::SetCalComponent, &Ps::GetSemCalComponent,
+                            entity.operator()<KvCalComponent>(KvVorl::calComponent)),
+        Row<KvCalFunction>("calFunction", &Ps::SetCalFunction, &Ps::GetSemCalFunction,
+                           entity.operator()<KvCalFunction>(KvVorl::calFunction)),
+        Row<KvBase>("dataType", &Ps::SetDataType, &Ps::GetSemDataType, entity.operator()<KvBase>(KvVorl::cBase)),
+        Row<KvOnlineUpdate>("onlineUpdate", &Ps::SetOnlineUpdate, &Ps::GetSemOnlineUpdate,
+                            entity.operator()<KvOnlineUpdate>(KvVorl::onlineUpdate)),
+        Row<double>("increment", &Ps::SetIncrement, &Ps::GetSemIncrement, real),
+        Row<double>("incrementFactor", &Ps::SetIncrementFactor, &Ps::GetSemIncrementFactor, real),
+        Row<std::int32_t>("maxDiff", &Ps::SetMaxDiff, &Ps::GetSemMaxDiff, integer),
+        Row<bool>("isVirtual", &Ps::SetIsVirtual, &Ps::GetSemIsVirtual, on),
+        Row<KvRoot>("opCalculation", &Ps::SetOpCalculation, &Ps::GetSemOpCalculation, calculation),
+        Row<KvMappingSchemeOnline>("mappingSchemeOnline", &Ps::SetMappingSchemeOnline, &Ps::GetSemMappingSchemeOnline,
+                                   entity.operator()<KvMappingSchemeOnline>(KvVorl::mappingSchemeOnline)),
+        Row<KvMappingSchemeParameter>("mappingSchemeParameter", &Ps::SetMappingSchemeParameter,
+                                      &Ps::GetSemMappingSchemeParameter,
+                                      entity.operator()<KvMappingSchemeParameter>(KvVorl::mappingSchemeParameter)),
+        Row<KvMappingSchemeAxis>("mappingSchemeAxis", &Ps::SetMappingSchemeAxis, &Ps::GetSemMappingSchemeAxis,
+                                 entity.operator()<KvMappingSchemeAxis>(KvVorl::mappingSchemeAxis)),
+        Row<KvMappingSchemeMap>("mappingSchemeMap", &Ps::SetMappingSchemeMap, &Ps::GetSemMappingSchemeMap,
+                                entity.operator()<KvMappingSchemeMap>(KvVorl::mappingSchemeMap)),
+        Row<bool>("useDefaultResponsible", &Ps::SetUseDefaultResponsible, &Ps::GetSemUseDefaultResponsible, on),
+        Row<std::string>("tfaFileHeader", &Ps::SetTfaFileHeader, &Ps::GetSemTfaFileHeader, text("header ")),
+        Row<std::int32_t>("userTypeLevel", &Ps::SetUserTypeLevel, &Ps::GetSemUserTypeLevel, integer),
+        Row<std::string>("staticString", &Ps::SetStaticString, &Ps::GetSemStaticString, text("static")),
+        Row<std::string>("externString", &Ps::SetExternString, &Ps::GetSemExternString, text("extern")),
+        Row<std::string>("hugeString", &Ps::SetHugeString, &Ps::GetSemHugeString, text("huge")),
+        Row<std::string>("farString", &Ps::SetFarString, &Ps::GetSemFarString, text("far")),
+        Row<std::string>("nearString", &Ps::SetNearString, &Ps::GetSemNearString, text("near")),
+        Row<std::string>("mapTag", &Ps::SetMapTag, &Ps::GetSemMapTag, text("MAP")),
+        Row<std::string>("axisTag", &Ps::SetAxisTag, &Ps::GetSemAxisTag, text("AXIS")),
+        Row<std::string>("parameterTag", &Ps::SetParameterTag, &Ps::GetSemParameterTag, text("PAR")),
+        Row<std::string>("onlineTag", &Ps::SetOnlineTag, &Ps::GetSemOnlineTag, text("ONL")),
+        Row<KvCFile>("scaledMacroFile", &Ps::SetScaledMacroFile, &Ps::GetSemScaledMacroFile, file),
+        Row<KvCFile>("bitlibMacroFile", &Ps::SetBitlibMacroFile, &Ps::GetSemBitlibMacroFile, file),
+        Row<KvCFile>("tablesMacroFile", &Ps::SetTablesMacroFile, &Ps::GetSemTablesMacroFile, file),
+        Row<std::int32_t>("segmentSize", &Ps::SetSegmentSize, &Ps::GetSemSegmentSize, integer),
+        Row<std::string>("pragmaDefaultString", &Ps::SetPragmaDefaultString, &Ps::GetSemPragmaDefaultString,
+                         text("default")),
+        Row<std::string>("pragmaNearString", &Ps::SetPragmaNearString, &Ps::GetSemPragmaNearString, text("pnear")),
+        Row<std::string>("pragmaFarString", &Ps::SetPragmaFarString, &Ps::GetSemPragmaFarString, text("pfar")),
+        Row<std::string>("pragmaHugeString", &Ps::SetPragmaHugeString, &Ps::GetSemPragmaHugeString, text("phuge")),
+        Row<std::string>("pragmaRAMString", &Ps::SetPragmaRAMString, &Ps::GetSemPragmaRAMString, text("pram")),
+        Row<std::string>("prefix4ArtificialObjects", &Ps::SetPrefix4ArtificialObjects,
+                         &Ps::GetSemPrefix4ArtificialObjects, text("ART_")),
+    };
+    for (const SettingRow& row : rows) {
+        KvIMode mode;
+        EXPECT_EQ(row.read(settings, &mode), "") << row.name << ": set nowhere, or read from another setting";
+        row.write(templ, 1);
+        mode.Reset();
+        EXPECT_EQ(row.read(settings, &mode), row.expected(1)) << row.name;
+        EXPECT_EQ(mode.Word(), KvIMode::valid | KvIMode::inTemplate) << row.name;
+        row.write(settings, 2);
+        mode.Reset();
+        EXPECT_EQ(row.read(settings, &mode), row.expected(2)) << row.name << ": the own value hides the template's";
+        EXPECT_EQ(mode.Word(), KvIMode::valid) << row.name;
+    }
 }

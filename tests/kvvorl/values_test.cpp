@@ -17,13 +17,6 @@ KvINames List(std::initializer_list<const char*> texts) {
     return names;
 }
 
-std::vector<std::string> Texts(const KvINames& names) {
-    std::vector<std::string> texts;
-    for (std::uint32_t i = 0; i < names.Size(); ++i)
-        texts.push_back(names.Get(i).Str());
-    return texts;
-}
-
 using Strings = std::vector<std::string>;
 
 } // namespace
@@ -63,23 +56,23 @@ TEST(ValueMode, EachFlagIsItsOwnBitAndOtherBitsSurvive) {
 TEST(AttributeNames, PositionalInsertsAndRemovals) {
     KvINames names;
     names.Add(S("s"), 0);
-    EXPECT_EQ(Texts(names), Strings{"s"}) << "inserting at 0 of an empty list";
+    EXPECT_EQ(NameTexts(names), Strings{"s"}) << "inserting at 0 of an empty list";
     names.Add(S("t"), names.Size());
     names.Add(S("u"), kvAppend);
     names.Add(S("r"), 0);
-    EXPECT_EQ(Texts(names), (Strings{"r", "s", "t", "u"}));
+    EXPECT_EQ(NameTexts(names), (Strings{"r", "s", "t", "u"}));
 
     KvINames ab = List({"a", "b"});
     ab.Add(List({"x", "y"}), 1);
-    EXPECT_EQ(Texts(ab), (Strings{"a", "x", "y", "b"}));
+    EXPECT_EQ(NameTexts(ab), (Strings{"a", "x", "y", "b"}));
     ab.Add(List({"z"}), kvAppend);
-    EXPECT_EQ(Texts(ab), (Strings{"a", "x", "y", "b", "z"}));
+    EXPECT_EQ(NameTexts(ab), (Strings{"a", "x", "y", "b", "z"}));
 
     KvINames abc = List({"a", "b", "c"});
     abc.Remove(0);
-    EXPECT_EQ(Texts(abc), (Strings{"b", "c"}));
+    EXPECT_EQ(NameTexts(abc), (Strings{"b", "c"}));
     abc.Set(S("q"), 1);
-    EXPECT_EQ(Texts(abc), (Strings{"b", "q"}));
+    EXPECT_EQ(NameTexts(abc), (Strings{"b", "q"}));
     abc.Reset();
     EXPECT_EQ(abc.Size(), 0u);
 }
@@ -90,7 +83,7 @@ TEST(AttributeNames, PositionsBeyondTheEndAreHarmless) {
     names.Remove(5);
     names.Add(S("b"), 9);
     names.Set(S("c"), 7);
-    EXPECT_EQ(Texts(names), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(NameTexts(names), (Strings{"a", "b", "c"}));
 }
 
 TEST(AttributeNames, DuplicatesAreKeptAndFound) {
@@ -106,10 +99,10 @@ TEST(AttributeNames, DuplicatesAreKeptAndFound) {
 TEST(AttributeNames, AListAddedToItselfIsDoubled) {
     KvINames names = List({"a", "b"});
     names += names;
-    EXPECT_EQ(Texts(names), (Strings{"a", "b", "a", "b"}));
+    EXPECT_EQ(NameTexts(names), (Strings{"a", "b", "a", "b"}));
     KvINames inner = List({"a", "b"});
     inner.Add(inner, 1);
-    EXPECT_EQ(Texts(inner), (Strings{"a", "a", "b", "b"}));
+    EXPECT_EQ(NameTexts(inner), (Strings{"a", "a", "b", "b"}));
 }
 
 TEST(AttributeNames, CopiesAreIndependent) {
@@ -121,9 +114,9 @@ TEST(AttributeNames, CopiesAreIndependent) {
     assigned.Remove(0);
     const KvINames& itself = original;
     original = itself;
-    EXPECT_EQ(Texts(original), (Strings{"a", "b"}));
-    EXPECT_EQ(Texts(copy), (Strings{"a", "b", "c"}));
-    EXPECT_EQ(Texts(assigned), Strings{"b"});
+    EXPECT_EQ(NameTexts(original), (Strings{"a", "b"}));
+    EXPECT_EQ(NameTexts(copy), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(NameTexts(assigned), Strings{"b"});
 }
 
 TEST(CheckOptions, DefaultsAndSetters) {

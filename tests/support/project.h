@@ -7,6 +7,7 @@
 #include "kestrin/notification.h"
 #include "kestrin/testing.h"
 #include "vorl/manager.h"
+#include "vorl/values.h"
 
 #include <gtest/gtest.h>
 
@@ -92,5 +93,13 @@ private:
 };
 
 inline JbSymbol S(const char* text) { return JbSymbol::Intern(text); }
+
+/// The names that a check or a list collected, as texts, in order.
+inline std::vector<std::string> NameTexts(const KvINames& names) {
+    std::vector<std::string> texts;
+    for (std::uint32_t i = 0; i < names.Size(); ++i)
+        texts.push_back(names.Get(i).Str());
+    return texts;
+}
 
 } // namespace vorltest

@@ -3,6 +3,7 @@
 #include "vorl/cdesc.h"
 
 #include "kvbase/lists.h"
+#include "kvvorl/library.h"
 
 KvBase KvCFileMembers::GetBase(std::uint32_t pos) const { return KvBase(ElementAt(pos), true); }
 KvCDefine KvCFileMembers::GetCDefine(std::uint32_t pos) const { return KvCDefine(ElementAt(pos), true); }
@@ -26,20 +27,9 @@ bool KvCFile::HasMemberList() const { return kvbase::HasList(Alive(), KvVorl::me
 KvCFileMembers KvCFile::GetMemberList() const { return kvbase::ReadList<KvCFileMembers>(Alive(), KvVorl::memberList); }
 KvCFileMembers KvCFile::GetMemberList() { return kvbase::WriteList<KvCFileMembers>(Alive(), KvVorl::memberList); }
 
-namespace {
-
-// A list as the file sees it, into a read-only wrapper; false when it is absent or empty.
-template <class List> bool ReadFilled(const JbEntity& file, JbSymbol attr, List& out) {
-    JbConstAttributePtr seen = file.ConstAttribute(attr);
-    if (!seen || seen->Empty())
-        return false;
-    out = List(seen);
-    return true;
+bool KvCFile::GetMemberList(KvCFileMembers& members) const {
+    return kvvorl::SeenList(Alive(), KvVorl::memberList, members);
 }
-
-} // namespace
-
-bool KvCFile::GetMemberList(KvCFileMembers& members) const { return ReadFilled(Alive(), KvVorl::memberList, members); }
 
 using Files = KvAttributeArray<KvCFile>;
 
@@ -50,6 +40,6 @@ Files KvCFile::GetTopSubFiles() const { return kvbase::ReadList<Files>(Alive(), 
 Files KvCFile::GetTopSubFiles() { return kvbase::WriteList<Files>(Alive(), KvVorl::topSubFiles); }
 Files KvCFile::GetBottomSubFiles() const { return kvbase::ReadList<Files>(Alive(), KvVorl::bottomSubFiles); }
 Files KvCFile::GetBottomSubFiles() { return kvbase::WriteList<Files>(Alive(), KvVorl::bottomSubFiles); }
-bool KvCFile::GetIncludes(Files& files) const { return ReadFilled(Alive(), KvVorl::includes, files); }
-bool KvCFile::GetTopSubFiles(Files& files) const { return ReadFilled(Alive(), KvVorl::topSubFiles, files); }
-bool KvCFile::GetBottomSubFiles(Files& files) const { return ReadFilled(Alive(), KvVorl::bottomSubFiles, files); }
+bool KvCFile::GetIncludes(Files& files) const { return kvvorl::SeenList(Alive(), KvVorl::includes, files); }
+bool KvCFile::GetTopSubFiles(Files& files) const { return kvvorl::SeenList(Alive(), KvVorl::topSubFiles, files); }
+bool KvCFile::GetBottomSubFiles(Files& files) const { return kvvorl::SeenList(Alive(), KvVorl::bottomSubFiles, files); }

@@ -5,6 +5,7 @@
 #include "vorl/cdesc.h"
 
 #include "kvbase/lists.h"
+#include "kvvorl/library.h"
 
 namespace {
 
@@ -107,11 +108,7 @@ void KvCDefine::SetSemDefFile(KvCFile& file, std::uint32_t pos) { file.AddSemMem
 using Sections = KvAttributeArray<KvSourceSection>;
 
 bool KvCFile::GetSourceSections(Sections& sections) const {
-    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::sourceSection);
-    if (!seen || seen->Empty())
-        return false;
-    sections = Sections(seen);
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::sourceSection, sections);
 }
 
 Sections KvCFile::GetSourceSections() { return kvbase::WriteList<Sections>(Alive(), KvVorl::sourceSection); }

@@ -7,6 +7,8 @@
 #include "vorl/layout.h"
 #include "vorl/rix.h"
 
+#include "kvvorl/library.h"
+
 #include <algorithm>
 
 namespace {
@@ -124,11 +126,7 @@ bool KvMemRegion::SetByteSize(std::uint32_t size) {
 }
 
 bool KvMemRegion::GetIfData(KvAttributeArrayEmbedded<KvIfDataProxy>& list) const {
-    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::ifData);
-    if (!seen || seen->Empty())
-        return false;
-    list = KvAttributeArrayEmbedded<KvIfDataProxy>(seen, KvVorl::ifDataProxy);
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::ifData, list, KvVorl::ifDataProxy);
 }
 
 KvAttributeArrayEmbedded<KvIfDataProxy> KvMemRegion::GetIfData() {

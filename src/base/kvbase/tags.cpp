@@ -6,6 +6,7 @@
 #include "vorl/messages.h"
 
 #include "kvbase/chain.h"
+#include "kvvorl/library.h"
 
 namespace {
 
@@ -64,13 +65,7 @@ bool KvBaseValue::GetTypeOfValue(JbSymbol& kind, std::uint32_t pos) const {
 // ---------------------------------------------------------------------------------------------------------------
 // Tags
 
-bool KvCTag::GetMembers(KvBaseMembers& members) const {
-    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::members);
-    if (!seen || seen->Empty())
-        return false;
-    members = KvBaseMembers(seen);
-    return true;
-}
+bool KvCTag::GetMembers(KvBaseMembers& members) const { return kvvorl::SeenList(Alive(), KvVorl::members, members); }
 
 bool KvCTag::GetMember(KvBase& member, JbSymbol type, JbSymbol name) const {
     KvBaseMembers members;

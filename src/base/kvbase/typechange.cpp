@@ -120,6 +120,32 @@ void IntegerRange(std::int32_t width, bool isSigned, double& min, double& max) {
     }
 }
 
+// The number type whose range a value of type `t` has: `t` itself, or for an enum the int type. An enum
+// without one is an internal assertion; a struct or union, or anything else, is reported when `report` asks.
+bool RangeNumberType(const KvBase& self, const KvBase& t, bool& isEnum, bool report, const kvvorl::LazyText& name,
+                     KvBase& number) {
+    JbSymbol tagKind;
+    if (t.IsKindOf(KvVorl::numberType)) {
+        number = t;
+        return true;
+    }
+    if (t.IsKindOf(KvVorl::cTag) && t.GetEnum(KvVorl::kind, tagKind) && tagKind == KvVorl::kv_enum) {
+        isEnum = true;
+        if (EnumNumberType(self, number))
+            return true;
+        const std::string text = t.GetRepName() + " has enum type, but there is no int type";
+        self.KvAssert(false, Msg::AssertionFailed, __builtin_FILE(), __builtin_LINE(), text);
+        return false;
+    }
+    if (!report)
+        return false;
+    if (t.IsKindOf(KvVorl::cTag))
+        self.SemError(Msg::NoNumberTypeButTag, name.Get(), t.GetRepName());
+    else
+        self.SemError(Msg::NoNumberType, name.Get());
+    return false;
+}
+
 } // namespace
 
 bool KvBase::_ChangeSemType(const KvBase& type, bool isElemType) {
@@ -203,24 +229,7 @@ bool kvbase::TypeRange(const KvBase& self, double& min, double& max, bool& isEnu
     }
 
     KvBase number;
-    bool answer = false;
-    JbSymbol tagKind;
-    if (t.IsKindOf(KvVorl::numberType)) {
-        number = t;
-        answer = true;
-    } else if (t.IsKindOf(KvVorl::cTag) && t.GetEnum(KvVorl::kind, tagKind) && tagKind == KvVorl::kv_enum) {
-        isEnum = true;
-        answer = EnumNumberType(self, number);
-        if (!answer) {
-            const std::string text = typeText() + " has enum type, but there is no int type";
-            self.KvAssert(false, Msg::AssertionFailed, __builtin_FILE(), __builtin_LINE(), text);
-        }
-    } else if (t.IsKindOf(KvVorl::cTag)) {
-        if (report)
-            self.SemError(Msg::NoNumberTypeButTag, name.Get(), typeText());
-    } else if (report) {
-        self.SemError(Msg::NoNumberType, name.Get());
-    }
+    const bool answer = RangeNumberType(self, t, isEnum, report, name, number);
     if (!number.IsValid()) {
         min = -2147483648.0;
         max = 4294967295.0;

@@ -6,6 +6,8 @@
 #include "vorl/ifdata.h"
 #include "vorl/layout.h"
 
+#include "kvvorl/library.h"
+
 namespace {
 
 /// The entity at `pos` of a reference list, checked against the list's class; empty at or beyond the end.
@@ -92,11 +94,7 @@ KvAttributeArrayEmbedded<KvIfDataProxy> KvBase::GetIfData() const {
 KvAttributeArrayEmbedded<KvIfDataProxy> KvBase::GetIfData() { return {Writable(KvVorl::ifData), KvVorl::ifDataProxy}; }
 
 bool KvBase::GetIfData(KvAttributeArrayEmbedded<KvIfDataProxy>& proxies) const {
-    JbConstAttributePtr seen = SeenList(KvVorl::ifData);
-    if (!seen || seen->Empty())
-        return false;
-    proxies = {seen, KvVorl::ifDataProxy};
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::ifData, proxies);
 }
 
 bool KvBase::GetCompoundMember(KvBase& member, JbSymbol kind, JbSymbol name) const {

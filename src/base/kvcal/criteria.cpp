@@ -5,17 +5,11 @@
 #include "vorl/inherit.h"
 #include "vorl/navigator.h"
 
+#include "kvvorl/library.h"
+
 namespace {
 
 using Values = KvAttributeArray<KvVarCriterionValue>;
-
-bool FilledList(const KvRoot& owner, JbSymbol attr, Values& values) {
-    JbConstAttributePtr list = owner.GetEntityPtr()->ConstAttribute(attr);
-    if (!list || list->Empty())
-        return false;
-    values = Values(list);
-    return true;
-}
 
 // A path value takes the navigator's root instance and the member path down to its position.
 void StorePath(KvRoot& owner, JbSymbol attr, const KvNavigator& place) {
@@ -27,7 +21,7 @@ void StorePath(KvRoot& owner, JbSymbol attr, const KvNavigator& place) {
 
 Values KvVarCriterionValue::GetForbiddenComb() { return Values(Alive().Attribute(KvVorl::forbiddenComb)); }
 bool KvVarCriterionValue::GetForbiddenComb(Values& values) const {
-    return FilledList(*this, KvVorl::forbiddenComb, values);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::forbiddenComb, values);
 }
 bool KvVarCriterionValue::GetSemForbiddenComb(Values& values, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::forbiddenComb, values, mode);
@@ -35,7 +29,7 @@ bool KvVarCriterionValue::GetSemForbiddenComb(Values& values, KvIMode* mode) con
 
 Values KvVarCriterion::GetVarCriterionValues() { return Values(Alive().Attribute(KvVorl::criterionValue)); }
 bool KvVarCriterion::GetVarCriterionValues(Values& values) const {
-    return FilledList(*this, KvVorl::criterionValue, values);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::criterionValue, values);
 }
 bool KvVarCriterion::GetSemVarCriterionValues(Values& values, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::criterionValue, values, mode);

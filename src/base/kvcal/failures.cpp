@@ -4,16 +4,9 @@
 #include "vorl/manager.h"
 #include "vorl/rix.h"
 
-namespace {
+#include "kvvorl/library.h"
 
-/// The list when it holds a value, wrapped read-only into `list`.
-template <class List> bool Filled(const KvRoot& entity, JbSymbol attr, List& list) {
-    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(attr);
-    if (!seen || seen->Empty())
-        return false;
-    list = List(seen);
-    return true;
-}
+namespace {
 
 /// Puts `text` at the current language of an mlString's `value`. A language beyond those stored is reached
 /// through empty texts, so that the text lands at its own language and no other one moves.
@@ -55,7 +48,9 @@ void KvFailureTextsArray::Add(const std::string& text, std::uint32_t pos) {
     PutLanguageText(*PutEmbedded(KvVorl::mlString, pos, true), text);
 }
 
-bool KvFailureBitGroup::GetTexts(KvFailureTextsArray& texts) const { return Filled(*this, KvVorl::texts, texts); }
+bool KvFailureBitGroup::GetTexts(KvFailureTextsArray& texts) const {
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::texts, texts);
+}
 
 std::string KvFailureBitGroup::GetTexts(std::uint32_t pos) const {
     std::string text;
@@ -86,7 +81,9 @@ bool KvFailureLocation::GetSemCode(std::int32_t& code, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::code, code, mode);
 }
 
-bool KvFailureLocation::GetEnvironment(KvPathArray& list) const { return Filled(*this, KvVorl::environment, list); }
+bool KvFailureLocation::GetEnvironment(KvPathArray& list) const {
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::environment, list);
+}
 bool KvFailureLocation::GetSemEnvironment(KvPathArray& list, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::environment, list, mode);
 }
@@ -98,7 +95,7 @@ KvFailureBitGroupArray KvFailureLocation::GetFailureKindDesc() {
     return KvFailureBitGroupArray(Alive().Attribute(KvVorl::failureKindDesc));
 }
 bool KvFailureLocation::GetFailureKindDesc(KvFailureBitGroupArray& groups) const {
-    return Filled(*this, KvVorl::failureKindDesc, groups);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::failureKindDesc, groups);
 }
 bool KvFailureLocation::GetSemFailureKindDesc(KvFailureBitGroupArray& groups, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::failureKindDesc, groups, mode);

@@ -6,15 +6,9 @@
 #include "vorl/instr.h"
 #include "vorl/navigator.h"
 
-namespace {
+#include "kvvorl/library.h"
 
-bool FilledList(const KvRoot& owner, KvPathArray& list) {
-    JbConstAttributePtr seen = owner.GetEntityPtr()->ConstAttribute(KvVorl::memberList);
-    if (!seen || seen->Empty())
-        return false;
-    list = KvPathArray(seen);
-    return true;
-}
+namespace {
 
 // Takes the place out of the first other group of the same kind that holds it. The groups are found through the
 // paths that refer to the place's instance, so that no group is visited that does not name it.
@@ -48,7 +42,9 @@ template <class Group> bool Joined(const Group& group, const KvNavigator& member
 // ---------------------------------------------------------------------------------------------------------------
 // Mux groups
 
-bool KvMuxGroup::GetMemberList(KvPathArray& list) const { return FilledList(*this, list); }
+bool KvMuxGroup::GetMemberList(KvPathArray& list) const {
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::memberList, list);
+}
 bool KvMuxGroup::GetSemMemberList(KvPathArray& list, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::memberList, list, mode);
 }
@@ -98,7 +94,9 @@ bool KvMuxGroup::RemoveSemMember(const KvNavigator& member) { return _RemoveMemb
 // ---------------------------------------------------------------------------------------------------------------
 // Correction groups
 
-bool KvCorrGroup::GetMemberList(KvPathArray& list) const { return FilledList(*this, list); }
+bool KvCorrGroup::GetMemberList(KvPathArray& list) const {
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::memberList, list);
+}
 bool KvCorrGroup::GetSemMemberList(KvPathArray& list, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::memberList, list, mode);
 }
@@ -129,11 +127,7 @@ KvEditorListArray KvCorrGroup::GetEditorList() const {
 }
 KvEditorListArray KvCorrGroup::GetEditorList() { return KvEditorListArray(Alive().Attribute(KvVorl::editorList)); }
 bool KvCorrGroup::GetEditorList(KvEditorListArray& lists) const {
-    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::editorList);
-    if (!seen || seen->Empty())
-        return false;
-    lists = KvEditorListArray(seen);
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::editorList, lists);
 }
 bool KvCorrGroup::GetSemEditorList(KvEditorListArray& lists, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::editorList, lists, mode);

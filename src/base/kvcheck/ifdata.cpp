@@ -141,6 +141,20 @@ bool TextValuesFit(const KvIfDataBlock& block, const KvIfDataElementType& type, 
     return true;
 }
 
+// An instance with values: it may hold no sub-elements besides, and its values take one of the two forms.
+bool ValuesFit(const KvIfDataBlock& block, const KvIfDataElementType& type, const FormatOf& format,
+               const KvIfDataElementInstance& instance, const KvIfDataElementInstanceValueArray& values,
+               bool hasSubElements, std::int32_t level, KvINames& names, bool& passed) {
+    if (hasSubElements) {
+        block.SemError(Msg::IfDataValueWithSubElements, block.GetRepName(), instance.GetRepName(),
+                       Label(instance, type));
+        return false;
+    }
+    return values.IsValueOfType(KvVorl::valSmartVariable, 0)
+               ? SmartValueFits(block, type, instance, values, level, names, passed)
+               : TextValuesFit(block, type, format, instance, values, passed);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -221,20 +235,27 @@ bool KvIfDataBlock::_Check(std::int32_t level, KvINames& names, const KvICheckOp
                            const Instances& instances) {
     Types types;
     GetElementTypes(types);
+    return _CheckIfDataElements(types, instances, nullptr, level, names, options);
+}
+
+bool KvIfDataBlock::_CheckIfDataElements(const Types& types, const Instances& instances,
+                                         const KvIfDataElementType* owner, std::int32_t level, KvINames& names,
+                                         const KvICheckOptions& options) {
     std::int32_t cursor = 0;
     for (std::uint32_t i = 0; i < SizeOf(types); ++i)
         if (!_CheckIfDataElement(types.Get(i), instances, cursor, level, names, options))
             return false;
     const std::uint32_t count = SizeOf(instances);
-    if (static_cast<std::uint32_t>(cursor) < count) {
-        // The surplus follows the last element type; a block without types names itself.
-        std::string where = GetRepName() + " ()";
-        if (const std::uint32_t n = SizeOf(types); n > 0)
-            where = Label(types.Get(n - 1), types.Get(n - 1));
-        SemError(Msg::IfDataTooManyInstances, GetRepName(), static_cast<std::int32_t>(count), cursor, where);
-        return false;
-    }
-    return true;
+    if (static_cast<std::uint32_t>(cursor) >= count)
+        return true;
+    // On the block's own level the surplus follows the last element type; a block without types names itself.
+    std::string where = GetRepName() + " ()";
+    if (owner)
+        where = Label(*owner, *owner);
+    else if (const std::uint32_t n = SizeOf(types); n > 0)
+        where = Label(types.Get(n - 1), types.Get(n - 1));
+    SemError(Msg::IfDataTooManyInstances, GetRepName(), static_cast<std::int32_t>(count), cursor, where);
+    return false;
 }
 
 bool KvIfDataBlock::_CheckIfDataElement(const KvIfDataElementType& type, const Instances& instances,
@@ -274,14 +295,7 @@ bool KvIfDataBlock::_CheckIfDataElement(const KvIfDataElementType& type, const I
         KvIfDataElementInstanceValueArray values;
         const Instances subs = SubInstancesOf(instance);
         if (instance.GetValue(values)) {
-            if (SizeOf(subs) > 0) {
-                SemError(Msg::IfDataValueWithSubElements, GetRepName(), instance.GetRepName(), Label(instance, type));
-                return false;
-            }
-            const bool goesOn = values.IsValueOfType(KvVorl::valSmartVariable, 0)
-                                    ? SmartValueFits(*this, type, instance, values, level, names, passed)
-                                    : TextValuesFit(*this, type, format, instance, values, passed);
-            if (!goesOn)
+            if (!ValuesFit(*this, type, format, instance, values, SizeOf(subs) > 0, level, names, passed))
                 return false;
             continue;
         }
@@ -303,15 +317,8 @@ bool KvIfDataBlock::_CheckIfDataElement(const KvIfDataElementType& type, const I
             passed = SemError(Msg::IfDataBlockedWithoutName, GetRepName(), type.GetRepName()) && passed;
         Types subTypes;
         type.GetSubElements(subTypes);
-        std::int32_t subCursor = 0;
-        for (std::uint32_t i = 0; i < SizeOf(subTypes); ++i)
-            if (!_CheckIfDataElement(subTypes.Get(i), subs, subCursor, level, names, options))
-                return false;
-        if (static_cast<std::uint32_t>(subCursor) < SizeOf(subs)) {
-            SemError(Msg::IfDataTooManyInstances, GetRepName(), static_cast<std::int32_t>(SizeOf(subs)), subCursor,
-                     Label(type, type));
+        if (!_CheckIfDataElements(subTypes, subs, &type, level, names, options))
             return false;
-        }
     }
     return passed;
 }

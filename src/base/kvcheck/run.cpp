@@ -66,19 +66,46 @@ JbEntityPtr Successor(const JbEntity* gone) {
     return place ? place->Entity(gone->Key()) : JbEntityPtr();
 }
 
+// The display has a bar for the units and one for the entities.
+void StartProgress(JbProgress& progress, std::int32_t units, std::int32_t entities) {
+    progress.SetLabel(0, "ConfUnit:");
+    progress.SetLabel(1, "Entity:");
+    progress.SetRange(0, 0, units, 1);
+    progress.SetRange(1, 0, entities, 1);
+    progress.SetPos(0, 0);
+    progress.SetPos(1, 0);
+}
+
+// Shows `entity` of `unit` and answers false when the user has cancelled. The unit bar moves on where a new unit
+// begins, except for the unknown unit, which is no unit of the project.
+bool StepProgress(JbProgress& progress, const KvRoot& entity, const JbUnit* unit, bool newUnit, bool countsUnit) {
+    if (newUnit) {
+        if (countsUnit)
+            progress.Step(0);
+        progress.SetText(0, UnitName(unit));
+    }
+    progress.Step(1);
+    progress.SetText(1, entity.GetRepName());
+    if (!progress.IsCancelled())
+        return true;
+    progress.AcknowledgeCancel();
+    return false;
+}
+
+// The units without entities are stepped over here; the bound holds against a display that does not count.
+void FinishProgress(JbProgress& progress, std::int32_t units) {
+    for (std::int32_t n = 0; n < units && progress.GetPos(0) < progress.GetMax(0); ++n)
+        progress.Step(0);
+    progress.SetText(0, std::string());
+}
+
 } // namespace
 
 int KvManager::CheckAll(std::int32_t level, JbProgress* progress, const KvICheckOptions& options, bool place) {
     bool allPassed = true;
     const std::int32_t units = Count(entityManager_.UnitSize());
-    if (progress) {
-        progress->SetLabel(0, "ConfUnit:");
-        progress->SetLabel(1, "Entity:");
-        progress->SetRange(0, 0, units, 1);
-        progress->SetRange(1, 0, Count(entityManager_.EntitySize()), 1);
-        progress->SetPos(0, 0);
-        progress->SetPos(1, 0);
-    }
+    if (progress)
+        StartProgress(*progress, units, Count(entityManager_.EntitySize()));
     const JbUnit* unknown = entityManager_.UnknownUnit();
     const std::int32_t deleteMask = Option(options, "DeleteUndefinedEntities");
     const bool release = Option(options, "ReleaseDeletedEntities") >= 1;
@@ -91,22 +118,12 @@ int KvManager::CheckAll(std::int32_t level, JbProgress* progress, const KvICheck
         KvRoot e = it.Get();
         it.Next();
         const JbUnit* unit = e.GetEntityPtr()->DefaultUnit();
-        if (progress && (first || unit != lastUnit)) {
-            if (unit != unknown)
-                progress->Step(0);
-            progress->SetText(0, UnitName(unit));
+        if (progress && !StepProgress(*progress, e, unit, first || unit != lastUnit, unit != unknown)) {
+            SemError(Msg::CheckAborted, e.GetRepName(), UnitName(unit));
+            return checkCancelled;
         }
         first = false;
         lastUnit = unit;
-        if (progress) {
-            progress->Step(1);
-            progress->SetText(1, e.GetRepName());
-            if (progress->IsCancelled()) {
-                progress->AcknowledgeCancel();
-                SemError(Msg::CheckAborted, e.GetRepName(), UnitName(unit));
-                return checkCancelled;
-            }
-        }
         if (release)
             _Check_ReleaseDeletedEntities(e);
         if (!e.IsKindOf(KvVorl::entity))
@@ -128,12 +145,8 @@ int KvManager::CheckAll(std::int32_t level, JbProgress* progress, const KvICheck
                 allPassed = KvCalComponent(entity.GetEntityPtr(), true).CheckLogFiles(logFiles) && allPassed;
         }
     }
-    if (progress) {
-        // The units without entities are stepped over here; the bound holds against a display that does not count.
-        for (std::int32_t n = 0; n < units && progress->GetPos(0) < progress->GetMax(0); ++n)
-            progress->Step(0);
-        progress->SetText(0, std::string());
-    }
+    if (progress)
+        FinishProgress(*progress, units);
     return allPassed ? 0 : 1;
 }
 

@@ -3,17 +3,9 @@
 #include "vorl/check.h"
 #include "vorl/ifdata.h"
 
-namespace {
+#include "kvvorl/library.h"
 
-// A list as the entity sees it, own or the template's; false when it holds nothing, so that reading creates no
-// attribute.
-template <class T> bool SeenEmbedded(const KvRoot& entity, JbSymbol attr, KvAttributeArrayEmbedded<T>& out) {
-    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(attr);
-    if (!seen || seen->Empty())
-        return false;
-    out = KvAttributeArrayEmbedded<T>(seen, T::Kind());
-    return true;
-}
+namespace {
 
 // The entity that the handle's value holds; null when there is none.
 JbEntityPtr HeldValue(const KvCalibrationHandle& handle) {
@@ -24,7 +16,7 @@ JbEntityPtr HeldValue(const KvCalibrationHandle& handle) {
 } // namespace
 
 bool KvCalibrationMethod::GetHandles(KvAttributeArrayEmbedded<KvCalibrationHandle>& handles) const {
-    return SeenEmbedded(*this, KvVorl::handles, handles);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::handles, handles);
 }
 
 KvAttributeArrayEmbedded<KvCalibrationHandle> KvCalibrationMethod::GetHandles() {
@@ -81,18 +73,14 @@ bool KvCalibrationHandle::ImplCheck(std::int32_t level, KvINames& names, const K
 }
 
 bool KvCalibrationSystemProtocol::GetEpromIds(KvPathArray& paths) const {
-    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::epromId);
-    if (!seen || seen->Empty())
-        return false;
-    paths = KvPathArray(seen);
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::epromId, paths);
 }
 
 KvPathArray KvCalibrationSystemProtocol::GetEpromIds() { return KvPathArray(Alive().Attribute(KvVorl::epromId)); }
 
 bool KvCalibrationSystemProtocol::GetCalibrationSystemConstants(
     KvAttributeArrayEmbedded<KvCalibrationSystemConstant>& constants) const {
-    return SeenEmbedded(*this, KvVorl::systemConstants, constants);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::systemConstants, constants);
 }
 
 KvAttributeArrayEmbedded<KvCalibrationSystemConstant> KvCalibrationSystemProtocol::GetCalibrationSystemConstants() {

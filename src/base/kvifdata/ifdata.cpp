@@ -3,17 +3,9 @@
 #include "vorl/ifdata.h"
 #include "vorl/inherit.h"
 
-namespace {
+#include "kvvorl/library.h"
 
-// The embedded lists. A read-only list is handed out only where the entity sees at least one value, so that a
-// caller that is told "yes" may read position 0.
-template <class T> bool SeenList(const KvRoot& entity, JbSymbol attr, KvAttributeArrayEmbedded<T>& out) {
-    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(attr);
-    if (!seen || seen->Empty())
-        return false;
-    out = KvAttributeArrayEmbedded<T>(seen, T::Kind());
-    return true;
-}
+namespace {
 
 template <class T> KvAttributeArrayEmbedded<T> WritableList(KvRoot& entity, JbSymbol attr) {
     return KvAttributeArrayEmbedded<T>(entity.GetEntityPtr()->Attribute(attr), T::Kind());
@@ -106,7 +98,7 @@ bool KvIfDataBlock::HasKind(JbSymbol scope) const {
 }
 
 bool KvIfDataBlock::GetElementTypes(KvAttributeArrayEmbedded<KvIfDataElementType>& types) const {
-    return SeenList(*this, KvVorl::elementTypes, types);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::elementTypes, types);
 }
 
 KvAttributeArrayEmbedded<KvIfDataElementType> KvIfDataBlock::GetElementTypes() {
@@ -114,7 +106,7 @@ KvAttributeArrayEmbedded<KvIfDataElementType> KvIfDataBlock::GetElementTypes() {
 }
 
 bool KvIfDataBlock::GetElementInstances(KvAttributeArrayEmbedded<KvIfDataElementInstance>& instances) const {
-    return SeenList(*this, KvVorl::elementInstances, instances);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::elementInstances, instances);
 }
 
 KvAttributeArrayEmbedded<KvIfDataElementInstance> KvIfDataBlock::GetElementInstances() {
@@ -175,7 +167,7 @@ void KvIfDataElementType::SetApplicableSmartVariable(const KvSmartVariable& vari
 }
 
 bool KvIfDataElementType::GetSubElements(KvAttributeArrayEmbedded<KvIfDataElementType>& types) const {
-    return SeenList(*this, KvVorl::subElements, types);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::subElements, types);
 }
 
 KvAttributeArrayEmbedded<KvIfDataElementType> KvIfDataElementType::GetSubElements() {
@@ -227,7 +219,7 @@ void KvIfDataElementAmlDataType::SetMaxOccursOfValue(JbSymbol bound) {
 
 bool KvIfDataElementAmlDataTypeEnum::GetMembers(
     KvAttributeArrayEmbedded<KvIfDataElementAmlDataTypeEnumMember>& members) const {
-    return SeenList(*this, KvVorl::members, members);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::members, members);
 }
 
 KvAttributeArrayEmbedded<KvIfDataElementAmlDataTypeEnumMember> KvIfDataElementAmlDataTypeEnum::GetMembers() {
@@ -246,11 +238,7 @@ bool KvIfDataElementAmlDataTypeEnumMember::GetSemValue(std::int32_t& value, KvIM
 // Instances and their values
 
 bool KvIfDataElementInstance::GetValue(KvIfDataElementInstanceValueArray& values) const {
-    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::value);
-    if (!seen || seen->Empty())
-        return false;
-    values = KvIfDataElementInstanceValueArray(seen);
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::value, values);
 }
 
 KvIfDataElementInstanceValueArray KvIfDataElementInstance::GetValue() {
@@ -258,7 +246,7 @@ KvIfDataElementInstanceValueArray KvIfDataElementInstance::GetValue() {
 }
 
 bool KvIfDataElementInstance::GetSubElements(KvAttributeArrayEmbedded<KvIfDataElementInstance>& instances) const {
-    return SeenList(*this, KvVorl::subElements, instances);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::subElements, instances);
 }
 
 KvAttributeArrayEmbedded<KvIfDataElementInstance> KvIfDataElementInstance::GetSubElements() {
@@ -318,7 +306,7 @@ bool KvIfDataProxy::GetTemplate(KvIfDataTemplate& templ) const {
 }
 
 bool KvIfDataProxy::GetElementInstances(KvAttributeArrayEmbedded<KvIfDataElementInstance>& instances) const {
-    return SeenList(*this, KvVorl::elementInstances, instances);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::elementInstances, instances);
 }
 
 KvAttributeArrayEmbedded<KvIfDataElementInstance> KvIfDataProxy::GetElementInstances() {

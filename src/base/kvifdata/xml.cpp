@@ -3,25 +3,7 @@
 #include "vorl/ifdata.h"
 #include "vorl/inherit.h"
 
-namespace {
-
-template <class T> bool SeenList(const KvRoot& entity, JbSymbol attr, T& out) {
-    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(attr);
-    if (!seen || seen->Empty())
-        return false;
-    out = T(seen);
-    return true;
-}
-
-template <class T> bool SeenEmbedded(const KvRoot& entity, JbSymbol attr, KvAttributeArrayEmbedded<T>& out) {
-    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(attr);
-    if (!seen || seen->Empty())
-        return false;
-    out = KvAttributeArrayEmbedded<T>(seen, T::Kind());
-    return true;
-}
-
-} // namespace
+#include "kvvorl/library.h"
 
 bool KvMlStringAndValSmartVariableValueArray::GetString(std::string& text, std::uint32_t pos) const {
     JbEntityPtr element = At(pos);
@@ -55,7 +37,7 @@ bool KvKeyValueVal::GetSemKey(std::string& key, KvIMode* mode) const {
 }
 
 bool KvKeyValueVal::GetValue(KvMlStringAndValSmartVariableValueArray& values) const {
-    return SeenList(*this, KvVorl::value, values);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::value, values);
 }
 
 KvMlStringAndValSmartVariableValueArray KvKeyValueVal::GetValue() {
@@ -63,7 +45,7 @@ KvMlStringAndValSmartVariableValueArray KvKeyValueVal::GetValue() {
 }
 
 bool KvXmlElement::GetValue(KvMlStringAndValSmartVariableValueArray& values) const {
-    return SeenList(*this, KvVorl::value, values);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::value, values);
 }
 
 KvMlStringAndValSmartVariableValueArray KvXmlElement::GetValue() {
@@ -71,7 +53,7 @@ KvMlStringAndValSmartVariableValueArray KvXmlElement::GetValue() {
 }
 
 bool KvXmlElement::GetAttributes(KvAttributeArrayEmbedded<KvXmlAttribute>& attributes) const {
-    return SeenEmbedded(*this, KvVorl::attributes, attributes);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::attributes, attributes);
 }
 
 KvAttributeArrayEmbedded<KvXmlAttribute> KvXmlElement::GetAttributes() {
@@ -79,7 +61,7 @@ KvAttributeArrayEmbedded<KvXmlAttribute> KvXmlElement::GetAttributes() {
 }
 
 bool KvXmlElement::GetSubElements(KvAttributeArrayEmbedded<KvXmlElement>& elements) const {
-    return SeenEmbedded(*this, KvVorl::subElements, elements);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::subElements, elements);
 }
 
 KvAttributeArrayEmbedded<KvXmlElement> KvXmlElement::GetSubElements() {

@@ -9,6 +9,7 @@
 #include "vorl/project.h"
 
 #include "kvconv/display.h"
+#include "kvvorl/library.h"
 
 namespace {
 
@@ -94,11 +95,7 @@ KvEditorListArray KvInstrEntity::GetEditorList() const {
 KvEditorListArray KvInstrEntity::GetEditorList() { return KvEditorListArray(Alive().Attribute(KvVorl::editorList)); }
 
 bool KvInstrEntity::GetEditorList(KvEditorListArray& lists) const {
-    JbConstAttributePtr seen = Alive().ConstAttribute(KvVorl::editorList);
-    if (!seen || seen->Empty())
-        return false;
-    lists = KvEditorListArray(seen);
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::editorList, lists);
 }
 
 bool KvInstrEntity::GetSemElemType(KvBase& type, KvIMode* mode) const {

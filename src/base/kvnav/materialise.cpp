@@ -76,7 +76,7 @@ bool KvNavigator::AddToCurrent() {
 
 bool KvNavigator::AddGoMember(JbSymbol type, JbSymbol name) {
     KvBase member;
-    if (AllReal() && GetCurrent().IsKindOf(KvVorl::cTag) && kvnav::TagMember(GetCurrent(), member, type, name)) {
+    if (AllReal() && GetCurrent().IsKindOf(KvVorl::cTag) && kvnav::AsTag(GetCurrent()).GetMember(member, type, name)) {
         PushReal(Level{-1, -1, -1, KvVorl::mkTagMember, member});
         return true;
     }
@@ -90,7 +90,7 @@ bool KvNavigator::AddGoMember(JbSymbol type, JbSymbol name) {
         Assert(__builtin_LINE(), "compound has no type");
     else if (!tag.IsKindOf(KvVorl::cTag))
         Assert(__builtin_LINE(), "type of compound is not a cTag");
-    else if (!kvnav::TagMember(tag, definition, type, name))
+    else if (!kvnav::AsTag(tag).GetMember(definition, type, name))
         Assert(__builtin_LINE(), "member is not in cTag");
     member = Materialised(owner, KvVorl::compoundMembers, type, name, definition, true);
     if (!member.GetEntityPtr())

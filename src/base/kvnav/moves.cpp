@@ -44,7 +44,7 @@ bool KvNavigator::GoMember(JbSymbol type, JbSymbol name, bool quiet) {
     const KvBase current = GetCurrent();
     KvBase member;
     if (AllReal()) {
-        if (current.IsKindOf(KvVorl::cTag) && kvnav::TagMember(current, member, type, name)) {
+        if (current.IsKindOf(KvVorl::cTag) && kvnav::AsTag(current).GetMember(member, type, name)) {
             PushReal(Level{-1, -1, -1, KvVorl::mkTagMember, member});
             return true;
         }
@@ -58,7 +58,7 @@ bool KvNavigator::GoMember(JbSymbol type, JbSymbol name, bool quiet) {
         }
     }
     KvBase tag;
-    if (current.GetSemType(tag, 0) && tag.IsKindOf(KvVorl::cTag) && kvnav::TagMember(tag, member, type, name)) {
+    if (current.GetSemType(tag, 0) && tag.IsKindOf(KvVorl::cTag) && kvnav::AsTag(tag).GetMember(member, type, name)) {
         levels_.Push(Level{-1, -1, -1, KvVorl::mkCompoundMember, member});
         return true;
     }
@@ -81,7 +81,7 @@ bool KvNavigator::GoCalMember(JbSymbol type, JbSymbol name, bool quiet) {
 
 bool KvNavigator::GoTagMember(JbSymbol type, JbSymbol name, bool quiet) {
     KvBase member;
-    if (AllReal() && kvnav::TagMember(GetCurrent(), member, type, name)) {
+    if (AllReal() && kvnav::AsTag(GetCurrent()).GetMember(member, type, name)) {
         PushReal(Level{-1, -1, -1, KvVorl::mkTagMember, member});
         return true;
     }
@@ -197,13 +197,13 @@ bool KvNavigator::StepToMember(const KvBase& member, bool add, bool* ok, const s
     const KvBase current = GetCurrent();
     const JbSymbol type = member.TypeName(), name = member.InstanceName();
     KvBase found;
-    if (kvnav::IsStructOrUnion(current) && kvnav::TagMember(current, found, type, name))
+    if (kvnav::IsStructOrUnion(current) && kvnav::AsTag(current).GetMember(found, type, name))
         return GoTagMember(type, name, false);
     if (current.GetCalMember(found, type, name))
         return GoCalMember(type, name, false);
     KvBase tag;
     KvBaseMembers members;
-    if (current.GetSemType(tag, 0) && kvnav::IsStructOrUnion(tag) && kvnav::TagMembers(tag, members)) {
+    if (current.GetSemType(tag, 0) && kvnav::IsStructOrUnion(tag) && kvnav::AsTag(tag).GetMembers(members)) {
         if (members.GetBase(found, type, name))
             return add ? AddGoMember(type, name) : GoMember(type, name, false);
         if (ok)

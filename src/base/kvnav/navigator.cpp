@@ -97,7 +97,7 @@ void KvNavigator::_CheckParentForRoot(const KvBase& base) {
     _CheckParentForRoot(parent);
     const JbSymbol type = base.TypeName(), name = base.InstanceName();
     KvBase found;
-    if (parent.IsKindOf(KvVorl::cTag) && kvnav::TagMember(parent, found, type, name)) {
+    if (parent.IsKindOf(KvVorl::cTag) && kvnav::AsTag(parent).GetMember(found, type, name)) {
         GoTagMember(type, name, false);
     } else if (parent.GetCompoundMember(found, type, name)) {
         std::int32_t indices[3] = {-1, -1, -1};

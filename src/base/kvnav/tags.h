@@ -5,25 +5,14 @@
 
 namespace kvnav {
 
-/// The tag's own member list (or its template's) when it holds a member.
-inline bool TagMembers(const KvBase& tag, KvBaseMembers& members) {
-    JbConstAttributePtr list = tag.GetEntityPtr()->ConstAttribute(KvVorl::members);
-    if (!list || list->Empty())
-        return false;
-    members = KvBaseMembers(list);
-    return true;
-}
-
-/// The member {type, name} of the tag's own member list.
-inline bool TagMember(const KvBase& tag, KvBase& member, JbSymbol type, JbSymbol name) {
-    KvBaseMembers members;
-    return TagMembers(tag, members) && members.GetBase(member, type, name);
-}
+/// The entity seen as a tag, without a kind check: the navigator asks entities it has already found to be tags,
+/// or to have a tag's member list.
+inline KvCTag AsTag(const KvBase& entity) { return KvCTag(entity.GetEntityPtr(), true); }
 
 /// Whether the entity is a tag whose own kind is struct or union.
 inline bool IsStructOrUnion(const KvBase& entity) {
     JbSymbol kind;
-    return entity.IsKindOf(KvVorl::cTag) && entity.GetEnum(KvVorl::kind, kind) &&
+    return entity.IsKindOf(KvVorl::cTag) && AsTag(entity).GetKind(kind) &&
            (kind == KvVorl::kv_struct || kind == KvVorl::kv_union);
 }
 

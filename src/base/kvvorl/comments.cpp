@@ -4,6 +4,8 @@
 #include "vorl/manager.h"
 #include "vorl/project.h"
 
+#include "kvvorl/library.h"
+
 namespace {
 
 // The position of the first comment of `kind` in `comments`; kvAppend when there is none.
@@ -64,11 +66,7 @@ bool KvRoot::RemoveComment(JbSymbol kind) {
 }
 
 bool KvVorl::GetComments(const KvRoot& entity, KvAttributeArrayEmbedded<KvCommentVal>& comments) {
-    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(KvVorl::comments);
-    if (!seen || seen->Empty())
-        return false;
-    comments = KvAttributeArrayEmbedded<KvCommentVal>(seen, KvVorl::commentVal);
-    return true;
+    return kvvorl::SeenList(*entity.GetEntityPtr(), KvVorl::comments, comments, KvVorl::commentVal);
 }
 
 KvAttributeArrayEmbedded<KvCommentVal> KvVorl::GetComments(KvRoot entity) {

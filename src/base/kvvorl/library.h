@@ -15,6 +15,7 @@
 #include <utility>
 
 class KvRoot;
+template <class T> class KvAttributeArrayEmbedded;
 
 namespace kvvorl {
 
@@ -55,6 +56,23 @@ std::string MessageText(std::uint32_t id);
 /// Whether a tuning session is on and the entity's kind is not tunable: the entity may then not be changed as a
 /// whole, though its tunable attributes may.
 bool LockedByTuning(const KvRoot& entity);
+
+/// Makes `out` a view of the attribute as `entity` sees it (own, else the template's), built from the attribute
+/// and `args`. False, with `out` unchanged, when it holds no value: a caller told yes may read position 0, and
+/// the attribute is never created by asking.
+template <class List, class... Args>
+bool SeenList(const JbEntity& entity, JbSymbol attr, List& out, const Args&... args) {
+    JbConstAttributePtr seen = entity.ConstAttribute(attr);
+    if (!seen || seen->Empty())
+        return false;
+    out = List(seen, args...);
+    return true;
+}
+
+/// As above for a list of embedded entities, whose element kind is that of T.
+template <class T> bool SeenList(const JbEntity& entity, JbSymbol attr, KvAttributeArrayEmbedded<T>& out) {
+    return SeenList(entity, attr, out, T::Kind());
+}
 
 /// Throws a new exception of type T as a pointer; the text is cut to the 255 characters of the tool layer's
 /// exception texts, and the source is recorded as the library's.

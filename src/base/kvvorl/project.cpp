@@ -102,11 +102,7 @@ bool KvProjectInfo::GetSemIeeeImportTime(std::string& time, KvIMode* mode) const
 }
 
 bool KvProjectInfo::GetIfData(KvAttributeArrayEmbedded<KvIfDataProxy>& data) const {
-    JbConstAttributePtr a = Alive().ConstAttribute(KvVorl::ifData);
-    if (!a || a->Empty())
-        return false;
-    data = KvAttributeArrayEmbedded<KvIfDataProxy>(a, KvVorl::ifDataProxy);
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::ifData, data, KvVorl::ifDataProxy);
 }
 
 KvAttributeArrayEmbedded<KvIfDataProxy> KvProjectInfo::GetIfData() {
@@ -193,11 +189,7 @@ void KvProjectSettingsDefaultFiles::RemoveFile(JbSymbol slot, JbSymbol setName) 
 // Project settings
 
 bool KvProjectSettings::GetDefaultFiles(KvProjectSettingsDefaultFiles& files) const {
-    JbConstAttributePtr a = Alive().ConstAttribute(KvVorl::defaultFiles);
-    if (!a || a->Empty())
-        return false;
-    files = KvProjectSettingsDefaultFiles(a);
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::defaultFiles, files);
 }
 
 KvProjectSettingsDefaultFiles KvProjectSettings::GetDefaultFiles() const {
@@ -209,11 +201,7 @@ KvProjectSettingsDefaultFiles KvProjectSettings::GetDefaultFiles() {
 }
 
 bool KvProjectSettings::GetIncludes(KvAttributeArray<KvCFile>& files) const {
-    JbConstAttributePtr a = Alive().ConstAttribute(KvVorl::includes);
-    if (!a || a->Empty())
-        return false;
-    files = KvAttributeArray<KvCFile>(a);
-    return true;
+    return kvvorl::SeenList(Alive(), KvVorl::includes, files);
 }
 
 KvAttributeArray<KvCFile> KvProjectSettings::GetIncludes() const {
