@@ -6,6 +6,8 @@
 #include "vorl/navigator.h"
 #include "vorl/rix.h"
 
+#include "kvvorl/library.h"
+
 namespace {
 
 bool IsPath(const JbEntity* element) { return element && element->IsKindOf(KvVorl::path); }
@@ -111,23 +113,12 @@ KvEditorListMemberListSet KvEditorList::GetOnlineMemberList() {
     return KvEditorListMemberListSet(Alive().Attribute(KvVorl::onlineMemberList));
 }
 
-namespace {
-
-template <class Set> bool NonEmpty(const JbConstAttributePtr& seen, Set& out) {
-    if (!seen || seen->Empty())
-        return false;
-    out = Set(seen);
-    return true;
-}
-
-} // namespace
-
 bool KvEditorList::GetMemberList(KvEditorListMemberListSet& members) const {
-    return NonEmpty(Alive().ConstAttribute(KvVorl::memberList), members);
+    return kvvorl::SeenList(Alive(), KvVorl::memberList, members);
 }
 
 bool KvEditorList::GetOnlineMemberList(KvEditorListMemberListSet& members) const {
-    return NonEmpty(Alive().ConstAttribute(KvVorl::onlineMemberList), members);
+    return kvvorl::SeenList(Alive(), KvVorl::onlineMemberList, members);
 }
 
 bool KvEditorList::GetSemMemberList(KvEditorListMemberListSet& members, KvIMode* mode) const {
@@ -459,7 +450,7 @@ bool KvEditorListMemberListSet::AddEntity(const KvNavigator& member, std::uint32
 // The registry
 
 bool KvRixEditorList::GetMemberList(KvEditorListSet& lists) const {
-    return NonEmpty(Alive().ConstAttribute(KvVorl::memberList), lists);
+    return kvvorl::SeenList(Alive(), KvVorl::memberList, lists);
 }
 
 bool KvRixEditorList::GetSemMemberList(KvEditorListSet& lists, KvIMode* mode) const {

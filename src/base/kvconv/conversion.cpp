@@ -4,6 +4,7 @@
 #include "vorl/messages.h"
 
 #include "kvconv/numbers.h"
+#include "kvvorl/library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,26 +73,14 @@ void KvCoefficientsTable::Get(double& value, std::uint32_t pos) const {
 // ---------------------------------------------------------------------------------------------------------------
 // The lists of the conversion entity
 
-namespace {
-
-template <class Table> bool FilledList(const KvConversion& conversion, JbSymbol attr, Table& table) {
-    JbConstAttributePtr seen = conversion.GetEntityPtr()->ConstAttribute(attr);
-    if (!seen || seen->Empty())
-        return false;
-    table = Table(seen);
-    return true;
-}
-
-} // namespace
-
 bool KvConversion::GetIntRealTable(KvIntRealTable& table) const {
-    return FilledList(*this, KvVorl::intRealTable, table);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::intRealTable, table);
 }
 bool KvConversion::GetIntStringTable(KvIntStringTable& table) const {
-    return FilledList(*this, KvVorl::intStringTable, table);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::intStringTable, table);
 }
 bool KvConversion::GetCoefficients(KvCoefficientsTable& table) const {
-    return FilledList(*this, KvVorl::coefficients, table);
+    return kvvorl::SeenList(*GetEntityPtr(), KvVorl::coefficients, table);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -1,19 +1,10 @@
 // CDF descriptions and the wrappers of their lists.
 
 #include "kvconv/build.h"
+#include "kvvorl/library.h"
 #include "vorl/ifdata.h"
 
 namespace {
-
-// A list as the entity sees it, own or the template's; false when it holds nothing, so that reading creates no
-// attribute.
-template <class Wrapper> bool SeenList(const KvRoot& entity, JbSymbol attr, Wrapper& out) {
-    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(attr);
-    if (!seen || seen->Empty())
-        return false;
-    out = Wrapper(seen);
-    return true;
-}
 
 // The one element of an address that holds exactly one; null otherwise.
 JbEntityPtr SoleAddress(const KvRoot& cdf) {
@@ -80,24 +71,24 @@ bool KvCdf::GetMask(std::uint32_t& mask) const {
     return true;
 }
 
-bool KvCdf::GetSConv(KvIntStringTable& table) const { return SeenList(*this, KvVorl::sConv, table); }
-bool KvCdf::GetPConv(KvIntRealTable& table) const { return SeenList(*this, KvVorl::pConv, table); }
+bool KvCdf::GetSConv(KvIntStringTable& table) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::sConv, table); }
+bool KvCdf::GetPConv(KvIntRealTable& table) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::pConv, table); }
 
 KvCdfRef KvCdf::GetRef() const { return KvCdfRef(Seen(KvVorl::ref)); }
 KvCdfRef KvCdf::GetRef() { return KvCdfRef(OwnList(KvVorl::ref), true); }
-bool KvCdf::GetRef(KvCdfRef& refs) const { return SeenList(*this, KvVorl::ref, refs); }
+bool KvCdf::GetRef(KvCdfRef& refs) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::ref, refs); }
 
 KvCdfAttr KvCdf::GetAttr() const { return KvCdfAttr(Seen(KvVorl::attr)); }
 KvCdfAttr KvCdf::GetAttr() { return KvCdfAttr(OwnList(KvVorl::attr), true); }
-bool KvCdf::GetAttr(KvCdfAttr& attrs) const { return SeenList(*this, KvVorl::attr, attrs); }
+bool KvCdf::GetAttr(KvCdfAttr& attrs) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::attr, attrs); }
 
 KvCdfInit KvCdf::GetInit() const { return KvCdfInit(Seen(KvVorl::init)); }
 KvCdfInit KvCdf::GetInit() { return KvCdfInit(OwnList(KvVorl::init), true); }
-bool KvCdf::GetInit(KvCdfInit& values) const { return SeenList(*this, KvVorl::init, values); }
+bool KvCdf::GetInit(KvCdfInit& values) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::init, values); }
 
 KvCdfDim KvCdf::GetDim() const { return KvCdfDim(Seen(KvVorl::dim)); }
 KvCdfDim KvCdf::GetDim() { return KvCdfDim(OwnList(KvVorl::dim), true); }
-bool KvCdf::GetDim(KvCdfDim& dims) const { return SeenList(*this, KvVorl::dim, dims); }
+bool KvCdf::GetDim(KvCdfDim& dims) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::dim, dims); }
 
 // The generic lookups read the tables of a conversion; a description keeps its own under other names, and reading
 // those is what its types describe.
