@@ -26,12 +26,12 @@ public:
     }
 };
 
+int passes = 0;
 int failures = 0;
 
 void Expect(bool holds, const std::string& what) {
     std::printf("%s: %s\n", holds ? "ok" : "FAILED", what.c_str());
-    if (!holds)
-        ++failures;
+    ++(holds ? passes : failures);
 }
 
 bool Within(const std::string& path, const std::string& directory) {
@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
     {
         KvManager manager(&console);
         Expect(manager.New(path), "a new project is made in " + path);
+        if (failures)
+            return 1;
         JbEntityPtr entity = manager.GetJbManager().AddEntity({KvConversion::Kind(), JbSymbol::Intern("Linear")});
         entity->RecursiveSetToUnit(manager.GetJbManager().AddUnit(JbSymbol::Intern("Engine")), false);
         KvConversion(entity).SetKind(KvVorl::rationalFunction);
@@ -101,6 +103,6 @@ int main(int argc, char** argv) {
     if (linear.IsValid())
         ExpectExceptionsCaughtByType(manager, linear);
 
-    std::printf("%d failed\n", failures);
+    std::printf("%d passed, %d failed\n", passes, failures);
     return failures == 0 ? 0 : 1;
 }

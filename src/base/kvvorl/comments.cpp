@@ -63,16 +63,16 @@ bool KvRoot::RemoveComment(JbSymbol kind) {
     return at != kvAppend && OwnCopy(KvVorl::comments)->Remove(at);
 }
 
-bool KvVorl::GetComments(const KvRoot& entity, KvAttributeArrayEmbedded<KvCommentVal>& comments) {
-    JbConstAttributePtr seen = entity.GetEntityPtr()->ConstAttribute(KvVorl::comments);
+bool KvVorl::GetComments(const KvRoot& holder, KvAttributeArrayEmbedded<KvCommentVal>& list) {
+    JbConstAttributePtr seen = holder.GetEntityPtr()->ConstAttribute(KvVorl::comments);
     if (!seen || seen->Empty())
         return false;
-    comments = KvAttributeArrayEmbedded<KvCommentVal>(seen, KvVorl::commentVal);
+    list = KvAttributeArrayEmbedded<KvCommentVal>(seen, KvVorl::commentVal);
     return true;
 }
 
-KvAttributeArrayEmbedded<KvCommentVal> KvVorl::GetComments(KvRoot entity) {
-    return {entity.GetEntityPtr()->Attribute(KvVorl::comments), KvVorl::commentVal};
+KvAttributeArrayEmbedded<KvCommentVal> KvVorl::GetComments(KvRoot holder) {
+    return {holder.GetEntityPtr()->Attribute(KvVorl::comments), KvVorl::commentVal};
 }
 
 std::string KvCommentVal::GetValue() const {

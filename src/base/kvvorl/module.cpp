@@ -58,7 +58,7 @@ std::string BinaryHoldingThisCode() {
 std::string DataDirectory() {
     if (const char* chosen = std::getenv("VORL_DATA_DIR"); chosen && *chosen)
         return chosen;
-    const std::string source = VORL_SOURCE_DATA_DIR;
+    std::string source = VORL_SOURCE_DATA_DIR;
     const std::string self = BinaryHoldingThisCode();
     if (self.rfind(VORL_BUILD_DIR "/", 0) == 0 && JbFileSystem::IsDirectory(source))
         return source;
