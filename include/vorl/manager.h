@@ -17,6 +17,7 @@ class KvICheckOptions;
 class KvNavigator;
 
 // The handle classes that the iterators give; vorl/vorl.h has them all.
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a class name
 #define VORL_ITERATOR(Name, kind, Element) class Element;
 #include "vorl/iterators.def"
 

@@ -7,7 +7,7 @@
 
 namespace Msg {
 enum : std::uint32_t {
-#define VORL_MESSAGE(id, name, text) name = id,
+#define VORL_MESSAGE(id, name, text) name = (id),
 #include "vorl/messages.def"
 #undef VORL_MESSAGE
 };

@@ -17,8 +17,6 @@ namespace fs = JbFileSystem;
 
 namespace {
 
-constexpr std::uint32_t noMessage = 0;
-
 /// A project on disk with the unit "Engine", which holds the measurement Speed.
 void MakeEngineProject(const std::string& where, const std::string& text = "engine speed") {
     Recorder recorder;

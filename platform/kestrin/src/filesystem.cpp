@@ -213,7 +213,8 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
         if (name == "." || name == "..")
             continue;
         struct stat s {};
-        std::string full = path + "/" + name;
+        std::string full = path;
+        full.append("/").append(name);
         DirectoryEntry e{name, false, false};
         if (::lstat(full.c_str(), &s) == 0) {
             e.isLink = S_ISLNK(s.st_mode);

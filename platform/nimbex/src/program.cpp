@@ -131,6 +131,9 @@ Function FindFunction(std::string_view name) {
 // would be 0. The four arithmetic operators and the square keep such a value what it is (an infinity or NaN stays one,
 // and the step's own values are finite), so it is looked for only where it could vanish: in the operands of a division
 // by the stack's top and of a function, after a function, and at the end.
+// The reader makes only programs whose every operator finds its operands, within stackCapacity; the analysis
+// cannot see that, and takes an operator before any operand for a read below the stack.
+// NOLINTBEGIN(clang-analyzer-core.UndefinedBinaryOperatorResult,clang-analyzer-core.uninitialized.Assign)
 bool Run(std::span<const NbFormula::Step> program, double x, double& result) {
     double stack[stackCapacity];
     std::size_t below = 0;
@@ -203,6 +206,7 @@ bool Run(std::span<const NbFormula::Step> program, double x, double& result) {
     result = top;
     return true;
 }
+// NOLINTEND(clang-analyzer-core.UndefinedBinaryOperatorResult,clang-analyzer-core.uninitialized.Assign)
 
 std::size_t StackDepth(std::span<const NbFormula::Step> program) {
     std::size_t depth = 0;

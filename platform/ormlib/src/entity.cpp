@@ -742,6 +742,7 @@ void JbEntity::AdoptAttributes(JbAttribute* const* attributes, std::size_t count
     std::size_t total = attributeCount_ + count;
     if (total > 0xFFFFu)
         SchemaViolation("too many attributes");
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the array holds pointers
     auto* fresh = static_cast<JbAttribute**>(std::realloc(attributes_, sizeof(JbAttribute*) * total));
     if (!fresh)
         throw std::bad_alloc();
@@ -757,6 +758,7 @@ JbAttribute* JbEntity::NewAttribute(const JbMetaAttribute* meta) {
         std::uint32_t grown = now < 2 ? 2 : now < 8 ? 2 * now : now + now / 2;
         if (grown > 0xFFFFu)
             SchemaViolation("too many attributes");
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): the array holds pointers
         auto* fresh = static_cast<JbAttribute**>(std::realloc(attributes_, sizeof(JbAttribute*) * grown));
         if (!fresh)
             throw std::bad_alloc();
@@ -778,9 +780,8 @@ bool JbEntity::RemoveAttribute(JbSymbol name) {
         undo->SaveAttributeList(this);
         undo->SaveValues(a);
     }
-    auto* end = attributes_ + attributeCount_;
-    std::remove(attributes_, end, a);
-    --attributeCount_;
+    JbAttribute** kept = std::remove(attributes_, attributes_ + attributeCount_, a);
+    attributeCount_ = static_cast<std::uint16_t>(kept - attributes_);
     Touch();
     if (undo) {
         // The record restores it; until then it keeps its values, hidden from readers.
@@ -1152,12 +1153,13 @@ JbEntity::ReferenceIterator::ReferenceIterator(JbRefLink* link) : link_(link) {
     SkipHidden();
 }
 
+// Every iterator counts as a walk for as long as it lives, placed or not, since each one's destructor ends one.
+JbEntity::ReferenceIterator::ReferenceIterator() { ++liveReferenceWalks; }
+
 JbEntity::ReferenceIterator::ReferenceIterator(const ReferenceIterator& o) : link_(o.link_) { ++liveReferenceWalks; }
 
-JbEntity::ReferenceIterator& JbEntity::ReferenceIterator::operator=(const ReferenceIterator& o) {
-    link_ = o.link_;
-    return *this;
-}
+// Assignment moves a walk that is live already: the count of walks stays as it is.
+JbEntity::ReferenceIterator& JbEntity::ReferenceIterator::operator=(const ReferenceIterator& o) = default;
 
 JbEntity::ReferenceIterator::~ReferenceIterator() {
     if (--liveReferenceWalks == 0 && !deferredLinks.empty())

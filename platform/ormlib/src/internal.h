@@ -166,18 +166,19 @@ private:
         Free* next;
     };
     // Slots keep only the alignment their objects need: rounding to the largest would add a word to each.
-    static constexpr std::size_t slot = (size + alignment - 1) / alignment * alignment;
-    static constexpr std::size_t perBlock = 64 * 1024 / slot > 0 ? 64 * 1024 / slot : 1;
+    static constexpr std::size_t slotSize = (size + alignment - 1) / alignment * alignment;
+    static constexpr std::size_t blockBytes = std::size_t{64} * 1024;
+    static constexpr std::size_t perBlock = blockBytes / slotSize > 0 ? blockBytes / slotSize : 1;
     static Free*& FreeList() {
         static Free* list = nullptr;
         return list;
     }
     static void Refill(Free*& list) {
-        auto* block = static_cast<char*>(std::malloc(slot * perBlock));
+        auto* block = static_cast<char*>(std::malloc(slotSize * perBlock));
         if (!block)
             throw std::bad_alloc();
         for (std::size_t i = perBlock; i-- > 0;) {
-            auto* f = reinterpret_cast<Free*>(block + i * slot);
+            auto* f = reinterpret_cast<Free*>(block + i * slotSize);
             f->next = list;
             list = f;
         }

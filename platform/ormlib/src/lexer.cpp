@@ -317,13 +317,12 @@ void Lexer::ScanText() {
     };
     const char* quote = find(start, '"');
     auto length = static_cast<std::size_t>(quote - start);
-    const char* p = quote;
     if (quote != end && !std::memchr(start, '\\', length) && !std::memchr(start, '\n', length)) {
         value_ = std::string_view(start, length);
         pos_ += length + 1;
         return;
     }
-    p = std::min(find(start, '\\'), find(start, '\n'));
+    const char* p = std::min(find(start, '\\'), find(start, '\n'));
     decoded_.assign(start, p);
     pos_ += static_cast<std::size_t>(p - start);
     for (;;) {

@@ -159,13 +159,10 @@ JbUnit* JbEntityManager::AddUnit(JbSymbol name) {
 
 std::vector<JbUnit*> JbEntityManager::AllUnits() const {
     std::vector<JbUnit*> all;
-    for (JbUnit* unit : units_) {
-        for (JbUnit* s = unit; s; s = s->split_)
-            all.push_back(s);
-        for (JbUnit* u = unit->update_; u; u = u->update_)
+    for (JbUnit* unit : units_)
+        for (JbUnit* u = unit; u; u = u->update_)
             for (JbUnit* s = u; s; s = s->split_)
                 all.push_back(s);
-    }
     return all;
 }
 

@@ -112,8 +112,8 @@ bool JbSaveTransaction::Recover(const JbProjectDescription& description, bool& r
 }
 
 bool JbSaveTransaction::Commit(JbProjectDescription& description, JbEntityManager& manager) {
-    auto fail = [&](const std::string& what) {
-        manager.Report(jbError, msgCannotWrite, what + ": " + fs::LastError());
+    auto fail = [&](const std::string& what, const std::string& why = fs::LastError()) {
+        manager.Report(jbError, msgCannotWrite, what + ": " + why);
         return false;
     };
     bool recovered = false;
@@ -133,8 +133,10 @@ bool JbSaveTransaction::Commit(JbProjectDescription& description, JbEntityManage
             monitor->UnitStarted(f.unit ? f.unit->Name().Str() : f.name, true);
         std::string stage = stagePrefix + f.name;
         if (!fs::WriteFileSynced(Join(places.stage, stage), f.text)) {
+            // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the clean-up overwrites the last error
+            std::string why = fs::LastError();
             discard();
-            return fail("cannot stage '" + f.name + "'");
+            return fail("cannot stage '" + f.name + "'", why);
         }
         staged.push_back(stage);
         manifest.append(stage).append("\t").append(f.name).append("\n");
@@ -143,11 +145,13 @@ bool JbSaveTransaction::Commit(JbProjectDescription& description, JbEntityManage
     std::string pendingManifest = Join(places.stage, manifestName + ".new");
     if (!fs::SyncDirectory(places.stage) || !fs::WriteFileSynced(pendingManifest, manifest) ||
         !fs::Rename(pendingManifest, Join(places.stage, manifestName)) || !fs::SyncDirectory(places.stage)) {
+        // The clean-up fails too where the manifest was never written; the first failure is the one to report.
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy, since the clean-up overwrites it
         std::string why = fs::LastError();
         fs::RemoveFile(pendingManifest);
         if (!fs::Exists(Join(places.stage, manifestName)))
             discard();
-        return fail("cannot record the save");
+        return fail("cannot record the save", why);
     }
     // From here on the save is decided: what fails now is completed by the next save or open.
     if (!CarryOut(places.stage, places.project, recovered))

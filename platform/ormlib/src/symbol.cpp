@@ -48,7 +48,7 @@ std::string_view RecordText(const char* record) {
     return std::string_view(record + sizeof(std::uint32_t), RecordLength(record));
 }
 
-constexpr std::size_t blockSize = 64 * 1024;
+constexpr std::size_t blockSize = std::size_t{64} * 1024;
 
 } // namespace
 
@@ -130,7 +130,7 @@ const char* JbSymbolSpace::Allocate(std::string_view text) {
         throw std::bad_alloc();
     std::size_t need = sizeof(std::uint32_t) + text.size() + 1;
     need = (need + alignof(std::uint32_t) - 1) & ~(alignof(std::uint32_t) - 1);
-    if (need > blockLeft_) {
+    if (!block_ || need > blockLeft_) {
         std::size_t size = need + sizeof(void*) > blockSize ? need + sizeof(void*) : blockSize;
         void* block = std::malloc(size);
         if (!block)

@@ -179,8 +179,9 @@ void JbUndoRecord::RestoreEntity(EntityState& s) {
             a->detached_ = false;
         }
         if (s.attributes.size() > e->attributeCapacity_) {
-            auto* fresh =
-                static_cast<JbAttribute**>(std::realloc(e->attributes_, sizeof(JbAttribute*) * s.attributes.size()));
+            // NOLINTNEXTLINE(bugprone-sizeof-expression): the array holds pointers
+            const std::size_t bytes = sizeof(JbAttribute*) * s.attributes.size();
+            auto* fresh = static_cast<JbAttribute**>(std::realloc(e->attributes_, bytes));
             if (!fresh)
                 throw std::bad_alloc();
             e->attributes_ = fresh;

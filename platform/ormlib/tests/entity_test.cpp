@@ -155,6 +155,31 @@ TEST_F(Entities, ChildrenAreGroupedByKindAndKeptInStoredOrder) {
     EXPECT_EQ(g->EntitySize(), 0u);
 }
 
+// A reference taken away under a walk is freed only once no walk could stand on it; an iterator that was never
+// placed must not count as one walk fewer.
+TEST_F(Entities, AReferenceWalkSurvivesAnIdleIteratorAndTheRemovalOfItsReference) {
+    JbEntityPtr g = db.Top("group", "G");
+    JbEntityPtr a = g->Entity({S("item"), S("a")});
+    JbEntityPtr b = g->Entity({S("item"), S("b")});
+    JbEntityPtr t = db.Top("item", "T");
+    t->Attribute(S("type"))->SetEntity(0, a.get());
+    b->Attribute(S("type"))->SetEntity(0, a.get());
+    auto it = a->ReferenceBegin();
+    ASSERT_NE(it, a->ReferenceEnd());
+    JbEntity* first = it.Entity();
+    {
+        JbEntity::ReferenceIterator idle;
+        EXPECT_EQ(idle, a->ReferenceEnd());
+    }
+    ASSERT_TRUE(it.Attribute()->Remove(0));
+    ++it;
+    ASSERT_NE(it, a->ReferenceEnd());
+    EXPECT_EQ(it.Entity(), first == t.get() ? b.get() : t.get());
+    ++it;
+    EXPECT_EQ(it, a->ReferenceEnd());
+    EXPECT_EQ(Referrers(*a).size(), 1u);
+}
+
 TEST_F(Entities, ARemovedEntityKeepsItsNameForItsReferrers) {
     JbEntityPtr g = db.Top("group", "G");
     JbEntityPtr a = g->Entity({S("item"), S("a")});

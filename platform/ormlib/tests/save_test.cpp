@@ -1,5 +1,8 @@
 #include "fixture.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +104,35 @@ TEST_F(Saving, FailingAnyFileOperationLeavesTheOldProjectOrTheNew) {
         WriteFile(dir + "/@ProDat.tfa", "@unit A {\n}\n@unit B {\n}\n");
         JbFileSystem::RemoveFile(dir + "/C.tfa");
     }
+}
+
+// Every injected fault fails with EIO; what the clean-up after it runs into must not stand in for it.
+TEST_F(Saving, AFailedSaveReportsTheOperationThatFailed) {
+    Make(oldA, oldB);
+    std::uint32_t recordingFailures = 0;
+    for (std::uint64_t n = 1;; ++n) {
+        Database db;
+        ASSERT_TRUE(db.Open(dir));
+        Change(db);
+        JbFileSystem::InjectFault(n, JbFileSystem::Fault::fail);
+        bool saved = db.Save();
+        const bool struck = JbFileSystem::CheckpointsPassed() >= n;
+        JbFileSystem::ResetCheckpoints();
+        if (!struck)
+            break;
+        const std::string report = db.recorder.All();
+        if (!saved) {
+            EXPECT_NE(report.find(std::strerror(EIO)), std::string::npos) << "operation " << n << ": " << report;
+        }
+        if (report.find("cannot record the save") != std::string::npos)
+            ++recordingFailures;
+        ASSERT_TRUE(db.Save()) << db.recorder.All();
+        WriteFile(dir + "/A.tfa", oldA);
+        WriteFile(dir + "/B.tfa", oldB);
+        WriteFile(dir + "/@ProDat.tfa", "@unit A {\n}\n@unit B {\n}\n");
+        JbFileSystem::RemoveFile(dir + "/C.tfa");
+    }
+    EXPECT_GE(recordingFailures, 3u);
 }
 
 TEST_F(Saving, AKillAtAnyPointLeavesTheOldProjectOrTheNew) {

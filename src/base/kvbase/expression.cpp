@@ -764,7 +764,7 @@ std::string RealText(double value) {
     if (exponent >= -1 && exponent <= 15) {
         if (exponent == -1)
             return out + "0." + digits;
-        auto whole = static_cast<std::size_t>(exponent + 1);
+        auto whole = static_cast<std::size_t>(exponent) + 1;
         if (digits.size() <= whole)
             return out + digits + std::string(whole - digits.size(), '0') + ".";
         return out + digits.substr(0, whole) + "." + digits.substr(whole);

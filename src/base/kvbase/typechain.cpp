@@ -125,12 +125,12 @@ bool KvBase::GetSemType(KvBase& type, KvIMode* mode) const {
             word.SetIndirect(true);
         }
     }
+    // An inherited type, a type that instanceOf fixes and that of an instrumentation entity with an element type
+    // are not the caller's to set.
     KvBase unused;
-    if (word.IsIndirect() || Link(*this, KvVorl::instanceOf, unused))
-        word.SetReadOnly(true);
-    else if (mode && !word.IsValid() && IsKindOf(KvVorl::instrEntity) &&
-             Resolve<TypeChain>(*this, KvVorl::elemType, unused, nullptr))
-        // The type of an instrumentation entity with an element type is not the caller's to set.
+    if (word.IsIndirect() || Link(*this, KvVorl::instanceOf, unused) ||
+        (mode && !word.IsValid() && IsKindOf(KvVorl::instrEntity) &&
+         Resolve<TypeChain>(*this, KvVorl::elemType, unused, nullptr)))
         word.SetReadOnly(true);
     if (word.IsValid())
         type = found;

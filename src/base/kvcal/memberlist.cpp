@@ -114,6 +114,6 @@ private:
 
 } // namespace
 
-bool kvcal::CheckLocalList(KvEntity owner, JbSymbol list, JbSymbol childKind, const KvICheckOptions& options) {
-    return LocalListCheck(std::move(owner), list, childKind, options).Run();
+bool kvcal::CheckLocalList(const KvEntity& owner, JbSymbol list, JbSymbol childKind, const KvICheckOptions& options) {
+    return LocalListCheck(owner, list, childKind, options).Run();
 }

@@ -13,6 +13,6 @@ namespace kvcal {
 /// placeholder is defined as a local child of the owner, a removed or empty entry leaves the list and a missing
 /// child is appended. A repaired finding passes; one whose repair failed, and every finding in check mode,
 /// counts with the notification's answer. The list is read as the owner sees it, and written only in repair.
-bool CheckLocalList(KvEntity owner, JbSymbol list, JbSymbol childKind, const KvICheckOptions& options);
+bool CheckLocalList(const KvEntity& owner, JbSymbol list, JbSymbol childKind, const KvICheckOptions& options);
 
 } // namespace kvcal

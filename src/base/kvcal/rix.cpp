@@ -250,7 +250,7 @@ bool KvRixLumTransferArray::GetLumTransfer(KvRixLumTransfer& transfer, std::uint
 void KvRixLumTransferArray::AddLumTransfer(const KvRixLumTransfer& transfer, std::uint32_t pos) {
     if (!transfer.IsValid())
         JbRefCountPtrBase::PtrIsNull();
-    const JbEntityPtr original = transfer.GetEntityPtr();
+    const JbEntityPtr& original = transfer.GetEntityPtr();
     const JbEntityPtr copy = PutEmbedded(KvVorl::rixLumTransfer, pos, true);
     for (auto attribute = original->AttributeBegin(); attribute != original->AttributeEnd(); ++attribute)
         copy->CopyAttribute(**attribute);

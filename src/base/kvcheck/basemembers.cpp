@@ -158,6 +158,7 @@ bool IndicesInRange(KvBaseCheckContext& c, Findings& findings) {
     const std::int32_t index[3] = {c.navigator.GetDim1(), c.navigator.GetDim2(), c.navigator.GetDim3()};
     bool inRange = true;
     for (std::int32_t k = 0; k < c.dimensionCount; ++k) {
+        // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): the context holds at most three
         if (index[k] >= 0 && index[k] < c.dimensions[k])
             continue;
         findings.And(

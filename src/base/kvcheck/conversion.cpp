@@ -441,9 +441,9 @@ bool KvConversion::ImplCheck(std::int32_t level, KvINames& names, const KvICheck
 
 // Seven segments of the range are sampled; the flattest is looked into more closely, with its neighbours, where
 // a turn of the formula would hide between two samples.
-bool KvVorl::IsFormulaMonotone(std::int32_t depth, NbFormula* formula, bool isReal, double x0, double y0, double x1,
+bool KvVorl::IsFormulaMonotone(std::int32_t depth, NbFormula* curve, bool realInput, double x0, double y0, double x1,
                                double y1) {
-    if (!isReal && x1 - x0 <= 1.0)
+    if (!realInput && x1 - x0 <= 1.0)
         return true;
     constexpr int segments = 7;
     double x[segments + 1], y[segments + 1];
@@ -454,9 +454,9 @@ bool KvVorl::IsFormulaMonotone(std::int32_t depth, NbFormula* formula, bool isRe
     const double step = (x1 - x0) * 0.14285714285714285;
     for (int i = 1; i < segments; ++i) {
         x[i] = x0 + i * step;
-        if (!isReal)
+        if (!realInput)
             x[i] = std::floor(x[i] + 0.5);
-        if (!formula->Calculate(y[i], x[i]))
+        if (!curve->Calculate(y[i], x[i]))
             return false;
     }
     double delta[segments];
@@ -476,7 +476,9 @@ bool KvVorl::IsFormulaMonotone(std::int32_t depth, NbFormula* formula, bool isRe
     }
     if (depth >= 3)
         return true;
-    auto segment = [&](int m) { return IsFormulaMonotone(depth + 1, formula, isReal, x[m], y[m], x[m + 1], y[m + 1]); };
+    auto segment = [&](int m) {
+        return IsFormulaMonotone(depth + 1, curve, realInput, x[m], y[m], x[m + 1], y[m + 1]);
+    };
     const int m = flattest;
     if (!segment(m))
         return false;

@@ -63,6 +63,7 @@ bool KvEntity::_CheckSourceSectionCollection(const Sections& list, KvINames* nam
 
     // Sections of one tree exclude each other: the generated code has one place per tree.
     std::vector<KvSourceSection> roots;
+    roots.reserve(sections.size());
     for (const KvSourceSection& section : sections)
         roots.push_back(section.GetRoot());
     for (std::size_t j = 1; j < sections.size(); ++j)

@@ -99,7 +99,7 @@ private:
         return Note(ok_ && base_.SemWarning(id, inserts...));
     }
     bool Note(bool accepted) {
-        if (ok_ && !accepted)
+        if (ok_ != nullptr && !accepted)
             *ok_ = false;
         return accepted;
     }
@@ -196,7 +196,7 @@ void Builder::TypeBounds() {
         if (lower_ <= upper_ && lower_ <= range_.max && range_.min <= upper_) {
             low_ = std::max(lower_, range_.min);
             high_ = std::min(upper_, range_.max);
-        } else if (ok_) {
+        } else if (ok_ != nullptr) {
             std::string min = Value(range_.min, range_.isReal), max = Value(range_.max, range_.isReal);
             if (lower_ > range_.max) {
                 std::string lower = Value(lower_, range_.isReal);
@@ -541,7 +541,7 @@ void Builder::StringTable() {
         text = Cut(std::move(text), stringLen_);
         if (mask) {
             conv_.AppendConvElem(int1, int2, text);
-            if (ok_ && range_.isReal) {
+            if (ok_ != nullptr && range_.isReal) {
                 Error(Msg::MaskNotForReal, name_.Get());
                 failed_ = true;
             }
@@ -549,7 +549,7 @@ void Builder::StringTable() {
         }
         if (high_ >= int1 && int2 >= low_)
             conv_.AppendConvElem(std::max(int1, low_), std::min(int2, high_), text);
-        if (ok_ && range_.isReal && int2 <= int1) {
+        if (ok_ != nullptr && range_.isReal && int2 <= int1) {
             std::string lowest = Value(int1, true);
             Error(Msg::RangeNotIncreasing, name_.Get(), lowest);
             failed_ = true;
@@ -604,7 +604,7 @@ void Builder::EnumFallback() {
 }
 
 void Builder::IdentityFallback() {
-    if (ok_ && range_.isEnum && manager_) {
+    if (ok_ != nullptr && range_.isEnum && manager_) {
         std::string typeName = range_.type.GetRepName();
         if (!manager_->SemError(Msg::NotACorrectEnum, typeName)) {
             *ok_ = false;
@@ -647,15 +647,15 @@ bool kvconv::BuildIConversion(KvIConversion& conv, double lower, double upper, c
         .Build();
 }
 
-bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& base,
-                              const KvConversion& conversion, bool stringConversion, std::int32_t stringLen, bool* ok,
-                              std::string name) {
+bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& typeBase,
+                              const KvConversion& stored, bool stringConversion, std::int32_t stringLen, bool* ok,
+                              std::string reporterName) {
     const kvvorl::LazyText text([&] {
-        if (!name.empty())
-            return name;
-        return conversion.IsValid() ? conversion.GetRepName() : base.IsValid() ? base.GetRepName() : "***";
+        if (!reporterName.empty())
+            return reporterName;
+        return stored.IsValid() ? stored.GetRepName() : typeBase.IsValid() ? typeBase.GetRepName() : "***";
     });
-    return kvconv::BuildIConversion(conv, lower, upper, base, conversion, stringConversion, stringLen, ok, text);
+    return kvconv::BuildIConversion(conv, lower, upper, typeBase, stored, stringConversion, stringLen, ok, text);
 }
 
 // The lookups read the table as the entity sees it, its template's included, and create nothing. A CDF
@@ -711,10 +711,10 @@ bool kvconv::LookupPhys(const KvRoot& entity, JbSymbol table, JbSymbol kind, dou
     return false;
 }
 
-bool KvVorl::HexToString(const KvRoot& entity, JbSymbol kind, double hex, std::string& text) {
-    return kvconv::LookupText(entity, KvVorl::intStringTable, kind, hex, text);
+bool KvVorl::HexToString(const KvRoot& holder, JbSymbol tableKind, double hex, std::string& text) {
+    return kvconv::LookupText(holder, KvVorl::intStringTable, tableKind, hex, text);
 }
 
-bool KvVorl::HexToPhys(const KvRoot& entity, JbSymbol kind, double hex, double& phys) {
-    return kvconv::LookupPhys(entity, KvVorl::intRealTable, kind, hex, phys);
+bool KvVorl::HexToPhys(const KvRoot& holder, JbSymbol tableKind, double hex, double& phys) {
+    return kvconv::LookupPhys(holder, KvVorl::intRealTable, tableKind, hex, phys);
 }

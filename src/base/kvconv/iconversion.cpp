@@ -46,10 +46,13 @@ constexpr double approximationTolerance = 1e-5;
 
 } // namespace
 
+// A formula cloned before a later member throws is freed with its member.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 KvIConversion::KvIConversion(const KvIConversion& other)
     : kind_(other.kind_), hasApproximation_(other.hasApproximation_), elements_(other.elements_),
       formula_(Clone(other.formula_)), inverseFormula_(Clone(other.inverseFormula_)), isReal_(other.isReal_),
       slope_(other.slope_) {}
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 KvIConversion& KvIConversion::operator=(const KvIConversion& other) {
     if (this == &other)

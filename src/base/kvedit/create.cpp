@@ -192,16 +192,15 @@ KvRoot CreateInstanceMember(const KvRoot& scope, JbSymbol type, const std::strin
 // navigator made in its place (empty when it made none).
 KvRoot FileIntoScope(const KvRoot& scope, const KvRoot& created, JbSymbol type, const std::string& name) {
     const JbSymbol scopeKind = scope.TypeName();
-    if (scopeKind == KvVorl::cTag) {
+    // A tag is a kind of base, but lists its members like the trees of functions, groups and sections.
+    if (scopeKind == KvVorl::cTag || scopeKind == KvVorl::calFunction || scopeKind == KvVorl::calGroup ||
+        scopeKind == KvVorl::sourceSection) {
         kvedit::AppendMember(scope, KvVorl::members, created);
     } else if (scopeKind == KvVorl::online && name.find('[') == std::string::npos) {
         kvedit::AppendMember(scope, KvVorl::calMembers, created);
         KvBase(created.GetEntityPtr(), true).SetInstanceOf(KvBase(scope.GetEntityPtr(), true));
     } else if (scope.IsKindOf(KvVorl::base)) {
         return CreateInstanceMember(scope, type, name);
-    } else if (scopeKind == KvVorl::calFunction || scopeKind == KvVorl::calGroup ||
-               scopeKind == KvVorl::sourceSection) {
-        kvedit::AppendMember(scope, KvVorl::members, created);
     } else if (scopeKind == KvVorl::varCriterion) {
         kvedit::AppendMember(scope, KvVorl::criterionValue, created);
     }

@@ -96,8 +96,6 @@ private:
         // An element of an array of strings is a whole string: the length stands after the counted dimensions.
         switch (dims) {
         case 0:
-            if (d1 >= 0)
-                bytes = Times(bytes, d1);
             break;
         case 1:
             if (d2 >= 0)

@@ -228,9 +228,7 @@ private:
                 previousSize_ = 0;
         } else if (kind == KvVorl::axisValues) {
             stops = stop_ >= 0 && alternate_;
-            if (kind_ != Kind::map) {
-                previousSize_ = 0;
-            } else if (axis == -1) {
+            if (kind_ == Kind::map && axis == -1) {
                 previousSize_ = 0;
                 unit = 0;
                 for (std::uint32_t m = 0; m < MapSlotsInUse(); ++m) {
@@ -243,7 +241,7 @@ private:
                 stops = stops || (stop_ > 0 && static_cast<std::uint32_t>(stop_) <= MapSlotsInUse());
                 if (alternate_)
                     inside = 0;
-            } else if (axis >= 1 && axis <= static_cast<std::int32_t>(slotCount)) {
+            } else if (kind_ == Kind::map && axis >= 1 && axis <= static_cast<std::int32_t>(slotCount)) {
                 const AxisSlot& slot = slots_[axis - 1];
                 unit = slot.pointBytes;
                 previousSize_ = static_cast<std::uint32_t>(axis) <= axisCount_ ? slot.Room() : 0;

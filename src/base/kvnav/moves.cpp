@@ -173,7 +173,7 @@ bool KvNavigator::ApplyIndices(const std::int32_t (&indices)[3], std::uint32_t c
     std::int32_t dims[3];
     const std::int32_t found = GetCurrent().GetSemIntArraySize(dims[0], dims[1], dims[2], nullptr);
     if (static_cast<std::uint32_t>(found) != count) {
-        if (ok)
+        if (ok != nullptr)
             SemError(Msg::PathIndexCount, what, GetRepName(), count, found);
         sound = false;
     }
@@ -181,7 +181,7 @@ bool KvNavigator::ApplyIndices(const std::int32_t (&indices)[3], std::uint32_t c
     for (std::uint32_t n = 0; n < compared; ++n) {
         if (indices[n] < dims[n])
             continue;
-        if (ok)
+        if (ok != nullptr)
             SemError(Msg::PathIndexTooBig, what, GetRepName(), count, indices[n], dims[n] - 1);
         sound = false;
     }
@@ -206,11 +206,11 @@ bool KvNavigator::StepToMember(const KvBase& member, bool add, bool* ok, const s
     if (current.GetSemType(tag, 0) && kvnav::IsStructOrUnion(tag) && kvnav::AsTag(tag).GetMembers(members)) {
         if (members.GetBase(found, type, name))
             return add ? AddGoMember(type, name) : GoMember(type, name, false);
-        if (ok)
+        if (ok != nullptr)
             SemError(Msg::PathNotAMember, what, GetRepName(), member.GetRepName(), current.GetRepName());
         return false;
     }
-    if (ok)
+    if (ok != nullptr)
         SemError(Msg::PathNotAStructure, what, GetRepName(), current.GetRepName());
     return false;
 }
@@ -229,7 +229,7 @@ void KvNavigator::_GoPath(const KvMemberPath& path, bool add, bool* ok, const st
             const std::int32_t index = path.GetInteger(pos);
             if (index < 0) {
                 // A negative index would make a level that claims no index at all; the walk ends at the group.
-                if (ok)
+                if (ok != nullptr)
                     SemError(Msg::PathIndexNegative, referrer, GetRepName(), count, index);
                 else
                     Assert(__builtin_LINE(), "index in path is negativ");

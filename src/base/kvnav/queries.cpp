@@ -172,13 +172,13 @@ bool KvNavigator::_FindRef(KvNavigator& nav, bool* ok, const std::string* what) 
                 return false;
         } else if (targetRoot.IsType()) {
             // A type has no memory: an instance cannot refer to one, whatever kind of type it is.
-            if (ok)
+            if (ok != nullptr)
                 targetRoot.SemError(Msg::PointsToType, referrer);
             return false;
         }
     } else if (root.IsKindOf(KvVorl::cTag) && targetRoot.IsKindOf(KvVorl::cTag) &&
                root.InstanceName() != targetRoot.InstanceName()) {
-        if (ok)
+        if (ok != nullptr)
             target.SemError(Msg::PointsToOtherStruct, referrer, target.GetRepName());
         return false;
     }
@@ -206,7 +206,7 @@ bool KvNavigator::IntoHoldingInstance(KvNavigator& target, bool* ok, const std::
     if (!target.GetCurrent().GetSemType(type, 0))
         return true;
     if (type != tag) {
-        if (ok)
+        if (ok != nullptr)
             target.SemError(Msg::PointsToOtherStruct, what, target.GetRepName());
         return false;
     }

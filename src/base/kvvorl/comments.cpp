@@ -65,12 +65,12 @@ bool KvRoot::RemoveComment(JbSymbol kind) {
     return at != kvAppend && OwnCopy(KvVorl::comments)->Remove(at);
 }
 
-bool KvVorl::GetComments(const KvRoot& entity, KvAttributeArrayEmbedded<KvCommentVal>& comments) {
-    return kvvorl::SeenList(*entity.GetEntityPtr(), KvVorl::comments, comments, KvVorl::commentVal);
+bool KvVorl::GetComments(const KvRoot& holder, KvAttributeArrayEmbedded<KvCommentVal>& list) {
+    return kvvorl::SeenList(*holder.GetEntityPtr(), KvVorl::comments, list, KvVorl::commentVal);
 }
 
-KvAttributeArrayEmbedded<KvCommentVal> KvVorl::GetComments(KvRoot entity) {
-    return {entity.GetEntityPtr()->Attribute(KvVorl::comments), KvVorl::commentVal};
+KvAttributeArrayEmbedded<KvCommentVal> KvVorl::GetComments(KvRoot holder) {
+    return {holder.GetEntityPtr()->Attribute(KvVorl::comments), KvVorl::commentVal};
 }
 
 std::string KvCommentVal::GetValue() const {

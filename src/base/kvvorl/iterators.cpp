@@ -36,7 +36,7 @@ void KvIterator::Incr() {
 JbEntity::EntityIterator KvIterator::NextGroup(const JbEntity& container, JbSymbol kind, const JbMetaEntity* after) {
     const JbEntityManager* database = container.GetManager();
     const JbMetaEntity* family = database ? database->Schema(kind) : nullptr;
-    const JbEntity::EntityIterator end = container.EntityEnd();
+    JbEntity::EntityIterator end = container.EntityEnd();
     if (!family)
         return end;
     auto descendant = family->DescendantBegin(after);

@@ -8,6 +8,7 @@
 #include "kestrin/filesystem.h"
 #include "kestrin/global.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
 #include <string>
@@ -41,25 +42,33 @@ __attribute__((init_priority(101))) const Vocabulary vocabulary;
 const std::string moduleFile = "Vorl.DLL";
 const std::string moduleName = "Vorl";
 
-// Where the empty project and the migration templates lie. A binary of the build tree uses the sources' data;
-// an installed one the data beside it (<prefix>/share/vorl, found from the binary that holds the library, so
-// that an installation may be moved), else the data of the configured prefix.
-std::string DataDirectory() {
-    const std::string source = VORL_SOURCE_DATA_DIR;
+// Where the empty project and the migration templates lie. A binary of the build tree (of Vorl or of a project
+// that builds it as a subdirectory) takes the sources' data, so that a stale installation never stands in for it.
+// An installed library takes the data beside the file that holds this code, reached through the path from the
+// library directory to the data directory, so that a moved installation keeps working; a program linked with the
+// static library is that file, so when the data is not beside it, the prefix configured at build time is used.
+// VORL_DATA_DIR, when set, overrides all of these: for an installation moved after a static link.
+std::string BinaryHoldingThisCode() {
     Dl_info info{};
-    std::string self;
-    if (dladdr(reinterpret_cast<void*>(&DataDirectory), &info) && info.dli_fname)
-        self = info.dli_fname;
+    if (!dladdr(reinterpret_cast<void*>(&BinaryHoldingThisCode), &info) || !info.dli_fname || !*info.dli_fname)
+        return {};
+    return JbFileSystem::Absolute(info.dli_fname);
+}
+
+std::string DataDirectory() {
+    if (const char* chosen = std::getenv("VORL_DATA_DIR"); chosen && *chosen)
+        return chosen;
+    std::string source = VORL_SOURCE_DATA_DIR;
+    const std::string self = BinaryHoldingThisCode();
     if (self.rfind(VORL_BUILD_DIR "/", 0) == 0 && JbFileSystem::IsDirectory(source))
         return source;
-    auto slash = self.rfind('/');
-    if (slash != std::string::npos) {
-        std::string beside = self.substr(0, slash) + "/../" VORL_DATA_SUBDIR;
+    if (auto slash = self.rfind('/'); slash != std::string::npos) {
+        std::string beside = self.substr(0, slash) + "/" VORL_DATA_FROM_LIBDIR;
         if (JbFileSystem::IsDirectory(beside + "/empty"))
             return beside;
     }
     const std::string installed = VORL_INSTALLED_DATA_DIR;
-    return JbFileSystem::IsDirectory(installed) ? installed : source;
+    return JbFileSystem::IsDirectory(installed + "/empty") ? installed : source;
 }
 
 struct Module {

@@ -106,9 +106,9 @@ std::string KvRoot::MakeNotificationString() const {
     return out;
 }
 
-std::string KvVorl::MakeNotificationString(const JbEntityPtr& entity) {
+std::string KvVorl::MakeNotificationString(const JbEntityPtr& subject) {
     std::string out;
-    AppendNotificationString(*entity, out, true);
+    AppendNotificationString(*subject, out, true);
     return out;
 }
 

@@ -47,7 +47,7 @@ bool KvTPIterator::Matches(const JbEntityPtr& entity, const KvQueryParams& query
 
 JbEntity::EntityIterator KvTPIterator::_FirstMatch(const JbEntity& container, JbSymbol kind,
                                                    const KvQueryParams& query) {
-    const JbEntity::EntityIterator end = container.EntityEnd();
+    JbEntity::EntityIterator end = container.EntityEnd();
     const JbMetaEntity* lastSeen = nullptr;
     for (JbEntity::EntityIterator position = container.FirstInstanceDerivedFrom(kind); position != end; ++position) {
         JbEntity* entity = *position;
@@ -176,14 +176,14 @@ bool KvVorl::DefinitionIsTemplatePredicate(const JbEntityPtr& candidate) {
 
 bool KvVorl::CDefinePosIntPredicate(const JbEntityPtr& candidate) {
     KvCDefine e(candidate, true);
-    std::int32_t value = 0;
-    return !e.GetIsTemplate() && e.GetIntValue(value) && value > 0;
+    std::int32_t count = 0;
+    return !e.GetIsTemplate() && e.GetIntValue(count) && count > 0;
 }
 
 bool KvVorl::CEnumeratorPosIntPredicate(const JbEntityPtr& candidate) {
     KvCEnumerator e(candidate, true);
-    std::int32_t value = 0;
-    return !e.GetIsTemplate() && e.GetIntValue(value) && value > 0;
+    std::int32_t count = 0;
+    return !e.GetIsTemplate() && e.GetIntValue(count) && count > 0;
 }
 
 bool KvVorl::DimensionsPredicate(const JbEntityPtr& candidate) {

@@ -13,19 +13,19 @@
 #include <cmath>
 #include <utility>
 
-std::string KvVorl::FormatValue(double value, bool real) {
+std::string KvVorl::FormatValue(double quoted, bool asReal) {
     char buffer[64];
-    if (real) {
-        auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    if (asReal) {
+        auto r = std::to_chars(buffer, buffer + sizeof buffer, quoted, std::chars_format::general, 15);
         return std::string(buffer, r.ptr);
     }
     // A 32-bit value in messages is signed or unsigned: the range runs from the most negative signed value to
     // the largest unsigned one, so that the limits of an unsigned long are quoted as they are.
-    bool negative = value < 0.0;
+    bool negative = quoted < 0.0;
     std::uint32_t magnitude = 0;
-    if (!std::isnan(value)) {
+    if (!std::isnan(quoted)) {
         double limit = negative ? 2147483648.0 : 4294967295.0;
-        magnitude = static_cast<std::uint32_t>(std::min(std::trunc(std::fabs(value)), limit));
+        magnitude = static_cast<std::uint32_t>(std::min(std::trunc(std::fabs(quoted)), limit));
     }
     std::string out = negative ? "-" : "";
     // The alternate form gives zero no prefix.
@@ -35,20 +35,20 @@ std::string KvVorl::FormatValue(double value, bool real) {
     return out.append(buffer, r.ptr);
 }
 
-std::string KvVorl::FormatHexValue(double value) { return FormatValue(value, false); }
+std::string KvVorl::FormatHexValue(double quoted) { return FormatValue(quoted, false); }
 
-std::string KvVorl::FormatRealValue(double value) { return FormatValue(value, true); }
+std::string KvVorl::FormatRealValue(double quoted) { return FormatValue(quoted, true); }
 
-std::string KvVorl::GetKindDisplayWord(JbSymbol name) {
-    if (name == KvVorl::mappingScheme)
+std::string KvVorl::GetKindDisplayWord(JbSymbol kindName) {
+    if (kindName == KvVorl::mappingScheme)
         return "representation model";
-    if (name == KvVorl::calFunction)
+    if (kindName == KvVorl::calFunction)
         return "function";
-    if (name == KvVorl::calGroup)
+    if (kindName == KvVorl::calGroup)
         return "group";
-    if (name == KvVorl::calComponent)
+    if (kindName == KvVorl::calComponent)
         return "component";
-    return name.Str();
+    return kindName.Str();
 }
 
 bool KvRoot::CheckSchemaConsistency(KvINames& names, const std::string& nameText, bool report) const {
@@ -80,28 +80,28 @@ bool KvRoot::CheckSchemaConsistency(KvINames& names, const std::string& nameText
     return ok;
 }
 
-bool KvVorl::CheckAttributesNotSet(const KvRoot& entity, const KvINames& mustStayEmpty, KvINames& names,
+bool KvVorl::CheckAttributesNotSet(const KvRoot& holder, const KvINames& mustStayEmpty, KvINames& names,
                                    const std::string& nameText) {
-    const JbEntity& e = *entity.GetEntityPtr();
+    const JbEntity& e = *holder.GetEntityPtr();
     e.CheckAlive();
-    const std::string name = nameText.empty() ? entity.GetRepName() : nameText;
+    const std::string shownName = nameText.empty() ? holder.GetRepName() : nameText;
     bool ok = true;
-    bool isTemplate = false;
-    if (entity.GetSemIsTemplate(isTemplate) && isTemplate) {
+    bool fromTemplate = false;
+    if (holder.GetSemIsTemplate(fromTemplate) && fromTemplate) {
         names += KvVorl::isTemplate;
-        ok = entity.SemError(Msg::MustNotHaveValue, name, KvVorl::isTemplate.Text());
+        ok = holder.SemError(Msg::MustNotHaveValue, shownName, KvVorl::isTemplate.Text());
     }
     for (std::uint32_t i = 0; i < mustStayEmpty.Size(); ++i) {
-        JbSymbol attr = mustStayEmpty.Get(i);
-        if (!e.Meta()->HasAttribute(attr))
+        JbSymbol attribute = mustStayEmpty.Get(i);
+        if (!e.Meta()->HasAttribute(attribute))
             continue;
         // Only a value is reported: an application can take values away, but not an attribute, so a finding
         // about an empty attribute could never be cleared.
-        JbConstAttributePtr a = e.ConstAttribute(attr);
+        JbConstAttributePtr a = e.ConstAttribute(attribute);
         if (!a || a->Empty())
             continue;
-        names += attr;
-        ok = entity.SemError(Msg::MustNotHaveValue, name, attr.Text()) && ok;
+        names += attribute;
+        ok = holder.SemError(Msg::MustNotHaveValue, shownName, attribute.Text()) && ok;
     }
     return ok;
 }

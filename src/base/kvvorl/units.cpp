@@ -207,9 +207,7 @@ JbSymbol KvRoot::GetDefaultConfUnit() const {
     } else {
         unit = TableUnit(e.Kind()).Str();
     }
-    if (defaultKind == KvVorl::entityName)
-        unit = e.Name().Str();
-    else if (defaultKind == KvVorl::subsystem && e.IsKindOf(KvVorl::subsystem))
+    if (defaultKind == KvVorl::entityName || (defaultKind == KvVorl::subsystem && e.IsKindOf(KvVorl::subsystem)))
         unit = e.Name().Str();
     else if (defaultKind == KvVorl::mainFunction || defaultKind == KvVorl::localFunction)
         NameAfterFunction(e, defaultKind, unit);

@@ -34,8 +34,8 @@ void KvINames::Add(JbSymbol symbol, std::uint32_t pos) { symbols_.insert(At(symb
 void KvINames::Add(const KvINames& other, std::uint32_t pos) {
     // Inserting a range of the vector into itself is undefined; a list that adds itself adds a copy.
     if (&other == this) {
-        KvINames copy(other);
-        Add(copy, pos);
+        const std::vector<JbSymbol> added(symbols_.begin(), symbols_.end());
+        symbols_.insert(At(symbols_, pos), added.begin(), added.end());
         return;
     }
     symbols_.insert(At(symbols_, pos), other.symbols_.begin(), other.symbols_.end());

@@ -250,7 +250,8 @@ public:
     JbEntityManager* GetManager() const;
     /// The name as messages show it: quoted with "'" unless it is a plain C identifier or number.
     std::string RepInstanceName() const;
-    bool IsKindOf(JbSymbol kind) const { return meta_->IsKindOf(kind); }
+    // Every entity has its kind from its making on.
+    bool IsKindOf(JbSymbol kind) const { return meta_->IsKindOf(kind); } // NOLINT(clang-analyzer-core.CallAndMessage)
 
     // Attributes.
     /// The own attribute, else the template's (along the template chain); null when none has it.
@@ -476,7 +477,7 @@ private:
 /// Removing the reference at the current position does not disturb the walk.
 class JbEntity::ReferenceIterator {
 public:
-    ReferenceIterator() = default;
+    ReferenceIterator();
     ReferenceIterator(const ReferenceIterator& o);
     ReferenceIterator& operator=(const ReferenceIterator& o);
     ~ReferenceIterator();

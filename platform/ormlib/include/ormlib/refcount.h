@@ -28,8 +28,8 @@ public:
     ~JbRefCountPtr() { Drop(); }
 
     JbRefCountPtr& operator=(const JbRefCountPtr& o) {
-        JbRefCountPtr copy(o);
-        swap(copy);
+        if (this != &o)
+            JbRefCountPtr(o).swap(*this);
         return *this;
     }
     JbRefCountPtr& operator=(JbRefCountPtr&& o) noexcept {
@@ -37,7 +37,10 @@ public:
         swap(moved);
         return *this;
     }
-    JbRefCountPtr& operator=(T* p) { return *this = JbRefCountPtr(p); }
+    JbRefCountPtr& operator=(T* p) {
+        JbRefCountPtr(p).swap(*this);
+        return *this;
+    }
 
     void swap(JbRefCountPtr& o) noexcept { std::swap(p_, o.p_); }
     void reset() { JbRefCountPtr().swap(*this); }
