@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -170,8 +171,7 @@ public:
 
     void Run() {
         for (int step = 0; step < maxSteps && in_.More(); ++step) {
-            std::uint8_t op = in_.Next();
-            fuzz::Guarded([&] { Do(op); });
+            Step(in_.Next());
             Refresh();
         }
         fuzz::ReadEverything(*manager_);
@@ -185,6 +185,23 @@ private:
     static constexpr std::size_t maxEntities = 400;
     static constexpr std::size_t maxKept = 64;
 
+    /// One edit. The transactions, checks and saves promise answers, not exceptions, as long as the handles
+    /// they are given are valid; the navigator and the getters raise where their headers say.
+    void Step(std::uint8_t op) {
+        stale_ = false;
+        try {
+            Do(op);
+        } catch (JbException* e) {
+            JbExceptionHolder hold(e);
+            bool promised = op % 16 != 9 && op % 16 != 13;
+            if (promised && !stale_) {
+                std::fprintf(stderr, "edit %d raised: %s\n", op % 16, e->Describe().c_str());
+                std::abort();
+            }
+        } catch (const JbTerminate&) {
+        }
+    }
+
     void Refresh() { entities_ = fuzz::Entities(*manager_, maxEntities); }
     void Keep(const KvRoot& entity) {
         if (kept_.size() < maxKept)
@@ -194,8 +211,11 @@ private:
     /// An entity of the project, or now and then one that was removed or belongs to a project closed since.
     KvRoot Entity() {
         std::uint8_t which = in_.Next();
-        if ((which & 7) == 7 && !kept_.empty())
-            return kept_[which % kept_.size()];
+        if ((which & 7) == 7 && !kept_.empty()) {
+            const KvRoot& kept = kept_[which % kept_.size()];
+            stale_ = stale_ || !kept.IsValid();
+            return kept;
+        }
         if (entities_.empty())
             return KvRoot(manager_->GetEntityPtr());
         const KvRoot& chosen = entities_[which % entities_.size()];
@@ -436,6 +456,7 @@ private:
     std::unique_ptr<KvManager> manager_;
     std::vector<KvRoot> entities_;
     std::vector<KvRoot> kept_;
+    bool stale_ = false; // the edit was given a handle of a removed entity or of a closed project
     int checks_ = 0;
     int saves_ = 0;
 };

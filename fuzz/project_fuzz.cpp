@@ -65,7 +65,7 @@ void CheckAll(KvManager& manager, bool repair) {
         options.AddOption("ReleaseDeletedEntities", 1);
         options.AddOption("DeleteUndefinedEntities", 127);
     }
-    fuzz::Guarded([&] { manager.CheckAll(kvCheckBasic | kvCheckLimits | kvCheckValues, nullptr, options, repair); });
+    fuzz::Answered([&] { manager.CheckAll(kvCheckBasic | kvCheckLimits | kvCheckValues, nullptr, options, repair); });
 }
 
 } // namespace
@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     site.Lay(Split(std::string_view(reinterpret_cast<const char*>(data), size)));
     fuzz::Accepting quiet;
     KvManager manager(&quiet);
-    if (!fuzz::Open(manager, site.Path()))
+    bool opened = false;
+    if (!fuzz::Answered([&] { opened = fuzz::Open(manager, site.Path()); }) || !opened)
         return 0;
     fuzz::ReadEverything(manager);
     CheckAll(manager, false);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -28,6 +29,9 @@ struct Accepting : JbNotification {
         return defaultAction;
     }
     int AssertNotify(bool, int) override { return jbInformation; }
+    [[noreturn]] void Terminate(int, int module, std::uint32_t id, const std::string& text) override {
+        throw JbTerminate(module, id, text);
+    }
 };
 
 /// A new directory of its own, on a memory file system where there is one: every save syncs its files.
@@ -52,6 +56,21 @@ template <class Step> bool Guarded(Step&& step) {
     } catch (JbException* e) {
         JbExceptionHolder hold(e);
         return false;
+    } catch (const JbTerminate&) {
+        return false;
+    }
+}
+
+/// Runs `step`, an operation whose header promises an answer rather than an exception (opening, saving, the
+/// checks): the end of an operation that a notification terminated may leave it, and nothing else does. Any
+/// exception of the library that leaves it is a finding, named before the target ends.
+template <class Step> bool Answered(Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (JbException* e) {
+        std::fprintf(stderr, "raised where an answer is promised: %s\n", e->Describe().c_str());
+        std::abort();
     } catch (const JbTerminate&) {
         return false;
     }
@@ -213,12 +232,13 @@ private:
 /// another content, aborts.
 inline bool SaveAndReopen(KvManager& manager, bool user) {
     bool saved = false;
-    if (!Guarded([&] { saved = user ? manager.UserSave() : manager.Save(); }) || !saved)
+    if (!Answered([&] { saved = user ? manager.UserSave() : manager.Save(); }) || !saved)
         return false;
     std::vector<std::string> before = Content(manager);
     Accepting quiet;
     KvManager again(&quiet);
-    if (!Open(again, manager.ProjectPath()))
+    bool opened = false;
+    if (!Answered([&] { opened = Open(again, manager.ProjectPath()); }) || !opened)
         std::abort();
     if (Content(again) != before)
         std::abort();
