@@ -186,9 +186,14 @@ private:
     static constexpr std::size_t maxKept = 64;
 
     /// One edit. The transactions, checks and saves promise answers, not exceptions, as long as the handles
-    /// they are given are valid; the navigator and the getters raise where their headers say.
+    /// they are given are valid; the navigator and the getters raise where their headers say. A read leaves the
+    /// project as it was.
     void Step(std::uint8_t op) {
         stale_ = false;
+        const bool reading = op % 16 == 8 || op % 16 == 13;
+        std::vector<std::string> before;
+        if (reading)
+            before = fuzz::Content(*manager_);
         try {
             Do(op);
         } catch (JbException* e) {
@@ -200,6 +205,8 @@ private:
             }
         } catch (const JbTerminate&) {
         }
+        if (reading)
+            fuzz::Unchanged(before, fuzz::Content(*manager_), "reading");
     }
 
     void Refresh() { entities_ = fuzz::Entities(*manager_, maxEntities); }

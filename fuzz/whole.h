@@ -125,6 +125,23 @@ inline void ReadLayout(const KvBase& base) {
     base.GetSemIValues(values, false);
 }
 
+inline void ReadDefine(const KvCDefine& define) {
+    JbSymbol kind;
+    define.GetTypeOfValue(kind);
+    std::int32_t integer = 0;
+    double real = 0;
+    std::string text;
+    define.GetIntValue(integer);
+    define.GetRealValue(real);
+    define.GetStringValue(text);
+    KvValExpression expression;
+    if (define.GetExpressionValue(expression) && expression.IsKindOf(KvVorl::valExpression)) {
+        KvValExpression::EValType type = KvValExpression::ValTypeNone;
+        expression.CalculateValue(type);
+        expression.ToString();
+    }
+}
+
 /// Reads one entity as an application shows it: its text, its name in messages and, by its kind, its values,
 /// their conversion, its address and layout, a define's value.
 inline void ReadEntity(const KvRoot& entity) {
@@ -136,10 +153,7 @@ inline void ReadEntity(const KvRoot& entity) {
     if (entity.IsKindOf(KvVorl::base))
         Guarded([&] { ReadLayout(KvBase(entity.GetEntityPtr())); });
     if (entity.IsKindOf(KvVorl::cDefine))
-        Guarded([&] {
-            KvValExpression::EValType type = KvValExpression::ValTypeNone;
-            KvCDefine(entity.GetEntityPtr()).GetExpressionValue().CalculateValue(type);
-        });
+        Guarded([&] { ReadDefine(KvCDefine(entity.GetEntityPtr())); });
 }
 
 /// Every defined entity below `container`, at any depth, in database order.
@@ -158,11 +172,6 @@ inline std::vector<KvRoot> Entities(KvManager& manager, std::size_t limit = 1000
     return out;
 }
 
-inline void ReadEverything(KvManager& manager) {
-    for (const KvRoot& entity : Entities(manager))
-        Guarded([&] { ReadEntity(entity); });
-}
-
 /// The project's content as text, independent of the order in which entities were made: each top-level entity
 /// in its file form, sorted.
 inline std::vector<std::string> Content(KvManager& manager) {
@@ -177,6 +186,27 @@ inline std::vector<std::string> Content(KvManager& manager) {
     }
     std::sort(texts.begin(), texts.end());
     return texts;
+}
+
+/// Ends the target, naming the first difference, when `after` is not `before`.
+inline void Unchanged(const std::vector<std::string>& before, const std::vector<std::string>& after, const char* what) {
+    if (after == before)
+        return;
+    std::size_t i = 0;
+    while (i < before.size() && i < after.size() && before[i] == after[i])
+        ++i;
+    std::fprintf(stderr, "%s changed the project; before:\n%s\nafter:\n%s\n", what,
+                 i < before.size() ? before[i].c_str() : "(nothing)",
+                 i < after.size() ? after[i].c_str() : "(nothing)");
+    std::abort();
+}
+
+/// Reads every entity; reading never writes, so the project holds afterwards what it held before.
+inline void ReadEverything(KvManager& manager) {
+    std::vector<std::string> before = Content(manager);
+    for (const KvRoot& entity : Entities(manager))
+        Guarded([&] { ReadEntity(entity); });
+    Unchanged(before, Content(manager), "reading");
 }
 
 inline bool Open(KvManager& manager, const std::string& path) { return manager.Open(path, false, false, true); }
@@ -240,8 +270,7 @@ inline bool SaveAndReopen(KvManager& manager, bool user) {
     bool opened = false;
     if (!Answered([&] { opened = Open(again, manager.ProjectPath()); }) || !opened)
         std::abort();
-    if (Content(again) != before)
-        std::abort();
+    Unchanged(before, Content(again), "saving and opening again");
     return true;
 }
 
