@@ -1,9 +1,9 @@
 // Edits a small sound project as the input bytes say: creates, renames, copies and deletes entities, writes,
 // adds and removes attribute values (of any type, referring to any entity, so that cycles, removed targets and
-// entities of the wrong kind come about), walks and changes instances with a navigator, checks and repairs,
-// saves and opens again, and reads everything. Handles of removed entities and of closed projects are kept and
-// used on, as an application may. The library may refuse and may raise the exceptions its headers name; a
-// project it saved must open again with the same content.
+// entities of the wrong kind come about), records changes and undoes them, walks and changes instances with a
+// navigator, checks and repairs, saves and opens again, and reads everything. Handles of removed entities and of
+// closed projects are kept and used on, as an application may. The library may refuse and may raise the
+// exceptions its headers name; a project it saved must open again with the same content.
 
 #include "whole.h"
 
@@ -179,6 +179,7 @@ public:
     }
 
 private:
+    static constexpr int edits = 18;
     static constexpr int maxSteps = 48;
     static constexpr int maxChecks = 3;
     static constexpr int maxSaves = 2;
@@ -190,17 +191,18 @@ private:
     /// project as it was.
     void Step(std::uint8_t op) {
         stale_ = false;
-        const bool reading = op % 16 == 8 || op % 16 == 13;
+        const int edit = op % edits;
+        const bool reading = edit == 8 || edit == 13;
         std::vector<std::string> before;
         if (reading)
             before = fuzz::Content(*manager_);
         try {
-            Do(op);
+            Do(edit);
         } catch (JbException* e) {
             JbExceptionHolder hold(e);
-            bool promised = op % 16 != 9 && op % 16 != 13;
+            bool promised = edit != 9 && edit != 13 && edit != 16 && edit != 17;
             if (promised && !stale_) {
-                std::fprintf(stderr, "edit %d raised: %s\n", op % 16, e->Describe().c_str());
+                std::fprintf(stderr, "edit %d raised: %s\n", edit, e->Describe().c_str());
                 std::abort();
             }
         } catch (const JbTerminate&) {
@@ -260,8 +262,8 @@ private:
     }
     JbSymbol KindOrNull() { return (in_.Next() & 1) ? in_.Pick(kinds) : JbSymbol(); }
 
-    void Do(std::uint8_t op) {
-        switch (op % 16) {
+    void Do(int edit) {
+        switch (edit) {
         case 0: {
             KvRoot scope = Scope();
             JbSymbol kind = in_.Pick(kinds);
@@ -297,7 +299,7 @@ private:
             KvTransaction::KvVariant value = Value();
             std::uint32_t pos = in_.Pick(positions);
             JbSymbol kind = KindOrNull();
-            if (op % 16 == 4)
+            if (edit == 4)
                 KvTransaction::SetAttribute(e, attribute, value, pos, kind);
             else
                 KvTransaction::AddAttribute(e, attribute, value, pos, kind);
@@ -359,6 +361,12 @@ private:
             KvTransaction::DeleteAttributeAll(manager_.get(), KindOrNull(), Attribute(e), std::string());
             break;
         }
+        case 16:
+            WriteRaw();
+            break;
+        case 17:
+            Record();
+            break;
         default: {
             bool removing = in_.Next() & 1;
             KvTransaction::Find(manager_.get(), "*", std::string(in_.Pick(names)) + "*", in_.Next() & 1, true,
@@ -370,6 +378,59 @@ private:
                                 });
             break;
         }
+        }
+    }
+
+    /// A write through the typed setters, which check neither the kind of a referenced entity nor a count:
+    /// what the checks must then find.
+    void WriteRaw() {
+        KvRoot e = Entity();
+        JbSymbol attribute = Attribute(e);
+        const JbMetaAttribute* meta = e.GetEntityPtr() ? e.GetEntityPtr()->Meta()->Attribute(attribute) : nullptr;
+        if (!meta)
+            return;
+        std::uint32_t pos = in_.Pick(positions);
+        switch (meta->ValueKind()) {
+        case jbInteger:
+            e.SetInteger(attribute, in_.Pick(integers), pos);
+            break;
+        case jbReal:
+            e.SetReal(attribute, in_.Pick(reals), pos);
+            break;
+        case jbText:
+            e.SetString(attribute, in_.Pick(names), pos);
+            break;
+        default: {
+            KvRoot target = Entity();
+            if (in_.Next() & 1)
+                e.SetEntity(attribute, target.GetEntityPtr(), pos);
+            else
+                e.AddEntity(attribute, target.GetEntityPtr(), pos);
+        }
+        }
+    }
+
+    /// Records an entity's changes for undo, and undoes, keeps or keeps them as a copy.
+    void Record() {
+        KvRoot e = Entity();
+        JbEntityPtr entity = e.GetEntityPtr();
+        if (!entity || entity->IsDeleted())
+            return;
+        switch (in_.Next() % 4) {
+        case 0:
+            entity->EnableUndo();
+            break;
+        case 1:
+            if (entity->IsUndoEnabled())
+                entity->Undo();
+            break;
+        case 2:
+            if (entity->IsUndoEnabled())
+                entity->Commit();
+            break;
+        default:
+            if (entity->IsUndoEnabled())
+                entity->CommitAs(Name(in_));
         }
     }
 
@@ -458,7 +519,7 @@ private:
     }
 
     Bytes& in_;
-    fuzz::Accepting quiet_;
+    fuzz::Quiet quiet_{false}; // a read-only entity stays as it is
     std::vector<std::unique_ptr<KvManager>> old_;
     std::unique_ptr<KvManager> manager_;
     std::vector<KvRoot> entities_;

@@ -73,7 +73,7 @@ void CheckAll(KvManager& manager, bool repair) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::Site& site = TheSite();
     site.Lay(Split(std::string_view(reinterpret_cast<const char*>(data), size)));
-    fuzz::Accepting quiet;
+    fuzz::Quiet quiet(true);
     KvManager manager(&quiet);
     bool opened = false;
     if (!fuzz::Answered([&] { opened = fuzz::Open(manager, site.Path()); }) || !opened)

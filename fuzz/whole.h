@@ -1,7 +1,7 @@
 #pragma once
-// What the targets that take a project through the whole library share: a notification that accepts
-// everything, scratch directories, the guard that lets the documented exceptions pass and no other, a reader of
-// every object, and the save that must open again as it was.
+// What the targets that take a project through the whole library share: a notification that shows nothing, scratch
+// directories, the guard that lets the documented exceptions pass and no other, a reader of every object, and the save
+// that must open again as it was.
 
 #include "kestrin/exception.h"
 #include "kestrin/filesystem.h"
@@ -20,10 +20,15 @@
 
 namespace fuzz {
 
-/// Accepts every message and takes the default of every question, so that opening, checking and repairing go
-/// as far as a damaged project lets them.
-struct Accepting : JbNotification {
-    int Message(int, int, std::uint32_t, const std::string&, int) override { return jbInformation; }
+/// Shows nothing and takes the default of every question. With `acceptErrors` it accepts every message, so that
+/// opening, checking and repairing go as far as a damaged project lets them; without, it refuses errors as an
+/// application does by default, so that what is read-only stays so.
+class Quiet : public JbNotification {
+public:
+    explicit Quiet(bool acceptErrors) : acceptErrors_(acceptErrors) {}
+    int Message(int significance, int, std::uint32_t, const std::string&, int) override {
+        return acceptErrors_ ? jbInformation : significance;
+    }
     std::uint32_t ChooseAction(int, int, std::uint32_t, const std::string&, std::uint32_t defaultAction,
                                const char* const*, std::uint32_t, bool, bool) override {
         return defaultAction;
@@ -32,6 +37,9 @@ struct Accepting : JbNotification {
     [[noreturn]] void Terminate(int, int module, std::uint32_t id, const std::string& text) override {
         throw JbTerminate(module, id, text);
     }
+
+private:
+    bool acceptErrors_;
 };
 
 /// A new directory of its own, on a memory file system where there is one: every save syncs its files.
@@ -218,7 +226,7 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 class Site {
 public:
     template <class Fill> Site(const char* name, Fill&& fill) : path_(ScratchDirectory(name) + "/project") {
-        Accepting quiet;
+        Quiet quiet(true);
         KvManager manager(&quiet);
         if (!manager.New(path_, false, false, true))
             std::abort();
@@ -265,7 +273,7 @@ inline bool SaveAndReopen(KvManager& manager, bool user) {
     if (!Answered([&] { saved = user ? manager.UserSave() : manager.Save(); }) || !saved)
         return false;
     std::vector<std::string> before = Content(manager);
-    Accepting quiet;
+    Quiet quiet(true);
     KvManager again(&quiet);
     bool opened = false;
     if (!Answered([&] { opened = Open(again, manager.ProjectPath()); }) || !opened)
