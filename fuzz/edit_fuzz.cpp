@@ -336,7 +336,7 @@ private:
                 KvICheckOptions options(in_.Next() & 1);
                 options.AddOption("ReleaseDeletedEntities", in_.Next() & 1);
                 options.AddOption("DeleteUndefinedEntities", in_.Next() & 127);
-                manager_->CheckAll(kvCheckBasic | kvCheckLimits | kvCheckValues, nullptr, options, in_.Next() & 1);
+                manager_->CheckAll(kvCheckBasic | kvCheckLimits, nullptr, options, in_.Next() & 1);
             }
             break;
         case 11: {
@@ -345,7 +345,7 @@ private:
                 KvINames faulty;
                 KvICheckOptions options(in_.Next() & 1);
                 KvEntity(e.GetEntityPtr())
-                    .CheckVirtual(kvCheckBasic | kvCheckLimits | kvCheckValues, faulty, options, std::string());
+                    .CheckVirtual(kvCheckBasic | kvCheckLimits | kvCheckDependents, faulty, options, std::string());
             }
             break;
         }

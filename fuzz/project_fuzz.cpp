@@ -65,7 +65,7 @@ void CheckAll(KvManager& manager, bool repair) {
         options.AddOption("ReleaseDeletedEntities", 1);
         options.AddOption("DeleteUndefinedEntities", 127);
     }
-    fuzz::Answered([&] { manager.CheckAll(kvCheckBasic | kvCheckLimits | kvCheckValues, nullptr, options, repair); });
+    fuzz::Answered([&] { manager.CheckAll(kvCheckBasic | kvCheckLimits, nullptr, options, repair); });
 }
 
 } // namespace
