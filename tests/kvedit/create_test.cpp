@@ -283,6 +283,7 @@ TEST_F(CreateTest, TheTypeExtensionStopsAtTheFirstBitThatDoesNotFit) {
         {KvVorl::conversion, 0x21, {4015}, {}},
         {KvVorl::cFile, 0x20, {}, {{KvVorl::isHeader, "true"}}},
         {KvVorl::cFile, 0x22, {}, {{KvVorl::isTemplate, "true"}, {KvVorl::isHeader, "true"}}},
+        {KvVorl::axisRef, 0x2, {4015}, {}},
     };
     int n = 0;
     for (const Case& c : cases) {

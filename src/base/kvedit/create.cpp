@@ -216,7 +216,8 @@ struct ExtensionBit {
     void (*apply)(KvRoot& entity, int extension);
 };
 
-bool AnyKind(const KvRoot&, int) { return true; }
+// Only the kinds of `entity` carry the flag; the embedded value kinds have nowhere to hold it.
+bool HasTemplateFlag(const KvRoot& e, int) { return e.GetEntityPtr()->Meta()->HasAttribute(KvVorl::isTemplate); }
 bool IsBase(const KvRoot& e, int) { return e.IsKindOf(KvVorl::base); }
 bool IsPlainTag(const KvRoot& e, int extension) {
     return IsExactly(e, KvVorl::cTag) && !(extension & KvTransaction::TE_TYPEDEF);
@@ -237,7 +238,7 @@ template <const JbSymbol& kind> void SetConversionKind(KvRoot& e, int) {
 
 const ExtensionBit extensionBits[] = {
     {KvTransaction::TE_TYPEDEF, IsBase, [](KvRoot& e, int) { e.SetBoolean(KvVorl::kv_typedef, true); }},
-    {KvTransaction::TE_TEMPLATE, AnyKind, [](KvRoot& e, int) { e.SetBoolean(KvVorl::isTemplate, true); }},
+    {KvTransaction::TE_TEMPLATE, HasTemplateFlag, [](KvRoot& e, int) { e.SetBoolean(KvVorl::isTemplate, true); }},
     {KvTransaction::TE_STRUCT | KvTransaction::TE_UNION | KvTransaction::TE_ENUM, IsPlainTag, SetTagKind},
     {KvTransaction::TE_HEADER, IsFile, [](KvRoot& e, int) { e.SetBoolean(KvVorl::isHeader, true); }},
     {KvTransaction::TE_DISCRETE_TABLE, IsConversion, SetConversionKind<KvVorl::discreteTable>},
