@@ -691,6 +691,18 @@ TEST_F(BaseCheck, ARepairStoresOnlyTheEntitysOwnNumbersInTheirShortestForm) {
     EXPECT_EQ(Saved(), repaired);
 }
 
+// A global entity named like an element, which lists itself, would be entered again and again as its own element.
+TEST_F(BaseCheck, AGlobalUnderAnIndexNameIsNoElementOfTheArray) {
+    KvBase self = Global("[0]");
+    self.SetType(intType);
+    self.GetArraySize().AddInteger(2);
+    self.GetCompoundMembers().AddBase(self);
+    const Outcome out = Check(self);
+    EXPECT_NE(std::find(out.ids.begin(), out.ids.end(), Msg::ArrayMemberNotLocal), out.ids.end()) << out.texts;
+    EXPECT_FALSE(out.passed);
+    EXPECT_EQ(self.GetCompoundMembers().Size(), 1u);
+}
+
 TEST_F(BaseCheck, ElementsOfAScalarAreForbiddenAndDeletedTogether) {
     KvBase scalar = Placed(intType, "scalar");
     Listed(scalar, "[0]", scalar);

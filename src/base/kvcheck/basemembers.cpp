@@ -76,6 +76,15 @@ bool HasOtherParent(const KvBase& member, const KvBase& entity) {
     return member.GetParent(parent) && parent != entity;
 }
 
+// A global entity that an array lists under an index name is not one of its elements: it is not entered, since
+// its own list may lead back to where the walk stands.
+bool NotLocalToTheArray(const KvBaseCheckContext& c, const KvBase& member) {
+    KvBase parent;
+    if (!member.GetParent(parent))
+        return c.navigator.GetKind() == KvVorl::mkArrayElem;
+    return parent != c.entity;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Array elements
 
@@ -180,7 +189,7 @@ void CheckElements(KvBaseCheckContext& c, Findings& findings) {
         c,
         [&] {
             c.hasCompoundMembers = true;
-            if (HasOtherParent(c.navigator.GetCurrent(), c.entity)) {
+            if (NotLocalToTheArray(c, c.navigator.GetCurrent())) {
                 findings.And(c.entity.SemError(Msg::ArrayMemberNotLocal, c.name, c.navigator.GetRepName()));
                 return InvalidElement(c, findings);
             }
