@@ -185,7 +185,7 @@ KvRoot CreateInstanceMember(const KvRoot& scope, JbSymbol type, const std::strin
         made = navigator.AddGoMember(type, key.name);
     }
     // A navigator that could not make the member stays where it was, on the scope.
-    return made ? KvRoot(navigator.GetCurrent()) : KvRoot();
+    return made ? KvRoot(navigator.GetCurrent().GetEntityPtr()) : KvRoot();
 }
 
 // Files a new local entity into the list of its scope; for a member of an instance, answers the entity that the

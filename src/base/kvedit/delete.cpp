@@ -376,7 +376,7 @@ namespace {
 bool EntityAtPosition(const KvNavigator& navigator, KvRoot& entity) {
     const KvBase current = navigator.GetCurrent();
     if (!navigator.IsVirtual()) {
-        entity = current;
+        entity = KvRoot(current.GetEntityPtr());
         return true;
     }
     navigator.SemError(Msg::EntityNotFound, navigator.GetRepName());

@@ -245,14 +245,14 @@ bool NavigatorAllows(const KvNavigator& navigator, const char* operation) {
 bool KvTransaction::Rename(KvNavigator& navigator, JbSymbol name) {
     if (!NavigatorAllows(navigator, "rename"))
         return false;
-    KvRoot entity = navigator.GetCurrent();
+    KvRoot entity(navigator.GetCurrent().GetEntityPtr());
     return _RenameOrCopy(_GetScope(navigator), entity, name, true);
 }
 
 bool KvTransaction::Copy(KvNavigator& navigator, JbSymbol name) {
     if (!NavigatorAllows(navigator, "copy"))
         return false;
-    KvRoot entity = navigator.GetCurrent();
+    KvRoot entity(navigator.GetCurrent().GetEntityPtr());
     return _RenameOrCopy(_GetScope(navigator), entity, name, false);
 }
 
