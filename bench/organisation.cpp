@@ -4,6 +4,7 @@
 // measurement uses, and an enumeration with thousands of enumerators.
 
 #include "organisation.h"
+#include "project.h"
 
 #include "vorl/cdesc.h"
 #include "vorl/check.h"
@@ -19,28 +20,8 @@
 
 namespace {
 
-// Refuses every warning and error, so that a check that finds something fails the benchmark.
-struct Strict : JbNotification {
-    std::string messages;
-    int Message(int significance, int, std::uint32_t id, const std::string& text, int) override {
-        messages += std::to_string(id) + " " + text + "\n";
-        return significance == jbInformation ? jbInformation : jbError;
-    }
-};
-
-struct Project {
-    Strict notification;
-    KvManager manager{&notification};
-};
-
-// Each run of a benchmark makes a project of its own, since a project is made only where there is none.
-std::unique_ptr<Project> NewProject(const std::string& directory) {
-    static int runs = 0;
-    auto project = std::make_unique<Project>();
-    if (!project->manager.New(directory + "-" + std::to_string(++runs), false, false, true))
-        return nullptr;
-    return project;
-}
+using bench::NewProject;
+using bench::Project;
 
 JbEntityPtr Add(const JbEntityPtr& scope, JbSymbol kind, const std::string& name) {
     return scope->AddEntity({kind, JbSymbol::Intern(name)});

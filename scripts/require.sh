@@ -2,10 +2,10 @@
 # a Debian machine where we may install, the missing ones are installed; elsewhere they are named and the script
 # stops. Off Debian a package counts as there when its COMMAND is found (without one it is left to CMake).
 require() {
-    local missing=() spec package tool
-    for spec in "$@"; do
-        package=${spec%%:*}
-        tool=${spec#"$package"}
+    local missing=() wanted package tool
+    for wanted in "$@"; do
+        package=${wanted%%:*}
+        tool=${wanted#"$package"}
         tool=${tool#:}
         if command -v dpkg-query >/dev/null; then
             dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

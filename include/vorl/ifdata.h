@@ -225,32 +225,41 @@ public:
     KvAttributeArrayEmbedded<KvIfDataElementInstance> GetSubElements();
 };
 
-/// The values of one element instance: each an embedded `string`, an embedded smart-variable value, or an
-/// enumerator of `ifDataElementInstanceValueSpecial`.
-class KvIfDataElementInstanceValueArray : public KvAttributeBase {
+/// A list of values of which some may be smart-variable values: what the value lists of element instances, of
+/// key-value entries and of XML elements share.
+class KvSmartValueList : public KvAttributeBase {
 public:
     using KvAttributeBase::KvAttributeBase;
 
     /// Whether the value at `pos`, which must exist, is of `kind` or a kind derived from it.
     bool IsValueOfType(JbSymbol kind, std::uint32_t pos) const { return Element(pos).IsKindOf(kind); }
+    /// False (and `value` unchanged) unless the value at `pos` is exactly a smart-variable value.
+    bool GetValSmartVariable(KvValSmartVariable& value, std::uint32_t pos) const;
+    /// A new, empty smart-variable value in place of the value at `pos` (at or beyond the end: appended).
+    KvValSmartVariable SetValSmartVariable(std::uint32_t pos);
+
+protected:
+    /// The value at `pos`; null beyond the end.
+    JbEntityPtr At(std::uint32_t pos) const { return pos < Size() ? ElementAt(pos) : JbEntityPtr(); }
+};
+
+/// The values of one element instance: each an embedded `string`, an embedded smart-variable value, or an
+/// enumerator of `ifDataElementInstanceValueSpecial`.
+class KvIfDataElementInstanceValueArray : public KvSmartValueList {
+public:
+    using KvSmartValueList::KvSmartValueList;
+
     /// The `value` text of the element at `pos`, whatever its kind; false beyond the end, for a removed
     /// element, or when it holds no text.
     bool GetString(std::string& text, std::uint32_t pos) const;
     /// Writes the text of the `string` at `pos`; any other value there is replaced by a new text, and at or beyond
     /// the end one is appended.
     void SetString(const std::string& text, std::uint32_t pos);
-    /// False unless the value at `pos` is exactly a smart-variable value.
-    bool GetValSmartVariable(KvValSmartVariable& value, std::uint32_t pos) const;
-    /// A new, empty smart-variable value in place of the value at `pos` (at or beyond the end: appended).
-    KvValSmartVariable SetValSmartVariable(std::uint32_t pos);
     /// The special value's name; false unless the value at `pos` is one.
     bool GetInstanceValueSpecial(JbSymbol& value, std::uint32_t pos) const;
     /// Refers to the special value in place of the value at `pos` (at or beyond the end: appended). Raises
     /// JbTofaException (76/1011), with nothing changed, when `value` is none.
     void SetInstanceValueSpecial(JbSymbol value, std::uint32_t pos);
-
-private:
-    JbEntityPtr At(std::uint32_t pos) const { return pos < Size() ? ElementAt(pos) : JbEntityPtr(); }
 };
 
 /// The interface data of one entity for one template, embedded in that entity's `ifData` list.
@@ -334,24 +343,15 @@ public:
 // the entity sees it and create no attribute.
 
 /// The values of a key-value entry or of an XML element.
-class KvMlStringAndValSmartVariableValueArray : public KvAttributeBase {
+class KvMlStringAndValSmartVariableValueArray : public KvSmartValueList {
 public:
-    using KvAttributeBase::KvAttributeBase;
+    using KvSmartValueList::KvSmartValueList;
 
-    /// Whether the value at `pos`, which must exist, is of `kind` or a kind derived from it.
-    bool IsValueOfType(JbSymbol kind, std::uint32_t pos) const { return Element(pos).IsKindOf(kind); }
     /// The language-0 text of the value at `pos`; false beyond the end, for a removed value, or without text.
     bool GetString(std::string& text, std::uint32_t pos) const;
     /// Writes the language-0 text of the multi-language text at `pos`; any other value there is replaced by a
     /// new text, and at or beyond the end one is appended.
     void SetString(const std::string& text, std::uint32_t pos);
-    /// False (and `value` unchanged) unless the value at `pos` is exactly a smart-variable value.
-    bool GetValSmartVariable(KvValSmartVariable& value, std::uint32_t pos) const;
-    /// A new, empty smart-variable value in place of the value at `pos` (at or beyond the end: appended).
-    KvValSmartVariable SetValSmartVariable(std::uint32_t pos);
-
-private:
-    JbEntityPtr At(std::uint32_t pos) const { return pos < Size() ? ElementAt(pos) : JbEntityPtr(); }
 };
 
 /// A key with values.

@@ -173,15 +173,9 @@ TEST_F(CalibrationTest, EveryOtherKindPassesAndReadsBackTheSameAfterSaving) {
     for (const KvEntity& entity : checked)
         passes(manager, entity, recorder);
 
-    std::string before;
-    manager.GetJbManager().Write2TOFA(before);
-    ASSERT_TRUE(manager.Save()) << recorder.All();
     Recorder other;
     KvManager reopened(&other);
-    ASSERT_TRUE(reopened.Open(path, false, false, true)) << other.All();
-    std::string after;
-    reopened.GetJbManager().Write2TOFA(after);
-    EXPECT_EQ(before, after);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen(reopened, other));
     for (const KvEntity& entity : checked)
         passes(reopened, entity, other);
 

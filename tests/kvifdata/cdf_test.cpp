@@ -600,15 +600,9 @@ TEST_F(CdfTest, AFilledDescriptionPassesItsCheckAndReadsBackTheSameAfterSaving) 
     EXPECT_TRUE(number.CheckVirtual(kvCheckBasic | kvCheckLimits, names, options, ""));
     EXPECT_EQ(recorder.Ids(), Ids{}) << recorder.All();
 
-    std::string before;
-    manager.GetJbManager().Write2TOFA(before);
-    ASSERT_TRUE(manager.Save()) << recorder.All();
     Recorder other;
     KvManager reopened(&other);
-    ASSERT_TRUE(reopened.Open(path, false, false, true)) << other.All();
-    std::string after;
-    reopened.GetJbManager().Write2TOFA(after);
-    EXPECT_EQ(before, after);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen(reopened, other));
     EXPECT_EQ(other.Ids(), Ids{}) << other.All();
 
     std::vector<KvCdf> found;

@@ -270,16 +270,9 @@ TEST_F(IfDataModel, AProxyNamesItsTemplate) {
 }
 
 TEST_F(IfDataModel, EveryKindReadsBackTheSameAfterSaving) {
-    std::string before;
-    manager.GetJbManager().Write2TOFA(before);
-    ASSERT_TRUE(manager.Save()) << recorder.All();
-
     Recorder other;
     KvManager reopened(&other);
-    ASSERT_TRUE(reopened.Open(path, false, false, true)) << other.All();
-    std::string after;
-    reopened.GetJbManager().Write2TOFA(after);
-    EXPECT_EQ(before, after);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen(reopened, other));
 
     // And it still passes.
     KvIfDataTemplate t(reopened.GetJbManager().Entity({KvVorl::ifDataTemplate, S("XCP")}));

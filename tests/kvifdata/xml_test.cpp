@@ -165,15 +165,9 @@ TEST_F(Xml, TheKeyComesFromTheTemplateWithItsFlags) {
 
 TEST_F(Xml, AFlashDescriptionReadsBackTheSameAfterSaving) {
     AddBrokenUse(second.GetValue());
-    std::string before;
-    manager.GetJbManager().Write2TOFA(before);
-    ASSERT_TRUE(manager.Save()) << recorder.All();
     Recorder other;
     KvManager reopened(&other);
-    ASSERT_TRUE(reopened.Open(path, false, false, true)) << other.All();
-    std::string after;
-    reopened.GetJbManager().Write2TOFA(after);
-    EXPECT_EQ(before, after);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen(reopened, other));
     auto it = reopened.OdxFlashBegin();
     ASSERT_TRUE(it != reopened.OdxFlashEnd());
     std::string name;

@@ -78,6 +78,17 @@ protected:
             throw std::runtime_error("cannot make " + kind.Str() + " " + name);
         return T(e);
     }
+
+    /// Saves, opens the project again in `reopened` (which takes no lock, and reports to `heard`), and expects
+    /// the database to read back as it was saved. Call it under ASSERT_NO_FATAL_FAILURE.
+    void SaveAndReopen(KvManager& reopened, const Recorder& heard) {
+        std::string before, after;
+        manager.GetJbManager().Write2TOFA(before);
+        ASSERT_TRUE(manager.Save()) << recorder.All();
+        ASSERT_TRUE(reopened.Open(path, false, false, true)) << heard.All();
+        reopened.GetJbManager().Write2TOFA(after);
+        EXPECT_EQ(before, after);
+    }
 };
 
 /// Sets KvVorl::Max_Type_Level for one test.

@@ -269,7 +269,7 @@ void KvIfDataElementInstanceValueArray::SetString(const std::string& text, std::
     KvRoot(element, true).SetString(KvVorl::value, text);
 }
 
-bool KvIfDataElementInstanceValueArray::GetValSmartVariable(KvValSmartVariable& value, std::uint32_t pos) const {
+bool KvSmartValueList::GetValSmartVariable(KvValSmartVariable& value, std::uint32_t pos) const {
     JbEntityPtr element = At(pos);
     if (!element || element->Kind() != KvVorl::valSmartVariable)
         return false;
@@ -277,7 +277,7 @@ bool KvIfDataElementInstanceValueArray::GetValSmartVariable(KvValSmartVariable& 
     return value.IsValid();
 }
 
-KvValSmartVariable KvIfDataElementInstanceValueArray::SetValSmartVariable(std::uint32_t pos) {
+KvValSmartVariable KvSmartValueList::SetValSmartVariable(std::uint32_t pos) {
     return KvValSmartVariable(PutEmbedded(KvVorl::valSmartVariable, pos, false));
 }
 

@@ -20,18 +20,6 @@ void KvMlStringAndValSmartVariableValueArray::SetString(const std::string& text,
     KvRoot(element, true).SetString(KvVorl::value, text, 0);
 }
 
-bool KvMlStringAndValSmartVariableValueArray::GetValSmartVariable(KvValSmartVariable& value, std::uint32_t pos) const {
-    JbEntityPtr element = At(pos);
-    if (!element || element->IsDeleted() || element->Kind() != KvVorl::valSmartVariable)
-        return false;
-    value = KvValSmartVariable(element);
-    return value.IsValid();
-}
-
-KvValSmartVariable KvMlStringAndValSmartVariableValueArray::SetValSmartVariable(std::uint32_t pos) {
-    return KvValSmartVariable(PutEmbedded(KvVorl::valSmartVariable, pos, false));
-}
-
 bool KvKeyValueVal::GetSemKey(std::string& key, KvIMode* mode) const {
     return Resolve<TemplateChain, Text>(*this, KvVorl::key, key, mode);
 }
