@@ -13,6 +13,7 @@
 // With --million the reference project is also written at a million objects, and a second table shows how the
 // time and memory of opening, reading every object's values and saving grow from N to it.
 
+#include "creation.h"
 #include "formula.h"
 #include "ifdata.h"
 #include "kestrin/filesystem.h"
@@ -456,6 +457,9 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     double checkIfData = t("check with interface data", "ormlib", whole);
     rows.push_back({"check, a tenth with interface data", Time(checkIfData), Time(openXml), Ratio(checkIfData, openXml),
                     3, "3 x yardstick open"});
+    double create = t("create", "ormlib", whole);
+    rows.push_back({"creating it with Create and the setters", Time(create), Time(openXml), Ratio(create, openXml), 3,
+                    "3 x yardstick open"});
     double formula = c.Seconds("formula/nimbex"), formulaYardstick = c.Seconds("formula/yardstick");
     rows.push_back({"a formula's evaluation", Time(formula), Time(formulaYardstick), Ratio(formula, formulaYardstick),
                     1, "1 x muparser"});
@@ -474,6 +478,7 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     growth("growth of save of every unit", "save every unit", true);
     growth("growth of save after one edit", "save one edit", false);
     growth("growth of physical values", "physical values", false);
+    growth("growth of creating it", "create", false);
     growth("growth of the check", "check", false);
     growth("growth of the check with interface data", "check with interface data", false);
     growth("growth of a function's local functions", "check local functions", false);
@@ -660,6 +665,8 @@ int main(int argc, char** argv) {
         RegisterTypes(whole.objects, work, options.minTime, options.repetitions);
         RegisterInterfaceData(tenth.content, tenth.project, options.minTime, options.repetitions);
         RegisterInterfaceData(whole.content, whole.project, options.minTime, options.repetitions);
+        RegisterCreation(&tenth.content, work, options.minTime, options.repetitions);
+        RegisterCreation(&whole.content, work, options.minTime, options.repetitions);
         RegisterFormulaEvaluation(options.minTime, options.repetitions);
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);
