@@ -111,6 +111,25 @@ TEST_F(UpdateChain, AMirrorWithoutDatabaseUnitHasNoUpdateUnit) {
     EXPECT_EQ(manager.GetConfUnit(S("lost"), true), lost);
 }
 
+// An entity counts as lying in the unit at the end of its database unit's chain, and the placement compares
+// that unit with the target, not the names of the two.
+TEST_F(UpdateChain, ThePlacementComparesTheEndsOfTheChains) {
+    JbEntityManager& db = manager.GetJbManager();
+    ASSERT_TRUE(db.RemoveEntity({KvVorl::configurationUnit, S("a2")}));
+    KvConfigurationUnit a2(db.AddEntity({KvVorl::configurationUnit, S("A2")}));
+    KvRoot defaults(db.AddEntity({KvVorl::entityTypeDefault, KvVorl::conversion}));
+    defaults.SetString(KvVorl::defaultUnit, "A");
+    auto placed = [&](const char* name, const char* from) {
+        KvRoot c(db.AddEntity({KvVorl::conversion, S(name)}));
+        EXPECT_TRUE(Unit(from).MoveToMe(c)) << name;
+        c.SetDefaultConfUnit();
+        return c.GetEntityPtr()->DefaultUnit()->Name();
+    };
+    EXPECT_EQ(placed("stays", "A"), S("A")) << "A's chain ends at A2, the unit it asks for";
+    EXPECT_EQ(placed("moves", "B"), S("A2"));
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+}
+
 TEST_F(Lookups, ARemovedEntityIsNamedEvenWhenItsParentsAreRemovedToo) {
     KvEntity s = Make<KvEntity>(KvVorl::online, "s");
     JbEntityPtr c = s.GetEntityPtr()->AddEntity({KvVorl::online, S("c")});

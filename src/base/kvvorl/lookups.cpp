@@ -42,16 +42,23 @@ bool KvManager::HasConfUnit(JbSymbol name) const { return GetConfUnit(name, fals
 
 KvConfigurationUnit KvManager::GetConfUnit(JbSymbol name, bool followUpdate) const {
     KvConfigurationUnit found;
-    // Only the configuration units are visited, so the cost does not grow with the rest of the project. A
+    // Only the configuration units are visited, group by group of their kind's family in the order of a walk,
+    // so the cost does not grow with the rest of the project. A name that is not there passes every unit (each
+    // new entity asks for the unit it is still in), so the names are compared before any handle is made. A
     // placeholder is a name that something refers to, never a unit.
-    KvRoot root(JbEntityPtr(const_cast<JbEntityManager*>(&entityManager_)), true);
-    for (auto it = root.GetRootIterator(KvVorl::configurationUnit, true); !it.bEndOfList(); it.Next(true)) {
-        KvRoot unit = it.Get();
-        if (kvvorl::EqualsIgnoringCase(unit.InstanceName().Text(), name.Text())) {
-            found = KvConfigurationUnit(unit.GetEntityPtr());
-            break;
-        }
-    }
+    const JbEntity& root = entityManager_;
+    const JbMetaEntity* family = entityManager_.Schema(KvVorl::configurationUnit);
+    const JbEntity* match = nullptr;
+    if (!family)
+        return found;
+    for (auto kind = family->DescendantBegin(); kind != family->DescendantEnd() && !match; ++kind)
+        for (auto it = root.EntityBegin((*kind)->Name()); it != root.EntityEnd() && (*it)->Meta() == *kind; ++it)
+            if (!(*it)->IsUndefined() && kvvorl::EqualsIgnoringCase((*it)->Name().Text(), name.Text())) {
+                match = *it;
+                break;
+            }
+    if (match)
+        found = KvConfigurationUnit(JbEntityPtr(const_cast<JbEntity*>(match)));
     if (followUpdate && found.IsValid())
         for (KvConfigurationUnit next = found.GetUpdateUnit(); next.IsValid(); next = next.GetUpdateUnit())
             found = next;

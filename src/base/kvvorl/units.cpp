@@ -226,6 +226,29 @@ KvConfigurationUnit KvRoot::GetCurrentConfUnit() const {
     return manager->GetConfUnit(unit->Name(), true);
 }
 
+namespace {
+
+bool HasUpdateUnits(const JbEntityManager& database) {
+    for (auto unit = database.UnitBegin(); unit != database.UnitEnd(); ++unit)
+        if ((*unit)->UpdateUnit())
+            return true;
+    return false;
+}
+
+// Whether `unit` is the configuration unit that GetCurrentConfUnit answers for `e`. Without update units each
+// chain ends where it starts, so the answer is the first unit named like e's database unit, ignoring case: it is
+// `unit` exactly when the two names are alike. Every new entity lies in the unknown unit, which no configuration
+// unit is named after, and would otherwise have every unit compared with that name.
+bool IsCurrentConfUnit(const JbEntity& e, const KvConfigurationUnit& unit) {
+    const JbEntityManager* database = e.GetManager();
+    const JbUnit* current = e.DefaultUnit();
+    if (!database || HasUpdateUnits(*database))
+        return KvRoot(JbEntityPtr(const_cast<JbEntity*>(&e)), true).GetCurrentConfUnit() == unit;
+    return current && kvvorl::EqualsIgnoringCase(current->Name().Text(), unit.InstanceName().Text());
+}
+
+} // namespace
+
 void KvRoot::SetDefaultConfUnit() {
     const JbEntity& e = Alive();
     KvManager* manager = GetKvManager();
@@ -236,15 +259,17 @@ void KvRoot::SetDefaultConfUnit() {
         JbSymbol name = GetDefaultConfUnit();
         // The unit is made as any other top-level entity, with the name rules and the registration that the
         // creation applies; a refusal is reported there and leaves the entity where it is.
-        if (!manager->HasConfUnit(name))
+        target = manager->GetConfUnit(name, true);
+        if (!target.IsValid()) {
             KvTransaction::Create(KvRoot(manager->GetEntityPtr(), true), KvVorl::configurationUnit, name.Str(), 0,
                                   KvTransaction::CM_CHECKED);
-        target = manager->GetConfUnit(name, true);
+            target = manager->GetConfUnit(name, true);
+        }
     } else {
         target = KvRoot(JbEntityPtr(e.Parent()), true).GetCurrentConfUnit();
     }
     // A unit that could not be made leaves the entity where it is.
-    if (target.IsValid() && GetCurrentConfUnit() != target)
+    if (target.IsValid() && !IsCurrentConfUnit(e, target))
         target.MoveToMe(*this);
 }
 
