@@ -54,8 +54,10 @@ private:
     // One of the empty project's own entities, taken as it is, as the raw writer takes it.
     template <class Kind> bool Existing(Kind& out, JbSymbol kind, const std::string& name) {
         KvRoot found;
-        if (!manager_.GetDefinition(found, kind, S(name)))
-            return Refused(kind, name);
+        if (!manager_.GetDefinition(found, kind, S(name))) {
+            failure_ = "the empty project lacks " + kind.Str() + " " + name;
+            return false;
+        }
         out = Kind(found.GetEntityPtr(), true);
         return true;
     }
@@ -217,7 +219,7 @@ struct Findings : JbNotification {
 };
 
 // Creates the content once and checks it at levels 1 and 2, as the reference project is checked; empty when
-// the created project passes with no finding.
+// the creation reported nothing and the created project passes with no finding.
 std::string CreateAndCheck(const Content& content, const std::string& directory) {
     auto project = bench::NewProject(directory);
     if (!project)
@@ -225,6 +227,8 @@ std::string CreateAndCheck(const Content& content, const std::string& directory)
     Creator creator(project->manager, content);
     if (!creator.Create())
         return creator.Failure() + "\n" + project->notification.messages;
+    if (!project->notification.messages.empty())
+        return "the creation reported:\n" + project->notification.messages;
     Findings findings;
     project->manager.SetNotification(&findings);
     project->manager.CheckAll(kvCheckBasic | kvCheckLimits, nullptr, KvICheckOptions(), false);
