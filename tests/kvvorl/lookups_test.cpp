@@ -116,7 +116,7 @@ TEST_F(UpdateChain, AMirrorWithoutDatabaseUnitHasNoUpdateUnit) {
 TEST_F(UpdateChain, ThePlacementComparesTheEndsOfTheChains) {
     JbEntityManager& db = manager.GetJbManager();
     ASSERT_TRUE(db.RemoveEntity({KvVorl::configurationUnit, S("a2")}));
-    KvConfigurationUnit a2(db.AddEntity({KvVorl::configurationUnit, S("A2")}));
+    ASSERT_TRUE(db.AddEntity({KvVorl::configurationUnit, S("A2")}));
     KvRoot defaults(db.AddEntity({KvVorl::entityTypeDefault, KvVorl::conversion}));
     defaults.SetString(KvVorl::defaultUnit, "A");
     auto placed = [&](const char* name, const char* from) {

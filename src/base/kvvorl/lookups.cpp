@@ -43,9 +43,9 @@ bool KvManager::HasConfUnit(JbSymbol name) const { return GetConfUnit(name, fals
 KvConfigurationUnit KvManager::GetConfUnit(JbSymbol name, bool followUpdate) const {
     KvConfigurationUnit found;
     // Only the configuration units are visited, group by group of their kind's family in the order of a walk,
-    // so the cost does not grow with the rest of the project. A name that is not there passes every unit (each
-    // new entity asks for the unit it is still in), so the names are compared before any handle is made. A
-    // placeholder is a name that something refers to, never a unit.
+    // so the cost does not grow with the rest of the project. A name that is not there passes every unit, so the
+    // names are compared before any handle is made. A placeholder is a name that something refers to, never a
+    // unit.
     const JbEntity& root = entityManager_;
     const JbMetaEntity* family = entityManager_.Schema(KvVorl::configurationUnit);
     const JbEntity* match = nullptr;

@@ -237,8 +237,8 @@ bool HasUpdateUnits(const JbEntityManager& database) {
 
 // Whether `unit` is the configuration unit that GetCurrentConfUnit answers for `e`. Without update units each
 // chain ends where it starts, so the answer is the first unit named like e's database unit, ignoring case: it is
-// `unit` exactly when the two names are alike. Every new entity lies in the unknown unit, which no configuration
-// unit is named after, and would otherwise have every unit compared with that name.
+// `unit` exactly when the two names are alike. This spares the lookup of the unknown unit, where every new entity
+// lies and whose name no configuration unit bears, and which would compare every unit with that name.
 bool IsCurrentConfUnit(const JbEntity& e, const KvConfigurationUnit& unit) {
     const JbEntityManager* database = e.GetManager();
     const JbUnit* current = e.DefaultUnit();
