@@ -4,22 +4,13 @@
 
 #include "kestrin/notification.h"
 #include "ormlib/manager.h"
+#include "project.h"
 #include "reference.h"
 #include "vorl/manager.h"
 
 #include <string>
 
 namespace bench {
-
-/// Keeps what the database reports, and refuses every warning and error, so that a project that does not
-/// load cleanly fails the benchmark instead of being measured.
-struct Strict : JbNotification {
-    std::string messages;
-    int Message(int significance, int, std::uint32_t id, const std::string& text, int) override {
-        messages += std::to_string(id) + " " + text + "\n";
-        return significance == jbInformation ? jbInformation : jbError;
-    }
-};
 
 /// Counts what a check reports, and accepts it all.
 struct Counting : JbNotification {

@@ -9,7 +9,8 @@
 
 namespace bench {
 
-/// Refuses every warning and error, and keeps their texts for the benchmark's error.
+/// Refuses every warning and error, and keeps their texts for the benchmark's error, so that a project that does
+/// not load or check cleanly fails the benchmark instead of being measured.
 struct Strict : JbNotification {
     std::string messages;
     int Message(int significance, int, std::uint32_t id, const std::string& text, int) override;
