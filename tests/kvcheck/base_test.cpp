@@ -779,10 +779,11 @@ TEST_F(BaseCheck, AnExceptionInTheCheckOfAReferrerIsReportedAndEndsTheRecheck) {
 
 TEST_F(BaseCheck, ATerminatingNotificationInTheCheckOfAReferrerIsNotSwallowed) {
     KvBase number = Typedef("Number", intType, 2);
-    KvBase looping = Instance(number, "looping");
-    KvBase other = CBase("other");
-    looping.SetInstanceOf(other);
-    other.SetInstanceOf(looping);
+    // The referrer's definition ends its chain, so that the check takes the chain for sound; the walks of its
+    // values follow its own type as well, which leads back to it.
+    KvBase looping = CBase("looping");
+    looping.SetInstanceOf(number);
+    looping.SetType(looping);
     KvINames names;
     EXPECT_THROW(
         number.CheckVirtual(kvCheckBasic | kvCheckLimits | kvCheckDependents, names, KvICheckOptions(false), ""),

@@ -36,6 +36,13 @@ bool CheckedByTheirUsers(JbSymbol kind) {
            kind == KvVorl::smartVariable;
 }
 
+// A type chain that leads back to itself has no end for the kinds' rules to read: each of their walks would stop
+// at the bound with a terminating notification, and the whole check with it.
+bool TypeChainEnds(const KvEntity& entity) {
+    std::int32_t steps = 0;
+    return !entity.IsKindOf(KvVorl::base) || KvBase(entity.GetEntityPtr(), true).CheckCycle(steps);
+}
+
 } // namespace
 
 bool KvEntity::CheckVirtual(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
@@ -44,6 +51,14 @@ bool KvEntity::CheckVirtual(std::int32_t level, KvINames& names, const KvICheckO
     // A type or instance is named as its position in its top-level instance.
     if (name.empty())
         name = IsKindOf(KvVorl::base) ? KvNavigator(KvBase(GetEntityPtr(), true)).GetRepName() : GetRepName();
+    // Such an entity draws the generic check alone, which reports the cycle at the level of the limits; at the
+    // other levels the cycle is reported here.
+    if (!TypeChainEnds(*this)) {
+        KvEntity::ImplCheck(level, names, options, name);
+        if ((level & kvCheckLimits) == 0)
+            SemError(Msg::TypeCycle, name);
+        return false;
+    }
     for (const Row& row : dispatch)
         if (IsKindOf(row.kind))
             return row.check(GetEntityPtr(), level, names, options, std::move(name));

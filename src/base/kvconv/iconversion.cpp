@@ -41,6 +41,10 @@ private:
     bool saved_ = false;
 };
 
+/// Zero without its sign: -0 equals 0, but it reads back and prints as "-0". Formulas give it for the zero of a
+/// negated or falling term, and rounding up a small negative value gives it too.
+double UnsignedZero(double value) { return value == 0.0 ? 0.0 : value; }
+
 constexpr double inverseTolerance = 1e-13;
 constexpr double approximationTolerance = 1e-5;
 
@@ -162,7 +166,7 @@ double KvIConversion::HexToPhys(double hex) const {
         else if (formula_)
             formula_->Calculate(result, hex);
     }
-    return result;
+    return UnsignedZero(result);
 }
 
 double KvIConversion::TableToPhys(double hex) const {
@@ -279,12 +283,12 @@ double KvIConversion::FormulaToHex(double phys, bool inverseFirst) const {
 
 double KvIConversion::Round(double value, int rounding) const {
     if (isReal_)
-        return value;
+        return UnsignedZero(value);
     if (rounding > 0)
-        return std::ceil(value);
+        return UnsignedZero(std::ceil(value));
     if (rounding < 0)
-        return std::floor(value);
-    return std::floor(value + 0.5);
+        return UnsignedZero(std::floor(value));
+    return UnsignedZero(std::floor(value + 0.5));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
