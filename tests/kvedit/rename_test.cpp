@@ -265,6 +265,28 @@ TEST_F(RenameTest, AReadOnlyEntityIsCopiedAndRenamedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(base.InstanceName(), S("moved"));
 }
 
+TEST_F(RenameTest, TheBooleanEnumeratorsKeepTheirNamesWhateverTheUserAgreesTo) {
+    KvRoot base = Top(KvVorl::cBase, "flagged");
+    base.SetBoolean(KvVorl::kv_typedef, true);
+    recorder.answer = jbWarning; // accepts that a read-only entity changes
+    for (const char* value : {"true", "false"}) {
+        KvRoot enumerator = Find(KvVorl::boolean, value);
+        ASSERT_TRUE(enumerator.IsValid()) << value;
+        KvRoot handle = enumerator;
+        EXPECT_FALSE(KvTransaction::Rename(handle, S("yes"))) << value;
+        EXPECT_NE(LastText().find("too dangerous"), std::string::npos) << LastText();
+        EXPECT_EQ(Reported(), Ids{4011}) << value;
+        EXPECT_FALSE(KvTransaction::Copy(handle, S("yes"))) << value;
+        EXPECT_EQ(Reported(), Ids{4011}) << value;
+        EXPECT_EQ(enumerator.InstanceName(), S(value));
+        EXPECT_FALSE(Find(KvVorl::boolean, "yes").IsValid());
+    }
+    EXPECT_TRUE(base.GetBoolean(KvVorl::kv_typedef));
+    base.SetBoolean(KvVorl::kv_typedef, false);
+    base.SetBoolean(KvVorl::kv_typedef, true);
+    EXPECT_TRUE(base.GetBoolean(KvVorl::kv_typedef));
+}
+
 /// Refuses the messages named in `refused`, accepts the others.
 struct Selective : Recorder {
     std::vector<std::uint32_t> refused;

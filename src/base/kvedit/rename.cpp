@@ -29,10 +29,15 @@ struct Subject {
     JbSymbol oldName = entity.InstanceName();
 };
 
+// Every boolean value names one of the two boolean enumerators and is read by that enumerator's name: under
+// another name every true value of the project would read as false, and true could no longer be written.
+bool IsBooleanEnumerator(const KvRoot& entity) { return IsExactly(entity, KvVorl::boolean); }
+
 // The project and the units mirror the project directory; the database root holds everything.
 bool OperationIsAllowed(const Subject& s, bool rename) {
     const JbEntity& e = *s.entity.GetEntityPtr();
-    if (IsExactly(s.entity, KvVorl::configurationUnit) || IsExactly(s.entity, KvVorl::project) || !e.Parent()) {
+    if (IsExactly(s.entity, KvVorl::configurationUnit) || IsExactly(s.entity, KvVorl::project) || !e.Parent() ||
+        IsBooleanEnumerator(s.entity)) {
         s.entity.SemError(Msg::OperationNotAllowed, s.rep, "Rename/Copy", "too dangerous");
         return false;
     }
