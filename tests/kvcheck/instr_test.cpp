@@ -1064,5 +1064,25 @@ TEST_F(MapRows, OnlyThreeAxesAreLookedAt) {
     EXPECT_TRUE(Contains(out.texts, "E axis 3 has to small size: 0")) << out.texts;
 }
 
+// A conversion re-checks its users at the referrer level alone: the number types' rules of that level run, while
+// an instrumentation entity has none there and keeps its findings for its own check.
+TEST_F(StringConversions, AConversionRechecksItsUsersAtTheReferrerLevel) {
+    KvConversion strings = Strings("STR", KvVorl::stringRange);
+    Objects o = Fresh();
+    o.parameter.SetConversion(strings);
+    o.parameter.SetLowerLimit(0.0);
+    recorder.answer = jbError;
+    ASSERT_EQ(Count(Run(o.parameter, limits).ids, Msg::LimitsNotConvertible), 1u) << "its own check finds the limit";
+    Outcome out = Run(strings, kvCheckDependents);
+    EXPECT_TRUE(out.passed) << out.texts;
+    EXPECT_EQ(out.ids, Ids{}) << out.texts;
+
+    KvNumberType number = Make<KvNumberType>(KvVorl::numberType, "N");
+    number.SetConversion(strings);
+    out = Run(strings, kvCheckDependents);
+    EXPECT_FALSE(out.passed) << out.texts;
+    EXPECT_FALSE(out.ids.empty()) << out.texts;
+}
+
 } // namespace
 } // namespace vorltest

@@ -49,8 +49,8 @@ bool ReportAt(const JbResource* source, int significance, std::string_view locat
 /// The library's message texts, for the message source of every manager.
 const JbStringTable& StringTable();
 
-/// The text of a message the library formats itself. Raises JbException (67/100, "Resource IDS_L<id>_<name>
-/// not found") when the table lacks it.
+/// The text of a message the library formats itself. Raises JbException (67/100, "Resource IDS_L<id> not
+/// found") for an id that the table lacks.
 std::string MessageText(std::uint32_t id);
 
 /// Whether a tuning session is on and the entity's kind is not tunable: the entity may then not be changed as a

@@ -43,30 +43,6 @@ public:
     }
 };
 
-// The names under which a missing text is reported, for the texts the library formats itself.
-const char* ResourceName(std::uint32_t id) {
-    switch (id) {
-    case 1001:
-        return "WRONG_RANGE_CONVERSION_CALLED";
-    case 1002:
-        return "WRONG_TABLE_CONVERSION_CALLED";
-    case 1003:
-        return "CYCLIC_TYPE";
-    case 1011:
-        return "ENTITY_DOES_NOT_EXIST";
-    case 1809:
-        return "SCHEMA_VERSION_IS_NEWER";
-    case 1810:
-        return "SCHEMA_VERSION";
-    case 1811:
-        return "SCHEMA_VERSION_MIGRATE_TFA_FILE";
-    case 1812:
-        return "SCHEMA_VERSION_MIGRATE_READONLY";
-    default:
-        return "TEXT";
-    }
-}
-
 } // namespace
 
 namespace kvvorl {
@@ -90,10 +66,12 @@ const JbStringTable& StringTable() {
     return table;
 }
 
+// The library formats texts only of the messages it names, and names exist only for the rows of the table: an id
+// without a text is a fault of the caller.
 std::string MessageText(std::uint32_t id) {
     if (const char* text = StringTable().Find(id))
         return text;
-    Throw<JbException>(67, 100, "Resource IDS_L" + std::to_string(id) + "_" + ResourceName(id) + " not found");
+    Throw<JbException>(67, 100, "Resource IDS_L" + std::to_string(id) + " not found");
 }
 
 } // namespace kvvorl
