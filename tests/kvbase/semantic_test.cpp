@@ -296,6 +296,29 @@ TEST_F(ArraySizes, InheritedAlongTheChainButNeverByElementsOrPointers) {
     EXPECT_EQ(mode.Word(), V | I | R);
 }
 
+// A member that its instance lists stands for its definition and cannot be given a size of its own; the walk
+// that passes it on the way to nothing says so.
+TEST_F(ArraySizes, AListedMemberOnTheWayMakesTheSizeReadOnly) {
+    KvBase tag = Struct("S", "m", integer);
+    KvBase holder = InstanceOf(tag, "holder");
+    KvBase member = Nested(holder, KvVorl::cBase, "m");
+    member.SetInstanceOf(KvBase(tag.GetEntityPtr()->Entity({KvVorl::cBase, S("m")})));
+    KvBase user = CBase("user");
+    user.SetType(member);
+    KvBaseArraySize sizes;
+    KvIMode unlisted;
+    EXPECT_FALSE(user.GetSemArraySize(sizes, &unlisted));
+    EXPECT_EQ(unlisted.Word(), 0);
+    for (JbSymbol list : {KvVorl::compoundMembers, KvVorl::calMembers}) {
+        KvBaseMembers members(holder.GetEntityPtr()->Attribute(list));
+        members.AddBase(member);
+        KvIMode listed;
+        EXPECT_FALSE(user.GetSemArraySize(sizes, &listed)) << list.Str();
+        EXPECT_EQ(listed.Word(), R) << list.Str();
+        holder.RemoveValues(list);
+    }
+}
+
 TEST_F(ArraySizes, ManyPathsToTheSameTypeAreWalkedOnce) {
     // Each parameter has the next as its type and as its element type: a walk that tried both links at every
     // step would take 2^n steps.

@@ -301,19 +301,22 @@ TEST_F(Removal, EditorListsLeaveTheRegistryAndTheirEntities) {
     EXPECT_EQ(group.GetSize(KvVorl::editorList), 1u) << "nothing was taken away before the refusal";
 }
 
-TEST_F(Removal, LocalFunctionsAndCriterionValuesLeaveTheirParentsLists) {
+TEST_F(Removal, LocalsLeaveTheListsOfTheirParents) {
+    struct Case {
+        JbSymbol parent, local, list;
+    };
+    for (const Case& c : {Case{KvVorl::calFunction, KvVorl::calFunction, KvVorl::members},
+                          Case{KvVorl::calGroup, KvVorl::calGroup, KvVorl::members},
+                          Case{KvVorl::sourceSection, KvVorl::sourceSection, KvVorl::members},
+                          Case{KvVorl::varCriterion, KvVorl::varCriterionValue, KvVorl::criterionValue}}) {
+        KvRoot parent = Make<KvRoot>(c.parent, "of " + c.parent.Str());
+        KvRoot local(parent.GetEntityPtr()->AddEntity({c.local, S("local")}), true);
+        parent.AddEntity(c.list, local.GetEntityPtr());
+        EXPECT_TRUE(Remove(parent, local, false).removed) << c.parent.Str() << "\n" << recorder.All();
+        EXPECT_EQ(parent.GetSize(c.list), 0u) << c.parent.Str();
+    }
+
     KvCalFunction top = Make<KvCalFunction>(KvVorl::calFunction, "engine");
-    KvCalFunction local(top.GetEntityPtr()->AddEntity({KvVorl::calFunction, S("idle")}));
-    top.GetMembers().Add(local);
-    KvVarCriterion criterion = Make<KvVarCriterion>(KvVorl::varCriterion, "gear");
-    KvVarCriterionValue first(criterion.GetEntityPtr()->AddEntity({KvVorl::varCriterionValue, S("first")}));
-    criterion.GetVarCriterionValues().Add(first);
-
-    EXPECT_TRUE(Remove(top, local, false).removed) << recorder.All();
-    EXPECT_EQ(top.GetMembers().Size(), 0u);
-    EXPECT_TRUE(Remove(criterion, first, false).removed) << recorder.All();
-    EXPECT_EQ(criterion.GetVarCriterionValues().Size(), 0u);
-
     // A function takes its local functions along.
     KvCalFunction second(top.GetEntityPtr()->AddEntity({KvVorl::calFunction, S("load")}));
     top.GetMembers().Add(second);

@@ -329,6 +329,14 @@ TEST_F(QueriesTest, AMaterialisedMemberTakesTheCalibrationValuesOfItsInstance) {
     EXPECT_EQ(At(arr, KvVorl::cBase, "t").GetSemCalGroupSize(), 0u);
     KvCalComponent component;
     EXPECT_FALSE(At(arr, KvVorl::cBase, "t").GetSemCalComponent(component));
+    EXPECT_FALSE(At(arr, KvVorl::cBase, "t").GetSemCalGroup(foundGroup, 0));
+    KvCalGroup definitionGroup = Make<KvCalGroup>(KvVorl::calGroup, "definitionGroup");
+    Definition(s, "t").AddCalGroup(definitionGroup);
+    EXPECT_EQ(At(arr, KvVorl::cBase, "t").GetSemCalGroupSize(), 1u);
+    ASSERT_TRUE(At(arr, KvVorl::cBase, "t").GetSemCalGroup(foundGroup, 0));
+    EXPECT_EQ(foundGroup, definitionGroup);
+    ASSERT_TRUE(At(inst, KvVorl::cBase, "t").GetSemCalGroup(foundGroup, 0));
+    EXPECT_EQ(foundGroup, group) << "the instance's own group comes first";
 }
 
 TEST_F(QueriesTest, TheLocalFunctionAndTheCriteriaComeFromTheInstanceToo) {

@@ -128,7 +128,7 @@ void KvCFile::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, boo
         return;
     std::uint32_t n = list->Size();
     for (std::uint32_t i = 0; i < n;) {
-        const JbEntity* member = list->EntityAt(i);
+        const JbEntity* member = _GetEntityPtrOfMember(list, i).get();
         if (NamesFile(member, file)) {
             ++i;
             continue;

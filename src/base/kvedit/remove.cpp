@@ -104,11 +104,6 @@ JbAttributePtr LocalList(const KvRoot& owner) {
     return JbAttributePtr();
 }
 
-bool HoldsLocalLists(JbSymbol kind) {
-    return kind == KvVorl::calFunction || kind == KvVorl::calGroup || kind == KvVorl::sourceSection ||
-           kind == KvVorl::varCriterion;
-}
-
 // Takes the entity out of a list of its owner; its own pending changes are given up first, as the database asks
 // of an entity that is about to go. Answers whether there was a list to change.
 bool TakeOutOf(const JbAttributePtr& list, JbEntity& e) {
@@ -122,14 +117,11 @@ bool TakeOutOf(const JbAttributePtr& list, JbEntity& e) {
 // The lists in which a parent holds the entity: its local list, else its member lists as a type or instance.
 void LeaveParent(const KvRoot& parent, JbEntity& e) {
     JbEntity& r = *parent.GetEntityPtr();
-    if (HoldsLocalLists(r.Kind())) {
-        JbAttributePtr list = LocalList(parent);
-        if (TakeOutOf(list, e))
+    if (!r.IsKindOf(KvVorl::base)) {
+        if (JbAttributePtr list = LocalList(parent); TakeOutOf(list, e))
             r.CommitAttribute(list->Name());
         return;
     }
-    if (!r.IsKindOf(KvVorl::base))
-        return;
     const KvBase base(parent.GetEntityPtr(), true);
     if (IsExactly(r, KvVorl::cTag))
         TakeOutOf(TagMembers(parent), e);
