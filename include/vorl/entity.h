@@ -57,7 +57,7 @@ protected:
     virtual bool _IsOfRightType(KvEntity& referrer, EmbeddEntity& how) const;
     /// The member that the element at `pos` of `list` stands for.
     virtual JbEntityPtr _GetEntityPtrOfMember(JbConstAttributePtr list, std::uint32_t pos);
-    /// The attribute of `member` that names the list it belongs to.
+    /// The attribute of `member` that names the list it belongs to; null for a null member.
     virtual JbConstAttributePtr _GetAttrPtrOfMember(JbEntityPtr member);
     /// The number of elements of the list as the entity sees it; `mode` is valid when there is one.
     std::uint32_t _ListSize(JbSymbol attr, KvIMode* mode) const;

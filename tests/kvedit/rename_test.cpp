@@ -276,11 +276,13 @@ TEST_F(RenameTest, TheBooleanEnumeratorsKeepTheirNamesWhateverTheUserAgreesTo) {
         EXPECT_FALSE(KvTransaction::Rename(handle, S("yes"))) << value;
         EXPECT_NE(LastText().find("too dangerous"), std::string::npos) << LastText();
         EXPECT_EQ(Reported(), Ids{4011}) << value;
-        EXPECT_FALSE(KvTransaction::Copy(handle, S("yes"))) << value;
-        EXPECT_EQ(Reported(), Ids{4011}) << value;
         EXPECT_EQ(enumerator.InstanceName(), S(value));
-        EXPECT_FALSE(Find(KvVorl::boolean, "yes").IsValid());
     }
+    // A copy is a value of its own, which changes none of the values stored.
+    KvRoot copy = Find(KvVorl::boolean, "true");
+    EXPECT_TRUE(KvTransaction::Copy(copy, S("yes"))) << recorder.All();
+    EXPECT_EQ(copy.InstanceName(), S("yes"));
+    EXPECT_TRUE(Find(KvVorl::boolean, "true").IsValid());
     EXPECT_TRUE(base.GetBoolean(KvVorl::kv_typedef));
     base.SetBoolean(KvVorl::kv_typedef, false);
     base.SetBoolean(KvVorl::kv_typedef, true);

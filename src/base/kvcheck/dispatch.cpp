@@ -51,8 +51,8 @@ bool KvEntity::CheckVirtual(std::int32_t level, KvINames& names, const KvICheckO
     // A type or instance is named as its position in its top-level instance.
     if (name.empty())
         name = IsKindOf(KvVorl::base) ? KvNavigator(KvBase(GetEntityPtr(), true)).GetRepName() : GetRepName();
-    // Such an entity draws the generic check alone, which reports the cycle at the level of the limits; at the
-    // other levels the cycle is reported here.
+    // A type or instance whose chain leads back to itself draws the generic check alone, which reports the cycle
+    // at the level of the limits; at the other levels the cycle is reported here.
     if (!TypeChainEnds(*this)) {
         KvEntity::ImplCheck(level, names, options, name);
         if ((level & kvCheckLimits) == 0)

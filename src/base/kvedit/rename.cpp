@@ -37,7 +37,7 @@ bool IsBooleanEnumerator(const KvRoot& entity) { return IsExactly(entity, KvVorl
 bool OperationIsAllowed(const Subject& s, bool rename) {
     const JbEntity& e = *s.entity.GetEntityPtr();
     if (IsExactly(s.entity, KvVorl::configurationUnit) || IsExactly(s.entity, KvVorl::project) || !e.Parent() ||
-        IsBooleanEnumerator(s.entity)) {
+        (rename && IsBooleanEnumerator(s.entity))) {
         s.entity.SemError(Msg::OperationNotAllowed, s.rep, "Rename/Copy", "too dangerous");
         return false;
     }

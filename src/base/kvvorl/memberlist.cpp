@@ -166,7 +166,7 @@ void KvEntity::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bo
     std::uint32_t n = list->Size();
     for (std::uint32_t i = 0; i < n;) {
         JbEntityPtr member = _GetEntityPtrOfMember(list, i);
-        JbConstAttributePtr back = member ? _GetAttrPtrOfMember(member) : nullptr;
+        JbConstAttributePtr back = _GetAttrPtrOfMember(member);
         if (back && back->EntityAt(0) == &holder) {
             ++i;
             continue;
