@@ -779,11 +779,13 @@ TEST_F(BaseCheck, AnExceptionInTheCheckOfAReferrerIsReportedAndEndsTheRecheck) {
 
 TEST_F(BaseCheck, ATerminatingNotificationInTheCheckOfAReferrerIsNotSwallowed) {
     KvBase number = Typedef("Number", intType, 2);
-    // The referrer's definition ends its chain, so that the check takes the chain for sound; the walks of its
-    // values follow its own type as well, which leads back to it.
-    KvBase looping = CBase("looping");
-    looping.SetInstanceOf(number);
-    looping.SetType(looping);
+    // The referrer's chain ends, but it lies deeper inside its enclosing entities than the walks may climb.
+    KvBase enclosing = CBase("outer");
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        enclosing = Local(enclosing, KvVorl::cBase, name);
+    KvBase looping = Local(enclosing, KvVorl::cBase, "looping");
+    looping.SetType(number);
+    TypeLevel bound(4);
     KvINames names;
     EXPECT_THROW(
         number.CheckVirtual(kvCheckBasic | kvCheckLimits | kvCheckDependents, names, KvICheckOptions(false), ""),

@@ -28,9 +28,10 @@ protected:
             return -1;
         }
     }
-    bool Reported(std::uint32_t id) const {
+    bool Reported(std::uint32_t id) const { return Count(id) > 0; }
+    std::size_t Count(std::uint32_t id) const {
         const Ids ids = recorder.Ids();
-        return std::find(ids.begin(), ids.end(), id) != ids.end();
+        return static_cast<std::size_t>(std::count(ids.begin(), ids.end(), id));
     }
     /// A member of `owner` that stands for the member `name` of its struct, listed among its compound members.
     KvBase CompoundMember(const KvBase& owner, const std::string& name) {
@@ -43,17 +44,18 @@ protected:
 TEST_P(TypeCycles, TheWholeProjectCheckReportsTheCycleAndGoesOn) {
     struct Case {
         const char* what;
-        bool member; // at the basic level alone, members are not checked
+        bool member;         // at the basic level alone, members are not checked
+        std::size_t onCycle; // each entity on the cycle is reported
         std::function<void()> build;
     };
     const Case cases[] = {
-        {"a compound member that is an instance of itself", true,
+        {"a compound member that is an instance of itself", true, 1,
          [&] {
              KvBase tag = Struct("S", "x", Builtin("int"));
              KvBase member = CompoundMember(InstanceOf(tag, "obj"), "x");
              member.SetInstanceOf(member);
          }},
-        {"a compound member whose definition leads back to it", true,
+        {"a compound member whose definition leads back to it", true, 2,
          [&] {
              KvBase tag = Struct("S", "x", Builtin("int"));
              KvBase member = CompoundMember(InstanceOf(tag, "obj"), "x");
@@ -61,23 +63,29 @@ TEST_P(TypeCycles, TheWholeProjectCheckReportsTheCycleAndGoesOn) {
              member.SetInstanceOf(definition);
              definition.SetType(member);
          }},
-        {"a top-level instance of itself", false,
+        {"a top-level instance of itself", false, 1,
          [&] {
              KvBase self = CBase("self");
              self.SetInstanceOf(self);
          }},
-        {"a type of itself", false,
+        {"a type of itself", false, 1,
          [&] {
              KvBase self = CBase("self");
              self.SetType(self);
          }},
-        {"two types of each other", false,
+        {"two types of each other", false, 2,
          [&] {
              KvBase a = CBase("a"), b = CBase("b");
              a.SetType(b);
              b.SetType(a);
          }},
-        {"a parameter of itself", false,
+        {"an instance whose own type leads back to it beside its definition", false, 1,
+         [&] {
+             KvBase self = InstanceOf(Builtin("int"), "self");
+             self.SetInstanceOf(CBase("definition"));
+             self.SetType(self);
+         }},
+        {"a parameter of itself", false, 1,
          [&] {
              KvBase parameter = Top(KvVorl::parameter, "p");
              parameter.SetInstanceOf(parameter);
@@ -91,7 +99,7 @@ TEST_P(TypeCycles, TheWholeProjectCheckReportsTheCycleAndGoesOn) {
     settings.SetEntityNameLen(20);
     Make<KvEntity>(KvVorl::subsystem, "a name longer than twenty");
     EXPECT_EQ(CheckAll(kvCheckBasic | kvCheckLimits), 1) << c.what << "\n" << recorder.All();
-    EXPECT_TRUE(Reported(Msg::TypeCycle)) << c.what << "\n" << recorder.All();
+    EXPECT_EQ(Count(Msg::TypeCycle), c.onCycle) << c.what << "\n" << recorder.All();
     EXPECT_FALSE(Reported(Msg::CyclicTypeChain)) << c.what << "\n" << recorder.All();
     EXPECT_TRUE(Reported(Msg::NameTooLong)) << c.what << ": the other entities are checked\n" << recorder.All();
     // The basic level alone has no rule on cycles; the cycle is reported all the same.
@@ -100,6 +108,28 @@ TEST_P(TypeCycles, TheWholeProjectCheckReportsTheCycleAndGoesOn) {
     EXPECT_FALSE(Reported(Msg::CyclicTypeChain)) << c.what << "\n" << recorder.All();
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, TypeCycles, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Layouts, TypeCycles, ::testing::Range(0, 7));
+
+} // namespace
+
+namespace {
+
+class LongChains : public TypesTest {};
+
+// Each parameter has the next as its type and as its element type: a measure that walked every path anew would
+// take 2^n steps.
+TEST_F(LongChains, EntitiesReachedAlongSeveralLinksAreMeasuredOnce) {
+    KvBase next = Top(KvVorl::parameter, "p0");
+    for (int i = 1; i < 60; ++i) {
+        KvBase p = Top(KvVorl::parameter, "p" + std::to_string(i));
+        p.SetType(next);
+        p.SetEntity(KvVorl::elemType, next.GetEntityPtr());
+        next = p;
+    }
+    KvINames names;
+    next.CheckVirtual(kvCheckBasic | kvCheckLimits, names, KvICheckOptions(false), "");
+    const Ids ids = recorder.Ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), Msg::TypeCycle), 0) << recorder.All();
+}
 
 } // namespace

@@ -44,6 +44,10 @@ constexpr std::int32_t memberLevel = kvCheckMember | kvCheckLimits;
 /// removed or a placeholder.
 std::string RepName(const KvBase& entity);
 
+/// Whether every walk along the definitions, types and element types from the entity ends within the bound of
+/// the type level; true for an entity that is no type or instance.
+bool TypeChainEnds(const KvRoot& entity);
+
 /// An entry of a member list that names a defined type or instance; the others are faults of the list.
 bool UsableMember(const JbEntity* entry);
 

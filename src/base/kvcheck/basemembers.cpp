@@ -212,12 +212,6 @@ void CheckElements(KvBaseCheckContext& c, Findings& findings) {
 // ---------------------------------------------------------------------------------------------------------------
 // Struct, union, tag and calibration members
 
-// A member whose type chain leads back to itself is not walked along it here: its own check reports the cycle.
-bool ChainEnds(const KvBase& member) {
-    std::int32_t steps = 0;
-    return member.CheckCycle(steps);
-}
-
 // Whether the member at the navigator contains what holds it, over any number of steps: then it is not entered.
 bool ContainsItsHolder(KvBaseCheckContext& c, Findings& findings) {
     bool direct = false;
@@ -249,7 +243,8 @@ void CheckTagMembersInPlace(KvBaseCheckContext& c, Findings& findings, const KvB
             continue;
         if (!c.navigator.GoMember(member.TypeName(), member.InstanceName(), false))
             continue;
-        if (!ChainEnds(c.navigator.GetCurrent()) || !ContainsItsHolder(c, findings))
+        // A member whose chain has no end is not walked along it here: its own check reports the cycle.
+        if (!kvcheck::TypeChainEnds(c.navigator.GetCurrent()) || !ContainsItsHolder(c, findings))
             CheckMemberHere(c, findings, kvcheck::memberLevel, c.options);
         c.navigator.GoParent();
     }
@@ -263,7 +258,7 @@ bool NotLocal(KvBaseCheckContext& c, Findings& findings, const std::string& memb
 
 void InstanceOfNamesTheDefinition(KvBaseCheckContext& c, Findings& findings, const KvBase& member,
                                   const KvBase& definition) {
-    if (!ChainEnds(member))
+    if (!kvcheck::TypeChainEnds(member))
         return;
     KvBase root;
     member._GetSemInstanceOf(root, 0);

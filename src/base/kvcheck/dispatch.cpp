@@ -1,10 +1,16 @@
 // The choice of the check by an entity's kind.
 
+#include "kvcheck/basecheck.h"
+
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
 #include "vorl/vorl.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,14 +42,49 @@ bool CheckedByTheirUsers(JbSymbol kind) {
            kind == KvVorl::smartVariable;
 }
 
-// A type chain that leads back to itself has no end for the kinds' rules to read: each of their walks would stop
-// at the bound with a terminating notification, and the whole check with it.
-bool TypeChainEnds(const KvEntity& entity) {
-    std::int32_t steps = 0;
-    return !entity.IsKindOf(KvVorl::base) || KvBase(entity.GetEntityPtr(), true).CheckCycle(steps);
-}
+// The longest walk along the links that the lookups of values follow from a type or instance: to its definition,
+// its type and, for an instrumentation entity, its element type. Each entity is measured once, so that one reached
+// along several links is not walked again; one that the walk reaches again while measuring it lies on a cycle.
+class ChainMeasure {
+public:
+    static constexpr std::int32_t endless = std::numeric_limits<std::int32_t>::max();
+
+    std::int32_t Longest(const KvRoot& entity, std::int32_t depth) {
+        if (depth >= KvVorl::Max_Type_Level)
+            return endless;
+        const JbEntity* key = entity.GetEntityPtr().get();
+        for (const auto& [measured, length] : known_)
+            if (measured == key)
+                return length;
+        const std::size_t at = known_.size();
+        known_.emplace_back(key, endless);
+        std::int32_t longest = 0;
+        for (JbSymbol link : {KvVorl::instanceOf, KvVorl::type, KvVorl::elemType}) {
+            KvRoot next;
+            if (link == KvVorl::elemType && !entity.IsKindOf(KvVorl::instrEntity))
+                continue;
+            if (!entity.GetEntity(link, next, 0))
+                continue;
+            const std::int32_t beyond = Longest(next, depth + 1);
+            if (beyond == endless)
+                return endless;
+            longest = std::max(longest, beyond + 1);
+        }
+        known_[at].second = longest;
+        return longest;
+    }
+
+private:
+    std::vector<std::pair<const JbEntity*, std::int32_t>> known_;
+};
 
 } // namespace
+
+// A chain that leads back to itself, or beyond the bound, has no end for the kinds' rules to read: each of their
+// walks would stop at the bound with a terminating notification, and the whole check with it.
+bool kvcheck::TypeChainEnds(const KvRoot& entity) {
+    return !entity.IsKindOf(KvVorl::base) || ChainMeasure().Longest(entity, 0) < KvVorl::Max_Type_Level;
+}
 
 bool KvEntity::CheckVirtual(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
     if (GetIsTemplate())
@@ -51,11 +92,13 @@ bool KvEntity::CheckVirtual(std::int32_t level, KvINames& names, const KvICheckO
     // A type or instance is named as its position in its top-level instance.
     if (name.empty())
         name = IsKindOf(KvVorl::base) ? KvNavigator(KvBase(GetEntityPtr(), true)).GetRepName() : GetRepName();
-    // A type or instance whose chain leads back to itself draws the generic check alone, which reports the cycle
-    // at the level of the limits; at the other levels the cycle is reported here.
-    if (!TypeChainEnds(*this)) {
+    // A type or instance whose chain has no end draws the generic check alone. That reports the cycle at the level
+    // of the limits, but its test follows one link from each entity: a cycle it does not see, and a cycle at the
+    // other levels, is reported here.
+    if (!kvcheck::TypeChainEnds(*this)) {
         KvEntity::ImplCheck(level, names, options, name);
-        if ((level & kvCheckLimits) == 0)
+        std::int32_t steps = 0;
+        if ((level & kvCheckLimits) == 0 || KvBase(GetEntityPtr(), true).CheckCycle(steps))
             SemError(Msg::TypeCycle, name);
         return false;
     }
