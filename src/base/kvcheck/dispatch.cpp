@@ -83,7 +83,23 @@ private:
 // A chain that leads back to itself, or beyond the bound, has no end for the kinds' rules to read: each of their
 // walks would stop at the bound with a terminating notification, and the whole check with it.
 bool kvcheck::TypeChainEnds(const KvRoot& entity) {
-    return !entity.IsKindOf(KvVorl::base) || ChainMeasure().Longest(entity, 0) < KvVorl::Max_Type_Level;
+    if (!entity.IsKindOf(KvVorl::base))
+        return true;
+    // Nearly every entity has one link at most: such a chain is followed without keeping account.
+    KvRoot at = entity;
+    for (std::int32_t depth = 0; depth < KvVorl::Max_Type_Level; ++depth) {
+        KvRoot definition, type, elemType;
+        const bool instr = at.IsKindOf(KvVorl::instrEntity);
+        const int links = int{at.GetEntity(KvVorl::instanceOf, definition, 0)} +
+                          int{at.GetEntity(KvVorl::type, type, 0)} +
+                          int{instr && at.GetEntity(KvVorl::elemType, elemType, 0)};
+        if (links == 0)
+            return true;
+        if (links > 1)
+            return ChainMeasure().Longest(entity, 0) < KvVorl::Max_Type_Level;
+        at = definition.GetEntityPtr() ? definition : type.GetEntityPtr() ? type : elemType;
+    }
+    return false;
 }
 
 bool KvEntity::CheckVirtual(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
