@@ -11,10 +11,14 @@
 namespace {
 
 // Log files are compared without regard to the case of ASCII letters.
-std::string LogFileKey(std::string file) {
+void UpperCase(std::string& file) {
     for (char& c : file)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
+}
+
+std::string LogFileKey(std::string file) {
+    UpperCase(file);
     return file;
 }
 
@@ -24,16 +28,25 @@ bool KvCalComponent::GetSemLogFile(std::string& file, KvIMode* mode) const {
     return Resolve<TemplateChain, Text>(*this, KvVorl::logFile, file, mode);
 }
 
+// The key is made in the string that the map keeps, and the text is read again only for a report: a run asks
+// this of every component, and a copy of each name would cost as much as the lookup itself.
 bool KvCalComponent::CheckLogFiles(std::map<std::string, KvCalComponent>& seen) const {
+    std::string key;
+    if (!GetLogFile(key))
+        return true;
+    UpperCase(key);
+    auto at = seen.lower_bound(key);
+    if (at == seen.end() || at->first != key) {
+        seen.emplace_hint(at, std::move(key), *this);
+        return true;
+    }
+    if (at->second == *this)
+        return true;
     std::string file;
-    if (!GetLogFile(file))
-        return true;
-    const auto [first, isNew] = seen.emplace(LogFileKey(file), *this);
-    if (isNew || first->second == *this)
-        return true;
     std::string other;
-    first->second.GetLogFile(other);
-    return SemError(Msg::LogFileShared, GetRepName(), file, first->second.GetRepName(), other);
+    GetLogFile(file);
+    at->second.GetLogFile(other);
+    return SemError(Msg::LogFileShared, GetRepName(), file, at->second.GetRepName(), other);
 }
 
 bool KvCalComponent::CheckLogFileUnique() const {

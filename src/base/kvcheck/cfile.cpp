@@ -7,8 +7,8 @@
 #include "vorl/wrappers.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
@@ -49,11 +49,24 @@ std::string EntryName(const JbEntity* member) {
     return handle.GetRepName();
 }
 
-// Whether `a` goes before `b` in a new list: by kind name, then by instance name, both compared as bytes.
-bool KeyLess(const JbEntity& a, const JbEntity& b) {
-    if (a.Kind() != b.Kind())
-        return a.Kind().Text() < b.Kind().Text();
-    return a.Name().Text() < b.Name().Text();
+// An entity's place in a new list: by kind name, then by instance name, both compared as bytes. The texts are
+// taken once, so that the sort compares them without going back to the entities.
+struct ListKey {
+    std::string_view kind;
+    std::string_view name;
+    std::size_t at;
+};
+
+// Of two entities with one key, the later one goes first: each newcomer of a list goes before the first entry
+// that is not less than it.
+bool GoesBefore(const ListKey& a, const ListKey& b) {
+    // Kind names are interned: one text, one address.
+    if (a.kind.data() != b.kind.data())
+        if (const int kind = a.kind.compare(b.kind))
+            return kind < 0;
+    if (const int name = a.name.compare(b.name))
+        return name < 0;
+    return a.at > b.at;
 }
 
 // The file's own list for writing; a list seen only through the template is copied first.
@@ -161,18 +174,15 @@ void KvCFile::_BuildMemberList() {
         if (_IsOfRightType(referrer, how) && seen.insert(from).second)
             members.push_back(from);
     }
-    // Each newcomer goes before the first entry that is not less than it, so of two entities with one key the
-    // later one comes first.
-    std::vector<std::size_t> order(members.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (KeyLess(*members[a], *members[b]))
-            return true;
-        return !KeyLess(*members[b], *members[a]) && a > b;
-    });
+    std::vector<ListKey> order;
+    order.reserve(members.size());
+    for (std::size_t at = 0; at < members.size(); ++at)
+        order.push_back({members[at]->Kind().Text(), members[at]->Name().Text(), at});
+    std::sort(order.begin(), order.end(), GoesBefore);
     file.Attribute(KvVorl::memberList);
-    for (std::size_t at : order) {
-        KvEntity member(JbEntityPtr(members[at]), true);
+    for (const ListKey& key : order) {
+        const JbEntityPtr entity(members[key.at]);
+        KvEntity member(entity, true);
         _AddMember(ReferencedMember, member, KvVorl::memberList, kvAppend);
     }
 }
