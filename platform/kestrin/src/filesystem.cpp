@@ -49,6 +49,8 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&&) = delete;
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
 
@@ -139,18 +141,59 @@ bool ReadFile(const std::string& path, std::string& content) {
 }
 
 bool WriteFileSynced(const std::string& path, std::string_view content) {
-    if (!Checkpoint("cannot create", path))
+    std::size_t failed = 0;
+    return WriteFilesSynced({{path, content}}, failed);
+}
+
+namespace {
+
+// A group's files stay open from their write to their sync: a write-back error is told only to descriptors
+// that were open when it happened, so a file closed and opened again could be synced without it.
+constexpr std::size_t filesInAGroup = 64;
+
+bool CreateAndWrite(const FileContent& file, std::vector<Descriptor>& open) {
+    if (!Checkpoint("cannot create", file.path))
         return false;
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.get() < 0)
-        return Fail("cannot create", path);
-    if (!WriteAll(file.get(), content))
-        return Fail("cannot write", path);
-    if (!Checkpoint("cannot sync", path))
+    open.emplace_back(::open(file.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (open.back().get() < 0)
+        return Fail("cannot create", file.path);
+    if (!WriteAll(open.back().get(), file.content))
+        return Fail("cannot write", file.path);
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Starts the write-back now, while the next files are written; the sync below still waits for it.
+    static_cast<void>(::sync_file_range(open.back().get(), 0, 0, SYNC_FILE_RANGE_WRITE));
+#endif
+    return true;
+}
+
+bool SyncAndClose(const FileContent& file, Descriptor& open) {
+    if (!Checkpoint("cannot sync", file.path))
         return false;
-    if (::fsync(file.get()) != 0)
-        return Fail("cannot sync", path);
-    return CloseChecked(file, path);
+    if (::fsync(open.get()) != 0)
+        return Fail("cannot sync", file.path);
+    return CloseChecked(open, file.path);
+}
+
+} // namespace
+
+bool WriteFilesSynced(const std::vector<FileContent>& files, std::size_t& failed,
+                      const std::function<void(std::size_t)>& starting) {
+    std::vector<Descriptor> open;
+    open.reserve(std::min(files.size(), filesInAGroup));
+    for (std::size_t first = 0; first < files.size(); first += filesInAGroup) {
+        const std::size_t end = std::min(files.size(), first + filesInAGroup);
+        open.clear();
+        for (failed = first; failed < end; ++failed) {
+            if (starting)
+                starting(failed);
+            if (!CreateAndWrite(files[failed], open))
+                return false;
+        }
+        for (failed = first; failed < end; ++failed)
+            if (!SyncAndClose(files[failed], open[failed - first]))
+                return false;
+    }
+    return true;
 }
 
 bool SyncDirectory(const std::string& path) {

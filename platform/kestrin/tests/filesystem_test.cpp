@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace fs = JbFileSystem;
 
@@ -45,4 +47,70 @@ TEST(FileSystem, ReadsPlainFilesOnly) {
     }
     EXPECT_TRUE(fs::ReadFile(dir / "plain", content));
     EXPECT_EQ(content, "bytes\n");
+}
+
+namespace {
+
+std::vector<std::string> Numbered(const Scratch& dir, std::size_t n, std::vector<std::string>& texts,
+                                  std::vector<fs::FileContent>& files) {
+    std::vector<std::string> paths;
+    texts.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        paths.push_back(dir / ("f" + std::to_string(i)).c_str());
+        texts.push_back(std::string(i * 37 % 5000, static_cast<char>('a' + i % 26)) + std::to_string(i));
+    }
+    files.clear();
+    for (std::size_t i = 0; i < n; ++i)
+        files.push_back({paths[i], texts[i]});
+    return paths;
+}
+
+} // namespace
+
+// Many files are written in groups; each one ends up whole, and the caller hears of each before it is written.
+TEST(FileSystem, WritesManyFilesSyncedInGroups) {
+    Scratch dir;
+    std::vector<std::string> texts;
+    std::vector<fs::FileContent> files;
+    const std::vector<std::string> paths = Numbered(dir, 150, texts, files);
+    std::vector<std::size_t> heard;
+    std::size_t failed = 99;
+    ASSERT_TRUE(fs::WriteFilesSynced(files, failed, [&](std::size_t i) { heard.push_back(i); })) << fs::LastError();
+    ASSERT_EQ(heard.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(heard[i], i);
+        std::string content;
+        ASSERT_TRUE(fs::ReadFile(paths[i], content));
+        EXPECT_EQ(content, texts[i]) << paths[i];
+    }
+}
+
+// A failure names the file it struck, and the groups before it are complete. A group holds 64 files: all are
+// created and written (one checkpoint each) before they are synced (one more each).
+TEST(FileSystem, AFailedWriteOfManyFilesNamesTheFileItStruck) {
+    struct Case {
+        std::uint64_t checkpoint;
+        std::size_t file;
+        const char* what;
+    };
+    const Case cases[] = {{1, 0, "cannot create"},  {64, 63, "cannot create"},  {65, 0, "cannot sync"},
+                          {128, 63, "cannot sync"}, {129, 64, "cannot create"}, {135, 64, "cannot sync"},
+                          {140, 69, "cannot sync"}};
+    for (const Case& c : cases) {
+        Scratch dir;
+        std::vector<std::string> texts;
+        std::vector<fs::FileContent> files;
+        const std::vector<std::string> paths = Numbered(dir, 70, texts, files);
+        fs::InjectFault(c.checkpoint, fs::Fault::fail);
+        std::size_t failed = 0;
+        EXPECT_FALSE(fs::WriteFilesSynced(files, failed)) << c.checkpoint;
+        fs::InjectFault(0, fs::Fault::none);
+        EXPECT_EQ(failed, c.file) << c.checkpoint;
+        EXPECT_NE(fs::LastError().find(c.what), std::string::npos) << c.checkpoint << ": " << fs::LastError();
+        EXPECT_NE(fs::LastError().find(paths[c.file]), std::string::npos) << c.checkpoint << ": " << fs::LastError();
+        for (std::size_t i = 0; i < c.file / 64 * 64; ++i) {
+            std::string content;
+            EXPECT_TRUE(fs::ReadFile(paths[i], content) && content == texts[i]) << c.checkpoint << ": " << i;
+        }
+    }
 }

@@ -122,24 +122,27 @@ bool JbSaveTransaction::Commit(JbProjectDescription& description, JbEntityManage
     if (files.empty())
         return true;
     Places places = ChoosePlaces(description);
-    std::vector<std::string> staged;
-    auto discard = [&]() {
-        for (const std::string& s : staged)
-            fs::RemoveFile(Join(places.stage, s));
-    };
+    std::vector<fs::FileContent> staged;
     std::string manifest;
     for (const File& f : files) {
-        if (JbMonitor* monitor = manager.Monitor())
-            monitor->UnitStarted(f.unit ? f.unit->Name().Str() : f.name, true);
         std::string stage = stagePrefix + f.name;
-        if (!fs::WriteFileSynced(Join(places.stage, stage), f.text)) {
-            // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the clean-up overwrites the last error
-            std::string why = fs::LastError();
-            discard();
-            return fail("cannot stage '" + f.name + "'", why);
-        }
-        staged.push_back(stage);
+        staged.push_back({Join(places.stage, stage), f.text});
         manifest.append(stage).append("\t").append(f.name).append("\n");
+    }
+    std::size_t written = 0;
+    auto discard = [&]() {
+        for (std::size_t i = 0; i <= written && i < staged.size(); ++i)
+            fs::RemoveFile(staged[i].path);
+    };
+    auto starting = [&](std::size_t i) {
+        if (JbMonitor* monitor = manager.Monitor())
+            monitor->UnitStarted(files[i].unit ? files[i].unit->Name().Str() : files[i].name, true);
+    };
+    if (!fs::WriteFilesSynced(staged, written, starting)) {
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the clean-up overwrites the last error
+        std::string why = fs::LastError();
+        discard();
+        return fail("cannot stage '" + files[written].name + "'", why);
     }
     manifest.append("end\n");
     std::string pendingManifest = Join(places.stage, manifestName + ".new");

@@ -4,6 +4,7 @@
 // why. Operations that change the disk pass through one checkpoint, where tests inject failures.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,17 @@ bool SetWriteBit(const std::string& path, bool writable);
 bool ReadFile(const std::string& path, std::string& content);
 /// Writes `content` to a new or truncated file and syncs it to the disk before closing.
 bool WriteFileSynced(const std::string& path, std::string_view content);
+/// A file to write with WriteFilesSynced.
+struct FileContent {
+    std::string path;
+    std::string_view content;
+};
+/// Writes each file as WriteFileSynced would, in groups: every file of a group is written before the first of
+/// them is synced, so that the disk takes the group at once rather than file by file. `starting` (may be
+/// null) hears the index of each file before it is written. On failure `failed` is the index of the file that
+/// failed; that file and the ones before it may then be written in part or not synced.
+bool WriteFilesSynced(const std::vector<FileContent>& files, std::size_t& failed,
+                      const std::function<void(std::size_t)>& starting = nullptr);
 /// Makes a directory's entries (new files, renames) durable.
 bool SyncDirectory(const std::string& path);
 /// Replaces `to` by `from` in one step.
