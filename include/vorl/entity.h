@@ -5,6 +5,7 @@
 #include "vorl/values.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class KvAlias;
@@ -50,6 +51,10 @@ protected:
     /// (message 2201). A null `consistent` repairs: the element is removed. Otherwise nothing changes and
     /// `*consistent` becomes false for any finding.
     virtual void _UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent);
+    /// The walk of that step, for a list whose members belong where `belongs` answers true for them (each
+    /// taken by `_GetEntityPtrOfMember`, possibly null).
+    void _RemoveMembersNotBelonging(JbSymbol attr, bool* consistent,
+                                    const std::function<bool(const JbEntityPtr&)>& belongs);
     /// Finds the referrers of this entity that belong in the list but are not in it, and reports each (message
     /// 2200). A null `consistent` repairs: the referrer is appended. Otherwise nothing changes.
     virtual void _UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* consistent);

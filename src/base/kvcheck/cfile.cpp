@@ -39,16 +39,6 @@ bool NamesFile(const JbEntity* member, const JbEntity& file) {
     return SideNames(*member, KvVorl::defFile, file) || SideNames(*member, KvVorl::declFile, file);
 }
 
-// The name of an entry in the messages; a removed entity still has its kind and name.
-std::string EntryName(const JbEntity* member) {
-    if (!member)
-        return {};
-    KvRoot handle(JbEntityPtr(const_cast<JbEntity*>(member)), true);
-    if (!handle.IsValid())
-        return handle.GetRepTypeName() + " " + member->RepInstanceName();
-    return handle.GetRepName();
-}
-
 // An entity's place in a new list: by kind name, then by instance name, both compared as bytes. The texts are
 // taken once, so that the sort compares them without going back to the entities.
 struct ListKey {
@@ -135,29 +125,9 @@ JbEntityPtr KvCFile::_GetEntityPtrOfMember(JbConstAttributePtr list, std::uint32
 }
 
 void KvCFile::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) {
-    JbEntity& file = Alive();
-    JbConstAttributePtr list = file.ConstAttribute(attr);
-    if (!list)
-        return;
-    std::uint32_t n = list->Size();
-    for (std::uint32_t i = 0; i < n;) {
-        const JbEntity* member = _GetEntityPtrOfMember(list, i).get();
-        if (NamesFile(member, file)) {
-            ++i;
-            continue;
-        }
-        SemError(Msg::MemberNotValid, GetRepName(), EntryName(member), consistent ? "" : "-> member removed!");
-        if (consistent) {
-            *consistent = false;
-            ++i;
-            continue;
-        }
-        // The entry that follows now stands at i.
-        JbAttributePtr own = OwnCopy(attr);
-        own->Remove(i);
-        list = own;
-        --n;
-    }
+    const JbEntity& file = Alive();
+    _RemoveMembersNotBelonging(attr, consistent,
+                               [&](const JbEntityPtr& member) { return NamesFile(member.get(), file); });
 }
 
 // A new list holds every type, instance and define that refers to the file, by kind name and then by name.

@@ -268,6 +268,32 @@ struct Best {
     std::size_t Run() const { return static_cast<std::size_t>(run); }
 };
 
+// The scan of both passes over the placed runs for the current member. `score` rates each run of the member's
+// tree: 0 ends the scan there, a negative rating passes the run over. The member moves after the best-rated run
+// as soon as a later run of its tree rates lower or a run of another tree follows. Answers whether the scan
+// ended before the last run.
+template <class Order, class Score> bool ScanRuns(Order& order, Score score) {
+    Best best;
+    for (std::size_t run = 0; run < order.Runs(); ++run) {
+        if (order.RunId(run) != 0 && order.RunTree(run) == order.CurrentTree()) {
+            const std::int32_t c = score(run);
+            if (c == 0)
+                return true;
+            if (c < 0)
+                continue;
+            if (!best.Found() || best.score <= c) {
+                best = {static_cast<std::int64_t>(run), c};
+                continue;
+            }
+        } else if (!best.Found()) {
+            continue;
+        }
+        order.MoveAfter(best.Run());
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void KvCFile::_SortMemberList_Initial(_MemberOrder& order) {
@@ -289,26 +315,8 @@ void KvCFile::_SortMemberList_Initial(_MemberOrder& order) {
             continue;
         }
         const std::size_t placed = order.Placed();
-        Best best;
-        bool stopped = false;
-        for (std::size_t run = 0; run < order.Runs() && !stopped; ++run) {
-            if (order.RunId(run) != 0 && order.RunTree(run) == order.CurrentTree()) {
-                const std::int32_t c = _SortMemberList_Initial_CompareSections(order, run);
-                if (c == 0) {
-                    stopped = true;
-                } else if (c > 0) {
-                    if (best.Found() && best.score > c) {
-                        order.MoveAfter(best.Run());
-                        stopped = true;
-                    } else {
-                        best = {static_cast<std::int64_t>(run), c};
-                    }
-                }
-            } else if (best.Found()) {
-                order.MoveAfter(best.Run());
-                stopped = true;
-            }
-        }
+        const bool stopped =
+            ScanRuns(order, [&](std::size_t run) { return _SortMemberList_Initial_CompareSections(order, run); });
         // A comparison that answers 0 without moving the member ends the scan where it stands.
         if (order.Placed() == placed)
             order.Stay();
@@ -329,26 +337,13 @@ void KvCFile::_SortMemberList_Update(_MemberOrder& order) {
             order.Stay();
             continue;
         }
-        Best best;
         std::int32_t limit = -1;
-        bool stopped = false;
-        for (std::size_t run = 0; run < order.Runs() && !stopped; ++run) {
-            if (order.RunId(run) != 0 && order.RunTree(run) == order.CurrentTree()) {
-                const std::int32_t c = _SortMemberList_Update_CompareSections(order, run, limit);
-                if (c == 0) {
-                    order.MoveBefore(run);
-                    stopped = true;
-                } else if (best.Found() && best.score > c) {
-                    order.MoveAfter(best.Run());
-                    stopped = true;
-                } else {
-                    best = {static_cast<std::int64_t>(run), c};
-                }
-            } else if (best.Found()) {
-                order.MoveAfter(best.Run());
-                stopped = true;
-            }
-        }
+        const bool stopped = ScanRuns(order, [&](std::size_t run) {
+            const std::int32_t c = _SortMemberList_Update_CompareSections(order, run, limit);
+            if (c == 0)
+                order.MoveBefore(run);
+            return c;
+        });
         if (!stopped)
             order.Stay();
         stayed = !stopped;

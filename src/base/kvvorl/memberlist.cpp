@@ -159,15 +159,22 @@ std::uint32_t KvEntity::_ListSize(JbSymbol attr, KvIMode* mode) const {
 // Synchronisation with the members' back references
 
 void KvEntity::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) {
-    JbEntity& holder = Alive();
-    JbConstAttributePtr list = holder.ConstAttribute(attr);
+    const JbEntity& holder = Alive();
+    _RemoveMembersNotBelonging(attr, consistent, [&](const JbEntityPtr& member) {
+        JbConstAttributePtr back = _GetAttrPtrOfMember(member);
+        return back && back->EntityAt(0) == &holder;
+    });
+}
+
+void KvEntity::_RemoveMembersNotBelonging(JbSymbol attr, bool* consistent,
+                                          const std::function<bool(const JbEntityPtr&)>& belongs) {
+    JbConstAttributePtr list = Alive().ConstAttribute(attr);
     if (!list)
         return;
     std::uint32_t n = list->Size();
     for (std::uint32_t i = 0; i < n;) {
         JbEntityPtr member = _GetEntityPtrOfMember(list, i);
-        JbConstAttributePtr back = _GetAttrPtrOfMember(member);
-        if (back && back->EntityAt(0) == &holder) {
+        if (belongs(member)) {
             ++i;
             continue;
         }
@@ -179,6 +186,7 @@ void KvEntity::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bo
             ++i;
             continue;
         }
+        // The entry that follows now stands at i.
         JbAttributePtr own = OwnCopy(attr);
         own->Remove(i);
         list = own;
