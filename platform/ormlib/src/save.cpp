@@ -129,20 +129,21 @@ bool JbSaveTransaction::Commit(JbProjectDescription& description, JbEntityManage
         staged.push_back({Join(places.stage, stage), f.text});
         manifest.append(stage).append("\t").append(f.name).append("\n");
     }
-    std::size_t written = 0;
+    // A failure may leave any of the files written, in part or whole, the one it struck as well.
     auto discard = [&]() {
-        for (std::size_t i = 0; i <= written && i < staged.size(); ++i)
-            fs::RemoveFile(staged[i].path);
+        for (const fs::FileContent& file : staged)
+            fs::RemoveFile(file.path);
     };
     auto starting = [&](std::size_t i) {
         if (JbMonitor* monitor = manager.Monitor())
             monitor->UnitStarted(files[i].unit ? files[i].unit->Name().Str() : files[i].name, true);
     };
-    if (!fs::WriteFilesSynced(staged, written, starting)) {
+    std::size_t failed = 0;
+    if (!fs::WriteFilesSynced(staged, failed, starting)) {
         // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the clean-up overwrites the last error
         std::string why = fs::LastError();
         discard();
-        return fail("cannot stage '" + files[written].name + "'", why);
+        return fail("cannot stage '" + files[failed].name + "'", why);
     }
     manifest.append("end\n");
     std::string pendingManifest = Join(places.stage, manifestName + ".new");

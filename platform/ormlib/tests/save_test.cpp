@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -365,4 +367,36 @@ TEST_F(Saving, RenamingATemplateLeavesUnitsThatDoNotUseItAlone) {
     }
     EXPECT_EQ(Unit("A"), "item T2 {\n    number = 1\n}\nitem V {\n    @template = &item:T2\n}\n");
     EXPECT_EQ(Unit("B"), b);
+}
+
+// A save that cannot stage its files takes back every staged file, the one it failed on as well, so that the
+// working directory holds nothing of it.
+TEST_F(Saving, AFailureWhileStagingLeavesNoStagedFile) {
+    Make(oldA, oldB);
+    std::uint32_t stagingFailures = 0;
+    for (std::uint64_t n = 1;; ++n) {
+        Database db;
+        ASSERT_TRUE(db.Open(dir));
+        Change(db);
+        JbFileSystem::InjectFault(n, JbFileSystem::Fault::fail);
+        const bool saved = db.Save();
+        const bool struck = JbFileSystem::CheckpointsPassed() >= n;
+        JbFileSystem::ResetCheckpoints();
+        if (!struck)
+            break;
+        if (!saved && db.recorder.All().find("cannot stage") != std::string::npos) {
+            ++stagingFailures;
+            std::vector<JbFileSystem::DirectoryEntry> entries;
+            JbFileSystem::ListDirectory(dir + "@work", entries);
+            for (const JbFileSystem::DirectoryEntry& e : entries)
+                EXPECT_NE(e.name.rfind("@stage.", 0), 0u) << "operation " << n << " left " << e.name;
+            EXPECT_EQ(State(dir), "old") << "operation " << n;
+        }
+        ASSERT_TRUE(db.Save()) << db.recorder.All();
+        WriteFile(dir + "/A.tfa", oldA);
+        WriteFile(dir + "/B.tfa", oldB);
+        WriteFile(dir + "/@ProDat.tfa", "@unit A {\n}\n@unit B {\n}\n");
+        JbFileSystem::RemoveFile(dir + "/C.tfa");
+    }
+    EXPECT_GE(stagingFailures, 6u) << "each of the three files fails to be created and to be synced";
 }
