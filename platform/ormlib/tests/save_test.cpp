@@ -42,6 +42,17 @@ std::string State(const std::string& dir) {
     return "mixed: " + std::to_string(one) + " " + std::to_string(two) + " " + std::to_string(three);
 }
 
+// The staged files that lie in the working directory, each followed by a space.
+std::string StagedFiles(const std::string& dir) {
+    std::vector<JbFileSystem::DirectoryEntry> entries;
+    JbFileSystem::ListDirectory(dir + "@work", entries);
+    std::string staged;
+    for (const JbFileSystem::DirectoryEntry& e : entries)
+        if (e.name.rfind("@stage.", 0) == 0)
+            staged += e.name + " ";
+    return staged;
+}
+
 } // namespace
 
 using Saving = Project;
@@ -108,10 +119,12 @@ TEST_F(Saving, FailingAnyFileOperationLeavesTheOldProjectOrTheNew) {
     }
 }
 
-// Every injected fault fails with EIO; what the clean-up after it runs into must not stand in for it.
+// Every injected fault fails with EIO; what the clean-up after it runs into must not stand in for it. A save
+// that cannot stage its files takes back every one it staged, the one it failed on as well.
 TEST_F(Saving, AFailedSaveReportsTheOperationThatFailed) {
     Make(oldA, oldB);
     std::uint32_t recordingFailures = 0;
+    std::uint32_t stagingFailures = 0;
     for (std::uint64_t n = 1;; ++n) {
         Database db;
         ASSERT_TRUE(db.Open(dir));
@@ -128,6 +141,10 @@ TEST_F(Saving, AFailedSaveReportsTheOperationThatFailed) {
         }
         if (report.find("cannot record the save") != std::string::npos)
             ++recordingFailures;
+        if (report.find("cannot stage") != std::string::npos) {
+            ++stagingFailures;
+            EXPECT_EQ(StagedFiles(dir), "") << "operation " << n;
+        }
         ASSERT_TRUE(db.Save()) << db.recorder.All();
         WriteFile(dir + "/A.tfa", oldA);
         WriteFile(dir + "/B.tfa", oldB);
@@ -135,6 +152,7 @@ TEST_F(Saving, AFailedSaveReportsTheOperationThatFailed) {
         JbFileSystem::RemoveFile(dir + "/C.tfa");
     }
     EXPECT_GE(recordingFailures, 3u);
+    EXPECT_GE(stagingFailures, 6u) << "each staged file fails to be created and to be synced";
 }
 
 TEST_F(Saving, AKillAtAnyPointLeavesTheOldProjectOrTheNew) {
@@ -367,36 +385,4 @@ TEST_F(Saving, RenamingATemplateLeavesUnitsThatDoNotUseItAlone) {
     }
     EXPECT_EQ(Unit("A"), "item T2 {\n    number = 1\n}\nitem V {\n    @template = &item:T2\n}\n");
     EXPECT_EQ(Unit("B"), b);
-}
-
-// A save that cannot stage its files takes back every staged file, the one it failed on as well, so that the
-// working directory holds nothing of it.
-TEST_F(Saving, AFailureWhileStagingLeavesNoStagedFile) {
-    Make(oldA, oldB);
-    std::uint32_t stagingFailures = 0;
-    for (std::uint64_t n = 1;; ++n) {
-        Database db;
-        ASSERT_TRUE(db.Open(dir));
-        Change(db);
-        JbFileSystem::InjectFault(n, JbFileSystem::Fault::fail);
-        const bool saved = db.Save();
-        const bool struck = JbFileSystem::CheckpointsPassed() >= n;
-        JbFileSystem::ResetCheckpoints();
-        if (!struck)
-            break;
-        if (!saved && db.recorder.All().find("cannot stage") != std::string::npos) {
-            ++stagingFailures;
-            std::vector<JbFileSystem::DirectoryEntry> entries;
-            JbFileSystem::ListDirectory(dir + "@work", entries);
-            for (const JbFileSystem::DirectoryEntry& e : entries)
-                EXPECT_NE(e.name.rfind("@stage.", 0), 0u) << "operation " << n << " left " << e.name;
-            EXPECT_EQ(State(dir), "old") << "operation " << n;
-        }
-        ASSERT_TRUE(db.Save()) << db.recorder.All();
-        WriteFile(dir + "/A.tfa", oldA);
-        WriteFile(dir + "/B.tfa", oldB);
-        WriteFile(dir + "/@ProDat.tfa", "@unit A {\n}\n@unit B {\n}\n");
-        JbFileSystem::RemoveFile(dir + "/C.tfa");
-    }
-    EXPECT_GE(stagingFailures, 6u) << "each of the three files fails to be created and to be synced";
 }
