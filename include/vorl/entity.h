@@ -5,6 +5,8 @@
 #include "vorl/values.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 class KvAlias;
@@ -61,6 +63,12 @@ protected:
     virtual JbConstAttributePtr _GetAttrPtrOfMember(JbEntityPtr member);
     /// The number of elements of the list as the entity sees it; `mode` is valid when there is one.
     std::uint32_t _ListSize(JbSymbol attr, KvIMode* mode) const;
+    /// The one walk behind every _UpdateMemberList_RemoveMembersNotPointing2List: `strayName` answers, for the
+    /// element at `pos` of `list`, the member's name in the message when the element does not belong, and
+    /// nothing when it does. Each stray element is reported (2201) and, with a null `consistent`, removed;
+    /// otherwise nothing changes and `*consistent` becomes false for any finding.
+    using StrayName = std::function<std::optional<std::string>(const JbConstAttributePtr& list, std::uint32_t pos)>;
+    void _RemoveStrayMembers(JbSymbol attr, bool* consistent, const StrayName& strayName);
 
     // Member lists, navigator forms: an element is an embedded path whose `entity` is the navigator's root and
     // whose member path leads from there to the navigator's position. Two elements hold the same member when

@@ -7,6 +7,8 @@
 #include "vorl/navigator.h"
 #include "vorl/wrappers.h"
 
+#include "kvvorl/library.h"
+
 #include <unordered_set>
 
 namespace {
@@ -54,16 +56,6 @@ bool Accepts(const JbEntity& holder, const JbMetaAttribute& list, KvEntity::Embe
     const JbMetaEntity* path = database ? database->Schema(KvVorl::path) : nullptr;
     const JbMetaAttribute* target = path ? path->Attribute(KvVorl::entity) : nullptr;
     return list.IsKindOf(path) && target && target->IsKindOf(member.Meta());
-}
-
-// The name of a member in the synchronisation messages. A removed member still has its name.
-std::string MemberName(const JbEntityPtr& member) {
-    if (!member)
-        return {};
-    KvRoot handle(member, true);
-    if (!handle.IsValid())
-        return handle.GetRepTypeName() + " " + member->RepInstanceName();
-    return handle.GetRepName();
 }
 
 } // namespace
@@ -158,32 +150,40 @@ std::uint32_t KvEntity::_ListSize(JbSymbol attr, KvIMode* mode) const {
 // ---------------------------------------------------------------------------------------------------------------
 // Synchronisation with the members' back references
 
-void KvEntity::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) {
-    JbEntity& holder = Alive();
-    JbConstAttributePtr list = holder.ConstAttribute(attr);
+void KvEntity::_RemoveStrayMembers(JbSymbol attr, bool* consistent, const StrayName& strayName) {
+    JbConstAttributePtr list = Alive().ConstAttribute(attr);
     if (!list)
         return;
     std::uint32_t n = list->Size();
     for (std::uint32_t i = 0; i < n;) {
-        JbEntityPtr member = _GetEntityPtrOfMember(list, i);
-        JbConstAttributePtr back = _GetAttrPtrOfMember(member);
-        if (back && back->EntityAt(0) == &holder) {
+        std::optional<std::string> stray = strayName(list, i);
+        if (!stray) {
             ++i;
             continue;
         }
-        const std::string listName = GetRepName();
-        const std::string memberName = MemberName(member ? member : list->GetEntity(i));
-        SemError(Msg::MemberNotValid, listName, memberName, consistent ? "" : "-> member removed!");
+        SemError(Msg::MemberNotValid, GetRepName(), *stray, consistent ? "" : "-> member removed!");
         if (consistent) {
             *consistent = false;
             ++i;
             continue;
         }
+        // The element that followed now stands at i.
         JbAttributePtr own = OwnCopy(attr);
         own->Remove(i);
         list = own;
         --n;
     }
+}
+
+void KvEntity::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) {
+    const JbEntity& holder = Alive();
+    _RemoveStrayMembers(attr, consistent, [&](const JbConstAttributePtr& list, std::uint32_t pos) {
+        JbEntityPtr member = _GetEntityPtrOfMember(list, pos);
+        JbConstAttributePtr back = _GetAttrPtrOfMember(member);
+        if (back && back->EntityAt(0) == &holder)
+            return std::optional<std::string>();
+        return std::optional<std::string>(kvvorl::NameEvenIfRemoved(member ? member.get() : list->EntityAt(pos)));
+    });
 }
 
 void KvEntity::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* consistent) {
