@@ -113,4 +113,24 @@ inline std::vector<std::string> NameTexts(const KvINames& names) {
     return texts;
 }
 
+/// What one check answered, and the messages and faulty attributes it left.
+struct CheckOutcome {
+    bool passed = false;
+    std::vector<std::uint32_t> ids;
+    std::vector<std::string> names;
+    std::string texts;
+};
+
+/// Runs `check` on fresh names, with the recorder cleared first.
+template <class Check> CheckOutcome Checked(Recorder& recorder, Check check) {
+    recorder.Clear();
+    KvINames names;
+    CheckOutcome out;
+    out.passed = check(names);
+    out.ids = recorder.Ids();
+    out.names = NameTexts(names);
+    out.texts = recorder.All();
+    return out;
+}
+
 } // namespace vorltest
