@@ -8,24 +8,22 @@
 #include "vorl/rix.h"
 
 #include "kvvorl/library.h"
+#include "kvvorl/paths.h"
 
 #include <unordered_set>
 #include <vector>
 
 namespace {
 
-bool IsPath(const JbEntity* element) { return element && element->IsKindOf(KvVorl::path); }
-
 // The navigator along a path entry, built without changing anything; false for an entry that is no path or
 // names no type or instance that is still there.
 bool PathNavigator(const JbEntity& element, KvNavigator& nav) {
-    if (!IsPath(&element))
+    if (!kvvorl::IsPath(&element))
         return false;
-    JbConstAttributePtr target = element.ConstAttribute(KvVorl::entity);
-    JbEntity* root = target ? target->EntityAt(0) : nullptr;
+    JbEntityPtr root = kvvorl::PathTarget(element);
     if (!root || root->IsDeleted() || !root->IsKindOf(KvVorl::base))
         return false;
-    nav = KvNavigator(KvBase(JbEntityPtr(root), true), KvMemberPath(element.ConstAttribute(KvVorl::memberPath)));
+    nav = KvNavigator(KvBase(root, true), kvvorl::ReadMemberPath(element));
     return nav.Size() > 0;
 }
 
@@ -45,10 +43,8 @@ void Record(const JbEntityPtr& member, JbEntity& list) {
 // The name of an entry's member in messages; an entry without member is named by what it refers to.
 std::string MemberName(const JbEntityPtr& member, const JbEntity* element) {
     const JbEntity* named = member.get();
-    if (!named && IsPath(element)) {
-        JbConstAttributePtr target = element->ConstAttribute(KvVorl::entity);
-        named = target ? target->EntityAt(0) : nullptr;
-    }
+    if (!named && kvvorl::IsPath(element))
+        named = kvvorl::PathTarget(*element).get();
     return kvvorl::NameEvenIfRemoved(named ? named : element);
 }
 
@@ -72,7 +68,7 @@ JbEntityPtr KvEditorList::_GetEntityPtrOfMember(JbConstAttributePtr list, std::u
     JbEntity* element = list ? list->EntityAt(pos) : nullptr;
     if (!element)
         return nullptr;
-    if (!IsPath(element))
+    if (!kvvorl::IsPath(element))
         return element->IsKindOf(KvVorl::corrGroup) ? JbEntityPtr(element) : nullptr;
     KvNavigator nav;
     if (!PathNavigator(*element, nav) || nav.IsVirtual())
@@ -217,7 +213,7 @@ void KvEditorList::FollowList(JbSymbol attr) const {
             member = nav.GetCurrent().GetEntityPtr();
             if (!member->IsKindOf(KvVorl::instrEntity))
                 continue;
-        } else if (attr == KvVorl::memberList && !IsPath(element) && element->IsKindOf(KvVorl::corrGroup)) {
+        } else if (attr == KvVorl::memberList && !kvvorl::IsPath(element) && element->IsKindOf(KvVorl::corrGroup)) {
             member = JbEntityPtr(element);
         }
         if (Usable(member.get()) && !Names(*member, holder))

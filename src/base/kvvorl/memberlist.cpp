@@ -8,6 +8,7 @@
 #include "vorl/wrappers.h"
 
 #include "kvvorl/library.h"
+#include "kvvorl/paths.h"
 
 #include <unordered_set>
 
@@ -21,19 +22,11 @@ JbEntity& ElementAt(const JbConstAttributePtr& list, std::uint32_t pos) {
     return *element;
 }
 
-bool IsPath(const JbEntity* element) { return element && element->IsKindOf(KvVorl::path); }
-
-// The entity that an embedded path names; null when it names none.
-JbEntity* PathTarget(const JbEntity& path) {
-    JbConstAttributePtr target = path.ConstAttribute(KvVorl::entity);
-    return target ? target->EntityAt(0) : nullptr;
-}
-
 // Whether the element at `pos` holds `member` in the form `how`.
 bool Holds(const JbAttribute& list, std::uint32_t pos, KvEntity::EmbeddEntity how, const JbEntity* member) {
     JbEntity* element = list.EntityAt(pos);
     if (how == KvEntity::EmbeddedMember)
-        return IsPath(element) && PathTarget(*element) == member;
+        return kvvorl::IsPath(element) && kvvorl::PathTarget(*element).get() == member;
     return element == member;
 }
 
@@ -65,9 +58,9 @@ bool KvEntity::_GetMember(EmbeddEntity& how, KvEntity& member, JbSymbol attr, st
     if (!list)
         return false;
     JbEntity& element = ElementAt(list, pos);
-    if (IsPath(&element)) {
+    if (kvvorl::IsPath(&element)) {
         how = EmbeddedMember;
-        JbEntity* target = PathTarget(element);
+        JbEntity* target = kvvorl::PathTarget(element).get();
         if (!target)
             return false;
         member = MemberHandle(target);

@@ -6,6 +6,10 @@
 
 namespace kvvorl {
 
+/// Whether an element of a member list is a path (of kind `path` or one derived from it) rather than a reference
+/// to the member itself.
+bool IsPath(const JbEntity* element);
+
 /// The embedded path at `pos`; null where the value is none.
 JbEntity* PathAt(const JbAttribute& values, std::uint32_t pos);
 

@@ -10,6 +10,8 @@
 
 namespace kvvorl {
 
+bool IsPath(const JbEntity* element) { return element && element->IsKindOf(KvVorl::path); }
+
 JbEntity* PathAt(const JbAttribute& values, std::uint32_t pos) {
     // Only an embedded path counts: a reference standing where a path belongs (the schema does not enforce the
     // kinds) may lead to a removed entity, whose attributes are gone.
