@@ -464,12 +464,9 @@ public:
 };
 
 /// The editor lists that a registry holds: its `memberList`.
-class KvEditorListSet : public KvAttributeArray<KvEditorList> {
+class KvEditorListSet : public KvEditorListArray {
 public:
-    using KvAttributeArray::KvAttributeArray;
-
-    /// A reference to `list` in place of the one at `pos` (at or beyond the end: appended).
-    void Set(const KvEditorList& list, std::uint32_t pos) { PutReference(list, pos, false); }
+    using KvEditorListArray::KvEditorListArray;
 };
 
 /// The entries of an editor list (`memberList` or `onlineMemberList`): a correction group as a reference, any

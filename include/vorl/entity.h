@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class KvAlias;
@@ -51,10 +52,6 @@ protected:
     /// (message 2201). A null `consistent` repairs: the element is removed. Otherwise nothing changes and
     /// `*consistent` becomes false for any finding.
     virtual void _UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent);
-    /// The walk of that step, for a list whose members belong where `belongs` answers true for them (each
-    /// taken by `_GetEntityPtrOfMember`, possibly null).
-    void _RemoveMembersNotBelonging(JbSymbol attr, bool* consistent,
-                                    const std::function<bool(const JbEntityPtr&)>& belongs);
     /// Finds the referrers of this entity that belong in the list but are not in it, and reports each (message
     /// 2200). A null `consistent` repairs: the referrer is appended. Otherwise nothing changes.
     virtual void _UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* consistent);
@@ -66,6 +63,12 @@ protected:
     virtual JbConstAttributePtr _GetAttrPtrOfMember(JbEntityPtr member);
     /// The number of elements of the list as the entity sees it; `mode` is valid when there is one.
     std::uint32_t _ListSize(JbSymbol attr, KvIMode* mode) const;
+    /// The one walk behind every _UpdateMemberList_RemoveMembersNotPointing2List: `strayName` answers, for the
+    /// element at `pos` of `list`, the member's name in the message when the element does not belong, and
+    /// nothing when it does. Each stray element is reported (2201) and, with a null `consistent`, removed;
+    /// otherwise nothing changes and `*consistent` becomes false for any finding.
+    using StrayName = std::function<std::optional<std::string>(const JbConstAttributePtr& list, std::uint32_t pos)>;
+    void _RemoveStrayMembers(JbSymbol attr, bool* consistent, const StrayName& strayName);
 
     // Member lists, navigator forms: an element is an embedded path whose `entity` is the navigator's root and
     // whose member path leads from there to the navigator's position. Two elements hold the same member when

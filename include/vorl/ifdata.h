@@ -741,16 +741,10 @@ public:
     void Add(const std::string& text, std::uint32_t pos = kvAppend);
 };
 
-/// The initial values.
-class KvCdfInit : public KvAttributeBase {
+/// The initial values: integers, read and changed as those of a valInt.
+class KvCdfInit : public KvValInt {
 public:
-    using KvAttributeBase::KvAttributeBase;
-
-    /// The value at `pos`; 0 beyond the end.
-    std::int32_t Get(std::uint32_t pos) const;
-    void Set(std::int32_t value, std::uint32_t pos);
-    /// Inserts before `pos` (kvAppend appends).
-    void Add(std::int32_t value, std::uint32_t pos = kvAppend);
+    using KvValInt::KvValInt;
 };
 
 /// The dimensions: each a size, with a reference text or without.

@@ -284,6 +284,7 @@ public:
 private:
     /// The element at `pos` when it is of exactly that kind; null otherwise.
     const JbEntity* ElementOfKind(JbSymbol attr, std::uint32_t pos, JbSymbol kind) const;
+    bool IsElementOfKind(JbSymbol attr, std::uint32_t pos, JbSymbol kind, KvIMode* mode) const;
 };
 
 /// The named sets of default files in the project settings. Each set is named after the kind it serves (such as

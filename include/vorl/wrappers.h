@@ -257,4 +257,6 @@ public:
 private:
     /// The position of the first path to {type, name}; kvAppend when there is none.
     std::uint32_t Find(JbSymbol type, JbSymbol name) const;
+    /// The path at `pos`, which must be there (else JbNullPointerException).
+    JbEntity& PathAt(std::uint32_t pos) const;
 };

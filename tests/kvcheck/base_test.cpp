@@ -18,12 +18,7 @@ namespace {
 using Ids = std::vector<std::uint32_t>;
 using Names = std::vector<std::string>;
 
-struct Outcome {
-    bool passed;
-    Ids ids;
-    Names names;
-    std::string texts;
-};
+using Outcome = CheckOutcome;
 
 constexpr std::int32_t basicAndLimits = kvCheckBasic | kvCheckLimits;
 
@@ -44,15 +39,12 @@ public:
 
     Outcome Check(KvBase entity, std::int32_t level = basicAndLimits, bool repair = false,
                   KvICheckOptions::CheckEnvironment environment = KvICheckOptions::standardEnvironment) {
-        recorder.Clear();
         // Every finding is refused, so that each one decides the verdict.
         recorder.answer = jbError;
-        KvINames names;
-        const KvICheckOptions options(repair, environment);
-        Outcome out{entity.CheckVirtual(level, names, options, std::string()), recorder.Ids(), {}, recorder.All()};
+        Outcome out = Checked(recorder, [&](KvINames& blamed) {
+            return entity.CheckVirtual(level, blamed, KvICheckOptions(repair, environment), std::string());
+        });
         recorder.answer = jbInformation;
-        for (std::uint32_t i = 0; i < names.Size(); ++i)
-            out.names.push_back(names.Get(i).Str());
         return out;
     }
     /// An instance of `type` in the memory region.

@@ -66,6 +66,12 @@ protected:
         names = KvINames();
         return f.CheckVirtual(level, names, KvICheckOptions(repair), "");
     }
+    /// The list that a repairing check builds anew once the file's list is gone: the initial ordering.
+    Names NewList(KvCFile& f) {
+        f.GetEntityPtr()->RemoveAttribute(KvVorl::memberList);
+        Check(f, true);
+        return Listed(f);
+    }
     /// The text of the first message `id`, without the location that opens it.
     std::string Text(std::uint32_t id) const {
         for (const auto& m : recorder.messages)
@@ -337,9 +343,7 @@ TEST_F(CFileCheck, NestedSectionsOrderByTheirPlaceInTheTree) {
 
     // A new list is sorted by name first: m_deep, m_early, m_late, m_outer. The initial ordering puts a member
     // before one whose section lies inside its own, and each sibling before the later ones.
-    file.GetEntityPtr()->RemoveAttribute(KvVorl::memberList);
-    Check(file, true);
-    EXPECT_EQ(Listed(file), (Names{"m_outer", "m_early", "m_late", "m_deep"}));
+    EXPECT_EQ(NewList(file), (Names{"m_outer", "m_early", "m_late", "m_deep"}));
 }
 
 TEST_F(CFileCheck, TheOrderingsTreatMembersWithoutSectionsDifferently) {
@@ -355,9 +359,7 @@ TEST_F(CFileCheck, TheOrderingsTreatMembersWithoutSectionsDifferently) {
     Check(file);
     EXPECT_EQ(Listed(file), (Names{"a", "b", "c", "d"})) << "the update ordering leaves them";
 
-    file.GetEntityPtr()->RemoveAttribute(KvVorl::memberList);
-    Check(file, true);
-    EXPECT_EQ(Listed(file), (Names{"a", "d", "b", "c"})) << "the initial one puts them before the first with sections";
+    EXPECT_EQ(NewList(file), (Names{"a", "d", "b", "c"})) << "the initial one puts them before the first with sections";
 }
 
 TEST_F(CFileCheck, EqualSectionListsStayTogetherInBothOrderings) {
@@ -712,9 +714,8 @@ TEST_F(CFileCheck, TheOrderingsGiveWhatTheirRulesGiveOnRandomLists) {
         EXPECT_EQ(Listed(f), shuffled.names) << "update, round " << round;
 
         // The initial ordering of a new list, which starts in the order of the names.
-        f.GetEntityPtr()->RemoveAttribute(KvVorl::memberList);
-        Check(f, true);
+        const Names initial = NewList(f);
         byName.Initial();
-        EXPECT_EQ(Listed(f), byName.names) << "initial, round " << round;
+        EXPECT_EQ(initial, byName.names) << "initial, round " << round;
     }
 }

@@ -12,12 +12,7 @@ namespace {
 
 using Ids = std::vector<std::uint32_t>;
 
-/// What one check answered and reported.
-struct Outcome {
-    bool passed;
-    Ids ids;
-    std::vector<std::string> names;
-};
+using Outcome = CheckOutcome;
 
 class Check : public ProjectTest {
 protected:
@@ -30,12 +25,9 @@ protected:
 
     Outcome Run(KvEntity entity, std::int32_t level = kvCheckBasic | kvCheckLimits, bool repair = false,
                 std::string name = "") {
-        recorder.Clear();
-        KvINames names;
-        KvICheckOptions options(repair);
-        Outcome out{entity.CheckVirtual(level, names, options, std::move(name)), recorder.Ids(), {}};
-        out.names = NameTexts(names);
-        return out;
+        return Checked(recorder, [&](KvINames& blamed) {
+            return entity.CheckVirtual(level, blamed, KvICheckOptions(repair), std::move(name));
+        });
     }
 
     void AddComment(KvEntity& entity, JbSymbol kind, const std::string& text) {

@@ -13,22 +13,13 @@ namespace {
 
 using Ids = std::vector<std::uint32_t>;
 
-struct Outcome {
-    bool passed;
-    Ids ids;
-    std::vector<std::string> names;
-    std::string texts;
-};
+using Outcome = CheckOutcome;
 
 class ConversionCheck : public ConversionTest {
 protected:
     Outcome Run(KvConversion conversion, std::int32_t level = kvCheckBasic) {
-        recorder.Clear();
-        KvINames names;
-        KvICheckOptions options;
-        Outcome out{conversion.ImplCheck(level, names, options, "CV"), recorder.Ids(), {}, recorder.All()};
-        out.names = NameTexts(names);
-        return out;
+        return Checked(recorder,
+                       [&](KvINames& blamed) { return conversion.ImplCheck(level, blamed, KvICheckOptions(), "CV"); });
     }
     KvConversion Strings(const std::string& name, JbSymbol kind, std::initializer_list<std::pair<double, double>> rows,
                          bool real = false) {

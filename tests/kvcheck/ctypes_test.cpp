@@ -13,11 +13,7 @@ namespace {
 
 using Ids = std::vector<std::uint32_t>;
 
-struct Outcome {
-    bool passed;
-    Ids ids;
-    std::vector<std::string> names;
-};
+using Outcome = CheckOutcome;
 
 constexpr std::int32_t basic = kvCheckBasic, limits = kvCheckLimits, both = kvCheckBasic | kvCheckLimits;
 
@@ -40,12 +36,9 @@ protected:
 
     Outcome Run(KvEntity entity, std::int32_t level = both, bool repair = false,
                 KvICheckOptions::CheckEnvironment environment = KvICheckOptions::standardEnvironment) {
-        recorder.Clear();
-        KvINames names;
-        KvICheckOptions options(repair, environment);
-        Outcome out{entity.CheckVirtual(level, names, options, ""), recorder.Ids(), {}};
-        out.names = NameTexts(names);
-        return out;
+        return Checked(recorder, [&](KvINames& blamed) {
+            return entity.CheckVirtual(level, blamed, KvICheckOptions(repair, environment), "");
+        });
     }
     std::string Text(std::size_t i = 0) const {
         return i < recorder.messages.size() ? recorder.messages[i].text : std::string();

@@ -19,12 +19,7 @@ namespace {
 using Ids = std::vector<std::uint32_t>;
 using Names = std::vector<std::string>;
 
-struct Outcome {
-    bool passed;
-    Ids ids;
-    Names names;
-    std::string texts;
-};
+using Outcome = CheckOutcome;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -85,13 +80,8 @@ protected:
     }
 
     Outcome Run(KvEntity& entity, std::int32_t level = kvCheckBasic | kvCheckLimits, bool repair = false) {
-        recorder.Clear();
-        KvINames names;
-        KvICheckOptions options;
-        options.SetRepair(repair);
-        Outcome out{entity.ImplCheck(level, names, options, "E"), recorder.Ids(), {}, recorder.All()};
-        out.names = NameTexts(names);
-        return out;
+        return Checked(recorder,
+                       [&](KvINames& blamed) { return entity.ImplCheck(level, blamed, KvICheckOptions(repair), "E"); });
     }
 
     static std::string Printed(const KvRoot& entity) {

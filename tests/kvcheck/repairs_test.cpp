@@ -71,19 +71,11 @@ protected:
         recorder.answer = jbError;
     }
 
-    struct Outcome {
-        bool passed;
-        Ids ids;
-        Names names;
-    };
+    using Outcome = CheckOutcome;
     Outcome Run(KvEntity entity, std::int32_t level, bool repair) {
-        recorder.Clear();
-        KvINames names;
-        Outcome out{entity.CheckVirtual(level, names, KvICheckOptions(repair), ""), {}, {}};
-        out.ids = recorder.Ids();
-        for (std::uint32_t i = 0; i < names.Size(); ++i)
-            out.names.push_back(names.Get(i).Str());
-        return out;
+        return Checked(recorder, [&](KvINames& blamed) {
+            return entity.CheckVirtual(level, blamed, KvICheckOptions(repair), "");
+        });
     }
     std::map<std::string, std::string> Saved() {
         EXPECT_TRUE(manager.Save()) << recorder.All();

@@ -1,4 +1,5 @@
 #include "kestrin/filesystem.h"
+#include "kvedit/fixture.h"
 #include "support/files.h"
 #include "support/project.h"
 #include "vorl/transaction.h"
@@ -508,20 +509,6 @@ TEST_F(Deletion, AFunctionIsUnusedWhenNothingButItsParentNamesIt) {
 // ---------------------------------------------------------------------------------------------------------------
 // Random deletes
 
-/// The top-level entities as the database writes them, each with its unit, sorted: a reopened project orders
-/// them by their files.
-std::vector<std::string> DatabaseText(const KvManager& m) {
-    std::vector<std::string> out;
-    for (auto it = m.OrderedBegin(); it != m.OrderedEnd(); it.Next()) {
-        const JbEntityPtr e = (*it).GetEntityPtr();
-        std::string text = e->DefaultUnit()->Name().Str() + ": ";
-        e->Write2TOFA(text);
-        out.push_back(std::move(text));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 TEST_F(Deletion, RandomDeletesChangeWholeOrNotAtAll) {
     KvRoot intType(manager.GetJbManager().Entity({KvVorl::numberType, S("int")}), true);
     KvBase tag = Make<KvBase>(KvVorl::cTag, "rec");
@@ -604,7 +591,7 @@ TEST_F(Deletion, RandomDeletesChangeWholeOrNotAtAll) {
 
     KvManager reopened(&recorder);
     ASSERT_TRUE(reopened.Open(path, false, false, true)) << recorder.All();
-    EXPECT_EQ(DatabaseText(reopened), DatabaseText(manager));
+    EXPECT_EQ(vorltest::Text(reopened), vorltest::Text(manager));
 }
 
 } // namespace

@@ -19,10 +19,8 @@ public:
         recorder.Clear();
     }
     Outcome Run(KvEntity& entity) {
-        KvINames names;
-        const KvICheckOptions options;
-        const bool passed = entity.ImplCheck(kvCheckBasic, names, options, "E");
-        return {passed, recorder.Ids()};
+        return Checked(
+            recorder, [&](KvINames& blamed) { return entity.ImplCheck(kvCheckBasic, blamed, KvICheckOptions(), "E"); });
     }
 };
 

@@ -62,6 +62,16 @@ void PrintTo(const Change& change, std::ostream* out) { *out << change.what; }
 
 void Rename(KvIfDataElementType type, const char* name) { type.SetName(name); }
 
+// Gives the copy's event kind a new enumeration "Kinds2" of the members CYCLIC (0) and ONCHANGE (`onChange`).
+void UseKinds2(SemanticTemplate& t, std::int32_t onChange) {
+    auto other = t.Make<KvIfDataElementAmlDataTypeEnum>(KvVorl::ifDataElementAmlDataTypeEnum, "Kinds2");
+    IfDataTest::AddMember(other, "CYCLIC", 0);
+    IfDataTest::AddMember(other, "ONCHANGE", onChange);
+    KvIfDataElementAmlDataType aml;
+    t.copyEvent.GetSubElements().Get(0).GetAmlDataType(aml);
+    aml.SetAmlDataTypeEnum(other);
+}
+
 const Change changes[] = {
     {"another device", [](SemanticTemplate& t) { t.copy.SetDeviceIdent("ECU-2"); }, false},
     {"neither has a device",
@@ -111,26 +121,8 @@ const Change changes[] = {
          aml.SetNumberType(t.Make<KvNumberType>(KvVorl::numberType, "UBYTE2"));
      },
      false},
-    {"another enumeration of the same members",
-     [](SemanticTemplate& t) {
-         auto other = t.Make<KvIfDataElementAmlDataTypeEnum>(KvVorl::ifDataElementAmlDataTypeEnum, "Kinds2");
-         IfDataTest::AddMember(other, "CYCLIC", 0);
-         IfDataTest::AddMember(other, "ONCHANGE", 1);
-         KvIfDataElementAmlDataType aml;
-         t.copyEvent.GetSubElements().Get(0).GetAmlDataType(aml);
-         aml.SetAmlDataTypeEnum(other);
-     },
-     true},
-    {"an enumeration whose member has another number",
-     [](SemanticTemplate& t) {
-         auto other = t.Make<KvIfDataElementAmlDataTypeEnum>(KvVorl::ifDataElementAmlDataTypeEnum, "Kinds2");
-         IfDataTest::AddMember(other, "CYCLIC", 0);
-         IfDataTest::AddMember(other, "ONCHANGE", 2);
-         KvIfDataElementAmlDataType aml;
-         t.copyEvent.GetSubElements().Get(0).GetAmlDataType(aml);
-         aml.SetAmlDataTypeEnum(other);
-     },
-     false},
+    {"another enumeration of the same members", [](SemanticTemplate& t) { UseKinds2(t, 1); }, true},
+    {"an enumeration whose member has another number", [](SemanticTemplate& t) { UseKinds2(t, 2); }, false},
     {"an enumeration against a number type",
      [](SemanticTemplate& t) {
          KvIfDataElementAmlDataType aml;

@@ -120,17 +120,12 @@ public:
         return manager.GetJbManager().AddEntity({kind, S(name)});
     }
 
-    struct Outcome {
-        bool passed;
-        std::vector<std::uint32_t> ids;
-    };
+    using Outcome = CheckOutcome;
     /// The proxy's check in the scope of parameters.
     Outcome CheckProxy(JbSymbol scope = KvVorl::parameter, const std::string& name = "P") {
-        recorder.Clear();
-        KvINames names;
-        KvICheckOptions options(false);
-        const bool passed = proxy._Check(kvCheckBasic | kvCheckLimits, names, options, name, scope);
-        return {passed, recorder.Ids()};
+        return Checked(recorder, [&](KvINames& blamed) {
+            return proxy._Check(kvCheckBasic | kvCheckLimits, blamed, KvICheckOptions(false), name, scope);
+        });
     }
 };
 

@@ -45,16 +45,11 @@ public:
     /// A smart-variable value that names no smart variable, which the schema requires.
     static void AddBrokenUse(KvMlStringAndValSmartVariableValueArray values) { values.SetValSmartVariable(kvAppend); }
 
-    struct Outcome {
-        bool passed;
-        Ids ids;
-    };
+    using Outcome = CheckOutcome;
     Outcome Check(KvEntity entity) {
-        recorder.Clear();
-        KvINames names;
-        KvICheckOptions options(false);
-        const bool passed = entity.CheckVirtual(kvCheckBasic | kvCheckLimits, names, options, "");
-        return {passed, recorder.Ids()};
+        return Checked(recorder, [&](KvINames& blamed) {
+            return entity.CheckVirtual(kvCheckBasic | kvCheckLimits, blamed, KvICheckOptions(false), "");
+        });
     }
 };
 

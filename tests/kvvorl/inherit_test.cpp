@@ -30,16 +30,7 @@ protected:
     }
 };
 
-struct Outcome {
-    bool found;
-    std::int32_t value;
-    std::int32_t mode;
-    friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-    return out << "{found " << o.found << ", value " << o.value << ", mode " << o.mode << "}";
-}
+using Outcome = IntegerAnswer;
 
 template <class Chain> Outcome ByteSize(const KvRoot& e) {
     std::int32_t value = -1;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -111,6 +112,38 @@ inline std::vector<std::string> NameTexts(const KvINames& names) {
     for (std::uint32_t i = 0; i < names.Size(); ++i)
         texts.push_back(names.Get(i).Str());
     return texts;
+}
+
+/// What an integer semantic getter answered: whether it found a value, the value, and its mode's word.
+struct IntegerAnswer {
+    bool found;
+    std::int32_t value;
+    std::int32_t mode;
+    friend bool operator==(const IntegerAnswer&, const IntegerAnswer&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const IntegerAnswer& a) {
+    return out << "{found " << a.found << ", value " << a.value << ", mode " << a.mode << "}";
+}
+
+/// What one check answered, and the messages and faulty attributes it left.
+struct CheckOutcome {
+    bool passed = false;
+    std::vector<std::uint32_t> ids;
+    std::vector<std::string> names;
+    std::string texts;
+};
+
+/// Runs `check` on fresh names, with the recorder cleared first.
+template <class Check> CheckOutcome Checked(Recorder& recorder, Check check) {
+    recorder.Clear();
+    KvINames names;
+    CheckOutcome out;
+    out.passed = check(names);
+    out.ids = recorder.Ids();
+    out.names = NameTexts(names);
+    out.texts = recorder.All();
+    return out;
 }
 
 } // namespace vorltest

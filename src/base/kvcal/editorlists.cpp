@@ -7,16 +7,9 @@
 #include "vorl/rix.h"
 
 #include "kvvorl/library.h"
+#include "kvvorl/paths.h"
 
 namespace {
-
-bool IsPath(const JbEntity* element) { return element && element->IsKindOf(KvVorl::path); }
-
-// The entity that an embedded path names; null when it names none.
-JbEntity* PathTarget(const JbEntity& path) {
-    JbConstAttributePtr target = path.ConstAttribute(KvVorl::entity);
-    return target ? target->EntityAt(0) : nullptr;
-}
 
 // The element at `pos` of `attr` as `holder` sees it, which must be there.
 JbEntity& EntryAt(const JbEntity& holder, JbSymbol attr, std::uint32_t pos) {
@@ -176,7 +169,7 @@ bool KvEditorList::GetSemOnlineMember(KvNavigator& member, std::uint32_t pos) co
 
 bool KvEditorList::IsCorrGroup(std::uint32_t pos) const {
     const JbEntity& element = EntryAt(Alive(), KvVorl::memberList, pos);
-    return !IsPath(&element) && element.IsKindOf(KvVorl::corrGroup);
+    return !kvvorl::IsPath(&element) && element.IsKindOf(KvVorl::corrGroup);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -319,13 +312,13 @@ bool KvEditorList::RemoveSemOnlineMember(std::uint32_t pos) { return RemoveAt(Kv
 
 KvEntity KvEditorListMemberListSet::GetEntity(std::uint32_t pos) const {
     JbEntity& element = Element(pos);
-    JbEntity* member = IsPath(&element) ? PathTarget(element) : &element;
+    JbEntity* member = kvvorl::IsPath(&element) ? kvvorl::PathTarget(element).get() : &element;
     return KvEntity(JbEntityPtr(member), true);
 }
 
 bool KvEditorListMemberListSet::GetEntity(KvNavigator& member, std::uint32_t pos) const {
     JbEntity& element = Element(pos);
-    JbEntity* root = IsPath(&element) ? PathTarget(element) : nullptr;
+    JbEntity* root = kvvorl::IsPath(&element) ? kvvorl::PathTarget(element).get() : nullptr;
     if (!root || root->IsDeleted() || !root->IsKindOf(KvVorl::base))
         return false;
     member = KvNavigator(KvBase(JbEntityPtr(root), true), KvMemberPath(element.ConstAttribute(KvVorl::memberPath)));
@@ -339,7 +332,7 @@ std::uint32_t FindByKey(const JbAttribute& list, JbSymbol type, JbSymbol name) {
     const JbEntityKey key{type, name};
     for (std::uint32_t i = 0; i < list.Size(); ++i) {
         JbEntity* element = list.EntityAt(i);
-        JbEntity* member = IsPath(element) ? PathTarget(*element) : element;
+        JbEntity* member = kvvorl::IsPath(element) ? kvvorl::PathTarget(*element).get() : element;
         if (member && member->Key() == key)
             return i;
     }
@@ -358,18 +351,18 @@ bool KvEditorListMemberListSet::GetEntity(KvEntity& member, JbSymbol type, JbSym
 
 KvMemberPath KvEditorListMemberListSet::GetMemberPath(std::uint32_t pos) const {
     JbEntity& element = Element(pos);
-    if (!IsPath(&element))
+    if (!kvvorl::IsPath(&element))
         return KvMemberPath();
     return KvMemberPath(element.Attribute(KvVorl::memberPath, false));
 }
 
 KvMemberPath KvEditorListMemberListSet::GetEntityAndMemberPath(KvEntity& member, std::uint32_t pos) const {
     JbEntity& element = Element(pos);
-    if (!IsPath(&element)) {
+    if (!kvvorl::IsPath(&element)) {
         member = KvEntity(JbEntityPtr(&element));
         return KvMemberPath();
     }
-    member = KvEntity(JbEntityPtr(PathTarget(element)));
+    member = KvEntity(kvvorl::PathTarget(element));
     return KvMemberPath(element.ConstAttribute(KvVorl::memberPath));
 }
 
@@ -380,7 +373,7 @@ bool KvEditorListMemberListSet::GetEntityAndMemberPath(KvEntity& member, KvMembe
         return false;
     JbEntity& element = Element(pos);
     member = GetEntity(pos);
-    path = IsPath(&element) ? KvMemberPath(element.ConstAttribute(KvVorl::memberPath)) : KvMemberPath();
+    path = kvvorl::IsPath(&element) ? kvvorl::ReadMemberPath(element) : KvMemberPath();
     return true;
 }
 
@@ -413,7 +406,7 @@ KvMemberPath KvEditorListMemberListSet::SetEntityAndGetMemberPath(const KvEntity
         list.SetEntity(pos, member.GetEntityPtr().get());
         return KvMemberPath();
     }
-    if (!IsPath(&element))
+    if (!kvvorl::IsPath(&element))
         return KvMemberPath(NewPath(list, member, pos, false)->Attribute(KvVorl::memberPath));
     JbAttributePtr target = element.Attribute(KvVorl::entity);
     target->RemoveAll();

@@ -7,23 +7,23 @@
 #include "vorl/navigator.h"
 #include "vorl/rix.h"
 
+#include "kvvorl/library.h"
+#include "kvvorl/paths.h"
+
 #include <unordered_set>
 #include <vector>
 
 namespace {
 
-bool IsPath(const JbEntity* element) { return element && element->IsKindOf(KvVorl::path); }
-
 // The navigator along a path entry, built without changing anything; false for an entry that is no path or
 // names no type or instance that is still there.
 bool PathNavigator(const JbEntity& element, KvNavigator& nav) {
-    if (!IsPath(&element))
+    if (!kvvorl::IsPath(&element))
         return false;
-    JbConstAttributePtr target = element.ConstAttribute(KvVorl::entity);
-    JbEntity* root = target ? target->EntityAt(0) : nullptr;
+    JbEntityPtr root = kvvorl::PathTarget(element);
     if (!root || root->IsDeleted() || !root->IsKindOf(KvVorl::base))
         return false;
-    nav = KvNavigator(KvBase(JbEntityPtr(root), true), KvMemberPath(element.ConstAttribute(KvVorl::memberPath)));
+    nav = KvNavigator(KvBase(root, true), kvvorl::ReadMemberPath(element));
     return nav.Size() > 0;
 }
 
@@ -40,22 +40,12 @@ void Record(const JbEntityPtr& member, JbEntity& list) {
     member->CommitAttribute(KvVorl::editorList);
 }
 
-// The name of an entry's member in messages; a removed member keeps its name, and an entry without member is
-// named by what it refers to.
+// The name of an entry's member in messages; an entry without member is named by what it refers to.
 std::string MemberName(const JbEntityPtr& member, const JbEntity* element) {
     const JbEntity* named = member.get();
-    if (!named && IsPath(element)) {
-        JbConstAttributePtr target = element->ConstAttribute(KvVorl::entity);
-        named = target ? target->EntityAt(0) : nullptr;
-    }
-    if (!named)
-        named = element;
-    if (!named)
-        return {};
-    KvRoot handle(JbEntityPtr(const_cast<JbEntity*>(named)), true);
-    if (!handle.IsValid())
-        return handle.GetRepTypeName() + " " + named->RepInstanceName();
-    return handle.GetRepName();
+    if (!named && kvvorl::IsPath(element))
+        named = kvvorl::PathTarget(*element).get();
+    return kvvorl::NameEvenIfRemoved(named ? named : element);
 }
 
 } // namespace
@@ -78,7 +68,7 @@ JbEntityPtr KvEditorList::_GetEntityPtrOfMember(JbConstAttributePtr list, std::u
     JbEntity* element = list ? list->EntityAt(pos) : nullptr;
     if (!element)
         return nullptr;
-    if (!IsPath(element))
+    if (!kvvorl::IsPath(element))
         return element->IsKindOf(KvVorl::corrGroup) ? JbEntityPtr(element) : nullptr;
     KvNavigator nav;
     if (!PathNavigator(*element, nav) || nav.IsVirtual())
@@ -98,30 +88,14 @@ JbConstAttributePtr KvEditorList::_GetAttrPtrOfMember(JbEntityPtr member) {
 // An entry stays when its member names the list anywhere in its `editorList`. An entry whose member cannot be
 // found, or is removed, is no valid member either: it is reported and, in repair, removed.
 void KvEditorList::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) {
-    JbEntity& holder = Alive();
-    JbConstAttributePtr list = holder.ConstAttribute(attr);
-    if (!list)
-        return;
-    std::uint32_t n = list->Size();
-    for (std::uint32_t i = 0; i < n;) {
-        JbEntityPtr member = _GetEntityPtrOfMember(list, i);
+    const JbEntity& holder = Alive();
+    _RemoveStrayMembers(attr, consistent, [&](const JbConstAttributePtr& list, std::uint32_t pos) {
+        JbEntityPtr member = _GetEntityPtrOfMember(list, pos);
         JbConstAttributePtr back = _GetAttrPtrOfMember(member);
-        if (back && back->Find(&holder) != JbAttribute::append) {
-            ++i;
-            continue;
-        }
-        SemError(Msg::MemberNotValid, GetRepName(), MemberName(member, list->EntityAt(i)),
-                 consistent ? "" : "-> member removed!");
-        if (consistent) {
-            *consistent = false;
-            ++i;
-            continue;
-        }
-        JbAttributePtr own = OwnCopy(attr);
-        own->Remove(i);
-        list = own;
-        --n;
-    }
+        if (back && back->Find(&holder) != JbAttribute::append)
+            return std::optional<std::string>();
+        return std::optional<std::string>(MemberName(member, list->EntityAt(pos)));
+    });
 }
 
 namespace {
@@ -239,7 +213,7 @@ void KvEditorList::FollowList(JbSymbol attr) const {
             member = nav.GetCurrent().GetEntityPtr();
             if (!member->IsKindOf(KvVorl::instrEntity))
                 continue;
-        } else if (attr == KvVorl::memberList && !IsPath(element) && element->IsKindOf(KvVorl::corrGroup)) {
+        } else if (attr == KvVorl::memberList && !kvvorl::IsPath(element) && element->IsKindOf(KvVorl::corrGroup)) {
             member = JbEntityPtr(element);
         }
         if (Usable(member.get()) && !Names(*member, holder))

@@ -6,6 +6,8 @@
 #include "vorl/messages.h"
 #include "vorl/wrappers.h"
 
+#include "kvvorl/library.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -126,8 +128,12 @@ JbEntityPtr KvCFile::_GetEntityPtrOfMember(JbConstAttributePtr list, std::uint32
 
 void KvCFile::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) {
     const JbEntity& file = Alive();
-    _RemoveMembersNotBelonging(attr, consistent,
-                               [&](const JbEntityPtr& member) { return NamesFile(member.get(), file); });
+    _RemoveStrayMembers(attr, consistent, [&](const JbConstAttributePtr& list, std::uint32_t pos) {
+        JbEntityPtr member = _GetEntityPtrOfMember(list, pos);
+        if (NamesFile(member.get(), file))
+            return std::optional<std::string>();
+        return std::optional<std::string>(kvvorl::NameEvenIfRemoved(member ? member.get() : list->EntityAt(pos)));
+    });
 }
 
 // A new list holds every type, instance and define that refers to the file, by kind name and then by name.

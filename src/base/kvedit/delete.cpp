@@ -77,6 +77,8 @@ private:
     bool ReferrerStillPasses(const JbEntityPtr& referrer);
     void Change(JbEntity& holder, JbAttribute& attribute, std::uint32_t pos);
     void UndoAll();
+    /// Commits or undoes (`end`) the changes of every owner still there, and forgets them.
+    void EndChanges(void (JbEntity::*end)());
     KvManager& Manager() const;
 
     KvRoot& scope_;
@@ -224,24 +226,16 @@ bool Retraction::NothingIsLeft() {
     return scope_.SemRemoveDefinition(e, true, nullptr, 1);
 }
 
-void Retraction::Keep() {
-    for (const JbEntityPtr& owner : embeddedOwners_)
-        if (!owner->IsDeleted())
-            owner->Commit();
-    for (const JbEntityPtr& owner : directOwners_)
-        if (!owner->IsDeleted())
-            owner->Commit();
-    embeddedOwners_.clear();
-    directOwners_.clear();
-}
+void Retraction::Keep() { EndChanges(&JbEntity::Commit); }
 
-void Retraction::UndoAll() {
-    for (const JbEntityPtr& owner : embeddedOwners_)
-        if (!owner->IsDeleted())
-            owner->Undo();
-    for (const JbEntityPtr& owner : directOwners_)
-        if (!owner->IsDeleted())
-            owner->Undo();
+void Retraction::UndoAll() { EndChanges(&JbEntity::Undo); }
+
+// The owners of embedded referrers go first, the direct owners after them; an owner removed meanwhile is passed.
+void Retraction::EndChanges(void (JbEntity::*end)()) {
+    for (const std::vector<JbEntityPtr>* owners : {&embeddedOwners_, &directOwners_})
+        for (const JbEntityPtr& owner : *owners)
+            if (!owner->IsDeleted())
+                ((*owner).*end)();
     embeddedOwners_.clear();
     directOwners_.clear();
 }

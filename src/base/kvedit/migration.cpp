@@ -83,6 +83,49 @@ void PutBack(const KvManager& manager, std::vector<ReplacedFile>& files) {
             f.backedUp = false;
 }
 
+// Backs up each file, then replaces it by its namesake in the empty project; false at the first failure, with
+// the files backed up so far marked so that PutBack restores them.
+bool BackUpAndReplaceSchema(const KvManager& manager, std::vector<ReplacedFile>& files) {
+    std::string empty;
+    JbGlobal::GetCorvaneEmptyDirectory(empty);
+    for (ReplacedFile& f : files) {
+        f.backedUp = fs::CopyFile(f.file, f.backup);
+        if (!f.backedUp) {
+            manager.SemError(Msg::CopyFileFailed, f.file, f.backup);
+            return false;
+        }
+    }
+    for (const ReplacedFile& f : files)
+        if (!ReplaceFile(manager, Join(empty, f.name), f.file))
+            return false;
+    return true;
+}
+
+// While it lives, the reports of content that the new schema does not know are accepted without a question,
+// and the messages of the quiet module are hidden: the migration asks about each unfit unit itself.
+class UnknownContentAccepted {
+public:
+    explicit UnknownContentAccepted(JbNotification* notification) : notification_(notification) {
+        if (!notification_)
+            return;
+        notification_->Set2Resume(jbOrmModule, unknownAttributeReport);
+        notification_->Set2Resume(jbOrmModule, unknownKindReport);
+        notification_->Set2Hidden(quietModule, 0);
+    }
+    ~UnknownContentAccepted() {
+        if (!notification_)
+            return;
+        notification_->Set2Show(quietModule, 0);
+        notification_->UnSetAll(jbOrmModule, unknownKindReport);
+        notification_->UnSetAll(jbOrmModule, unknownAttributeReport);
+    }
+    UnknownContentAccepted(const UnknownContentAccepted&) = delete;
+    UnknownContentAccepted& operator=(const UnknownContentAccepted&) = delete;
+
+private:
+    JbNotification* notification_;
+};
+
 void DropBackups(std::vector<ReplacedFile>& files) {
     for (ReplacedFile& f : files)
         if (f.backedUp && fs::RemoveFile(f.backup))
@@ -245,55 +288,14 @@ bool KvManager::_MigrateProject(const std::string& path, std::uint32_t major) {
 }
 
 bool KvManager::_MigrateProject_Generic(const std::string& path) {
-    std::string empty;
-    JbGlobal::GetCorvaneEmptyDirectory(empty);
     std::vector<ReplacedFile> files;
     for (const std::string& name : {schemaFileName, preDefsFileName})
         files.push_back({name, Join(path, name), Join(path, name + ".bak")});
-
-    bool ok = true;
-    for (ReplacedFile& f : files) {
-        f.backedUp = ok && fs::CopyFile(f.file, f.backup);
-        if (ok && !f.backedUp)
-            SemError(Msg::CopyFileFailed, f.file, f.backup);
-        ok = f.backedUp;
-    }
-    for (const ReplacedFile& f : files)
-        ok = ok && ReplaceFile(*this, Join(empty, f.name), f.file);
-
-    if (ok) {
-        ok = LoadProject(path, false);
-        JbNotification* notification = GetNotification();
-        if (notification) {
-            notification->Set2Resume(jbOrmModule, unknownAttributeReport);
-            notification->Set2Resume(jbOrmModule, unknownKindReport);
-            notification->Set2Hidden(quietModule, 0);
-        }
-        ok = ok && entityManager_.OpenUnits(false);
-        if (notification) {
-            notification->Set2Show(quietModule, 0);
-            notification->UnSetAll(jbOrmModule, unknownKindReport);
-            notification->UnSetAll(jbOrmModule, unknownAttributeReport);
-        }
-    }
-    if (ok) {
-        bool readOnly = false;
-        for (const JbUnit* unit : entityManager_.AllUnits()) {
-            if (!unit->IsReadOnly() || kvvorl::EqualsIgnoringCase(unit->Name().Text(), "@PreDefs"))
-                continue;
-            const std::string what = "ConfigurationUnit " + unit->Name().Str();
-            SemError(Msg::ReadOnly, what);
-            readOnly = true;
-        }
-        if (readOnly && Ask(jbError, Msg::ReadOnlyUnitsBeforeMigration,
-                            kvvorl::MessageText(Msg::ReadOnlyUnitsBeforeMigration), readOnlyLabels, 2) == 0)
-            ok = false;
-    }
-    if (!ok) {
+    if (!BackUpAndReplaceSchema(*this, files) || !_MigrateProject_Reload(path) ||
+        !_MigrateProject_ReadOnlyUnitsAccepted()) {
         PutBack(*this, files);
         return false;
     }
-
     for (JbUnit* unit : entityManager_.AllUnits())
         _MigrateTFAFile_Generic(unit);
     // Entities that belonged to no unit are read from a file of their own, which must not keep unknown content
@@ -307,6 +309,27 @@ bool KvManager::_MigrateProject_Generic(const std::string& path) {
     }
     DropBackups(files);
     return true;
+}
+
+bool KvManager::_MigrateProject_Reload(const std::string& path) {
+    const bool loaded = LoadProject(path, false);
+    UnknownContentAccepted accepted(GetNotification());
+    return loaded && entityManager_.OpenUnits(false);
+}
+
+// A read-only unit cannot take the migrated content, so the user decides whether to go on without it. The
+// predefined entities' unit is read-only by design and replaced as a file, so it is never reported.
+bool KvManager::_MigrateProject_ReadOnlyUnitsAccepted() const {
+    bool readOnly = false;
+    for (const JbUnit* unit : entityManager_.AllUnits()) {
+        if (!unit->IsReadOnly() || kvvorl::EqualsIgnoringCase(unit->Name().Text(), "@PreDefs"))
+            continue;
+        const std::string what = "ConfigurationUnit " + unit->Name().Str();
+        SemError(Msg::ReadOnly, what);
+        readOnly = true;
+    }
+    return !readOnly || Ask(jbError, Msg::ReadOnlyUnitsBeforeMigration,
+                            kvvorl::MessageText(Msg::ReadOnlyUnitsBeforeMigration), readOnlyLabels, 2) != 0;
 }
 
 void KvManager::_MigrateTFAFile_Generic(JbUnitPtr unit) {

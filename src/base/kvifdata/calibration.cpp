@@ -1,6 +1,5 @@
 // Calibration methods, their handles, and calibration-system protocols.
 
-#include "vorl/check.h"
 #include "vorl/ifdata.h"
 
 #include "kvvorl/library.h"
@@ -21,19 +20,6 @@ bool KvCalibrationMethod::GetHandles(KvAttributeArrayEmbedded<KvCalibrationHandl
 
 KvAttributeArrayEmbedded<KvCalibrationHandle> KvCalibrationMethod::GetHandles() {
     return KvAttributeArrayEmbedded<KvCalibrationHandle>(Alive().Attribute(KvVorl::handles), KvVorl::calibrationHandle);
-}
-
-bool KvCalibrationMethod::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
-                                    std::string name) {
-    if (!KvEntity::ImplCheck(level, names, options, name))
-        return false;
-    KvAttributeArrayEmbedded<KvCalibrationHandle> handles;
-    if (!GetHandles(handles))
-        return true;
-    bool passed = true;
-    for (std::uint32_t i = 0; i < handles.Size(); ++i)
-        passed = handles.Get(i).ImplCheck(level, names, options, name) && passed;
-    return passed;
 }
 
 bool KvCalibrationHandle::IsValueOfType(JbSymbol kind) const {
@@ -63,15 +49,6 @@ KvValSmartVariable KvCalibrationHandle::SetValSmartVariableValue() {
     return KvValSmartVariable(Alive().Attribute(KvVorl::value)->SetEmbedded(0, {KvVorl::valSmartVariable, JbSymbol()}));
 }
 
-bool KvCalibrationHandle::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
-                                    std::string name) {
-    if (!KvEntity::ImplCheck(level, names, options, name))
-        return false;
-    if (!IsValueOfType(KvVorl::valSmartVariable))
-        return true;
-    return KvValSmartVariable(HeldValue(*this), true)._ImplCheck(level, names, options, name);
-}
-
 bool KvCalibrationSystemProtocol::GetEpromIds(KvPathArray& paths) const {
     return kvvorl::SeenList(Alive(), KvVorl::epromId, paths);
 }
@@ -86,17 +63,4 @@ bool KvCalibrationSystemProtocol::GetCalibrationSystemConstants(
 KvAttributeArrayEmbedded<KvCalibrationSystemConstant> KvCalibrationSystemProtocol::GetCalibrationSystemConstants() {
     return KvAttributeArrayEmbedded<KvCalibrationSystemConstant>(Alive().Attribute(KvVorl::systemConstants),
                                                                  KvVorl::calibrationSystemConstant);
-}
-
-bool KvCalibrationSystemProtocol::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
-                                            std::string name) {
-    if (!KvEntity::ImplCheck(level, names, options, name))
-        return false;
-    KvAttributeArrayEmbedded<KvCalibrationSystemConstant> constants;
-    if (!GetCalibrationSystemConstants(constants))
-        return true;
-    bool passed = true;
-    for (std::uint32_t i = 0; i < constants.Size(); ++i)
-        passed = constants.Get(i).ImplCheck(level, names, options, name) && passed;
-    return passed;
 }

@@ -101,23 +101,13 @@ bool KvCdf::HexToPhys(double raw, double& phys) const {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// References and initial values
+// References
 
 std::string KvCdfRef::Get(std::uint32_t pos) const { return std::string(Held().StringAt(pos)); }
 
 void KvCdfRef::Set(const std::string& text, std::uint32_t pos) { Held().SetString(pos, text); }
 
 void KvCdfRef::Add(const std::string& text, std::uint32_t pos) { Held().AddString(pos, text); }
-
-std::int32_t KvCdfInit::Get(std::uint32_t pos) const {
-    std::int32_t value = 0;
-    Held().GetLong(pos, value);
-    return value;
-}
-
-void KvCdfInit::Set(std::int32_t value, std::uint32_t pos) { Held().SetLong(pos, value); }
-
-void KvCdfInit::Add(std::int32_t value, std::uint32_t pos) { Held().AddLong(pos, value); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Dimensions

@@ -249,38 +249,16 @@ JbEntityPtr KvVorl::SetAxisOfMap(KvMap& map, const KvBase& toAxis, bool flag, Kv
 // ---------------------------------------------------------------------------------------------------------------
 // The slot list
 
-namespace {
+JbEntity& KvAxisArray::SlotPath(std::uint32_t i) const { return kvvorl::ExistingPath(PathOf(Slot(i))); }
 
-JbEntity& Existing(JbEntity* entity) {
-    if (!entity)
-        JbRefCountPtrBase::PtrIsNull();
-    return *entity;
-}
-
-// A base found through a slot: kind-checked where it is alive, so that a removed one is handed out (and seen to
-// be invalid) instead of raising.
-KvBase CheckedBase(const JbEntityPtr& target) { return target->IsDeleted() ? KvBase(target, true) : KvBase(target); }
-
-} // namespace
-
-JbEntity& KvAxisArray::SlotPath(std::uint32_t i) const { return Existing(PathOf(Slot(i))); }
-
-KvBase KvAxisArray::GetBase(std::uint32_t i) const {
-    JbEntityPtr target = kvvorl::PathTarget(SlotPath(i));
-    if (!target)
-        JbRefCountPtrBase::PtrIsNull();
-    return KvBase(target, true);
-}
+KvBase KvAxisArray::GetBase(std::uint32_t i) const { return kvvorl::TargetBase(SlotPath(i)); }
 
 KvMemberPath KvAxisArray::GetMemberPath(std::uint32_t i) const { return kvvorl::ReadMemberPath(SlotPath(i)); }
 
 KvMemberPath KvAxisArray::GetBaseAndMemberPath(KvBase& base, std::uint32_t i) const {
+    // A slot without a path reads as one that refers to nothing.
     const JbEntity* path = PathOf(Slot(i));
-    JbEntityPtr target = path ? kvvorl::PathTarget(*path) : nullptr;
-    if (!target)
-        return KvMemberPath();
-    base = CheckedBase(target);
-    return kvvorl::ReadMemberPath(*path);
+    return path ? kvvorl::ReadTargetAndMemberPath(*path, base) : KvMemberPath();
 }
 
 bool KvAxisArray::GetBase(KvBase& base, JbSymbol type, JbSymbol name) const {

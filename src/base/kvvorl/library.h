@@ -53,6 +53,10 @@ const JbStringTable& StringTable();
 /// found") for an id that the table lacks.
 std::string MessageText(std::uint32_t id);
 
+/// The name of `entity` in a message about a list entry: its representation name, or for a removed entity,
+/// which keeps its kind and name, those two. Empty for null.
+std::string NameEvenIfRemoved(const JbEntity* entity);
+
 /// Whether a tuning session is on and the entity's kind is not tunable: the entity may then not be changed as a
 /// whole, though its tunable attributes may.
 bool LockedByTuning(const KvRoot& entity);

@@ -7,6 +7,9 @@
 #include "vorl/navigator.h"
 #include "vorl/wrappers.h"
 
+#include "kvvorl/library.h"
+#include "kvvorl/paths.h"
+
 #include <unordered_set>
 
 namespace {
@@ -19,19 +22,11 @@ JbEntity& ElementAt(const JbConstAttributePtr& list, std::uint32_t pos) {
     return *element;
 }
 
-bool IsPath(const JbEntity* element) { return element && element->IsKindOf(KvVorl::path); }
-
-// The entity that an embedded path names; null when it names none.
-JbEntity* PathTarget(const JbEntity& path) {
-    JbConstAttributePtr target = path.ConstAttribute(KvVorl::entity);
-    return target ? target->EntityAt(0) : nullptr;
-}
-
 // Whether the element at `pos` holds `member` in the form `how`.
 bool Holds(const JbAttribute& list, std::uint32_t pos, KvEntity::EmbeddEntity how, const JbEntity* member) {
     JbEntity* element = list.EntityAt(pos);
     if (how == KvEntity::EmbeddedMember)
-        return IsPath(element) && PathTarget(*element) == member;
+        return kvvorl::IsPath(element) && kvvorl::PathTarget(*element).get() == member;
     return element == member;
 }
 
@@ -56,16 +51,6 @@ bool Accepts(const JbEntity& holder, const JbMetaAttribute& list, KvEntity::Embe
     return list.IsKindOf(path) && target && target->IsKindOf(member.Meta());
 }
 
-// The name of a member in the synchronisation messages. A removed member still has its name.
-std::string MemberName(const JbEntityPtr& member) {
-    if (!member)
-        return {};
-    KvRoot handle(member, true);
-    if (!handle.IsValid())
-        return handle.GetRepTypeName() + " " + member->RepInstanceName();
-    return handle.GetRepName();
-}
-
 } // namespace
 
 bool KvEntity::_GetMember(EmbeddEntity& how, KvEntity& member, JbSymbol attr, std::uint32_t pos) const {
@@ -73,9 +58,9 @@ bool KvEntity::_GetMember(EmbeddEntity& how, KvEntity& member, JbSymbol attr, st
     if (!list)
         return false;
     JbEntity& element = ElementAt(list, pos);
-    if (IsPath(&element)) {
+    if (kvvorl::IsPath(&element)) {
         how = EmbeddedMember;
-        JbEntity* target = PathTarget(element);
+        JbEntity* target = kvvorl::PathTarget(element).get();
         if (!target)
             return false;
         member = MemberHandle(target);
@@ -158,40 +143,40 @@ std::uint32_t KvEntity::_ListSize(JbSymbol attr, KvIMode* mode) const {
 // ---------------------------------------------------------------------------------------------------------------
 // Synchronisation with the members' back references
 
-void KvEntity::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) {
-    const JbEntity& holder = Alive();
-    _RemoveMembersNotBelonging(attr, consistent, [&](const JbEntityPtr& member) {
-        JbConstAttributePtr back = _GetAttrPtrOfMember(member);
-        return back && back->EntityAt(0) == &holder;
-    });
-}
-
-void KvEntity::_RemoveMembersNotBelonging(JbSymbol attr, bool* consistent,
-                                          const std::function<bool(const JbEntityPtr&)>& belongs) {
+void KvEntity::_RemoveStrayMembers(JbSymbol attr, bool* consistent, const StrayName& strayName) {
     JbConstAttributePtr list = Alive().ConstAttribute(attr);
     if (!list)
         return;
     std::uint32_t n = list->Size();
     for (std::uint32_t i = 0; i < n;) {
-        JbEntityPtr member = _GetEntityPtrOfMember(list, i);
-        if (belongs(member)) {
+        std::optional<std::string> stray = strayName(list, i);
+        if (!stray) {
             ++i;
             continue;
         }
-        const std::string listName = GetRepName();
-        const std::string memberName = MemberName(member ? member : list->GetEntity(i));
-        SemError(Msg::MemberNotValid, listName, memberName, consistent ? "" : "-> member removed!");
+        SemError(Msg::MemberNotValid, GetRepName(), *stray, consistent ? "" : "-> member removed!");
         if (consistent) {
             *consistent = false;
             ++i;
             continue;
         }
-        // The entry that follows now stands at i.
+        // The element that followed now stands at i.
         JbAttributePtr own = OwnCopy(attr);
         own->Remove(i);
         list = own;
         --n;
     }
+}
+
+void KvEntity::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) {
+    const JbEntity& holder = Alive();
+    _RemoveStrayMembers(attr, consistent, [&](const JbConstAttributePtr& list, std::uint32_t pos) {
+        JbEntityPtr member = _GetEntityPtrOfMember(list, pos);
+        JbConstAttributePtr back = _GetAttrPtrOfMember(member);
+        if (back && back->EntityAt(0) == &holder)
+            return std::optional<std::string>();
+        return std::optional<std::string>(kvvorl::NameEvenIfRemoved(member ? member.get() : list->EntityAt(pos)));
+    });
 }
 
 void KvEntity::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* consistent) {

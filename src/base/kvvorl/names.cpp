@@ -203,3 +203,12 @@ bool KvRoot::GetSemInstanceName(JbSymbol& name, KvIMode* mode) const {
     }
     return true;
 }
+
+std::string kvvorl::NameEvenIfRemoved(const JbEntity* entity) {
+    if (!entity)
+        return {};
+    KvRoot handle(JbEntityPtr(const_cast<JbEntity*>(entity)), true);
+    if (!handle.IsValid())
+        return handle.GetRepTypeName() + " " + entity->RepInstanceName();
+    return handle.GetRepName();
+}

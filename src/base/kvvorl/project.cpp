@@ -56,15 +56,16 @@ bool KvProjectInfo::GetProjectInfoCDefine(JbSymbol attr, KvCDefine& define, std:
 }
 
 bool KvProjectInfo::IsProjectInfoString(JbSymbol attr, std::uint32_t pos, KvIMode* mode) const {
-    KvIMode word;
-    word.SetValid(ElementOfKind(attr, pos, KvVorl::string) != nullptr);
-    SetIMode(attr, mode, word);
-    return word.IsValid();
+    return IsElementOfKind(attr, pos, KvVorl::string, mode);
 }
 
 bool KvProjectInfo::IsProjectInfoCDefine(JbSymbol attr, std::uint32_t pos, KvIMode* mode) const {
+    return IsElementOfKind(attr, pos, KvVorl::cDefine, mode);
+}
+
+bool KvProjectInfo::IsElementOfKind(JbSymbol attr, std::uint32_t pos, JbSymbol kind, KvIMode* mode) const {
     KvIMode word;
-    word.SetValid(ElementOfKind(attr, pos, KvVorl::cDefine) != nullptr);
+    word.SetValid(ElementOfKind(attr, pos, kind) != nullptr);
     SetIMode(attr, mode, word);
     return word.IsValid();
 }

@@ -10,6 +10,8 @@
 
 namespace kvvorl {
 
+bool IsPath(const JbEntity* element) { return element && element->IsKindOf(KvVorl::path); }
+
 JbEntity* PathAt(const JbAttribute& values, std::uint32_t pos) {
     // Only an embedded path counts: a reference standing where a path belongs (the schema does not enforce the
     // kinds) may lead to a removed entity, whose attributes are gone.
@@ -23,6 +25,27 @@ JbEntityPtr PathTarget(const JbEntity& path) {
 }
 
 KvMemberPath ReadMemberPath(const JbEntity& path) { return KvMemberPath(path.ConstAttribute(KvVorl::memberPath)); }
+
+JbEntity& ExistingPath(JbEntity* path) {
+    if (!path)
+        JbRefCountPtrBase::PtrIsNull();
+    return *path;
+}
+
+KvBase TargetBase(const JbEntity& path) {
+    JbEntityPtr target = PathTarget(path);
+    if (!target)
+        JbRefCountPtrBase::PtrIsNull();
+    return KvBase(target, true);
+}
+
+KvMemberPath ReadTargetAndMemberPath(const JbEntity& path, KvBase& base) {
+    JbEntityPtr target = PathTarget(path);
+    if (!target)
+        return KvMemberPath();
+    base = target->IsDeleted() ? KvBase(target, true) : KvBase(target);
+    return ReadMemberPath(path);
+}
 
 KvMemberPath WritableMemberPath(JbEntity& path) { return KvMemberPath(path.Attribute(KvVorl::memberPath)); }
 
@@ -211,38 +234,14 @@ bool KvIntRealTable::Get(double& internal, double& physical, std::uint32_t pos) 
 // ---------------------------------------------------------------------------------------------------------------
 // Path lists
 
-namespace {
+JbEntity& KvPathArray::PathAt(std::uint32_t pos) const { return kvvorl::ExistingPath(kvvorl::PathAt(Held(), pos)); }
 
-JbEntity& Existing(JbEntity* path) {
-    if (!path)
-        JbRefCountPtrBase::PtrIsNull();
-    return *path;
-}
+KvBase KvPathArray::GetBase(std::uint32_t pos) const { return kvvorl::TargetBase(PathAt(pos)); }
 
-// A base found through a path: kind-checked where it is alive, so that a removed one is handed out (and seen to
-// be invalid) instead of raising.
-KvBase CheckedBase(const JbEntityPtr& target) { return target->IsDeleted() ? KvBase(target, true) : KvBase(target); }
-
-} // namespace
-
-KvBase KvPathArray::GetBase(std::uint32_t pos) const {
-    JbEntityPtr target = kvvorl::PathTarget(Existing(kvvorl::PathAt(Held(), pos)));
-    if (!target)
-        JbRefCountPtrBase::PtrIsNull();
-    return KvBase(target, true);
-}
-
-KvMemberPath KvPathArray::GetMemberPath(std::uint32_t pos) const {
-    return kvvorl::ReadMemberPath(Existing(kvvorl::PathAt(Held(), pos)));
-}
+KvMemberPath KvPathArray::GetMemberPath(std::uint32_t pos) const { return kvvorl::ReadMemberPath(PathAt(pos)); }
 
 KvMemberPath KvPathArray::GetBaseAndMemberPath(KvBase& base, std::uint32_t pos) const {
-    JbEntity& path = Existing(kvvorl::PathAt(Held(), pos));
-    JbEntityPtr target = kvvorl::PathTarget(path);
-    if (!target)
-        return KvMemberPath();
-    base = CheckedBase(target);
-    return kvvorl::ReadMemberPath(path);
+    return kvvorl::ReadTargetAndMemberPath(PathAt(pos), base);
 }
 
 std::uint32_t KvPathArray::Find(JbSymbol type, JbSymbol name) const {
@@ -273,12 +272,10 @@ bool KvPathArray::GetBaseAndMemberPath(KvBase& base, KvMemberPath& path, JbSymbo
     return true;
 }
 
-void KvPathArray::SetBase(const KvBase& base, std::uint32_t pos) {
-    kvvorl::Retarget(Existing(kvvorl::PathAt(Held(), pos)), base.GetEntityPtr());
-}
+void KvPathArray::SetBase(const KvBase& base, std::uint32_t pos) { kvvorl::Retarget(PathAt(pos), base.GetEntityPtr()); }
 
 KvMemberPath KvPathArray::SetBaseAndMemberPath(const KvBase& base, std::uint32_t pos) {
-    JbEntity& path = Existing(kvvorl::PathAt(Held(), pos));
+    JbEntity& path = PathAt(pos);
     kvvorl::Retarget(path, base.GetEntityPtr());
     return kvvorl::WritableMemberPath(path);
 }
