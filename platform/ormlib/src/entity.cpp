@@ -696,7 +696,14 @@ JbUndoRecord* JbEntity::ActiveUndo() {
     return undo && !undo->busy ? undo : nullptr;
 }
 
+std::uint64_t JbEntity::NameBit(JbSymbol name) {
+    // Names are interned, so the address of the text tells them apart; mixed, its high bits choose the bit.
+    return std::uint64_t{1} << ((static_cast<std::uint64_t>(name.Hash()) * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
 JbAttribute* JbEntity::FindOwn(JbSymbol name) const {
+    if (!(ownNames_ & NameBit(name)))
+        return nullptr;
     for (std::uint16_t i = 0; i < attributeCount_; ++i)
         if (attributes_[i]->meta_->Name() == name)
             return attributes_[i];
@@ -747,6 +754,8 @@ void JbEntity::AdoptAttributes(JbAttribute* const* attributes, std::size_t count
     if (!fresh)
         throw std::bad_alloc();
     std::copy(attributes, attributes + count, fresh + attributeCount_);
+    for (std::size_t i = 0; i < count; ++i)
+        ownNames_ |= NameBit(attributes[i]->Name());
     attributes_ = fresh;
     attributeCount_ = attributeCapacity_ = static_cast<std::uint16_t>(total);
 }
@@ -767,6 +776,7 @@ JbAttribute* JbEntity::NewAttribute(const JbMetaAttribute* meta) {
     }
     auto* a = new JbAttribute(meta, this);
     attributes_[attributeCount_++] = a;
+    ownNames_ |= NameBit(meta->Name());
     return a;
 }
 

@@ -53,6 +53,26 @@ TEST_F(Entities, AnEmptyOwnAttributeHidesTheTemplates) {
     EXPECT_THROW_PTR(db.Top("item", "T")->Base(user.get()), JbSchemaException);
 }
 
+// The lookup by name must see an own attribute however it came (read from the file, made, brought back by
+// undo) and stop seeing it once it is removed.
+TEST_F(Entities, ALookupByNameSeesEveryOwnAttributeHoweverItCame) {
+    const char* const names[] = {"description", "comments", "number", "limits", "names", "type", "members", "values"};
+    JbEntityPtr t = db.Top("item", "T");
+    EXPECT_TRUE(t->ConstOwnAttribute(S("number"))) << "read from the file";
+    for (const char* name : names) {
+        t->Attribute(S(name));
+        EXPECT_TRUE(t->ConstOwnAttribute(S(name))) << name << " made";
+    }
+    t->EnableUndo();
+    for (const char* name : names) {
+        EXPECT_TRUE(t->RemoveAttribute(S(name)));
+        EXPECT_FALSE(t->ConstOwnAttribute(S(name))) << name << " removed";
+    }
+    t->Undo();
+    for (const char* name : names)
+        EXPECT_TRUE(t->ConstOwnAttribute(S(name))) << name << " restored";
+}
+
 TEST_F(Entities, TemplateCyclesOfAnyLengthAreRefused) {
     JbEntityPtr a = Add("item", "A"), b = Add("item", "B"), c = Add("item", "C");
     EXPECT_THROW_PTR(a->Base(a.get()), JbSchemaException);
