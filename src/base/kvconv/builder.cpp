@@ -313,6 +313,7 @@ void Builder::NumberTable() {
         read.present = conversion_.HasIntRealTable();
         KvIntRealTable table;
         if (conversion_.GetIntRealTable(table)) {
+            read.rows.reserve(table.Size());
             for (std::uint32_t i = 0; i < table.Size(); ++i) {
                 double internal = 0.0, physical = 0.0;
                 table.Get(internal, physical, i);
@@ -466,6 +467,8 @@ void Builder::RationalFunction() {
         conversion_.GetSemPhysMax(read.physMax);
         KvCoefficientsTable coefficients;
         read.read = conversion_.GetSemCoefficients(coefficients);
+        if (read.read)
+            read.coefficients.reserve(coefficients.Size());
         for (std::uint32_t i = 0; read.read && i < coefficients.Size(); ++i) {
             double value = 0.0;
             coefficients.Get(value, i);
