@@ -39,6 +39,28 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsWordChar(char c) { return IsDigit(c) || IsLetter(c); }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+/// Whether the character starts an operator, a parenthesis or a comma.
+bool IsOperatorChar(char c) {
+    switch (c) {
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '%':
+    case '&':
+    case '|':
+    case '^':
+    case '~':
+    case '<':
+    case '>':
+    case '(':
+    case ')':
+    case ',':
+        return true;
+    default:
+        return false;
+    }
+}
 
 struct BinaryOperator {
     std::string_view text;
@@ -180,7 +202,7 @@ void Reader::Next() {
             cur_.text = text_.substr(start, at_ - start);
             return;
         }
-        if (std::string_view("+-*/%&|^~<>(),").find(c) != std::string_view::npos) {
+        if (IsOperatorChar(c)) {
             ScanOperator();
             if (cur_.kind != Tok::end)
                 return;
@@ -229,13 +251,12 @@ void Reader::ScanNumber() {
         at_ += 2;
     // The whole run of characters that may continue a number, so that "12abc" is one malformed number and not
     // a number followed by a name.
-    while (at_ < text_.size()) {
+    for (char before = at_ > start ? text_[at_ - 1] : '\0'; at_ < text_.size(); ++at_) {
         char c = text_[at_];
-        char before = at_ > start ? text_[at_ - 1] : '\0';
         bool sign = !hex && (c == '+' || c == '-') && (before == 'e' || before == 'E');
         if (!IsWordChar(c) && c != '.' && !sign)
             break;
-        ++at_;
+        before = c;
     }
     cur_.kind = Tok::number;
     cur_.text = text_.substr(start, at_ - start);
