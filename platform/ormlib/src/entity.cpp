@@ -696,11 +696,6 @@ JbUndoRecord* JbEntity::ActiveUndo() {
     return undo && !undo->busy ? undo : nullptr;
 }
 
-std::uint64_t JbEntity::NameBit(JbSymbol name) {
-    // Names are interned, so the address of the text tells them apart; mixed, its high bits choose the bit.
-    return std::uint64_t{1} << ((static_cast<std::uint64_t>(name.Hash()) * 0x9E3779B97F4A7C15ull) >> 58);
-}
-
 JbAttribute* JbEntity::FindOwn(JbSymbol name) const {
     if (!(ownNames_ & NameBit(name)))
         return nullptr;

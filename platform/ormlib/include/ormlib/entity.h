@@ -391,8 +391,11 @@ private:
     void Touch();
     JbUndoRecord* ActiveUndo();
     JbAttribute* FindOwn(JbSymbol name) const;
-    /// The bit that stands for `name` in `ownNames_`.
-    static std::uint64_t NameBit(JbSymbol name);
+    /// The bit that stands for `name` in `ownNames_`. Names are interned, so the address of the text tells them
+    /// apart; mixed, its high bits choose the bit.
+    static std::uint64_t NameBit(JbSymbol name) {
+        return std::uint64_t{1} << ((static_cast<std::uint64_t>(name.Hash()) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
     /// Appends a new own attribute, recording nothing for undo and marking no unit.
     JbAttribute* NewAttribute(const JbMetaAttribute* meta);
     /// Appends attributes made for this entity (all of other names than its own), in one allocation.
