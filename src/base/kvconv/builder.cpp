@@ -395,8 +395,12 @@ std::unique_ptr<NbFormula> Builder::Parse(const char* attribute, const std::stri
     }
     formula->SetFormula(text, low_, high_);
     failed = sink->SetErrorCount(0) > 0;
-    if (silent)
-        kept = kvconv::BuildReads::Parsed{*formula, failed};
+    if (silent) {
+        // Filled in place: the formula is copied once, not again from a temporary.
+        kept.emplace();
+        kept->formula = *formula;
+        kept->failed = failed;
+    }
     return formula;
 }
 
