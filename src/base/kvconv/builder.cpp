@@ -396,10 +396,9 @@ std::unique_ptr<NbFormula> Builder::Parse(const char* attribute, const std::stri
     formula->SetFormula(text, low_, high_);
     failed = sink->SetErrorCount(0) > 0;
     if (silent) {
-        // Filled in place: the formula is copied once, not again from a temporary.
-        kept.emplace();
+        // The formula goes in after the record, so that it is copied once and not again from a temporary.
+        kept = kvconv::BuildReads::Parsed{NbFormula(), failed};
         kept->formula = *formula;
-        kept->failed = failed;
     }
     return formula;
 }
