@@ -73,6 +73,21 @@ TEST_F(Entities, ALookupByNameSeesEveryOwnAttributeHoweverItCame) {
         EXPECT_TRUE(t->ConstOwnAttribute(S(name))) << name << " restored";
 }
 
+TEST_F(Entities, AKindIsItselfAndWhatItDerivesFromAndNothingElse) {
+    JbEntityPtr item = db.Top("item", "T");
+    JbEntityPtr group = db.Top("group", "G");
+    struct Case {
+        const JbEntity* entity;
+        const char* kind;
+        bool is;
+    };
+    for (const Case& c :
+         {Case{item.get(), "item", true}, Case{item.get(), "entity", true}, Case{item.get(), "root", true},
+          Case{item.get(), "group", false}, Case{group.get(), "special", false},
+          Case{item.get(), "no such kind", false}, Case{&db.manager, "@root", false}, Case{&db.manager, "root", false}})
+        EXPECT_EQ(c.entity->IsKindOf(S(c.kind)), c.is) << c.entity->Kind().Str() << " as " << c.kind;
+}
+
 TEST_F(Entities, TemplateCyclesOfAnyLengthAreRefused) {
     JbEntityPtr a = Add("item", "A"), b = Add("item", "B"), c = Add("item", "C");
     EXPECT_THROW_PTR(a->Base(a.get()), JbSchemaException);
