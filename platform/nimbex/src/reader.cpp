@@ -39,50 +39,49 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsWordChar(char c) { return IsDigit(c) || IsLetter(c); }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-/// The binary operators by precedence level, from the loosest; -1 for anything else.
-int Level(const Token& t) {
-    if (t.kind != Tok::op)
-        return -1;
-    std::string_view s = t.text;
-    if (s == "|")
-        return 0;
-    if (s == "^")
-        return 1;
-    if (s == "&")
-        return 2;
-    if (s == "<<" || s == ">>")
-        return 3;
-    if (s == "+" || s == "-")
-        return 4;
-    if (s == "*" || s == "/" || s == "%")
-        return 5;
-    return -1;
+/// Whether the character starts an operator, a parenthesis or a comma.
+bool IsOperatorChar(char c) {
+    switch (c) {
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '%':
+    case '&':
+    case '|':
+    case '^':
+    case '~':
+    case '<':
+    case '>':
+    case '(':
+    case ')':
+    case ',':
+        return true;
+    default:
+        return false;
+    }
 }
 
-Fn BinaryFn(std::string_view s) {
-    switch (s[0]) {
-    case '|':
-        return Fn::bitOr;
-    case '^':
-        return Fn::bitXor;
-    case '&':
-        return Fn::bitAnd;
-    case '<':
-        return Fn::shiftLeft;
-    case '>':
-        return Fn::shiftRight;
-    case '+':
-        return Fn::add;
-    case '-':
-        return Fn::sub;
-    case '*':
-        return Fn::mul;
-    case '/':
-        return Fn::div;
-    default:
-        return Fn::mod;
-    }
+struct BinaryOperator {
+    std::string_view text;
+    int level; // of precedence, from the loosest
+    Fn fn;
+};
+
+constexpr BinaryOperator binaryOperators[] = {
+    {"|", 0, Fn::bitOr},       {"^", 1, Fn::bitXor}, {"&", 2, Fn::bitAnd}, {"<<", 3, Fn::shiftLeft},
+    {">>", 3, Fn::shiftRight}, {"+", 4, Fn::add},    {"-", 4, Fn::sub},    {"*", 5, Fn::mul},
+    {"/", 5, Fn::div},         {"%", 5, Fn::mod},
+};
+
+/// The binary operator that the token stands for; null for anything else.
+const BinaryOperator* FindBinary(const Token& t) {
+    if (t.kind != Tok::op)
+        return nullptr;
+    for (const BinaryOperator& o : binaryOperators)
+        if (o.text == t.text)
+            return &o;
+    return nullptr;
 }
 
 bool IsArithmetic(Fn fn) { return fn == Fn::add || fn == Fn::sub || fn == Fn::mul || fn == Fn::div; }
@@ -203,7 +202,7 @@ void Reader::Next() {
             cur_.text = text_.substr(start, at_ - start);
             return;
         }
-        if (std::string_view("+-*/%&|^~<>(),").find(c) != std::string_view::npos) {
+        if (IsOperatorChar(c)) {
             ScanOperator();
             if (cur_.kind != Tok::end)
                 return;
@@ -252,13 +251,12 @@ void Reader::ScanNumber() {
         at_ += 2;
     // The whole run of characters that may continue a number, so that "12abc" is one malformed number and not
     // a number followed by a name.
-    while (at_ < text_.size()) {
+    for (char before = at_ > start ? text_[at_ - 1] : '\0'; at_ < text_.size(); ++at_) {
         char c = text_[at_];
-        char before = at_ > start ? text_[at_ - 1] : '\0';
         bool sign = !hex && (c == '+' || c == '-') && (before == 'e' || before == 'E');
         if (!IsWordChar(c) && c != '.' && !sign)
             break;
-        ++at_;
+        before = c;
     }
     cur_.kind = Tok::number;
     cur_.text = text_.substr(start, at_ - start);
@@ -293,8 +291,7 @@ void Reader::ScanNumber() {
     }
     cur_.value = value;
     // In C a leading zero makes a number octal; here it is decimal, and the author should know.
-    bool integer = s.find_first_not_of("0123456789") == std::string_view::npos;
-    if (integer && s.size() > 1 && s[0] == '0')
+    if (s.size() > 1 && s[0] == '0' && s.find_first_not_of("0123456789") == std::string_view::npos)
         Report(true, nbLeadingZero, cur_.line, cur_.pos, "'%1' is read as the decimal number %2, not as octal",
                {s, s.substr(std::min(s.find_first_not_of('0'), s.size() - 1))});
 }
@@ -328,14 +325,13 @@ void Reader::Binary(int minLevel) {
     std::size_t left = program_.size();
     Unary();
     for (;;) {
-        int level = Level(cur_);
-        if (level < minLevel)
+        const BinaryOperator* op = FindBinary(cur_);
+        if (!op || op->level < minLevel)
             return;
-        Fn fn = BinaryFn(cur_.text);
         Next();
         std::size_t right = program_.size();
-        Binary(level + 1);
-        EmitBinary(fn, left, right);
+        Binary(op->level + 1);
+        EmitBinary(op->fn, left, right);
     }
 }
 

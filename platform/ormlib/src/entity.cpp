@@ -697,6 +697,8 @@ JbUndoRecord* JbEntity::ActiveUndo() {
 }
 
 JbAttribute* JbEntity::FindOwn(JbSymbol name) const {
+    if (!(ownNames_ & NameBit(name)))
+        return nullptr;
     for (std::uint16_t i = 0; i < attributeCount_; ++i)
         if (attributes_[i]->meta_->Name() == name)
             return attributes_[i];
@@ -747,6 +749,8 @@ void JbEntity::AdoptAttributes(JbAttribute* const* attributes, std::size_t count
     if (!fresh)
         throw std::bad_alloc();
     std::copy(attributes, attributes + count, fresh + attributeCount_);
+    for (std::size_t i = 0; i < count; ++i)
+        ownNames_ |= NameBit(attributes[i]->Name());
     attributes_ = fresh;
     attributeCount_ = attributeCapacity_ = static_cast<std::uint16_t>(total);
 }
@@ -767,6 +771,7 @@ JbAttribute* JbEntity::NewAttribute(const JbMetaAttribute* meta) {
     }
     auto* a = new JbAttribute(meta, this);
     attributes_[attributeCount_++] = a;
+    ownNames_ |= NameBit(meta->Name());
     return a;
 }
 

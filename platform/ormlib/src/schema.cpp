@@ -25,7 +25,15 @@ bool JbMetaAttribute::IsKindOf(JbSymbol kind) const {
     return owner_ && owner_->schema_ ? IsKindOf(owner_->schema_->Find(kind)) : false;
 }
 
-bool JbMetaEntity::IsKindOf(JbSymbol kind) const { return schema_ ? IsKindOf(schema_->Find(kind)) : false; }
+bool JbMetaEntity::IsKindOf(JbSymbol kind) const {
+    if (!schema_)
+        return false;
+    // The schema finds every kind by its own name, the database root alone excepted, so a kind asked about itself
+    // needs no search.
+    if (kind == name_ && this != schema_->RootKind())
+        return true;
+    return IsKindOf(schema_->Find(kind));
+}
 
 const JbMetaAttribute* JbMetaEntity::Attribute(JbSymbol name) const {
     const JbMetaAttribute* const* found = byName_.Find(name);

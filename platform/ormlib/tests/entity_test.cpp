@@ -53,6 +53,41 @@ TEST_F(Entities, AnEmptyOwnAttributeHidesTheTemplates) {
     EXPECT_THROW_PTR(db.Top("item", "T")->Base(user.get()), JbSchemaException);
 }
 
+// The lookup by name must see an own attribute however it came (read from the file, made, brought back by
+// undo) and stop seeing it once it is removed.
+TEST_F(Entities, ALookupByNameSeesEveryOwnAttributeHoweverItCame) {
+    const char* const names[] = {"description", "comments", "number", "limits", "names", "type", "members", "values"};
+    JbEntityPtr t = db.Top("item", "T");
+    EXPECT_TRUE(t->ConstOwnAttribute(S("number"))) << "read from the file";
+    for (const char* name : names) {
+        t->Attribute(S(name));
+        EXPECT_TRUE(t->ConstOwnAttribute(S(name))) << name << " made";
+    }
+    t->EnableUndo();
+    for (const char* name : names) {
+        EXPECT_TRUE(t->RemoveAttribute(S(name)));
+        EXPECT_FALSE(t->ConstOwnAttribute(S(name))) << name << " removed";
+    }
+    t->Undo();
+    for (const char* name : names)
+        EXPECT_TRUE(t->ConstOwnAttribute(S(name))) << name << " restored";
+}
+
+TEST_F(Entities, AKindIsItselfAndWhatItDerivesFromAndNothingElse) {
+    JbEntityPtr item = db.Top("item", "T");
+    JbEntityPtr group = db.Top("group", "G");
+    struct Case {
+        const JbEntity* entity;
+        const char* kind;
+        bool is;
+    };
+    for (const Case& c :
+         {Case{item.get(), "item", true}, Case{item.get(), "entity", true}, Case{item.get(), "root", true},
+          Case{item.get(), "group", false}, Case{group.get(), "special", false},
+          Case{item.get(), "no such kind", false}, Case{&db.manager, "@root", false}, Case{&db.manager, "root", false}})
+        EXPECT_EQ(c.entity->IsKindOf(S(c.kind)), c.is) << c.entity->Kind().Str() << " as " << c.kind;
+}
+
 TEST_F(Entities, TemplateCyclesOfAnyLengthAreRefused) {
     JbEntityPtr a = Add("item", "A"), b = Add("item", "B"), c = Add("item", "C");
     EXPECT_THROW_PTR(a->Base(a.get()), JbSchemaException);

@@ -313,6 +313,7 @@ void Builder::NumberTable() {
         read.present = conversion_.HasIntRealTable();
         KvIntRealTable table;
         if (conversion_.GetIntRealTable(table)) {
+            read.rows.reserve(table.Size());
             for (std::uint32_t i = 0; i < table.Size(); ++i) {
                 double internal = 0.0, physical = 0.0;
                 table.Get(internal, physical, i);
@@ -394,8 +395,11 @@ std::unique_ptr<NbFormula> Builder::Parse(const char* attribute, const std::stri
     }
     formula->SetFormula(text, low_, high_);
     failed = sink->SetErrorCount(0) > 0;
-    if (silent)
-        kept = kvconv::BuildReads::Parsed{*formula, failed};
+    if (silent) {
+        // The formula goes in after the record, so that it is copied once and not again from a temporary.
+        kept = kvconv::BuildReads::Parsed{NbFormula(), failed};
+        kept->formula = *formula;
+    }
     return formula;
 }
 
@@ -466,6 +470,8 @@ void Builder::RationalFunction() {
         conversion_.GetSemPhysMax(read.physMax);
         KvCoefficientsTable coefficients;
         read.read = conversion_.GetSemCoefficients(coefficients);
+        if (read.read)
+            read.coefficients.reserve(coefficients.Size());
         for (std::uint32_t i = 0; read.read && i < coefficients.Size(); ++i) {
             double value = 0.0;
             coefficients.Get(value, i);

@@ -99,11 +99,18 @@ void KvIConversion::SetInvFormula(NbFormula* formula) {
 
 void KvIConversion::SetSlope(double difference) { slope_ = difference > 0 ? 1 : difference == 0 ? 0 : -1; }
 
+// Most conversions hold a handful of rows, built one at a time: room for them at once spares the growing.
+constexpr std::size_t usualRows = 8;
+
 void KvIConversion::AppendConvElem(double a, double b, std::string text) {
+    if (elements_.empty())
+        elements_.reserve(usualRows);
     elements_.push_back({a, b, 0.0, std::move(text)});
 }
 
 void KvIConversion::AppendConvElem(double internal, double physical) {
+    if (elements_.empty())
+        elements_.reserve(usualRows);
     elements_.push_back({internal, 0.0, physical, {}});
 }
 

@@ -391,6 +391,11 @@ private:
     void Touch();
     JbUndoRecord* ActiveUndo();
     JbAttribute* FindOwn(JbSymbol name) const;
+    /// The bit that stands for `name` in `ownNames_`. Names are interned, so the address of the text tells them
+    /// apart; mixed, its high bits choose the bit.
+    static std::uint64_t NameBit(JbSymbol name) {
+        return std::uint64_t{1} << ((static_cast<std::uint64_t>(name.Hash()) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
     /// Appends a new own attribute, recording nothing for undo and marking no unit.
     JbAttribute* NewAttribute(const JbMetaAttribute* meta);
     /// Appends attributes made for this entity (all of other names than its own), in one allocation.
@@ -409,6 +414,10 @@ private:
     JbUnit* unit_ = nullptr;
     mutable std::uint32_t refs_ = 0;
     std::uint32_t flags_ = 0;
+    // A bit for the name of every own attribute that the entity has had, so that most lookups of a name that it
+    // lacks answer without reading its attributes. A bit stays set when its attribute goes, and undo restores only
+    // attributes whose bits are set.
+    std::uint64_t ownNames_ = 0;
     JbAttribute** attributes_ = nullptr;
     std::uint16_t attributeCount_ = 0, attributeCapacity_ = 0;
     std::uint32_t referenceCount_ = 0;
