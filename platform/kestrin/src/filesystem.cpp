@@ -109,7 +109,11 @@ bool SetWriteBit(const std::string& path, bool writable) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& content) {
+namespace {
+
+// Reads a plain file whole. `room(size)` gives memory for at least `size` bytes, keeping those read so far;
+// it is asked first for one byte more than the file holds, so that the end is seen without growing.
+template <class Room> bool ReadWhole(const std::string& path, std::size_t& got, Room room) {
     // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come; the file is then
     // refused below as no plain file. On a plain file the flag changes nothing.
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -120,24 +124,53 @@ bool ReadFile(const std::string& path, std::string& content) {
         return Fail("cannot stat", path);
     if (!S_ISREG(s.st_mode))
         return Fail("not a plain file", path, EINVAL);
-    content.clear();
-    content.resize(static_cast<std::size_t>(s.st_size));
-    std::size_t got = 0;
+    std::size_t size = static_cast<std::size_t>(s.st_size) + 1;
+    char* data = room(size);
+    got = 0;
     for (;;) {
-        if (got == content.size())
-            content.resize(content.size() + 4096);
-        ssize_t n = ::read(file.get(), content.data() + got, content.size() - got);
+        if (got == size) {
+            size += size / 2 + 4096; // the file grew while it was read
+            data = room(size);
+        }
+        ssize_t n = ::read(file.get(), data + got, size - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return Fail("cannot read", path);
         }
         if (n == 0)
-            break;
+            return true;
         got += static_cast<std::size_t>(n);
     }
-    content.resize(got);
-    return true;
+}
+
+} // namespace
+
+bool ReadFile(const std::string& path, std::string& content) {
+    content.clear();
+    std::size_t got = 0;
+    bool ok = ReadWhole(path, got, [&content](std::size_t size) {
+        content.resize(size);
+        return content.data();
+    });
+    content.resize(ok ? got : 0);
+    return ok;
+}
+
+bool ReadFile(const std::string& path, FileBuffer& buffer) {
+    buffer.size_ = 0;
+    std::size_t got = 0;
+    bool ok = ReadWhole(path, got, [&buffer, &got](std::size_t size) {
+        if (size > buffer.capacity_) {
+            std::unique_ptr<char[]> more(new char[size]);
+            std::copy(buffer.data_.get(), buffer.data_.get() + got, more.get());
+            buffer.data_ = std::move(more);
+            buffer.capacity_ = size;
+        }
+        return buffer.data_.get();
+    });
+    buffer.size_ = ok ? got : 0;
+    return ok;
 }
 
 bool WriteFileSynced(const std::string& path, std::string_view content) {

@@ -114,3 +114,22 @@ TEST(FileSystem, AFailedWriteOfManyFilesNamesTheFileItStruck) {
         }
     }
 }
+
+// One buffer serves file after file: each read gives exactly that file's bytes, whether it is larger or smaller
+// than the one before, empty, or holds zero bytes; a refused file leaves the buffer empty.
+TEST(FileSystem, ABufferReadsFileAfterFileExactly) {
+    Scratch dir;
+    std::string large(300000, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 % 251);
+    const std::string texts[] = {"small\n", large, "", std::string("a\0b", 3), large.substr(0, 4096), "z"};
+    fs::FileBuffer buffer;
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(fs::WriteFileSynced(dir / "file", text));
+        ASSERT_TRUE(fs::ReadFile(dir / "file", buffer)) << fs::LastError();
+        EXPECT_EQ(buffer.View(), text) << text.size();
+    }
+    ASSERT_TRUE(fs::MakeDirectory(dir / "folder"));
+    EXPECT_FALSE(fs::ReadFile(dir / "folder", buffer));
+    EXPECT_TRUE(buffer.View().empty());
+}

@@ -143,33 +143,40 @@ JbEntity* JbChildren::Find(const JbEntityKey& key) const {
     if (slots.empty())
         return nullptr;
     std::size_t mask = slots.size() - 1;
-    for (std::size_t i = HashKey(key.kind, key.name) & mask;; i = (i + 1) & mask) {
+    std::uint32_t tag = Tag(HashKey(key.kind, key.name));
+    for (std::size_t i = tag & mask; tags[i]; i = (i + 1) & mask) {
+        if (tags[i] != tag)
+            continue;
         JbEntity* e = slots[i];
-        if (!e)
-            return nullptr;
         if (e->Name() == key.name && e->Kind() == key.kind)
             return e;
     }
+    return nullptr;
 }
 
 void JbChildren::Grow() {
-    std::vector<JbEntity*> old;
-    old.swap(slots);
-    slots.assign(old.empty() ? 8 : old.size() * 2, nullptr);
-    used = 0;
-    for (JbEntity* e : old)
-        if (e)
-            Insert(e);
+    std::vector<JbEntity*> oldSlots(slots.empty() ? 8 : slots.size() * 2, nullptr);
+    std::vector<std::uint32_t> oldTags(oldSlots.size(), 0);
+    oldSlots.swap(slots);
+    oldTags.swap(tags);
+    for (std::size_t i = 0; i < oldSlots.size(); ++i)
+        if (oldTags[i])
+            Place(oldSlots[i], oldTags[i]);
+}
+
+void JbChildren::Place(JbEntity* child, std::uint32_t tag) {
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = tag & mask;
+    while (tags[i])
+        i = (i + 1) & mask;
+    slots[i] = child;
+    tags[i] = tag;
 }
 
 void JbChildren::Insert(JbEntity* child) {
     if ((used + 1) * 4 > slots.size() * 3)
         Grow();
-    std::size_t mask = slots.size() - 1;
-    std::size_t i = HashKey(child->Kind(), child->Name()) & mask;
-    while (slots[i])
-        i = (i + 1) & mask;
-    slots[i] = child;
+    Place(child, Tag(HashKey(child->Kind(), child->Name())));
     ++used;
 }
 
@@ -177,21 +184,23 @@ void JbChildren::Erase(JbEntity* child) {
     if (slots.empty())
         return;
     std::size_t mask = slots.size() - 1;
-    std::size_t i = HashKey(child->Kind(), child->Name()) & mask;
-    while (slots[i] && slots[i] != child)
+    std::size_t i = Tag(HashKey(child->Kind(), child->Name())) & mask;
+    while (tags[i] && slots[i] != child)
         i = (i + 1) & mask;
-    if (!slots[i])
+    if (!tags[i])
         return;
     slots[i] = nullptr;
+    tags[i] = 0;
     --used;
     // Shift back the entries of the run behind, so that lookups need no tombstones.
-    for (std::size_t j = (i + 1) & mask; slots[j]; j = (j + 1) & mask) {
-        JbEntity* e = slots[j];
-        std::size_t home = HashKey(e->Kind(), e->Name()) & mask;
+    for (std::size_t j = (i + 1) & mask; tags[j]; j = (j + 1) & mask) {
+        std::size_t home = tags[j] & mask;
         bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
         if (!between) {
-            slots[i] = e;
+            slots[i] = slots[j];
+            tags[i] = tags[j];
             slots[j] = nullptr;
+            tags[j] = 0;
             i = j;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The inner structures of entities, shared by the database's sources.
 
+#include "kestrin/memory.h"
 #include "ormlib/entity.h"
 #include "ormlib/manager.h"
 
@@ -53,7 +54,11 @@ struct JbChildren {
         JbEntity* first;
         JbEntity* last;
     };
-    std::vector<JbEntity*> slots; // open addressing by key; null is free
+    // Open addressing by key. Beside each child lie 32 bits of its key's hash (never 0, which marks a free
+    // slot), which also choose its slot, so that a probe reads a child only when they match and growing reads
+    // none: a database root holds a hundred thousand children.
+    std::vector<JbEntity*> slots;
+    std::vector<std::uint32_t> tags;
     std::size_t used = 0;
     std::vector<Group> groups;
     JbEntity* first = nullptr;
@@ -69,7 +74,16 @@ struct JbChildren {
 
 private:
     void Grow();
-    static std::size_t HashKey(JbSymbol kind, JbSymbol name) { return kind.Hash() * 31 + name.Hash() * 7; }
+    void Place(JbEntity* child, std::uint32_t tag);
+    // Symbols hash as their addresses, whose low bits are alike: they are mixed before a slot is chosen.
+    static std::uint64_t HashKey(JbSymbol kind, JbSymbol name) {
+        std::uint64_t h = (kind.Hash() * 31 + name.Hash()) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+    static std::uint32_t Tag(std::uint64_t hash) {
+        auto tag = static_cast<std::uint32_t>(hash >> 32);
+        return tag ? tag : 1;
+    }
 };
 
 /// What an undo record keeps of the state at EnableUndo. While it restores or keeps, it records nothing.
@@ -124,9 +138,14 @@ struct JbEntityExtra {
 
 namespace ormlib {
 
-/// Memory for many objects of one size: blocks cut into slots, freed slots kept on a list for reuse. A
-/// database holds hundreds of thousands of entities, attributes and references; this spares the general
-/// allocator its per-object cost. Used from one thread at a time, like the database.
+/// A hash of a short text such as a name or a path, as the symbol space takes it.
+std::size_t HashText(std::string_view text);
+
+/// Memory for many objects of one size: blocks handed out slot by slot, freed slots kept on a list for reuse.
+/// A database holds hundreds of thousands of entities, attributes and references; this spares the general
+/// allocator its per-object cost. A pool's first blocks are small, so that a small database stays small; later
+/// ones are large blocks, whose first touch costs one page fault for many pages. A block's slots are taken in
+/// turn, so that no page is touched before it is used. Used from one thread at a time, like the database.
 #if defined(__SANITIZE_ADDRESS__)
 #define ORMLIB_POOLS 0
 #elif defined(__has_feature)
@@ -144,11 +163,15 @@ public:
         // Under the address sanitizer every object gets memory of its own, so that a use after free is seen.
         if (!ORMLIB_POOLS)
             return ::operator new(size);
-        Free*& list = FreeList();
-        if (!list)
-            Refill(list);
-        Free* slot = list;
-        list = slot->next;
+        State& s = Pool();
+        if (Free* slot = s.free) {
+            s.free = slot->next;
+            return slot;
+        }
+        if (s.next == s.end)
+            Refill(s);
+        char* slot = s.next;
+        s.next += slotSize;
         return slot;
     }
     static void Put(void* p) {
@@ -156,32 +179,40 @@ public:
             ::operator delete(p);
             return;
         }
+        State& s = Pool();
         auto* slot = static_cast<Free*>(p);
-        slot->next = FreeList();
-        FreeList() = slot;
+        slot->next = s.free;
+        s.free = slot;
     }
 
 private:
     struct Free {
         Free* next;
     };
+    struct State {
+        Free* free = nullptr;
+        char* next = nullptr; // the untouched rest of the newest block
+        char* end = nullptr;
+        std::size_t blocks = 0;
+    };
     // Slots keep only the alignment their objects need: rounding to the largest would add a word to each.
     static constexpr std::size_t slotSize = (size + alignment - 1) / alignment * alignment;
-    static constexpr std::size_t blockBytes = std::size_t{64} * 1024;
-    static constexpr std::size_t perBlock = blockBytes / slotSize > 0 ? blockBytes / slotSize : 1;
-    static Free*& FreeList() {
-        static Free* list = nullptr;
-        return list;
+    static constexpr std::size_t smallBlockBytes = std::size_t{64} * 1024;
+    static constexpr std::size_t smallBlocks = 16;
+    static_assert(slotSize <= smallBlockBytes && alignment <= alignof(std::max_align_t));
+    static State& Pool() {
+        static State state;
+        return state;
     }
-    static void Refill(Free*& list) {
-        auto* block = static_cast<char*>(std::malloc(slotSize * perBlock));
+    static void Refill(State& s) {
+        bool large = s.blocks >= smallBlocks;
+        std::size_t bytes = large ? JbMemory::largeBlockBytes : smallBlockBytes;
+        void* block = large ? JbMemory::AllocateLargeBlock() : std::malloc(bytes);
         if (!block)
             throw std::bad_alloc();
-        for (std::size_t i = perBlock; i-- > 0;) {
-            auto* f = reinterpret_cast<Free*>(block + i * slotSize);
-            f->next = list;
-            list = f;
-        }
+        ++s.blocks;
+        s.next = static_cast<char*>(block);
+        s.end = s.next + bytes / slotSize * slotSize;
     }
 };
 

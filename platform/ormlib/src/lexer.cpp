@@ -221,23 +221,24 @@ std::string_view Lexer::RawPathAhead() {
     return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
-bool Lexer::SkipAmpersand() {
-    if (peeked_) {
-        if (peekToken_ != Token::ampersand)
-            return false;
-        Next();
-        return true;
-    }
-    // Without making a token of it, so that what follows is not scanned twice.
-    SkipBlanks();
-    if (pos_ >= input_.size() || input_[pos_] != '&')
+bool Lexer::SkipPeeked(Token token) {
+    if (peekToken_ != token)
         return false;
+    Next();
+    return true;
+}
+
+// Takes the byte at the position as a token of its own, without scanning it.
+void Lexer::TakeByte() {
     tokenStart_ = pos_;
     tokenLine_ = line_;
     tokenColumn_ = static_cast<std::uint32_t>(pos_ - lineStart_ + 1);
     value_ = input_.substr(pos_, 1);
     lastEnd_ = tokenEnd_ = ++pos_;
-    return true;
+    if (value_[0] == '\n') {
+        ++line_;
+        lineStart_ = pos_;
+    }
 }
 
 void Lexer::SkipTo(std::size_t offset) {

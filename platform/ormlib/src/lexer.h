@@ -60,8 +60,23 @@ public:
     Token NextPastNewlines();
     /// Whether '=' comes next, without taking it.
     bool NextIsEquals();
-    /// Takes an '&' when it comes next; answers whether it did.
-    bool SkipAmpersand();
+    /// Takes a line end or a one-byte token ('=', ',', '&', '{' and the like) when it comes next, without
+    /// scanning it as a token; answers whether it did. Always false for other tokens.
+    bool Skip(Token token) {
+        // Inline, for the tokens that the callers name, and where most files have them: right here.
+        const char byte = tokenBytes[static_cast<std::size_t>(token)];
+        if (peeked_)
+            return SkipPeeked(token);
+        if (!byte)
+            return false;
+        SkipBlanks();
+        if (pos_ >= input_.size() || input_[pos_] != byte)
+            return false;
+        TakeByte();
+        return true;
+    }
+    /// Takes a line end when it comes next; true then and at the end of the input.
+    bool SkipLineEnd() { return Skip(Token::newline) || (peeked_ ? peekToken_ == Token::end : pos_ >= input_.size()); }
     /// The offset in the input just past the last token taken by Next.
     std::size_t LastEnd() const { return lastEnd_; }
     /// The bytes from where the next token starts up to the first blank, line end or separator outside a
@@ -73,6 +88,11 @@ public:
     static const char* Describe(Token token);
 
 private:
+    // The byte of each token that is one byte long, by token; 0 for the others.
+    static constexpr char tokenBytes[] = {'\0', '\n', '\0', '\0', '{', '}', '[', ']', '=', ',', '&', ':', '/'};
+    static_assert(sizeof tokenBytes == static_cast<std::size_t>(Token::slash) + 1);
+    bool SkipPeeked(Token token);
+    void TakeByte();
     Token Scan() {
         Token t = ScanToken();
         tokenEnd_ = pos_;

@@ -166,13 +166,13 @@ std::vector<JbUnit*> JbEntityManager::AllUnits() const {
     return all;
 }
 
-bool JbEntityManager::ReadUnit(JbUnit* unit, JbPathCache& paths) {
+bool JbEntityManager::ReadUnit(JbUnit* unit, JbPathCache& paths, fs::FileBuffer& buffer) {
     std::string path = Join(unit->projectPath_, unit->fileName_);
-    std::string content;
-    if (!fs::ReadFile(path, content)) {
+    if (!fs::ReadFile(path, buffer)) {
         Report(jbError, msgCannotRead, "cannot read the unit file: " + fs::LastError());
         return false;
     }
+    std::string_view content = buffer.View();
     if (monitor_)
         monitor_->UnitStarted(unit->name_.Str(), false);
     JbTextReader reader(*this, unit, unit->fileName_, &paths);
@@ -198,13 +198,14 @@ bool JbEntityManager::OpenUnits(bool) {
         return false;
     }
     JbPathCache paths; // references across units lead to the same shared entities
-    bool ok = ReadUnit(proDat_.get(), paths);
+    fs::FileBuffer content;
+    bool ok = ReadUnit(proDat_.get(), paths, content);
     for (JbUnit* unit : AllUnits())
-        ok = ok && ReadUnit(unit, paths);
+        ok = ok && ReadUnit(unit, paths, content);
     if (ok) {
         std::string unknownPath = Join(unknown_->projectPath_, unknown_->fileName_);
         if (fs::Exists(unknownPath))
-            ok = ReadUnit(unknown_.get(), paths);
+            ok = ReadUnit(unknown_.get(), paths, content);
         else
             unknown_->onDisk_ = false, unknown_->dirty_ = false;
     }

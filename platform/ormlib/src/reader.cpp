@@ -15,6 +15,38 @@ constexpr std::uint32_t msgUnknownKind = 2007;
 // Raised to end the reading of a file once its fault has been reported.
 struct Abandon {};
 
+// Most reals of a project are short decimals, read here without the general parser: with at most 15 digits,
+// the digits taken as an integer and the power of ten that divides them are both exact in a double, so the one
+// division rounds correctly, as the general parser does. Every other text is left to ParseReal.
+bool ReadReal(std::string_view word, double& value) {
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = word.data();
+    const char* end = p + word.size();
+    bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    const char* point = nullptr;
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+            ++count;
+            decimals += point ? 1 : 0;
+        } else if (*p == '.' && !point && count > 0) {
+            point = p;
+        } else {
+            return ParseReal(word, value);
+        }
+    }
+    if (count == 0 || count > 15 || (point && decimals == 0))
+        return ParseReal(word, value);
+    value = static_cast<double>(digits) / powersOfTen[decimals];
+    if (negative)
+        value = -value;
+    return true;
+}
+
 } // namespace
 
 std::string ormlib::LeadingComment(std::string_view text) {
@@ -35,39 +67,47 @@ std::string ormlib::LeadingComment(std::string_view text) {
     return comment;
 }
 
+std::uint32_t JbPathCache::Tag(std::string_view path) {
+    auto tag = static_cast<std::uint32_t>(HashText(path));
+    return tag ? tag : 1;
+}
+
 JbEntity* JbPathCache::Find(std::string_view path) const {
-    if (slots_.empty())
+    if (tags_.empty())
         return nullptr;
-    std::uint64_t hash = HashBytes(path);
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Entry& e = slots_[i];
-        if (!e.target)
-            return nullptr;
-        if (e.hash == hash && std::string_view(bytes_).substr(e.offset, e.size) == path)
+    std::uint32_t tag = Tag(path);
+    std::size_t mask = tags_.size() - 1;
+    for (std::size_t i = tag & mask; tags_[i]; i = (i + 1) & mask) {
+        const Entry& e = entries_[i];
+        if (tags_[i] == tag && e.size == path.size() && std::memcmp(bytes_.data() + e.offset, path.data(), e.size) == 0)
             return e.target;
     }
+    return nullptr;
 }
 
 void JbPathCache::Insert(std::string_view path, JbEntity* target) {
-    if ((used_ + 1) * 2 > slots_.size()) {
-        std::vector<Entry> old(slots_.empty() ? 256 : slots_.size() * 2);
-        old.swap(slots_);
-        std::size_t mask = slots_.size() - 1;
-        for (const Entry& e : old)
-            if (e.target) {
-                std::size_t i = e.hash & mask;
-                while (slots_[i].target)
+    if ((used_ + 1) * 2 > tags_.size()) {
+        std::vector<std::uint32_t> tags(tags_.empty() ? 256 : tags_.size() * 2, 0);
+        std::vector<Entry> entries(tags.size());
+        tags.swap(tags_);
+        entries.swap(entries_);
+        std::size_t mask = tags_.size() - 1;
+        for (std::size_t k = 0; k < tags.size(); ++k)
+            if (tags[k]) {
+                std::size_t i = tags[k] & mask;
+                while (tags_[i])
                     i = (i + 1) & mask;
-                slots_[i] = e;
+                tags_[i] = tags[k];
+                entries_[i] = entries[k];
             }
     }
-    std::uint64_t hash = HashBytes(path);
-    std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i].target)
+    std::uint32_t tag = Tag(path);
+    std::size_t mask = tags_.size() - 1;
+    std::size_t i = tag & mask;
+    while (tags_[i])
         i = (i + 1) & mask;
-    slots_[i] = Entry{hash, bytes_.size(), path.size(), target};
+    tags_[i] = tag;
+    entries_[i] = Entry{target, bytes_.size(), path.size()};
     bytes_.append(path);
     ++used_;
 }
@@ -94,6 +134,8 @@ std::string JbTextReader::Where() const {
 }
 
 void JbTextReader::Expect(Token token, const char* what) {
+    if (lexer_->Skip(token))
+        return;
     Token got = lexer_->Next();
     if (got != token)
         lexer_->Fail(std::string("expected ") + what + ", found " + Lexer::Describe(got));
@@ -177,10 +219,12 @@ void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std:
     }
     if (parent.IsEmbedded())
         lexer_->Fail("an embedded entity has no children");
-    JbEntityPtr existing = parent.AnyEntity({kind, name});
-    if (existing && !existing->IsUndefined())
+    // One look-up: most entities are new, and only a placeholder that references made earlier is defined in
+    // its place.
+    JbEntityPtr entity = parent.AnyEntity({kind, name});
+    if (entity && !entity->IsUndefined())
         lexer_->Fail("the " + std::string(kindText) + " '" + name.Str() + "' is defined twice");
-    JbEntityPtr entity = parent.AddEntity({kind, name});
+    entity = entity ? parent.AddEntity({kind, name}) : parent.NewChild({kind, name}, true);
     if (!entity)
         lexer_->Fail("the " + std::string(kindText) + " '" + name.Str() + "' cannot be defined here");
     entity->unit_ = unit_;
@@ -272,8 +316,7 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
             if (v == Token::end)
                 lexer_->Fail("the list of '" + std::string(name) + "' is not closed");
             Value(*attribute, lexer_->Next(), depth);
-            Token e = lexer_->Peek();
-            if (e != Token::newline && e != Token::closeList)
+            if (!lexer_->Skip(Token::newline) && lexer_->Peek() != Token::closeList)
                 lexer_->Fail("expected one value a line in the list of '" + std::string(name) + "'");
         }
         Token e = lexer_->Next();
@@ -283,11 +326,10 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
     }
     for (;;) {
         Value(*attribute, t, depth);
-        t = lexer_->Next();
-        if (t == Token::newline || t == Token::end)
+        if (lexer_->SkipLineEnd())
             return;
-        if (t != Token::comma)
-            lexer_->Fail(std::string("expected ',' or the end of the line, found ") + Lexer::Describe(t));
+        if (!lexer_->Skip(Token::comma))
+            lexer_->Fail(std::string("expected ',' or the end of the line, found ") + Lexer::Describe(lexer_->Next()));
         t = lexer_->Next();
     }
 }
@@ -310,7 +352,7 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
             return;
         }
         if (kind == jbReal) {
-            if (!ParseReal(word, v.real_))
+            if (!ReadReal(word, v.real_))
                 lexer_->Fail("'" + std::string(word) + "' is not a real number");
             v.type = JbValue::real;
             attribute.Reserve(attribute.Size() + 1);
@@ -367,7 +409,7 @@ void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, s
 // A path "&kind:name/kind:name"; the '&' is taken. Names that are not defined (yet) become placeholders.
 // Null when a kind is unknown and the user accepted leaving the value out.
 JbEntity* JbTextReader::Path() {
-    lexer_->SkipAmpersand();
+    lexer_->Skip(Token::ampersand);
     std::string_view raw = lexer_->RawPathAhead();
     auto rawEnd = static_cast<std::size_t>(raw.data() + raw.size() - input_);
     if (JbEntity* known = raw.empty() ? nullptr : paths_->Find(raw)) {

@@ -1,4 +1,5 @@
 #include "ormlib/symbol.h"
+#include "internal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,10 +7,9 @@
 
 const JbSymbol JbSymbol::m_nullSym{};
 
-namespace {
-
-std::size_t HashText(std::string_view text) {
-    // Eight bytes a step: every name of every file read is interned, so this runs once per word.
+std::size_t ormlib::HashText(std::string_view text) {
+    // Eight bytes a step, and the last few in at most two loads: every name of every file read is interned, and
+    // every reference read is looked up, so this runs once per word.
     constexpr std::uint64_t k = 0x9e3779b97f4a7c15ull;
     std::uint64_t h = text.size() * k;
     const char* p = text.data();
@@ -36,6 +36,23 @@ std::size_t HashText(std::string_view text) {
     h ^= h >> 32;
     h *= k;
     return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+namespace {
+
+using ormlib::HashText;
+
+// The slot and the check of a text: its hash's low bits, never 0, which marks a free slot.
+std::uint32_t Tag(std::string_view text) {
+    auto tag = static_cast<std::uint32_t>(HashText(text));
+    return tag ? tag : 1;
+}
+
+template <class T> T* Zeroed(std::size_t count) {
+    auto* p = static_cast<T*>(std::calloc(count, sizeof(T)));
+    if (!p)
+        throw std::bad_alloc();
+    return p;
 }
 
 std::uint32_t RecordLength(const char* record) {
@@ -67,13 +84,13 @@ JbSymbol JbSymbol::Find(std::string_view text) { return GlobalSpace().Find(text)
 
 JbSymbolSpace::JbSymbolSpace() {
     mask_ = 1023;
-    slots_ = static_cast<const char**>(std::calloc(mask_ + 1, sizeof(const char*)));
-    if (!slots_)
-        throw std::bad_alloc();
+    slots_ = Zeroed<const char*>(mask_ + 1);
+    tags_ = Zeroed<std::uint32_t>(mask_ + 1);
 }
 
 JbSymbolSpace::~JbSymbolSpace() {
     std::free(slots_);
+    std::free(tags_);
     while (blocks_) {
         void* next = *static_cast<void**>(blocks_);
         std::free(blocks_);
@@ -81,47 +98,56 @@ JbSymbolSpace::~JbSymbolSpace() {
     }
 }
 
-std::size_t JbSymbolSpace::Slot(std::string_view text, std::size_t hash) const {
-    std::size_t i = hash & mask_;
-    while (slots_[i] && RecordText(slots_[i]) != text)
+std::size_t JbSymbolSpace::Slot(std::string_view text, std::uint32_t tag) const {
+    std::size_t i = tag & mask_;
+    while (tags_[i] && (tags_[i] != tag || RecordText(slots_[i]) != text))
         i = (i + 1) & mask_;
     return i;
 }
 
 JbSymbol JbSymbolSpace::Find(std::string_view text) const {
-    std::size_t i = Slot(text, HashText(text));
-    return slots_[i] ? JbSymbol(slots_[i]) : JbSymbol();
+    std::size_t i = Slot(text, Tag(text));
+    return tags_[i] ? JbSymbol(slots_[i]) : JbSymbol();
 }
 
 JbSymbol JbSymbolSpace::Intern(std::string_view text) {
-    std::size_t hash = HashText(text);
-    std::size_t i = Slot(text, hash);
-    if (slots_[i])
+    std::uint32_t tag = Tag(text);
+    std::size_t i = Slot(text, tag);
+    if (tags_[i])
         return JbSymbol(slots_[i]);
     if ((count_ + 1) * 2 > mask_) {
         Grow();
-        i = Slot(text, hash);
+        i = Slot(text, tag);
     }
     slots_[i] = Allocate(text);
+    tags_[i] = tag;
     ++count_;
     return JbSymbol(slots_[i]);
 }
 
 void JbSymbolSpace::Grow() {
     std::size_t newMask = mask_ * 2 + 1;
-    auto* fresh = static_cast<const char**>(std::calloc(newMask + 1, sizeof(const char*)));
-    if (!fresh)
-        throw std::bad_alloc();
+    auto* slots = Zeroed<const char*>(newMask + 1);
+    std::uint32_t* tags = nullptr;
+    try {
+        tags = Zeroed<std::uint32_t>(newMask + 1);
+    } catch (...) {
+        std::free(slots);
+        throw;
+    }
     for (std::size_t i = 0; i <= mask_; ++i) {
-        if (!slots_[i])
+        if (!tags_[i])
             continue;
-        std::size_t j = HashText(RecordText(slots_[i])) & newMask;
-        while (fresh[j])
+        std::size_t j = tags_[i] & newMask;
+        while (tags[j])
             j = (j + 1) & newMask;
-        fresh[j] = slots_[i];
+        slots[j] = slots_[i];
+        tags[j] = tags_[i];
     }
     std::free(slots_);
-    slots_ = fresh;
+    std::free(tags_);
+    slots_ = slots;
+    tags_ = tags;
     mask_ = newMask;
 }
 

@@ -75,11 +75,14 @@ struct JbPathCache {
 
 private:
     struct Entry {
-        std::uint64_t hash = 0;
+        JbEntity* target = nullptr;
         std::size_t offset = 0, size = 0; // of the path in `bytes`
-        JbEntity* target = nullptr;       // null: a free slot
     };
-    std::vector<Entry> slots_; // open addressing, power-of-two size
+    static std::uint32_t Tag(std::string_view path);
+    // Open addressing, power-of-two size. A probe reads the small tags first, 32 bits of each path's hash
+    // (0: a free slot), and an entry only where they match.
+    std::vector<std::uint32_t> tags_;
+    std::vector<Entry> entries_;
     std::size_t used_ = 0;
     std::string bytes_;
 };

@@ -495,3 +495,63 @@ TEST_F(TextFormat, RealsAreWrittenAsTheShortestTextOfTheStandardLibrary) {
         at = stop + 2;
     }
 }
+
+TEST_F(TextFormat, ReadsEveryDecimalAsTheStandardLibraryDoes) {
+    // Short decimals take a quicker way than the others: both must give the double that std::from_chars gives,
+    // to the bit, whatever the digits, the sign and the place of the point.
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "0.0",
+                                      "-0.000",
+                                      "007.50",
+                                      "1",
+                                      "-1",
+                                      "0.1",
+                                      "0.3",
+                                      "2.675",
+                                      "1e5",
+                                      ".5",
+                                      "5.",
+                                      "-.25",
+                                      "1E-3",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "0.000000000000001",
+                                      "9007199254740993",
+                                      "4.35",
+                                      "99999999999999.9",
+                                      "0.1000000000000001"};
+    std::uint64_t state = 2024;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 11;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(next() % 1000000000000000000ull).substr(0, 1 + next() % 18);
+        std::size_t point = next() % (digits.size() + 1);
+        std::string text = (next() % 2 ? "-" : "") + digits.substr(0, point);
+        if (point > 0 && point < digits.size())
+            text += "." + digits.substr(point);
+        else
+            text += digits.substr(point);
+        texts.push_back(text);
+    }
+    std::string unit = "item Decimals {\n    limits = ";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        unit += (i ? ", " : "") + texts[i];
+    Make(unit + "\n}\n");
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    JbConstAttributePtr limits = db.Top("item", "Decimals")->ConstAttribute(S("limits"));
+    ASSERT_EQ(limits->Size(), texts.size());
+    for (std::uint32_t i = 0; i < texts.size(); ++i) {
+        double expected = 0, read = 1;
+        const std::string& t = texts[i];
+        ASSERT_EQ(std::from_chars(t.data(), t.data() + t.size(), expected).ptr, t.data() + t.size()) << t;
+        ASSERT_TRUE(limits->GetDouble(i, read)) << t;
+        std::uint64_t a, b;
+        std::memcpy(&a, &expected, sizeof a);
+        std::memcpy(&b, &read, sizeof b);
+        EXPECT_EQ(a, b) << t;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,18 @@ bool HasWriteBit(const std::string& path);
 bool SetWriteBit(const std::string& path, bool writable);
 
 bool ReadFile(const std::string& path, std::string& content);
+/// The bytes of a file read whole, in memory that serves one read after another without being cleared first.
+class FileBuffer {
+public:
+    std::string_view View() const { return {data_.get(), size_}; }
+
+private:
+    friend bool ReadFile(const std::string& path, FileBuffer& buffer);
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+/// Reads a file whole into `buffer`, in place of what it held.
+bool ReadFile(const std::string& path, FileBuffer& buffer);
 /// Writes `content` to a new or truncated file and syncs it to the disk before closing.
 bool WriteFileSynced(const std::string& path, std::string_view content);
 /// A file to write with WriteFilesSynced.

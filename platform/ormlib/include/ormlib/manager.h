@@ -10,6 +10,9 @@
 #include <vector>
 
 class JbNotification;
+namespace JbFileSystem {
+class FileBuffer;
+}
 class JbMonitor;
 class JbProjectDescription;
 
@@ -132,7 +135,8 @@ private:
 
     void ClearContents();
     void ResetUnits();
-    bool ReadUnit(JbUnit* unit, struct JbPathCache& paths);
+    /// Reads a unit's file into `buffer`, whose memory serves every unit of one load, and then its entities.
+    bool ReadUnit(JbUnit* unit, struct JbPathCache& paths, JbFileSystem::FileBuffer& buffer);
 
     void* userData_;
     JbNotification* notification_;

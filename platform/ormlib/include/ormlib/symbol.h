@@ -67,9 +67,12 @@ public:
 private:
     const char* Allocate(std::string_view text);
     void Grow();
-    std::size_t Slot(std::string_view text, std::size_t hash) const;
+    std::size_t Slot(std::string_view text, std::uint32_t tag) const;
 
+    // Each slot keeps the low bits of its text's hash beside the text (0: the slot is free), so that a probe
+    // reads a text only when those match, and growing hashes nothing again.
     const char** slots_ = nullptr;
+    std::uint32_t* tags_ = nullptr;
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
     char* block_ = nullptr;
