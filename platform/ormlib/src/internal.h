@@ -141,6 +141,36 @@ namespace ormlib {
 /// A hash of a short text such as a name or a path, as the symbol space takes it.
 std::size_t HashText(std::string_view text);
 
+/// Whether `size` bytes at `a` and `b` are equal. For the short texts of names and paths, which are compared
+/// by the hundred thousand once their hashes matched: eight bytes a step, the last few in two loads, inline.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+    auto load8 = [](const char* at) {
+        std::uint64_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    auto load4 = [](const char* at) {
+        std::uint32_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8)
+            if (load8(a + i) != load8(b + i))
+                return false;
+        return load8(a + size - 8) == load8(b + size - 8);
+    }
+    if (size >= 4)
+        return load4(a) == load4(b) && load4(a + size - 4) == load4(b + size - 4);
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+inline bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
+}
+
 /// Memory for many objects of one size: blocks handed out slot by slot, freed slots kept on a list for reuse.
 /// A database holds hundreds of thousands of entities, attributes and references; this spares the general
 /// allocator its per-object cost. A pool's first blocks are small, so that a small database stays small; later

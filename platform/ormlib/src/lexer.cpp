@@ -1,6 +1,7 @@
 #include "lexer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace ormlib {
@@ -19,6 +20,17 @@ struct WordBytes {
 constexpr WordBytes wordBytes;
 
 bool IsWordByte(unsigned char c) { return wordBytes.is[c]; }
+
+// The first byte from `p` on that is not in the class, four bytes a step where there is room: words and paths
+// are long runs.
+const char* SkipWhile(const bool (&in)[256], const char* p, const char* end) {
+    auto at = [&in](const char* q) { return in[static_cast<unsigned char>(*q)]; };
+    while (end - p >= 4 && at(p) && at(p + 1) && at(p + 2) && at(p + 3))
+        p += 4;
+    while (p < end && at(p))
+        ++p;
+    return p;
+}
 
 // The bytes of a path outside its quoted names: words and the separators.
 struct PathBytes {
@@ -99,10 +111,19 @@ void Lexer::SkipBlanksAndComments() {
     const char* p = input_.data() + pos_;
     const char* end = input_.data() + input_.size();
     for (;;) {
-        // Indentation is the most common run of blanks.
+        // Indentation is the most common run of blanks: eight bytes are told at once, and where fewer blanks
+        // remain, the first other byte among eight is found by its bit position.
         constexpr std::uint64_t eightBlanks = 0x2020202020202020ull;
-        for (std::uint64_t word; end - p >= 8 && (std::memcpy(&word, p, 8), word == eightBlanks);)
-            p += 8;
+        for (std::uint64_t word; end - p >= 8;) {
+            std::memcpy(&word, p, 8);
+            if (word == eightBlanks) {
+                p += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                p += std::countr_zero(word ^ eightBlanks) / 8;
+            break;
+        }
         while (p < end && IsBlank(*p))
             ++p;
         if (p == end)
@@ -206,7 +227,7 @@ std::string_view Lexer::RawPathAhead() {
     while (p < end) {
         auto c = static_cast<unsigned char>(*p);
         if (pathBytes.is[c]) {
-            ++p;
+            p = SkipWhile(pathBytes.is, p + 1, end);
         } else if (c == '"') {
             const char* q = p + 1;
             while (q < end && *q != '"' && *q != '\n')
@@ -228,19 +249,6 @@ bool Lexer::SkipPeeked(Token token) {
     return true;
 }
 
-// Takes the byte at the position as a token of its own, without scanning it.
-void Lexer::TakeByte() {
-    tokenStart_ = pos_;
-    tokenLine_ = line_;
-    tokenColumn_ = static_cast<std::uint32_t>(pos_ - lineStart_ + 1);
-    value_ = input_.substr(pos_, 1);
-    lastEnd_ = tokenEnd_ = ++pos_;
-    if (value_[0] == '\n') {
-        ++line_;
-        lineStart_ = pos_;
-    }
-}
-
 void Lexer::SkipTo(std::size_t offset) {
     // The bytes passed over hold no line end, so the line count stays true.
     peeked_ = false;
@@ -259,6 +267,14 @@ Token Lexer::ScanToken() {
         return Token::end;
     }
     char c = input_[pos_];
+    // Words are most tokens: they are told first, before the other tokens' dispatch.
+    if (IsWordByte(static_cast<unsigned char>(c))) {
+        const char* start = input_.data() + pos_;
+        const char* p = SkipWhile(wordBytes.is, start + 1, input_.data() + input_.size());
+        value_ = std::string_view(start, static_cast<std::size_t>(p - start));
+        pos_ += value_.size();
+        return Token::word;
+    }
     auto single = [&](Token t) {
         value_ = input_.substr(pos_, 1);
         ++pos_;
@@ -293,18 +309,8 @@ Token Lexer::ScanToken() {
         ScanText();
         return Token::text;
     default:
-        break;
-    }
-    if (!IsWordByte(static_cast<unsigned char>(c)))
         Fail("unexpected byte " + std::to_string(static_cast<unsigned char>(c)));
-    const char* start = input_.data() + pos_;
-    const char* end = input_.data() + input_.size();
-    const char* p = start;
-    while (p < end && IsWordByte(static_cast<unsigned char>(*p)))
-        ++p;
-    value_ = std::string_view(start, static_cast<std::size_t>(p - start));
-    pos_ += value_.size();
-    return Token::word;
+    }
 }
 
 void Lexer::ScanText() {

@@ -92,7 +92,18 @@ private:
     static constexpr char tokenBytes[] = {'\0', '\n', '\0', '\0', '{', '}', '[', ']', '=', ',', '&', ':', '/'};
     static_assert(sizeof tokenBytes == static_cast<std::size_t>(Token::slash) + 1);
     bool SkipPeeked(Token token);
-    void TakeByte();
+    // Takes the byte at the position as a token of its own, without scanning it.
+    void TakeByte() {
+        tokenStart_ = pos_;
+        tokenLine_ = line_;
+        tokenColumn_ = static_cast<std::uint32_t>(pos_ - lineStart_ + 1);
+        value_ = input_.substr(pos_, 1);
+        lastEnd_ = tokenEnd_ = ++pos_;
+        if (value_[0] == '\n') {
+            ++line_;
+            lineStart_ = pos_;
+        }
+    }
     Token Scan() {
         Token t = ScanToken();
         tokenEnd_ = pos_;

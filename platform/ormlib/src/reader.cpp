@@ -79,7 +79,7 @@ JbEntity* JbPathCache::Find(std::string_view path) const {
     std::size_t mask = tags_.size() - 1;
     for (std::size_t i = tag & mask; tags_[i]; i = (i + 1) & mask) {
         const Entry& e = entries_[i];
-        if (tags_[i] == tag && e.size == path.size() && std::memcmp(bytes_.data() + e.offset, path.data(), e.size) == 0)
+        if (tags_[i] == tag && e.size == path.size() && SameBytes(bytes_.data() + e.offset, path.data(), e.size))
             return e.target;
     }
     return nullptr;
@@ -124,7 +124,7 @@ JbSymbol JbTextReader::SchemaWord(std::string_view word) {
         for (std::size_t i = 0; i < word.size(); ++i)
             head |= static_cast<std::uint64_t>(static_cast<unsigned char>(word[i])) << (8 * i);
     JbSymbol& known = words_[((head ^ word.size()) * 0x9e3779b97f4a7c15ull) >> (64 - wordSlotBits)];
-    if (known.IsNull() || known.Text() != word)
+    if (known.IsNull() || !SameText(known.Text(), word))
         known = JbSymbol::Intern(word);
     return known;
 }
@@ -133,9 +133,7 @@ std::string JbTextReader::Where() const {
     return fileName_ + ":" + std::to_string(lexer_->Line()) + ":" + std::to_string(lexer_->Column());
 }
 
-void JbTextReader::Expect(Token token, const char* what) {
-    if (lexer_->Skip(token))
-        return;
+void JbTextReader::ExpectScanned(Token token, const char* what) {
     Token got = lexer_->Next();
     if (got != token)
         lexer_->Fail(std::string("expected ") + what + ", found " + Lexer::Describe(got));

@@ -100,7 +100,7 @@ JbSymbolSpace::~JbSymbolSpace() {
 
 std::size_t JbSymbolSpace::Slot(std::string_view text, std::uint32_t tag) const {
     std::size_t i = tag & mask_;
-    while (tags_[i] && (tags_[i] != tag || RecordText(slots_[i]) != text))
+    while (tags_[i] && (tags_[i] != tag || !ormlib::SameText(RecordText(slots_[i]), text)))
         i = (i + 1) & mask_;
     return i;
 }

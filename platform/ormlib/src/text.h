@@ -108,7 +108,12 @@ private:
     void SkipBlock();
     void SkipLine();
     void Unknown(std::uint32_t id, const std::string& what);
-    void Expect(ormlib::Token token, const char* what);
+    /// Takes `token`, or fails naming `what` was expected. One-byte tokens, the common case, are taken inline.
+    void Expect(ormlib::Token token, const char* what) {
+        if (!lexer_->Skip(token))
+            ExpectScanned(token, what);
+    }
+    void ExpectScanned(ormlib::Token token, const char* what);
     std::string Where() const;
     /// The symbol of a kind or attribute name. Those few words recur on every line, so the reader keeps
     /// the symbols of the words it met last, by their first bytes.

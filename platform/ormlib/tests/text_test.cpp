@@ -555,3 +555,32 @@ TEST_F(TextFormat, ReadsEveryDecimalAsTheStandardLibraryDoes) {
         EXPECT_EQ(a, b) << t;
     }
 }
+
+TEST_F(TextFormat, NamesThatShareTheirFirstBytesStayApart) {
+    // The reader keeps the kinds and attributes it met last by their first bytes and length: words alike in
+    // those, and apart only further on or in their last byte, must each keep their own kind and attribute.
+    Make("");
+    std::string schema = schemaText;
+    for (const char* kind : {"longKindNameA", "longKindNameB", "longKindNamf", "kindAB1", "kindAB2"})
+        schema += "kind " + std::string(kind) +
+                  " : entity {\n    sharedPrefixAttributeOne real 0..1\n"
+                  "    sharedPrefixAttributeTwo real 0..1\n}\n";
+    WriteFile(dir + "/@Schema.tfa", schema);
+    WriteFile(dir + "/A.tfa",
+              "longKindNameA a {\n    sharedPrefixAttributeOne = 1\n    sharedPrefixAttributeTwo = 2\n}\n"
+              "longKindNameB b {\n    sharedPrefixAttributeTwo = 3\n}\nlongKindNamf c {}\n"
+              "kindAB1 d {\n    sharedPrefixAttributeOne = 4\n}\nkindAB2 e {}\n");
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    EXPECT_EQ(db.manager.EntitySize(), 5u);
+    for (const auto& [kind, name] :
+         {std::pair{"longKindNameA", "a"}, std::pair{"longKindNameB", "b"}, std::pair{"longKindNamf", "c"},
+          std::pair{"kindAB1", "d"}, std::pair{"kindAB2", "e"}})
+        EXPECT_TRUE(db.Top(kind, name)) << kind;
+    double value = 0;
+    EXPECT_TRUE(db.Top("longKindNameA", "a")->ConstAttribute(S("sharedPrefixAttributeTwo"))->GetDouble(0, value));
+    EXPECT_EQ(value, 2);
+    EXPECT_FALSE(db.Top("longKindNameB", "b")->ConstAttribute(S("sharedPrefixAttributeOne")));
+    EXPECT_TRUE(db.Top("kindAB1", "d")->ConstAttribute(S("sharedPrefixAttributeOne"))->GetDouble(0, value));
+    EXPECT_EQ(value, 4);
+}
