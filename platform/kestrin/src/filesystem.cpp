@@ -91,6 +91,14 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
 }
 
+bool FileSize(const std::string& path, std::uint64_t& size) {
+    struct stat s {};
+    if (::stat(path.c_str(), &s) != 0)
+        return Fail("cannot stat", path);
+    size = static_cast<std::uint64_t>(s.st_size);
+    return true;
+}
+
 bool HasWriteBit(const std::string& path) {
     struct stat s {};
     return ::stat(path.c_str(), &s) == 0 && (s.st_mode & S_IWUSR) != 0;

@@ -116,7 +116,8 @@ TEST(FileSystem, AFailedWriteOfManyFilesNamesTheFileItStruck) {
 }
 
 // One buffer serves file after file: each read gives exactly that file's bytes, whether it is larger or smaller
-// than the one before, empty, or holds zero bytes; a refused file leaves the buffer empty.
+// than the one before, empty, or holds zero bytes; a refused file leaves the buffer empty. The size of each is
+// told without reading it.
 TEST(FileSystem, ABufferReadsFileAfterFileExactly) {
     Scratch dir;
     std::string large(300000, '\0');
@@ -128,7 +129,12 @@ TEST(FileSystem, ABufferReadsFileAfterFileExactly) {
         ASSERT_TRUE(fs::WriteFileSynced(dir / "file", text));
         ASSERT_TRUE(fs::ReadFile(dir / "file", buffer)) << fs::LastError();
         EXPECT_EQ(buffer.View(), text) << text.size();
+        std::uint64_t size = 1;
+        EXPECT_TRUE(fs::FileSize(dir / "file", size));
+        EXPECT_EQ(size, text.size());
     }
+    std::uint64_t size = 0;
+    EXPECT_FALSE(fs::FileSize(dir / "missing", size));
     ASSERT_TRUE(fs::MakeDirectory(dir / "folder"));
     EXPECT_FALSE(fs::ReadFile(dir / "folder", buffer));
     EXPECT_TRUE(buffer.View().empty());

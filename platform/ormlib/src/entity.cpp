@@ -154,8 +154,16 @@ JbEntity* JbChildren::Find(const JbEntityKey& key) const {
     return nullptr;
 }
 
-void JbChildren::Grow() {
-    std::vector<JbEntity*> oldSlots(slots.empty() ? 8 : slots.size() * 2, nullptr);
+void JbChildren::Reserve(std::size_t count) {
+    std::size_t slotCount = slots.empty() ? 8 : slots.size();
+    while (count * 4 > slotCount * 3)
+        slotCount *= 2;
+    if (slotCount > slots.size())
+        Rehash(slotCount);
+}
+
+void JbChildren::Rehash(std::size_t slotCount) {
+    std::vector<JbEntity*> oldSlots(slotCount, nullptr);
     std::vector<std::uint32_t> oldTags(oldSlots.size(), 0);
     oldSlots.swap(slots);
     oldTags.swap(tags);

@@ -68,12 +68,15 @@ struct JbChildren {
     JbEntity* Find(const JbEntityKey& key) const;
     void Insert(JbEntity* child);
     void Erase(JbEntity* child);
+    /// Makes room for `count` children in all, at once instead of step by step.
+    void Reserve(std::size_t count);
     void Link(JbEntity* child); // into its group and the stored order, at the end
     void Unlink(JbEntity* child);
     std::size_t GroupIndex(const JbMetaEntity* kind) const; // of the first group at or after `kind`
 
 private:
-    void Grow();
+    void Grow() { Rehash(slots.empty() ? 8 : slots.size() * 2); }
+    void Rehash(std::size_t slotCount);
     void Place(JbEntity* child, std::uint32_t tag);
     // Symbols hash as their addresses, whose low bits are alike: they are mixed before a slot is chosen.
     static std::uint64_t HashKey(JbSymbol kind, JbSymbol name) {

@@ -191,12 +191,29 @@ bool JbEntityManager::ReadUnit(JbUnit* unit, JbPathCache& paths, fs::FileBuffer&
     return true;
 }
 
+void JbEntityManager::ReserveChildren() {
+    // Most of a project's entities lie at the top, and a project holds one for every few hundred bytes of its
+    // files: the table of the root is made that large at once, rather than grown and copied step by step. A
+    // project of smaller entities grows it further as usual.
+    constexpr std::uint64_t bytesPerEntity = 512;
+    std::uint64_t total = 0;
+    for (JbUnit* unit : AllUnits()) {
+        std::uint64_t size = 0;
+        if (fs::FileSize(Join(unit->projectPath_, unit->fileName_), size))
+            total += size;
+    }
+    if (!children_)
+        children_ = new JbChildren;
+    children_->Reserve(static_cast<std::size_t>(total / bytesPerEntity));
+}
+
 bool JbEntityManager::OpenUnits(bool) {
     ClearContents();
     if (!schema_->IsLoaded()) {
         Report(jbError, msgNotOpened, "no schema was loaded, so the units cannot be opened");
         return false;
     }
+    ReserveChildren();
     JbPathCache paths; // references across units lead to the same shared entities
     fs::FileBuffer content;
     bool ok = ReadUnit(proDat_.get(), paths, content);

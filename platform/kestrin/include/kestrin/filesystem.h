@@ -23,6 +23,8 @@ const std::string& LastError();
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
+/// The size of a file in bytes.
+bool FileSize(const std::string& path, std::uint64_t& size);
 /// Whether the file's owner may write it (the write bit).
 bool HasWriteBit(const std::string& path);
 bool SetWriteBit(const std::string& path, bool writable);

@@ -137,6 +137,8 @@ private:
     void ResetUnits();
     /// Reads a unit's file into `buffer`, whose memory serves every unit of one load, and then its entities.
     bool ReadUnit(JbUnit* unit, struct JbPathCache& paths, JbFileSystem::FileBuffer& buffer);
+    /// Makes room among the root's children for the entities that the unit files hold, judged by their size.
+    void ReserveChildren();
 
     void* userData_;
     JbNotification* notification_;
