@@ -535,8 +535,9 @@ void PrintNotes(const Collector& c, const Prepared& whole, const Memory& ormMemo
     };
     std::printf("\n");
     if (ormMemory.ok && xmlMemory.ok)
-        std::printf("heap in use once open: Ormlib %s, yardstick %s\n", perObject(ormMemory).c_str(),
-                    perObject(xmlMemory).c_str());
+        std::printf("heap taken from the allocator once open (its large blocks whole, touched or not): Ormlib %s, "
+                    "yardstick %s\n",
+                    perObject(ormMemory).c_str(), perObject(xmlMemory).c_str());
     double one = c.Seconds(Name("save one edit", "ormlib", whole));
     double all = c.Seconds(Name("save every unit", "ormlib", whole));
     if (one >= 0 && all > 0)
