@@ -15,8 +15,8 @@ struct KvBaseCheckContext {
     std::int32_t level;
     KvINames& names;
     KvICheckOptions options;
-    /// The text that opens most messages.
-    std::string name;
+    /// The text that opens most messages; the check's own, which outlives its steps.
+    const std::string& name;
     /// The number of array dimensions, 0 to 3, and their sizes.
     std::int32_t dimensionCount = 0;
     std::int32_t dimensions[3] = {-1, -1, -1};
