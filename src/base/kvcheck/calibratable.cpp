@@ -1,6 +1,8 @@
 // The checks of calibratable entities, parameters, measurements, axes and maps: what makes each usable on the
 // ECU. They repair nothing.
 
+#include "kvbase/typerange.h"
+
 #include "vorl/check.h"
 #include "vorl/instr.h"
 #include "vorl/layout.h"
@@ -52,7 +54,8 @@ struct TypeRange {
         known = entity.GetSemType(type, 0);
         if (known) {
             bool isEnum = false;
-            entity._GetTypeMinMax(min, max, isEnum, real, false, "");
+            const kvvorl::LazyText name([&entity] { return entity.GetRepName(); });
+            kvbase::RangeOfType(entity, type, min, max, isEnum, real, false, name);
         }
     }
     std::string Value(double value) const { return KvVorl::FormatValue(value, real); }

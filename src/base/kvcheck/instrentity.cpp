@@ -86,7 +86,7 @@ struct InheritedChains {
 void NoReferenceRepeatsTheInherited(KvInstrEntity& entity, const InheritedChains& chains, JbSymbol attribute,
                                     Findings& findings) {
     KvRoot own;
-    if (!entity.GetEntity(attribute, own))
+    if (!std::as_const(entity).GetEntity(attribute, own))
         return;
     if (!chains.Give(attribute, own))
         return;
