@@ -115,7 +115,8 @@ bool KvBase::_GetSemTypeLevelZero(KvBase& out, std::int32_t depth, bool useElemT
 namespace {
 
 // The type that an entity holds, else the one that `fromDefinition` finds along its definition, with the word of
-// its origin: either comes from an instanceOf link, or `fixedElsewhere` says, is not the caller's to set.
+// its origin. A type found along the definition, any type of an entity with an instanceOf link, and one where
+// `fixedElsewhere` says so are not the caller's to set.
 template <class FromDefinition, class FixedElsewhere>
 bool OwnOrDefinitionType(const KvBase& self, KvBase& type, KvIMode* mode, FromDefinition fromDefinition,
                          FixedElsewhere fixedElsewhere) {

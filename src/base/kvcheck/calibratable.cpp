@@ -2,6 +2,7 @@
 // ECU. They repair nothing.
 
 #include "kvbase/typerange.h"
+#include "kvvorl/library.h"
 
 #include "vorl/check.h"
 #include "vorl/instr.h"
@@ -249,7 +250,7 @@ struct MapAxisRules {
     const KvNavigator& nav;
     Findings& findings;
     const KvMappingScheme& mapScheme;
-    const std::string& mapSchemeText;
+    const kvvorl::LazyText& mapSchemeText;
     bool axesOk = true;
 
     void Check(std::uint32_t slot) {
@@ -290,7 +291,7 @@ struct MapAxisRules {
             return;
         bool embedded = false;
         if (axisScheme.GetSemIsEmbedded(embedded) && embedded && !HasPlaceForAxis(mapScheme, number) &&
-            !nav.SemError(Msg::NoPlaceForEmbeddedAxis, findings.Name(), mapSchemeText, axisNav.GetRepName()))
+            !nav.SemError(Msg::NoPlaceForEmbeddedAxis, findings.Name(), mapSchemeText.Get(), axisNav.GetRepName()))
             axesOk = false;
         if (!axesOk) {
             findings.Names() += KvVorl::mappingScheme;
@@ -307,13 +308,13 @@ void TheAxesFitTheMap(const KvMap& map, Findings& findings) {
     if (n == 0)
         return;
     KvMappingScheme scheme;
-    std::string schemeText;
-    if (map.GetSemMappingScheme(scheme))
-        schemeText = SchemeText(scheme);
+    const bool hasScheme = map.GetSemMappingScheme(scheme);
+    // Only a message names the scheme, and nearly every map sends none.
+    const kvvorl::LazyText schemeText([&] { return hasScheme ? SchemeText(scheme) : std::string(); });
     bool alternate = false;
     if (scheme.IsValid() && scheme.IsKindOf(KvVorl::mappingSchemeMap) && scheme.GetSemAlternate(alternate) &&
         alternate && n > 1 &&
-        !nav.SemError(Msg::AlternateWithSeveralAxes, findings.Name(), schemeText, static_cast<std::int32_t>(n))) {
+        !nav.SemError(Msg::AlternateWithSeveralAxes, findings.Name(), schemeText.Get(), static_cast<std::int32_t>(n))) {
         findings.Names() += KvVorl::mappingScheme;
         findings.Names() += KvVorl::axes;
         findings.Fail();
