@@ -1,6 +1,8 @@
 // The rules that every entity keeps, and the tests that the kinds' checks share: file names, C identifiers
 // and the re-check of referrers.
 
+#include "kvcheck/basecheck.h"
+
 #include "vorl/cal.h"
 #include "vorl/cdesc.h"
 #include "vorl/check.h"
@@ -140,8 +142,9 @@ void DescriptionFitsTheLimit(const KvEntity& entity, Limits& limits, Findings& f
 
 // A type chain that leads back to itself has no sizes to speak of.
 bool TypeChainEnds(const KvBase& base, Findings& findings) {
+    // The dispatch follows every link of the chain, the walk here one of them: where that ended, so does this.
     std::int32_t steps = 0;
-    if (base.CheckCycle(steps))
+    if (kvcheck::TakeChainEndsFound(base) || base.CheckCycle(steps))
         return true;
     findings.Error(Msg::TypeCycle);
     return false;
