@@ -45,6 +45,13 @@ public:
     /// A check of `entity`; an empty `name` becomes the entity's representation name.
     Findings(const KvRoot& entity, std::int32_t level, KvINames& names, const KvICheckOptions& options,
              std::string name);
+    /// A check whose messages open with `name`, which the caller keeps unchanged while the check runs: the steps
+    /// of one entity's check share its name instead of copying it. An empty `name` is replaced as above.
+    static Findings Borrowing(const KvRoot& entity, std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                              const std::string& name);
+    // The name may lie in the object itself, so that a copy would read the original's.
+    Findings(const Findings&) = delete;
+    Findings& operator=(const Findings&) = delete;
 
     const KvRoot& Entity() const { return entity_; }
     bool Level(std::int32_t bits) const { return (level_ & bits) != 0; }
@@ -53,19 +60,19 @@ public:
     const KvICheckOptions& Options() const { return options_; }
     KvINames& Names() { return names_; }
     /// The text that opens every message of the check ("%1").
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return *name_; }
 
     /// Reports an error with the name as first insert; its answer takes part in the verdict.
     template <class... Inserts> Finding Error(std::uint32_t id, const Inserts&... inserts) {
-        return Counted(entity_.SemError(id, name_, inserts...));
+        return Counted(entity_.SemError(id, *name_, inserts...));
     }
     /// Reports a warning with the name as first insert; its answer takes part in the verdict.
     template <class... Inserts> Finding Warning(std::uint32_t id, const Inserts&... inserts) {
-        return Counted(entity_.SemWarning(id, name_, inserts...));
+        return Counted(entity_.SemWarning(id, *name_, inserts...));
     }
     /// Reports an information with the name as first insert; it does not take part in the verdict.
     template <class... Inserts> Finding Notice(std::uint32_t id, const Inserts&... inserts) {
-        return Finding(*this, entity_.SemInfo(id, name_, inserts...));
+        return Finding(*this, entity_.SemInfo(id, *name_, inserts...));
     }
 
     /// Takes the answer of a sub-check or another report into the verdict; answers it.
@@ -79,6 +86,11 @@ public:
     bool Passed() const { return passed_; }
 
 private:
+    struct Borrowed {};
+    Findings(Borrowed, const KvRoot& entity, std::int32_t level, KvINames& names, const KvICheckOptions& options,
+             const std::string& name)
+        : entity_(entity), level_(level), names_(names), options_(options), name_(&name) {}
+
     Finding Counted(bool accepted) {
         passed_ = passed_ && accepted;
         return Finding(*this, accepted);
@@ -88,7 +100,8 @@ private:
     std::int32_t level_;
     KvINames& names_;
     const KvICheckOptions& options_;
-    std::string name_;
+    std::string own_;
+    const std::string* name_ = &own_;
     bool passed_ = true;
 };
 
@@ -100,4 +113,11 @@ inline Finding& Finding::Blame(JbSymbol attribute) {
 inline Findings::Findings(const KvRoot& entity, std::int32_t level, KvINames& names, const KvICheckOptions& options,
                           std::string name)
     : entity_(entity), level_(level), names_(names), options_(options),
-      name_(name.empty() ? entity.GetRepName() : std::move(name)) {}
+      own_(name.empty() ? entity.GetRepName() : std::move(name)) {}
+
+inline Findings Findings::Borrowing(const KvRoot& entity, std::int32_t level, KvINames& names,
+                                    const KvICheckOptions& options, const std::string& name) {
+    if (name.empty())
+        return Findings(entity, level, names, options, std::string());
+    return Findings(Borrowed{}, entity, level, names, options, name);
+}

@@ -967,6 +967,29 @@ TEST_F(MapRows, Rules) {
         false);
 }
 
+// The messages of a map's axes name its scheme by its kind and name, made only for them.
+TEST_F(MapRows, TheAxisMessagesNameTheMapsScheme) {
+    Objects o = Fresh();
+    KvMappingSchemeMap alternate = Make<KvMappingSchemeMap>(KvVorl::mappingSchemeMap, "ALT");
+    alternate.SetAlternate(true);
+    o.map.SetMappingScheme(alternate);
+    o.map.SetYAxis(SizedAxis(2));
+    Outcome out = Run(o.map, limits);
+    EXPECT_EQ(out.ids, Ids{Msg::AlternateWithSeveralAxes}) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, " with " + alternate.GetRepTypeName() + " ALT is alternate but has 2 axes"))
+        << out.texts;
+
+    o = Fresh();
+    KvMappingSchemeMap placeless = WithoutAxisPlace();
+    o.axis.SetMappingScheme(embedded);
+    o.map.SetMappingScheme(placeless);
+    out = Run(o.map, kvCheckReferrers);
+    EXPECT_EQ(out.ids, Ids{Msg::NoPlaceForEmbeddedAxis}) << out.texts;
+    EXPECT_TRUE(Contains(out.texts, " with " + placeless.GetRepTypeName() + " " + placeless.GetRepInstanceName(false) +
+                                        " has no place for embedded "))
+        << out.texts;
+}
+
 // Which attributes a refused finding blames, and that one refused slot stops the rules of those after it.
 TEST_F(MapRows, RefusedAxisFindings) {
     struct Case {

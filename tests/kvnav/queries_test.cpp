@@ -339,6 +339,36 @@ TEST_F(QueriesTest, AMaterialisedMemberTakesTheCalibrationValuesOfItsInstance) {
     EXPECT_EQ(foundGroup, group) << "the instance's own group comes first";
 }
 
+// On a real member the deepest real level is the member itself: asked with or without an origin, the search
+// gives its instance's value first, and without one the value its definition supplies.
+TEST_F(QueriesTest, ARealMemberFindsTheSameValueWithOrWithoutAnOrigin) {
+    KvCalFunction outer = Make<KvCalFunction>(KvVorl::calFunction, "outer");
+    KvCalFunction defined = Make<KvCalFunction>(KvVorl::calFunction, "defined");
+    Materialise(inst, "a", Definition(s, "a"));
+    Definition(s, "a").SetCalFunction(defined);
+    Definition(s, "a").SetCalFunctionLocal(defined);
+    const KvNavigator real = At(inst, KvVorl::cBase, "a");
+    for (bool enclosing : {true, false}) {
+        if (enclosing) {
+            inst.SetCalFunction(outer);
+            inst.SetCalFunctionLocal(outer);
+        } else {
+            inst.RemoveValues(KvVorl::calFunction);
+            inst.RemoveValues(KvVorl::calFunctionLocal);
+        }
+        const KvCalFunction expected = enclosing ? outer : defined;
+        using Getter = bool (KvNavigator::*)(KvCalFunction&, KvIMode*) const;
+        for (Getter get : {&KvNavigator::GetSemCalFunction, &KvNavigator::GetSemCalFunctionLocal}) {
+            KvCalFunction plain, withOrigin;
+            KvIMode mode;
+            ASSERT_TRUE((real.*get)(plain, nullptr)) << enclosing;
+            ASSERT_TRUE((real.*get)(withOrigin, &mode)) << enclosing;
+            EXPECT_EQ(plain, expected) << enclosing;
+            EXPECT_EQ(withOrigin, expected) << enclosing;
+        }
+    }
+}
+
 TEST_F(QueriesTest, TheLocalFunctionAndTheCriteriaComeFromTheInstanceToo) {
     KvCalFunction local = Make<KvCalFunction>(KvVorl::calFunction, "local");
     KvVarCriterion first = Make<KvVarCriterion>(KvVarCriterion::Kind(), "first");

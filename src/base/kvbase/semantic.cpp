@@ -6,6 +6,7 @@
 #include "vorl/inherit.h"
 #include "vorl/layout.h"
 
+#include "kvbase/arraysize.h"
 #include "kvbase/chain.h"
 
 #include <algorithm>
@@ -358,22 +359,29 @@ std::int32_t KvBase::GetSemIntArraySize(KvIMode* mode) const {
 }
 
 std::int32_t KvBase::GetSemIntArraySize(std::int32_t& d1, std::int32_t& d2, std::int32_t& d3, KvIMode* mode) const {
+    KvBaseArraySize sizes;
+    bool hasSizes = false;
+    return kvbase::IntArraySize(*this, d1, d2, d3, mode, sizes, hasSizes);
+}
+
+std::int32_t kvbase::IntArraySize(const KvBase& self, std::int32_t& d1, std::int32_t& d2, std::int32_t& d3,
+                                  KvIMode* mode, KvBaseArraySize& sizes, bool& hasSizes) {
     d1 = d2 = d3 = -1;
     std::int32_t count = 0;
-    KvBaseArraySize sizes;
-    if (GetSemArraySize(sizes, mode)) {
+    hasSizes = self.GetSemArraySize(sizes, mode);
+    if (hasSizes) {
         count = static_cast<std::int32_t>(sizes.Size());
         std::int32_t* dims[] = {&d1, &d2, &d3};
         for (std::uint32_t i = 0; i < 3 && i < sizes.Size(); ++i)
             *dims[i] = sizes.GetSemInteger(i);
-        if (count > 0 && HasAsciiScheme(*this))
+        if (count > 0 && HasAsciiScheme(self))
             --count;
     } else {
         // An element of a string array is one string: its length is the last dimension of the array.
         KvBase parent;
         KvBaseArraySize outer;
-        if (GetParent(parent) && parent.GetSemArraySize(outer) && outer.Size() > 0) {
-            if (HasAsciiScheme(*this))
+        if (self.GetParent(parent) && parent.GetSemArraySize(outer) && outer.Size() > 0) {
+            if (HasAsciiScheme(self))
                 d1 = outer.GetSemInteger(outer.Size() - 1);
             if (mode)
                 mode->SetReadOnly(true);

@@ -112,53 +112,56 @@ bool KvBase::_GetSemTypeLevelZero(KvBase& out, std::int32_t depth, bool useElemT
     return linked || reached.IsType();
 }
 
-bool KvBase::GetSemType(KvBase& type, KvIMode* mode) const {
+namespace {
+
+// The type that an entity holds, else the one that `fromDefinition` finds along its definition, with the word of
+// its origin. A type found along the definition, any type of an entity with an instanceOf link, and one where
+// `fixedElsewhere` says so are not the caller's to set.
+template <class FromDefinition, class FixedElsewhere>
+bool OwnOrDefinitionType(const KvBase& self, KvBase& type, KvIMode* mode, FromDefinition fromDefinition,
+                         FixedElsewhere fixedElsewhere) {
     KvIMode word;
     KvBase found;
-    if (GetType(found)) {
+    if (self.GetType(found)) {
         word.SetValid(true);
     } else {
         KvBase root;
-        _GetSemInstanceOf(root);
-        if (root.GetType(found)) {
+        self._GetSemInstanceOf(root);
+        if (fromDefinition(root, found)) {
             word.SetValid(true);
             word.SetIndirect(true);
         }
     }
-    // An inherited type, a type that instanceOf fixes and that of an instrumentation entity with an element type
-    // are not the caller's to set.
     KvBase unused;
-    if (word.IsIndirect() || Link(*this, KvVorl::instanceOf, unused) ||
-        (mode && !word.IsValid() && IsKindOf(KvVorl::instrEntity) &&
-         Resolve<TypeChain>(*this, KvVorl::elemType, unused, nullptr)))
+    if (word.IsIndirect() || Link(self, KvVorl::instanceOf, unused) || fixedElsewhere(word))
         word.SetReadOnly(true);
     if (word.IsValid())
         type = found;
-    SetIMode(KvVorl::type, mode, word);
+    self.SetIMode(KvVorl::type, mode, word);
     return word.IsValid();
 }
 
+} // namespace
+
+bool KvBase::GetSemType(KvBase& type, KvIMode* mode) const {
+    // An instrumentation entity with an element type has no type of its own to set.
+    return OwnOrDefinitionType(
+        *this, type, mode, [](const KvBase& root, KvBase& found) { return root.GetType(found); },
+        [&](const KvIMode& word) {
+            KvBase unused;
+            return mode && !word.IsValid() && IsKindOf(KvVorl::instrEntity) &&
+                   Resolve<TypeChain>(*this, KvVorl::elemType, unused, nullptr);
+        });
+}
+
 bool KvBase::GetSemEndType(KvBase& type, KvIMode* mode) const {
-    KvIMode word;
-    KvBase found;
-    if (GetType(found)) {
-        word.SetValid(true);
-    } else {
-        // Only an instance takes its definition's type, or the definition itself where that is a type.
-        KvBase root;
-        _GetSemInstanceOf(root);
-        if (root != *this && (root.GetType(found) || root._GetSemTypeLevelZero(found, 0, false))) {
-            word.SetValid(true);
-            word.SetIndirect(true);
-        }
-    }
-    KvBase unused;
-    if (word.IsIndirect() || Link(*this, KvVorl::instanceOf, unused))
-        word.SetReadOnly(true);
-    if (word.IsValid())
-        type = found;
-    SetIMode(KvVorl::type, mode, word);
-    return word.IsValid();
+    // Only an instance takes its definition's type, or the definition itself where that is a type.
+    return OwnOrDefinitionType(
+        *this, type, mode,
+        [this](const KvBase& root, KvBase& found) {
+            return root != *this && (root.GetType(found) || root._GetSemTypeLevelZero(found, 0, false));
+        },
+        [](const KvIMode&) { return false; });
 }
 
 bool KvBase::CheckCycle(std::int32_t& count) const {

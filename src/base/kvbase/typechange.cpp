@@ -213,11 +213,16 @@ bool KvBase::_GetTypeMinMax(double& min, double& max, bool& isEnum, bool& isReal
 
 bool kvbase::TypeRange(const KvBase& self, double& min, double& max, bool& isEnum, bool& isReal, bool report,
                        const kvvorl::LazyText& name) {
-    isEnum = false;
-    isReal = false;
     KvBase t;
     if (!self.GetSemType(t, 0))
         t = self;
+    return RangeOfType(self, t, min, max, isEnum, isReal, report, name);
+}
+
+bool kvbase::RangeOfType(const KvBase& self, const KvBase& t, double& min, double& max, bool& isEnum, bool& isReal,
+                         bool report, const kvvorl::LazyText& name) {
+    isEnum = false;
+    isReal = false;
     auto typeText = [&t] { return t.GetRepName(); };
 
     KvMappingScheme scheme;

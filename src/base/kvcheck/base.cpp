@@ -4,6 +4,8 @@
 
 #include "kvcheck/basecheck.h"
 
+#include "kvbase/arraysize.h"
+
 #include "vorl/cal.h"
 #include "vorl/ifdata.h"
 #include "vorl/instr.h"
@@ -55,10 +57,7 @@ bool DimensionEvaluates(const KvRoot& element) {
     return false;
 }
 
-bool SizeUnknown(const KvBase& entity) {
-    KvBaseArraySize sizes;
-    if (!entity.GetSemArraySize(sizes))
-        return false;
+bool SizeUnknown(const KvBaseArraySize& sizes) {
     for (std::uint32_t i = 0; i < sizes.Size() && i < 3; ++i)
         if (!DimensionEvaluates(sizes.Get(i)))
             return true;
@@ -97,7 +96,13 @@ void ArrayDimensionsAreFew(KvBaseCheckContext& c, Findings& findings) {
     if (!c.Level(kvcheck::basicOrMember))
         return;
     std::int32_t* d = c.dimensions;
-    std::int32_t count = c.navigator._GetSemIntArraySize(d[0], d[1], d[2], nullptr, c.navigator.Size() - 1);
+    // The navigator stands on the entity itself. An element has the dimensions its array leaves it; anything
+    // else reads its own, and the sizes they came from are judged below without a second walk of its chain.
+    const bool element = c.navigator.GetKind() == KvVorl::mkArrayElem;
+    KvBaseArraySize sizes;
+    bool hasSizes = false;
+    std::int32_t count = element ? c.navigator._GetSemIntArraySize(d[0], d[1], d[2], nullptr, c.navigator.Size() - 1)
+                                 : kvbase::IntArraySize(c.entity, d[0], d[1], d[2], nullptr, sizes, hasSizes);
     if (count > 3) {
         findings.And(c.navigator.SemError(Msg::TooManyDimensions, c.name, count, 3));
         findings.Names().Add(KvVorl::arraySize);
@@ -107,8 +112,8 @@ void ArrayDimensionsAreFew(KvBaseCheckContext& c, Findings& findings) {
     if (count >= 1 && d[count - 1] == 0)
         --count;
     c.dimensionCount = count;
-    c.sizeUnknown = c.navigator.GetKind() != KvVorl::mkArrayElem && SizeUnknown(c.entity);
-    if (c.Level(kvCheckLimits) && c.navigator.GetKind() != KvVorl::mkArrayElem && count >= 1)
+    c.sizeUnknown = !element && hasSizes && SizeUnknown(sizes);
+    if (c.Level(kvCheckLimits) && !element && count >= 1)
         NoArrayOfArrayType(c, findings);
 }
 
@@ -445,7 +450,7 @@ bool KvBase::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOption
     KvBaseCheckContext c{*this, navigator, level, names, options, name};
     bool passed = true;
     for (Step step : steps) {
-        Findings findings(*this, level, names, c.options, name);
+        Findings findings = Findings::Borrowing(*this, level, names, c.options, name);
         step(c, findings);
         passed = findings.Passed() && passed;
     }

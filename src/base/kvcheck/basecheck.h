@@ -15,8 +15,8 @@ struct KvBaseCheckContext {
     std::int32_t level;
     KvINames& names;
     KvICheckOptions options;
-    /// The text that opens most messages.
-    std::string name;
+    /// The text that opens most messages; the check's own, which outlives its steps.
+    const std::string& name;
     /// The number of array dimensions, 0 to 3, and their sizes.
     std::int32_t dimensionCount = 0;
     std::int32_t dimensions[3] = {-1, -1, -1};
@@ -47,6 +47,23 @@ std::string RepName(const KvBase& entity);
 /// Whether every walk along the definitions, types and element types from the entity ends within the bound of
 /// the type level; true for an entity that is no type or instance.
 bool TypeChainEnds(const KvRoot& entity);
+
+/// While it lives, records that the dispatch found the type chain of `entity` to end, for a check that repairs
+/// nothing: the generic check of that entity in the same call then need not walk the chain again.
+class ChainEndsFound {
+public:
+    ChainEndsFound(const KvRoot& entity, const KvICheckOptions& options);
+    ~ChainEndsFound();
+    ChainEndsFound(const ChainEndsFound&) = delete;
+    ChainEndsFound& operator=(const ChainEndsFound&) = delete;
+
+private:
+    const JbEntity* previous_;
+};
+
+/// Whether a ChainEndsFound under way stands for `entity`; the record is used up by the answer, so that only the
+/// first check of the entity takes it.
+bool TakeChainEndsFound(const KvRoot& entity);
 
 /// An entry of a member list that names a defined type or instance; the others are faults of the list.
 bool UsableMember(const JbEntity* entry);

@@ -1,6 +1,9 @@
 // The checks of calibratable entities, parameters, measurements, axes and maps: what makes each usable on the
 // ECU. They repair nothing.
 
+#include "kvbase/typerange.h"
+#include "kvvorl/library.h"
+
 #include "vorl/check.h"
 #include "vorl/instr.h"
 #include "vorl/layout.h"
@@ -52,7 +55,8 @@ struct TypeRange {
         known = entity.GetSemType(type, 0);
         if (known) {
             bool isEnum = false;
-            entity._GetTypeMinMax(min, max, isEnum, real, false, "");
+            const kvvorl::LazyText name([&entity] { return entity.GetRepName(); });
+            kvbase::RangeOfType(entity, type, min, max, isEnum, real, false, name);
         }
     }
     std::string Value(double value) const { return KvVorl::FormatValue(value, real); }
@@ -246,7 +250,7 @@ struct MapAxisRules {
     const KvNavigator& nav;
     Findings& findings;
     const KvMappingScheme& mapScheme;
-    const std::string& mapSchemeText;
+    const kvvorl::LazyText& mapSchemeText;
     bool axesOk = true;
 
     void Check(std::uint32_t slot) {
@@ -287,7 +291,7 @@ struct MapAxisRules {
             return;
         bool embedded = false;
         if (axisScheme.GetSemIsEmbedded(embedded) && embedded && !HasPlaceForAxis(mapScheme, number) &&
-            !nav.SemError(Msg::NoPlaceForEmbeddedAxis, findings.Name(), mapSchemeText, axisNav.GetRepName()))
+            !nav.SemError(Msg::NoPlaceForEmbeddedAxis, findings.Name(), mapSchemeText.Get(), axisNav.GetRepName()))
             axesOk = false;
         if (!axesOk) {
             findings.Names() += KvVorl::mappingScheme;
@@ -304,13 +308,13 @@ void TheAxesFitTheMap(const KvMap& map, Findings& findings) {
     if (n == 0)
         return;
     KvMappingScheme scheme;
-    std::string schemeText;
-    if (map.GetSemMappingScheme(scheme))
-        schemeText = SchemeText(scheme);
+    const bool hasScheme = map.GetSemMappingScheme(scheme);
+    // Only a message names the scheme, and nearly every map sends none.
+    const kvvorl::LazyText schemeText([&] { return hasScheme ? SchemeText(scheme) : std::string(); });
     bool alternate = false;
     if (scheme.IsValid() && scheme.IsKindOf(KvVorl::mappingSchemeMap) && scheme.GetSemAlternate(alternate) &&
         alternate && n > 1 &&
-        !nav.SemError(Msg::AlternateWithSeveralAxes, findings.Name(), schemeText, static_cast<std::int32_t>(n))) {
+        !nav.SemError(Msg::AlternateWithSeveralAxes, findings.Name(), schemeText.Get(), static_cast<std::int32_t>(n))) {
         findings.Names() += KvVorl::mappingScheme;
         findings.Names() += KvVorl::axes;
         findings.Fail();

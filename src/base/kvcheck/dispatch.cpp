@@ -102,6 +102,28 @@ bool kvcheck::TypeChainEnds(const KvRoot& entity) {
     return false;
 }
 
+namespace {
+
+// The entity whose chain the dispatch under way on this thread found to end, until its generic check takes it.
+thread_local const JbEntity* chainEndsFound = nullptr;
+
+} // namespace
+
+kvcheck::ChainEndsFound::ChainEndsFound(const KvRoot& entity, const KvICheckOptions& options)
+    : previous_(chainEndsFound) {
+    // A repair may change the links between the dispatch and the generic check; it walks the chain again.
+    chainEndsFound = options.Repair() ? nullptr : entity.GetEntityPtr().get();
+}
+
+kvcheck::ChainEndsFound::~ChainEndsFound() { chainEndsFound = previous_; }
+
+bool kvcheck::TakeChainEndsFound(const KvRoot& entity) {
+    if (!chainEndsFound || chainEndsFound != entity.GetEntityPtr().get())
+        return false;
+    chainEndsFound = nullptr;
+    return true;
+}
+
 bool KvEntity::CheckVirtual(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
     if (GetIsTemplate())
         return true;
@@ -118,6 +140,7 @@ bool KvEntity::CheckVirtual(std::int32_t level, KvINames& names, const KvICheckO
             SemError(Msg::TypeCycle, name);
         return false;
     }
+    const kvcheck::ChainEndsFound found(*this, options);
     for (const Row& row : dispatch)
         if (IsKindOf(row.kind))
             return row.check(GetEntityPtr(), level, names, options, std::move(name));

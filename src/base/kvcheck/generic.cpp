@@ -1,6 +1,8 @@
 // The rules that every entity keeps, and the tests that the kinds' checks share: file names, C identifiers
 // and the re-check of referrers.
 
+#include "kvcheck/basecheck.h"
+
 #include "vorl/cal.h"
 #include "vorl/cdesc.h"
 #include "vorl/check.h"
@@ -12,34 +14,48 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The limits of the project settings; a negative one switches its test off.
-struct Limits {
-    std::int32_t entityName = -1;
-    std::int32_t fileName = -1;
-    std::int32_t displayName = -1;
-    std::int32_t description = -1;
-    std::int32_t arraySize = -1;
-    std::int32_t axisSize = -1;
-};
+// The limits of the project settings; a negative one switches its test off. Each is read when a rule first needs
+// it: most entities have no file or array of their own to hold against one.
+class Limits {
+public:
+    explicit Limits(const KvRoot& entity) : entity_(entity) {}
 
-Limits ProjectLimits(const KvRoot& entity) {
-    Limits limits;
-    KvProjectSettings settings;
-    if (!entity.GetProjectSettings(settings))
-        return limits;
-    settings.GetSemEntityNameLen(limits.entityName);
-    settings.GetSemFileNameLen(limits.fileName);
-    settings.GetSemDisplayNameLen(limits.displayName);
-    settings.GetSemDescriptionLen(limits.description);
-    settings.GetSemMaxArraySize(limits.arraySize);
-    settings.GetSemMaxAxisSize(limits.axisSize);
-    return limits;
-}
+    std::int32_t EntityName() { return Read(entityName_, &KvProjectSettings::GetSemEntityNameLen); }
+    std::int32_t FileName() { return Read(fileName_, &KvProjectSettings::GetSemFileNameLen); }
+    std::int32_t DisplayName() { return Read(displayName_, &KvProjectSettings::GetSemDisplayNameLen); }
+    std::int32_t Description() { return Read(description_, &KvProjectSettings::GetSemDescriptionLen); }
+    std::int32_t ArraySize() { return Read(arraySize_, &KvProjectSettings::GetSemMaxArraySize); }
+    std::int32_t AxisSize() { return Read(axisSize_, &KvProjectSettings::GetSemMaxAxisSize); }
+
+private:
+    using Getter = bool (KvProjectSettings::*)(std::int32_t&, KvIMode*) const;
+
+    std::int32_t Read(std::optional<std::int32_t>& limit, Getter getter) {
+        if (!limit) {
+            std::int32_t value = -1;
+            if (Settings())
+                (settings_.*getter)(value, nullptr);
+            limit = value;
+        }
+        return *limit;
+    }
+    bool Settings() {
+        if (!found_)
+            found_ = entity_.GetProjectSettings(settings_);
+        return *found_;
+    }
+
+    const KvRoot& entity_;
+    KvProjectSettings settings_;
+    std::optional<bool> found_;
+    std::optional<std::int32_t> entityName_, fileName_, displayName_, description_, arraySize_, axisSize_;
+};
 
 std::int32_t Length(const std::string& text) { return static_cast<std::int32_t>(text.size()); }
 
@@ -80,15 +96,16 @@ void CommentKindsAreDistinct(KvEntity& entity, Findings& findings) {
     }
 }
 
-void NameFitsTheLimit(const KvEntity& entity, const Limits& limits, Findings& findings) {
+void NameFitsTheLimit(const KvEntity& entity, Limits& limits, Findings& findings) {
     const std::string name(entity.InstanceName().Text());
-    if (limits.entityName >= 0 && Length(name) > limits.entityName)
-        findings.Error(Msg::NameTooLong, Length(name), limits.entityName).Blame(KvVorl::name);
+    const std::int32_t limit = limits.EntityName();
+    if (limit >= 0 && Length(name) > limit)
+        findings.Error(Msg::NameTooLong, Length(name), limit).Blame(KvVorl::name);
 }
 
 // The file names that an entity stands for: a C file's own name, a component's log file, the unit an
 // entity-type default names.
-void FileNamesAreValid(KvEntity& entity, const Limits& limits, Findings& findings) {
+void FileNamesAreValid(KvEntity& entity, Limits& limits, Findings& findings) {
     std::string file;
     JbSymbol attribute;
     if (entity.TypeName() == KvVorl::cFile) {
@@ -103,53 +120,56 @@ void FileNamesAreValid(KvEntity& entity, const Limits& limits, Findings& finding
     } else {
         return;
     }
-    if (!entity._CheckFileNameLen(file, limits.fileName, findings.Name())) {
+    if (!entity._CheckFileNameLen(file, limits.FileName(), findings.Name())) {
         findings.Names().Add(attribute);
         findings.Fail();
     }
 }
 
-void DisplayNameFitsTheLimit(const KvEntity& entity, const Limits& limits, Findings& findings) {
+void DisplayNameFitsTheLimit(const KvEntity& entity, Limits& limits, Findings& findings) {
     std::string text;
-    if (limits.displayName >= 0 && entity.GetMlString(KvVorl::displayName, text) && Length(text) > limits.displayName)
-        findings.Error(Msg::DisplayNameTooLong, Length(text), limits.displayName, text).Blame(KvVorl::displayName);
+    const std::int32_t limit = limits.DisplayName();
+    if (limit >= 0 && entity.GetMlString(KvVorl::displayName, text) && Length(text) > limit)
+        findings.Error(Msg::DisplayNameTooLong, Length(text), limit, text).Blame(KvVorl::displayName);
 }
 
-void DescriptionFitsTheLimit(const KvEntity& entity, const Limits& limits, Findings& findings) {
+void DescriptionFitsTheLimit(const KvEntity& entity, Limits& limits, Findings& findings) {
     std::string text;
-    if (limits.description >= 0 && entity.GetMlString(KvVorl::description, text) && Length(text) > limits.description)
-        findings.Error(Msg::DescriptionTooLong, Length(text), limits.description).Blame(KvVorl::description);
+    const std::int32_t limit = limits.Description();
+    if (limit >= 0 && entity.GetMlString(KvVorl::description, text) && Length(text) > limit)
+        findings.Error(Msg::DescriptionTooLong, Length(text), limit).Blame(KvVorl::description);
 }
 
 // A type chain that leads back to itself has no sizes to speak of.
 bool TypeChainEnds(const KvBase& base, Findings& findings) {
+    // The dispatch follows every link of the chain, the walk here one of them: where that ended, so does this.
     std::int32_t steps = 0;
-    if (base.CheckCycle(steps))
+    if (kvcheck::TakeChainEndsFound(base) || base.CheckCycle(steps))
         return true;
     findings.Error(Msg::TypeCycle);
     return false;
 }
 
-void ArraySizesFitTheLimit(const KvBase& base, const Limits& limits, Findings& findings) {
+void ArraySizesFitTheLimit(const KvBase& base, Limits& limits, Findings& findings) {
     KvBaseArraySize sizes;
     if (!base.GetArraySize(sizes))
         return;
     for (std::uint32_t i = 0; i < sizes.Size(); ++i) {
         const std::int32_t size = sizes.GetSemInteger(i);
         const std::int32_t dimension = static_cast<std::int32_t>(i);
-        if (limits.arraySize >= 0 && size > limits.arraySize)
-            findings.Error(Msg::ArraySizeTooBig, size, limits.arraySize, dimension + 1).Blame(KvVorl::arraySize);
+        if (limits.ArraySize() >= 0 && size > limits.ArraySize())
+            findings.Error(Msg::ArraySizeTooBig, size, limits.ArraySize(), dimension + 1).Blame(KvVorl::arraySize);
         if (size < 1)
             findings.Error(Msg::ArraySizeBelowOne, size, dimension).Blame(KvVorl::arraySize);
     }
 }
 
-void AxisSizeFitsTheLimit(const KvBase& axis, const Limits& limits, Findings& findings) {
+void AxisSizeFitsTheLimit(const KvBase& axis, Limits& limits, Findings& findings) {
     std::int32_t size = 0;
     if (!axis.As<KvAxis>().GetSemAxisSize(size))
         return;
-    if (limits.axisSize >= 0 && size > limits.axisSize)
-        findings.Error(Msg::AxisSizeTooBig, size, limits.axisSize).Blame(KvVorl::axisSize);
+    if (limits.AxisSize() >= 0 && size > limits.AxisSize())
+        findings.Error(Msg::AxisSizeTooBig, size, limits.AxisSize()).Blame(KvVorl::axisSize);
     if (size < 1)
         findings.Error(Msg::AxisSizeBelowOne, size).Blame(KvVorl::axisSize);
 }
@@ -224,7 +244,7 @@ bool KvEntity::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOpti
         CommentKindsAreDistinct(*this, findings);
     }
     if (findings.Level(kvCheckLimits)) {
-        const Limits limits = ProjectLimits(*this);
+        Limits limits(*this);
         NameFitsTheLimit(*this, limits, findings);
         FileNamesAreValid(*this, limits, findings);
         DisplayNameFitsTheLimit(*this, limits, findings);

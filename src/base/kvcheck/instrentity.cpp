@@ -59,24 +59,36 @@ void AnAxisOrMapElementIsNoArray(const KvInstrEntity& entity, const KvBase& type
 // ---------------------------------------------------------------------------------------------------------------
 // Level 2
 
-// Whether the reference that the entity would inherit, were it not its own, is `own`: the one of its definition's
-// chain, else of its type's chain, else of its element type's.
-bool InheritedReference(const KvInstrEntity& entity, JbSymbol attribute, const KvRoot& own) {
-    std::int32_t steps = 0;
-    KvRoot next, inherited;
-    bool found = kvvorl::Link(entity, KvVorl::instanceOf, next) &&
-                 KvVorl::GetTypeChainValue(next, inherited, &steps, attribute, 0);
-    if (!found && (kvvorl::Link(entity, KvVorl::type, next) || kvvorl::Link(entity, KvVorl::elemType, next)))
-        found = KvVorl::GetTypeChainValue(next, inherited, &steps, attribute, 0);
-    return found && inherited == own;
-}
+// Where the chains that an entity inherits its references along begin: its definition, and its type or else its
+// element type. Read once for all the references that the rule below compares; removing a reference, as its
+// repair does, moves neither.
+struct InheritedChains {
+    KvRoot definition, type;
+    bool hasDefinition, hasType;
+
+    explicit InheritedChains(const KvInstrEntity& entity)
+        : hasDefinition(kvvorl::Link(entity, KvVorl::instanceOf, definition)),
+          hasType(kvvorl::Link(entity, KvVorl::type, type) || kvvorl::Link(entity, KvVorl::elemType, type)) {}
+
+    // Whether the reference that the entity would inherit, were it not its own, is `own`: the one of its
+    // definition's chain, else of its type's chain, else of its element type's.
+    bool Give(JbSymbol attribute, const KvRoot& own) const {
+        std::int32_t steps = 0;
+        KvRoot inherited;
+        bool found = hasDefinition && KvVorl::GetTypeChainValue(definition, inherited, &steps, attribute, 0);
+        if (!found && hasType)
+            found = KvVorl::GetTypeChainValue(type, inherited, &steps, attribute, 0);
+        return found && inherited == own;
+    }
+};
 
 // An own reference that only repeats what the type chain gives anyway hides later changes of the type.
-void NoReferenceRepeatsTheInherited(KvInstrEntity& entity, JbSymbol attribute, Findings& findings) {
+void NoReferenceRepeatsTheInherited(KvInstrEntity& entity, const InheritedChains& chains, JbSymbol attribute,
+                                    Findings& findings) {
     KvRoot own;
-    if (!entity.GetEntity(attribute, own))
+    if (!std::as_const(entity).GetEntity(attribute, own))
         return;
-    if (!InheritedReference(entity, attribute, own))
+    if (!chains.Give(attribute, own))
         return;
     // What may not be changed here is only reported: a removal could never be saved.
     const bool repair = findings.Repair() && !entity.ReadOnly(attribute);
@@ -192,8 +204,9 @@ bool KvInstrEntity::ImplCheck(std::int32_t level, KvINames& names, const KvIChec
     }
     if (!findings.Passed() || !findings.Level(kvCheckLimits))
         return findings.Passed();
+    const InheritedChains chains(*this);
     for (JbSymbol attribute : {KvVorl::conversion, KvVorl::physUnit, KvVorl::numFormat})
-        NoReferenceRepeatsTheInherited(*this, attribute, findings);
+        NoReferenceRepeatsTheInherited(*this, chains, attribute, findings);
     TheConversionServesTheLimits(*this, findings);
     TheFormatFitsTheConversion(*this, findings);
     return findings.Passed();

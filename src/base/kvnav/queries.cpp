@@ -272,22 +272,35 @@ bool AlongPosition(const KvBase& deepest, const KvBase& current, JbSymbol attr, 
     return fallback(current, out, mode);
 }
 
+// As AlongPosition, for a fallback that searches the enclosing entities and then the type chain. Where the
+// deepest real level is the current entity, that search begins with the very steps of the first one, so without
+// an origin to fill they are taken once.
+template <class T, class Fallback>
+bool AlongPositionOrTypes(const KvBase& deepest, const KvBase& current, JbSymbol attr, T& out, KvIMode* mode,
+                          Fallback fallback) {
+    if (!mode && deepest == current)
+        return fallback(current, out, mode);
+    return AlongPosition(deepest, current, attr, out, mode, 0, fallback);
+}
+
 } // namespace
 
 bool KvNavigator::GetSemCalFunction(KvCalFunction& function, KvIMode* mode) const {
-    return AlongPosition(DeepestReal(), GetCurrent(), KvVorl::calFunction, function, mode, 0,
-                         [](const KvBase& b, KvCalFunction& out, KvIMode* m) { return b.GetSemCalFunction(out, m); });
+    return AlongPositionOrTypes(
+        DeepestReal(), GetCurrent(), KvVorl::calFunction, function, mode,
+        [](const KvBase& b, KvCalFunction& out, KvIMode* m) { return b.GetSemCalFunction(out, m); });
 }
 
 bool KvNavigator::GetSemCalFunctionLocal(KvCalFunction& function, KvIMode* mode) const {
-    return AlongPosition(
-        DeepestReal(), GetCurrent(), KvVorl::calFunctionLocal, function, mode, 0,
+    return AlongPositionOrTypes(
+        DeepestReal(), GetCurrent(), KvVorl::calFunctionLocal, function, mode,
         [](const KvBase& b, KvCalFunction& out, KvIMode* m) { return b.GetSemCalFunctionLocal(out, m); });
 }
 
 bool KvNavigator::GetSemCalComponent(KvCalComponent& component, KvIMode* mode) const {
-    return AlongPosition(DeepestReal(), GetCurrent(), KvVorl::calComponent, component, mode, 0,
-                         [](const KvBase& b, KvCalComponent& out, KvIMode* m) { return b.GetSemCalComponent(out, m); });
+    return AlongPositionOrTypes(
+        DeepestReal(), GetCurrent(), KvVorl::calComponent, component, mode,
+        [](const KvBase& b, KvCalComponent& out, KvIMode* m) { return b.GetSemCalComponent(out, m); });
 }
 
 bool KvNavigator::GetSemCalGroup(KvCalGroup& group, std::uint32_t pos, KvIMode* mode) const {
