@@ -174,6 +174,23 @@ TEST_F(Removal, AnInstanceThatIsNoMemberIsRemovedAloneNotItsParent) {
     EXPECT_TRUE(holder.GetByteOffset(offset) && offset == 16);
 }
 
+TEST_F(Removal, AnInstanceThatEnclosesTheEntityItIsMadeFromKeepsItsOtherContent) {
+    // An instance made from a type defined inside it: removing the type must not take the instance, and with it
+    // everything else it holds, as an instance made from the type.
+    KvBase holder = CBase("holder");
+    KvBase local = Nested(holder, KvVorl::cBase, "local");
+    KvBase sibling = Nested(holder, KvVorl::cBase, "sibling");
+    holder.SetInstanceOf(local);
+
+    Outcome out = Remove(holder, local, false);
+    EXPECT_TRUE(out.removed) << recorder.All();
+    EXPECT_FALSE(local.IsValid());
+    EXPECT_TRUE(holder.IsValid());
+    EXPECT_TRUE(sibling.IsValid());
+    KvBase type;
+    EXPECT_FALSE(holder.GetInstanceOf(type) && type.IsValid());
+}
+
 TEST_F(Removal, AFileStillNamedOnlyAsAFileOfItsEntitiesTellsSoQuietly) {
     KvRoot file = Make<KvRoot>(KvVorl::cFile, "a.c");
     KvBase instance = CBase("x");

@@ -151,6 +151,13 @@ void RemoveInstance(const JbEntityPtr& instance) {
     navigator.RemoveGoRoot(false);
 }
 
+// An instance made from an entity that it holds itself cannot go along with that entity: everything else it
+// holds would go too. It loses only its link to the entity.
+void ForgetType(JbEntity& instance) {
+    if (JbAttributePtr own = instance.Attribute(KvVorl::instanceOf, false))
+        own->RemoveAll();
+}
+
 // The removal of one entity from one scope.
 class Removal {
 public:
@@ -271,7 +278,9 @@ void Removal::TakeAlong(KvEntity& e, const Kind& kind) {
         KvEntity referrer = ref.Get();
         switch (Classify(e, ref)) {
         case Along::instance:
-            if (!referrer.GetEntityPtr()->HasSuperEntity(&self))
+            if (self.HasSuperEntity(referrer.GetEntityPtr().get()))
+                ForgetType(*referrer.GetEntityPtr());
+            else if (!referrer.GetEntityPtr()->HasSuperEntity(&self))
                 RemoveInstance(referrer.GetEntityPtr());
             break;
         case Along::file: {
