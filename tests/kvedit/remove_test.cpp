@@ -191,6 +191,16 @@ TEST_F(Removal, AnInstanceThatEnclosesTheEntityItIsMadeFromKeepsItsOtherContent)
     EXPECT_FALSE(holder.GetInstanceOf(type) && type.IsValid());
 }
 
+TEST_F(Removal, AnEntityMadeFromItselfGoesOnce) {
+    // Its link to itself goes with it; the walk over its referrers must not remove it a second time.
+    KvBase self = Top(KvVorl::numberType, "self");
+    self.SetInstanceOf(self);
+
+    Outcome out = RemoveTop(self, false);
+    EXPECT_TRUE(out.removed) << recorder.All();
+    EXPECT_FALSE(self.IsValid());
+}
+
 TEST_F(Removal, AFileStillNamedOnlyAsAFileOfItsEntitiesTellsSoQuietly) {
     KvRoot file = Make<KvRoot>(KvVorl::cFile, "a.c");
     KvBase instance = CBase("x");

@@ -280,7 +280,7 @@ void Removal::TakeAlong(KvEntity& e, const Kind& kind) {
         case Along::instance:
             if (self.HasSuperEntity(referrer.GetEntityPtr().get()))
                 ForgetType(*referrer.GetEntityPtr());
-            else if (!referrer.GetEntityPtr()->HasSuperEntity(&self))
+            else if (referrer.GetEntityPtr().get() != &self && !referrer.GetEntityPtr()->HasSuperEntity(&self))
                 RemoveInstance(referrer.GetEntityPtr());
             break;
         case Along::file: {
