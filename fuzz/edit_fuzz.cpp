@@ -268,7 +268,8 @@ private:
             KvRoot scope = Scope();
             JbSymbol kind = in_.Pick(kinds);
             JbSymbol name = Name(in_);
-            int extension = in_.Next() << 4 | in_.Next();
+            int extension = in_.Next() << 4;
+            extension |= in_.Next();
             auto mode = static_cast<KvTransaction::CREATION_MODE>(in_.Next() % 3);
             KvTransaction::Create(scope, kind, name.Str(), extension, mode);
             break;
@@ -358,7 +359,9 @@ private:
             break;
         case 14: {
             KvRoot e = Entity();
-            KvTransaction::DeleteAttributeAll(manager_.get(), KindOrNull(), Attribute(e), std::string());
+            JbSymbol kind = KindOrNull();
+            JbSymbol attribute = Attribute(e);
+            KvTransaction::DeleteAttributeAll(manager_.get(), kind, attribute, std::string());
             break;
         }
         case 16:
@@ -369,8 +372,12 @@ private:
             break;
         default: {
             bool removing = in_.Next() & 1;
-            KvTransaction::Find(manager_.get(), "*", std::string(in_.Pick(names)) + "*", in_.Next() & 1, true,
-                                in_.Next() & 1, in_.Next() & 1, [&](KvRoot* found) {
+            std::string pattern = std::string(in_.Pick(names)) + "*";
+            bool displayNames = in_.Next() & 1;
+            bool ignoreCase = in_.Next() & 1;
+            bool unusedOnly = in_.Next() & 1;
+            KvTransaction::Find(manager_.get(), "*", pattern, displayNames, true, ignoreCase, unusedOnly,
+                                [&](KvRoot* found) {
                                     if (removing)
                                         KvTransaction::Delete(*found, false);
                                     else
