@@ -318,6 +318,14 @@ std::string Name(const char* row, const char* side, const Prepared& p) {
     return std::string(row) + "/" + side + "/" + std::to_string(p.objects);
 }
 
+// The rows that every size measures on both sides: opening and saving every unit.
+template <class SetUp> void RegisterOpenAndSave(const Prepared& p, const SetUp& setUp) {
+    setUp(benchmark::RegisterBenchmark(Name("open", "ormlib", p).c_str(), OpenOrmlib, &p));
+    setUp(benchmark::RegisterBenchmark(Name("open", "yardstick", p).c_str(), OpenYardstick, &p));
+    setUp(benchmark::RegisterBenchmark(Name("save every unit", "ormlib", p).c_str(), SaveOrmlib, &p, true));
+    setUp(benchmark::RegisterBenchmark(Name("save every unit", "yardstick", p).c_str(), SaveYardstick, &p));
+}
+
 // At a million objects each run takes seconds, so each benchmark runs once per repetition.
 void RegisterMillion(const Prepared& p, const Options& options) {
     auto setUp = [&](benchmark::internal::Benchmark* b) {
@@ -325,10 +333,7 @@ void RegisterMillion(const Prepared& p, const Options& options) {
         if (options.repetitions > 1)
             b->Repetitions(options.repetitions)->DisplayAggregatesOnly(true);
     };
-    setUp(benchmark::RegisterBenchmark(Name("open", "ormlib", p).c_str(), OpenOrmlib, &p));
-    setUp(benchmark::RegisterBenchmark(Name("open", "yardstick", p).c_str(), OpenYardstick, &p));
-    setUp(benchmark::RegisterBenchmark(Name("save every unit", "ormlib", p).c_str(), SaveOrmlib, &p, true));
-    setUp(benchmark::RegisterBenchmark(Name("save every unit", "yardstick", p).c_str(), SaveYardstick, &p));
+    RegisterOpenAndSave(p, setUp);
     setUp(benchmark::RegisterBenchmark(Name("physical values", "ormlib", p).c_str(), ReadPhysicalValues, &p));
 }
 
@@ -338,10 +343,7 @@ void Register(const Prepared& p, const Options& options) {
         if (options.repetitions > 1)
             b->Repetitions(options.repetitions)->DisplayAggregatesOnly(true);
     };
-    setUp(benchmark::RegisterBenchmark(Name("open", "ormlib", p).c_str(), OpenOrmlib, &p));
-    setUp(benchmark::RegisterBenchmark(Name("open", "yardstick", p).c_str(), OpenYardstick, &p));
-    setUp(benchmark::RegisterBenchmark(Name("save every unit", "ormlib", p).c_str(), SaveOrmlib, &p, true));
-    setUp(benchmark::RegisterBenchmark(Name("save every unit", "yardstick", p).c_str(), SaveYardstick, &p));
+    RegisterOpenAndSave(p, setUp);
     setUp(benchmark::RegisterBenchmark(Name("save one edit", "ormlib", p).c_str(), SaveOrmlib, &p, false));
     setUp(benchmark::RegisterBenchmark(Name("GetConfUnit", "ormlib", p).c_str(), LookUpConfUnit, &p));
     setUp(benchmark::RegisterBenchmark(Name("physical values", "ormlib", p).c_str(), ReadPhysicalValues, &p));

@@ -37,6 +37,18 @@ protected:
         i.SetType(type);
         return i;
     }
+    /// The last of `n` parameters p0 .. p(n-1), each having the one before as its type and as its element type:
+    /// a walk that followed every path anew would take 2^n steps.
+    KvBase DoublyLinkedChain(int n) {
+        KvBase next = Top(KvVorl::parameter, "p0");
+        for (int i = 1; i < n; ++i) {
+            KvBase p = Top(KvVorl::parameter, "p" + std::to_string(i));
+            p.SetType(next);
+            p.SetEntity(KvVorl::elemType, next.GetEntityPtr());
+            next = p;
+        }
+        return next;
+    }
     /// A struct tag with one member `name` of type `type`, listed in its members.
     KvBase Struct(const std::string& tagName, const std::string& name, const KvBase& type) {
         KvBase tag = Top(KvVorl::cTag, tagName);

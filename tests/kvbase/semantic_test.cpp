@@ -320,15 +320,7 @@ TEST_F(ArraySizes, AListedMemberOnTheWayMakesTheSizeReadOnly) {
 }
 
 TEST_F(ArraySizes, ManyPathsToTheSameTypeAreWalkedOnce) {
-    // Each parameter has the next as its type and as its element type: a walk that tried both links at every
-    // step would take 2^n steps.
-    KvBase next = Top(KvVorl::parameter, "p0");
-    for (int i = 1; i < 60; ++i) {
-        KvBase p = Top(KvVorl::parameter, "p" + std::to_string(i));
-        p.SetType(next);
-        p.SetEntity(KvVorl::elemType, next.GetEntityPtr());
-        next = p;
-    }
+    KvBase next = DoublyLinkedChain(60);
     KvBaseArraySize sizes;
     EXPECT_FALSE(next.GetSemArraySize(sizes));
 }

@@ -116,16 +116,8 @@ namespace {
 
 class LongChains : public TypesTest {};
 
-// Each parameter has the next as its type and as its element type: a measure that walked every path anew would
-// take 2^n steps.
 TEST_F(LongChains, EntitiesReachedAlongSeveralLinksAreMeasuredOnce) {
-    KvBase next = Top(KvVorl::parameter, "p0");
-    for (int i = 1; i < 60; ++i) {
-        KvBase p = Top(KvVorl::parameter, "p" + std::to_string(i));
-        p.SetType(next);
-        p.SetEntity(KvVorl::elemType, next.GetEntityPtr());
-        next = p;
-    }
+    KvBase next = DoublyLinkedChain(60);
     KvINames names;
     next.CheckVirtual(kvCheckBasic | kvCheckLimits, names, KvICheckOptions(false), "");
     const Ids ids = recorder.Ids();
