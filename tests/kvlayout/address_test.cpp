@@ -112,6 +112,60 @@ TEST_F(Addresses, AnElementOfAThreeDimensionalArray) {
               Address(base + static_cast<std::uint32_t>(reinterpret_cast<const char*>(&cube[1][2][3]) - start), 0));
 }
 
+TEST_F(Addresses, AnElementNamedByFewerIndicesStandsAtTheStartOfItsRowOrLayer) {
+    KvBase grid = InstanceOf(u16, "grid"); // unsigned short grid[3][5] at 0x2000
+    grid.SetByteOffset(0x2000);
+    KvBase cube = InstanceOf(u16, "cube"); // unsigned short cube[2][3][4] at 0x3000
+    cube.SetByteOffset(0x3000);
+    KvBase bit = Number("bit1", 0, false);
+    bit.SetBitSize(1);
+    KvBase flags = InstanceOf(bit, "flags"); // a 1-bit flags[3][5] at 0x100, rows padded to a byte
+    flags.SetByteOffset(0x100);
+    for (std::int32_t d : {3, 5}) {
+        grid.GetArraySize().AddInteger(d);
+        flags.GetArraySize().AddInteger(d);
+    }
+    for (std::int32_t d : {2, 3, 4})
+        cube.GetArraySize().AddInteger(d);
+    struct Case {
+        KvBase array;
+        std::int32_t i, j, k;
+        Address address;
+    };
+    const Case cases[] = {
+        {grid, 2, -1, -1, {0x2014, 0}}, {grid, 2, 0, -1, {0x2014, 0}}, {grid, 1, 3, -1, {0x2010, 0}},
+        {cube, 1, -1, -1, {0x3018, 0}}, {cube, 1, 2, -1, {0x3028, 0}}, {cube, 0, 1, -1, {0x3008, 0}},
+        {flags, 1, -1, -1, {0x101, 0}}, {flags, 2, 3, -1, {0x102, 3}},
+    };
+    for (const Case& c : cases) {
+        KvNavigator nav(c.array);
+        nav.GoArrayElem(c.i, c.j, c.k);
+        EXPECT_EQ(Of(nav), c.address) << c.array.InstanceName().Str() << "[" << c.i << "][" << c.j << "][" << c.k
+                                      << "]";
+    }
+}
+
+TEST_F(Addresses, AnElementOfAnAsciiArrayIsAWholeString) {
+    KvMappingScheme ascii = Make<KvMappingScheme>(KvVorl::mappingSchemeParameter, "ascii");
+    ascii.SetIsAscii(true);
+    KvBase names = InstanceOf(u8, "names"); // char names[3][10]: three strings of ten characters
+    names.SetByteOffset(0x4000);
+    names.SetMappingScheme(ascii);
+    for (std::int32_t d : {3, 10})
+        names.GetArraySize().AddInteger(d);
+    KvBase table = InstanceOf(u8, "table"); // char table[2][3][10]: two rows of three strings
+    table.SetByteOffset(0x5000);
+    table.SetMappingScheme(ascii);
+    for (std::int32_t d : {2, 3, 10})
+        table.GetArraySize().AddInteger(d);
+    KvNavigator nav(names);
+    nav.GoArrayElem(2);
+    EXPECT_EQ(Of(nav), Address(0x4000 + 2 * 10, 0));
+    KvNavigator row(table);
+    row.GoArrayElem(1, 2);
+    EXPECT_EQ(Of(row), Address(0x5000 + 1 * 3 * 10 + 2 * 10, 0));
+}
+
 TEST_F(Addresses, ARootNeedsAnAddressAndAMemberAnOffset) {
     Address out{7, 7};
     KvBase lone = InstanceOf(u8, "lone");

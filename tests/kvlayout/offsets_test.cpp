@@ -161,6 +161,20 @@ TEST_F(Offsets, TheLargestUnitThatMissesItsAlignmentRoundsOnce) {
     }
 }
 
+TEST_F(Offsets, WithoutAlignmentsAnEightByteUnitIsHeldToFourBytes) {
+    struct Case {
+        std::int32_t first, unit;
+        std::uint32_t start;
+    };
+    // The defaults: 1 for a byte, 2 for a word, 4 for a long and 4 for a double.
+    const Case cases[] = {{4, 8, 4}, {6, 8, 8}, {1, 8, 4}, {3, 2, 4}, {3, 1, 3}};
+    for (const Case& c : cases) {
+        KvBase p = Parameter("d" + std::to_string(&c - cases), 1,
+                             Scheme(KvVorl::mappingSchemeParameter, {{reserved, c.first}, {values, c.unit}}));
+        EXPECT_EQ(Values(p), Offset(c.start, 0)) << c.first << " " << c.unit;
+    }
+}
+
 TEST_F(Offsets, TheRegionAlignsUnlessItIsBitAddressable) {
     KvMemRegion region = Make<KvMemRegion>(KvVorl::memRegion, "R");
     KvMemRegion outer = Make<KvMemRegion>(KvVorl::memRegion, "Outer");
@@ -268,6 +282,26 @@ TEST_F(Offsets, AnAxisNumberBeyondTheSlotsTakesNoRoom) {
     EXPECT_EQ(Size(map), Offset(12, 0));
     KvMap none = Map({}, Scheme(KvVorl::mappingSchemeMap, {{axisSize, 2, 1}, {values}}));
     EXPECT_EQ(Values(none), Offset(0, 0)) << "the size of an axis the map does not have takes no room";
+}
+
+TEST_F(Offsets, APointCountBelowZeroHasNoPoints) {
+    for (std::int32_t points : {0, -1, -5}) {
+        KvAxis x = Axis("X" + std::to_string(-points), points, true);
+        KvMap map = Map({x}, Scheme(KvVorl::mappingSchemeMap, {{axisValues, -1, 1}, {values}}));
+        EXPECT_EQ(Values(map), Offset(0, 0)) << points;
+        EXPECT_EQ(Size(map), Offset(0, 0)) << points;
+        KvAxis alone = Make<KvAxis>(KvVorl::axis, "alone" + std::to_string(-points));
+        alone.SetAxisSize(points);
+        alone.SetType(Builtin("unsigned short"));
+        alone.SetMappingScheme(Scheme(KvVorl::mappingSchemeAxis, {{axisSize, 2}, {values}}));
+        EXPECT_EQ(Size(alone), Offset(2, 0)) << points;
+    }
+}
+
+TEST_F(Offsets, ALargeLayoutIsHeldAtTheLargestOffsetRatherThanWrapping) {
+    KvAxis x = Axis("X", 0x10000, true), y = Axis("Y", 0x10000, true);
+    KvMap map = Map({x, y}, Scheme(KvVorl::mappingSchemeMap, {{values}}));
+    EXPECT_EQ(Size(map), Offset(UINT32_MAX, 0)) << "4 bytes times 65536 times 65536";
 }
 
 TEST_F(Offsets, ASlotThatIsNoAxisIsRefused) {

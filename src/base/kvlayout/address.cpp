@@ -4,6 +4,8 @@
 #include "vorl/layout.h"
 #include "vorl/navigator.h"
 
+#include <algorithm>
+
 namespace {
 
 // Addresses wrap as the 32-bit address space does, so the arithmetic is unsigned, also where it ends in the signed
@@ -34,6 +36,9 @@ bool IsLibBit(const KvBase& element) {
 std::int32_t RowPadding(std::int32_t count, std::int32_t bits) {
     return bits > 0 ? static_cast<std::int32_t>((U(Times(count, bits)) - 1) / 8 + 1) : 0;
 }
+
+/// An index the navigator does not give (-1) counts as the first.
+std::int32_t Index(std::int32_t index) { return std::max(index, 0); }
 
 /// The address walk.
 class Address {
@@ -92,7 +97,9 @@ private:
         }
         std::int32_t d1 = -1, d2 = -1, d3 = -1;
         std::int32_t dims = navigator_.GetElem(level - 1).GetSemIntArraySize(d1, d2, d3);
-        std::int32_t i = navigator_.GetDim1(level), j = navigator_.GetDim2(level), k = navigator_.GetDim3(level);
+        // An element named by fewer indices than its array has stands at the start of its row or layer.
+        std::int32_t i = Index(navigator_.GetDim1(level)), j = Index(navigator_.GetDim2(level)),
+                     k = Index(navigator_.GetDim3(level));
         // An element of an array of strings is a whole string: the length stands after the counted dimensions.
         switch (dims) {
         case 0:

@@ -7,11 +7,18 @@
 #include "vorl/navigator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 /// The axis slots a map can hold; an axis number beyond them takes no room.
 constexpr std::uint32_t slotCount = 3;
+
+/// A size times a count, held at the largest offset instead of wrapping round to a small one.
+std::uint32_t Times(std::uint32_t size, std::uint32_t count) {
+    const std::uint64_t product = std::uint64_t{size} * count;
+    return product > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(product);
+}
 
 /// What the layout knows of one axis slot of the object.
 struct AxisSlot {
@@ -22,7 +29,9 @@ struct AxisSlot {
     std::int32_t pointBytes = 0;
 
     /// The room the points take inside the object: only embedded points of an axis that is not virtual are.
-    std::uint32_t Room() const { return embedded && !isVirtual ? static_cast<std::uint32_t>(pointBytes) * points : 0; }
+    std::uint32_t Room() const {
+        return embedded && !isVirtual ? Times(static_cast<std::uint32_t>(pointBytes), points) : 0;
+    }
 };
 
 struct Alignments {
@@ -74,8 +83,9 @@ std::int32_t TypeBytes(const KvBase& entity, std::int32_t* bits = nullptr) {
 AxisSlot SlotOf(const KvAxis& axis) {
     AxisSlot slot;
     std::int32_t points = 0;
+    // A count below 0 has no points, as 0 has.
     if (axis.GetSemAxisSize(points))
-        slot.points = static_cast<std::uint32_t>(points);
+        slot.points = static_cast<std::uint32_t>(std::max(points, 0));
     axis.GetSemIsVirtual(slot.isVirtual);
     slot.pointBytes = TypeBytes(axis);
     KvMappingScheme scheme;
@@ -215,10 +225,11 @@ private:
         if (kind == KvVorl::values) {
             previousBits_ = static_cast<std::uint32_t>(typeBits_);
             if (kind_ == Kind::map) {
-                previousSize_ *= slots_[0].points * slots_[1].points * slots_[2].points;
+                previousSize_ =
+                    Times(Times(Times(previousSize_, slots_[0].points), slots_[1].points), slots_[2].points);
                 stops = stop_ == 0 || (stop_ > 0 && alternate_);
             } else if (kind_ == Kind::axis) {
-                previousSize_ = slots_[0].isVirtual || slots_[0].embedded ? 0 : previousSize_ * slots_[0].points;
+                previousSize_ = slots_[0].isVirtual || slots_[0].embedded ? 0 : Times(previousSize_, slots_[0].points);
                 stops = stop_ == 0;
             } else {
                 stops = stop_ == 0;
