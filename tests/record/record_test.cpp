@@ -88,11 +88,15 @@ public:
         throw JbTerminate(module, id, text);
     }
 
-    void Line(std::string text) {
+    void Line(const std::string& text) {
+        out_ += Hidden(text);
+        out_ += '\n';
+    }
+    /// `text` with the scratch directory written as "<dir>": a file may name it too, as a unit's path.
+    std::string Hidden(std::string text) const {
         for (std::size_t at = 0; !directory_.empty() && (at = text.find(directory_, at)) != std::string::npos;)
             text.replace(at, directory_.size(), "<dir>");
-        out_ += text;
-        out_ += '\n';
+        return text;
     }
     /// Runs `step`; an exception that the library raised is written in its place.
     template <class Step> void Guarded(Step&& step) {
@@ -221,6 +225,16 @@ void RecordDefine(Transcript& t, const KvCDefine& define) {
     }
 }
 
+/// A file's ordered members, in their order.
+void RecordMembers(Transcript& t, const KvCFile& file) {
+    std::string text = "  members";
+    KvCFileMembers members;
+    if (file.GetMemberList(members))
+        for (std::uint32_t i = 0; i < members.Size(); ++i)
+            text += " " + Name(members.Get(i));
+    t.Line(text);
+}
+
 /// Which entities a run reads and checks one by one: those of the predefined unit are the same in every project
 /// of a corpus, and are read in the first run alone.
 enum class Scope { all, ownUnits };
@@ -246,7 +260,7 @@ void ReadEverything(Transcript& t, KvManager& manager, Scope scope) {
         t.Guarded([&] {
             std::string text;
             KvTransaction::Print(entity, text, true);
-            t.Line("  print " + Digest(text));
+            t.Line("  print " + Digest(t.Hidden(text)));
         });
         if (entity.IsKindOf(KvVorl::instrEntity))
             t.Guarded([&] { RecordValues(t, KvInstrEntity(entity.GetEntityPtr())); });
@@ -254,6 +268,8 @@ void ReadEverything(Transcript& t, KvManager& manager, Scope scope) {
             t.Guarded([&] { RecordLayout(t, KvBase(entity.GetEntityPtr())); });
         if (entity.IsKindOf(KvVorl::cDefine))
             t.Guarded([&] { RecordDefine(t, KvCDefine(entity.GetEntityPtr())); });
+        if (entity.IsKindOf(KvVorl::cFile))
+            t.Guarded([&] { RecordMembers(t, KvCFile(entity.GetEntityPtr())); });
     }
 }
 
@@ -284,7 +300,7 @@ void RecordFiles(Transcript& t, const std::string& path) {
     fuzz::Files files = fuzz::ReadFiles(path);
     std::sort(files.begin(), files.end());
     for (const auto& [name, content] : files)
-        t.Line("  file " + name + " " + Digest(content));
+        t.Line("  file " + name + " " + Digest(t.Hidden(content)));
 }
 
 /// Takes the project at `path` through the library.
@@ -331,7 +347,7 @@ void TakeThrough(Transcript& t, const std::string& path, Scope scope) {
         std::string content;
         for (const std::string& text : fuzz::Content(reopened))
             content += text;
-        t.Line("  content " + Digest(content));
+        t.Line("  content " + Digest(t.Hidden(content)));
     }
 }
 
@@ -533,6 +549,114 @@ TEST(Record, ReferenceProject) {
         TakeThrough(t, site.Path(), Scope::ownUnits);
     }
     Compare("reference_project", t.Text());
+}
+
+/// A project of the calibration organisation, made through the library: components whose log files clash, C
+/// files whose ordered member lists lie out of order, lack members or hold strays or are still to be sorted, an
+/// editor list whose members do not all name it, and a function with local functions.
+void Organise(KvManager& manager) {
+    JbEntityManager& database = manager.GetJbManager();
+    auto Add = [&](JbSymbol kind, const std::string& name) {
+        return database.AddEntity({kind, JbSymbol::Intern(name)});
+    };
+    const char* const logFiles[] = {"engine.log", "ENGINE.LOG", "air.log",     "",          "fuel/rail.log",
+                                    "air.log",    "ign.log",    "Engine.log2", "lambda.log"};
+    for (std::size_t i = 0; i < std::size(logFiles); ++i) {
+        KvCalComponent component(Add(KvVorl::calComponent, "component" + std::to_string(i)));
+        if (*logFiles[i])
+            component.SetLogFile(logFiles[i]);
+    }
+
+    // Sections in trees of a top section with local ones; three members in four lie in one.
+    std::vector<KvSourceSection> sections;
+    for (int tree = 0; tree < 3; ++tree) {
+        KvSourceSection top(Add(KvVorl::sourceSection, "section" + std::to_string(tree)));
+        sections.push_back(top);
+        for (int local = 0; local < 3; ++local) {
+            KvSourceSection inner(
+                top.GetEntityPtr()->AddEntity({KvVorl::sourceSection, JbSymbol::Intern("l" + std::to_string(local))}));
+            top.GetMembers().Add(inner);
+            sections.push_back(inner);
+        }
+    }
+    KvCFile ordered(Add(KvVorl::cFile, "ordered.c"));
+    ordered.SetKeepOrderInDatabase(true);
+    KvCFile other(Add(KvVorl::cFile, "other.c"));
+    // Keeps an order but has no list yet: the first synchronisation sorts its members.
+    KvCFile unsorted(Add(KvVorl::cFile, "unsorted.c"));
+    unsorted.SetKeepOrderInDatabase(true);
+    KvCFile header(Add(KvVorl::cFile, "header.h"));
+    header.SetIsHeader(true);
+    header.SetPragma("SEGMENT");
+    header.SetKeepOrderInDatabase(true);
+    std::vector<KvBase> members;
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        // Names out of their order of creation, so that a sort by name has work to do.
+        KvBase member(Add(i % 5 == 0 ? KvVorl::cTag : KvVorl::cBase, "m" + std::to_string((i * 17) % 41)));
+        member.SetDefFile(i % 8 == 7 ? other : i % 3 == 1 ? unsorted : ordered);
+        if (i % 4 != 3)
+            member.GetSourceSections(KvVorl::defFile).Add(sections[(i * 7) % sections.size()]);
+        if (i % 10 == 4)
+            member.SetDeclFile(header);
+        members.push_back(member);
+    }
+    KvCDefine define(Add(KvVorl::cDefine, "LIMIT"));
+    define.SetDefFile(ordered);
+    ordered.SynchronizeMemberList(7, nullptr);
+    header.SynchronizeMemberList(7, nullptr);
+    KvCFileMembers list = ordered.GetMemberList();
+    for (std::uint32_t step = 0; step < 6; ++step)
+        ordered.MoveSemMember(step * 3, kvAppend);
+    list.Remove(2);
+    list.AddBase(members[7]); // defined in the other file
+    other.GetMemberList().AddBase(members[0]);
+
+    KvEditorList editorList(Add(KvVorl::editorList, "view"));
+    for (std::uint32_t i = 0; i < 12; ++i) {
+        KvInstrEntity instr(Add(i % 3 == 0 ? KvVorl::online : KvVorl::parameter, "v" + std::to_string(i)), true);
+        instr.AddSemEditorList(editorList, kvAppend);
+        if (i % 5 == 4)
+            instr.GetEntityPtr()->RemoveAttribute(KvVorl::editorList); // held by the list, naming none
+    }
+    KvCalFunction function(Add(KvVorl::calFunction, "f"));
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        KvCalFunction local(
+            function.GetEntityPtr()->AddEntity({KvVorl::calFunction, JbSymbol::Intern("local" + std::to_string(i))}));
+        local.SetHidden(i % 2 == 0);
+        if (i != 3)
+            function.GetMembers().Add(local);
+    }
+}
+
+TEST(Record, Organisation) {
+    fuzz::Site site("record_organisation", Organise);
+    Removed removed{site.Path().substr(0, site.Path().rfind('/'))};
+    Transcript t(removed.directory);
+    t.Line("== the calibration organisation");
+    site.Lay({});
+    TakeThrough(t, site.Path(), Scope::ownUnits);
+    t.Line("== every C file synchronised");
+    // The synchronisation alone, each of its steps on the files as they were made: first reporting, then
+    // mending.
+    for (std::int32_t flags : {1, 2, 4, 7}) {
+        site.Lay({});
+        KvManager manager(&t);
+        ASSERT_TRUE(fuzz::Open(manager, site.Path()));
+        t.Line("synchronise " + std::to_string(flags));
+        for (const KvRoot& entity : Entities(manager, Scope::ownUnits)) {
+            if (!entity.IsKindOf(KvVorl::cFile))
+                continue;
+            KvCFile file(entity.GetEntityPtr());
+            t.Line("file " + Name(file));
+            bool consistent = true;
+            t.Guarded([&] { file.SynchronizeMemberList(flags, &consistent); });
+            t.Line("  consistent " + Yes(consistent));
+            RecordMembers(t, file);
+            t.Guarded([&] { file.SynchronizeMemberList(flags, nullptr); });
+            RecordMembers(t, file);
+        }
+    }
+    Compare("organisation", t.Text());
 }
 
 } // namespace
