@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <functional>
+#include <string>
+#include <type_traits>
 
 using namespace vorltest;
 
@@ -296,6 +298,32 @@ TEST_F(IfDataCheck, ABlockChecksItsOwnData) {
     recorder.Clear();
     EXPECT_FALSE(bare.CheckVirtual(kvCheckBasic, names, options, ""));
     EXPECT_EQ(recorder.Ids(), Ids{2304}) << "data without types";
+}
+
+// The checks of the interface descriptions are members of their own classes, with the name as a constant
+// reference; the virtual slot they leave is the generic check of every entity.
+template <class Class>
+constexpr bool OwnCheck =
+    std::is_same_v<decltype(&Class::ImplCheck),
+                   bool (Class::*)(std::int32_t, KvINames&, const KvICheckOptions&, const std::string&)>;
+static_assert(OwnCheck<KvIfDataTemplate> && OwnCheck<KvIfDataBlock> && OwnCheck<KvIfDataElementAmlDataTypeEnum> &&
+              OwnCheck<KvIfDataElementAmlDataTypeEnumMember> && OwnCheck<KvSmartVariable> && OwnCheck<KvKeyValueVal> &&
+              OwnCheck<KvXmlElement> && OwnCheck<KvCalibrationMethod> && OwnCheck<KvCalibrationHandle> &&
+              OwnCheck<KvCalibrationSystemProtocol> && OwnCheck<KvCcp> && OwnCheck<KvCcpCanParam> &&
+              OwnCheck<KvCcpChecksum> && OwnCheck<KvCcpEventGroup>);
+
+TEST_F(IfDataCheck, TheBlocksCheckIsCalledByKindAndTheVirtualSlotKeepsTheGenericOne) {
+    KvINames names;
+    KvICheckOptions options(false);
+    KvEntity& entity = block;
+    recorder.Clear();
+    EXPECT_TRUE(entity.ImplCheck(kvCheckBasic, names, options, "B")) << recorder.All();
+    EXPECT_EQ(recorder.Ids(), Ids{}) << "the generic rules alone";
+    EXPECT_FALSE(block.ImplCheck(kvCheckBasic, names, options, "B"));
+    EXPECT_EQ(recorder.Ids(), Ids{2300});
+    recorder.Clear();
+    EXPECT_FALSE(entity.CheckVirtual(kvCheckBasic, names, options, "B"));
+    EXPECT_EQ(recorder.Ids(), Ids{2300}) << "the dispatch calls the block's own check";
 }
 
 TEST_F(IfDataCheck, TheProjectInfoChecksItsDataInTheGlobalScope) {

@@ -183,6 +183,25 @@ TEST_F(SmartVariableTest, AUseNamesItsSmartVariableWhileThatExists) {
     EXPECT_FALSE(use.GetSmartVariable().IsValid()) << "a removed smart variable is none";
 }
 
+TEST_F(SmartVariableTest, ASmartVariableHasTheGenericCheckAlone) {
+    KvSmartVariable variable = SmartVariable("byteSizeOf");
+    recorder.answer = jbError;
+    KvINames names;
+    const KvICheckOptions options;
+    EXPECT_TRUE(variable.ImplCheck(kvCheckBasic | kvCheckLimits, names, options, "")) << recorder.All();
+    for (const char* text : {"one", "two"}) {
+        KvCommentVal comment = KvVorl::GetComments(variable).Add();
+        comment.SetKind(KvVorl::internal);
+        comment.SetValue(text);
+    }
+    for (bool dispatched : {false, true}) {
+        recorder.Clear();
+        EXPECT_FALSE(dispatched ? variable.CheckVirtual(kvCheckBasic, names, options, "sv")
+                                : variable.ImplCheck(kvCheckBasic, names, options, "sv"));
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{1012}) << recorder.All();
+    }
+}
+
 TEST_F(SmartVariableTest, ARemovedBaseIsReportedAsNotDefined) {
     KvValSmartVariable use = Use("byteSizeOf");
     KvParameter gone = Make<KvParameter>(KvVorl::parameter, "Gone");

@@ -1,5 +1,6 @@
 // The checks of interface data: instances against the element types of their block, run by run and level by
-// level, and the checks of templates, blocks and AML enumerations that the project check calls by kind.
+// level, the checks of templates, blocks and AML enumerations that the project check calls by kind, and those of
+// smart variables and CCP descriptions.
 
 #include "vorl/ifdata.h"
 #include "kvcheck/proxies.h"
@@ -172,17 +173,17 @@ bool kvvorl::SmartValuePasses(const KvValSmartVariable& value, std::int32_t leve
 // Checks by kind
 
 bool KvIfDataTemplate::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
-                                 std::string name) {
-    return KvEntity::ImplCheck(level, names, options, std::move(name));
+                                 const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
 }
 
 bool KvIfDataElementAmlDataTypeEnumMember::ImplCheck(std::int32_t level, KvINames& names,
-                                                     const KvICheckOptions& options, std::string name) {
-    return KvEntity::ImplCheck(level, names, options, std::move(name));
+                                                     const KvICheckOptions& options, const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
 }
 
 bool KvIfDataElementAmlDataTypeEnum::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
-                                               std::string name) {
+                                               const std::string& name) {
     if (!KvEntity::ImplCheck(level, names, options, name))
         return false;
     bool passed = true;
@@ -193,12 +194,40 @@ bool KvIfDataElementAmlDataTypeEnum::ImplCheck(std::int32_t level, KvINames& nam
     return passed;
 }
 
-bool KvIfDataBlock::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
+bool KvIfDataBlock::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                              const std::string& name) {
     if (!KvEntity::ImplCheck(level, names, options, name))
         return false;
     Instances instances;
     GetElementInstances(instances);
     return _Check(level, names, options, name, instances);
+}
+
+// Smart variables and CCP descriptions are judged by the generic rules alone; their uses are checked where they
+// stand.
+
+bool KvSmartVariable::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                                const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
+}
+
+bool KvCcp::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
+}
+
+bool KvCcpCanParam::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                              const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
+}
+
+bool KvCcpChecksum::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                              const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
+}
+
+bool KvCcpEventGroup::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                                const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -21,7 +21,8 @@ bool SmartValuesPass(const KvMlStringAndValSmartVariableValueArray& values, std:
 
 } // namespace
 
-bool KvKeyValueVal::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
+bool KvKeyValueVal::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                              const std::string& name) {
     if (!KvEntity::ImplCheck(level, names, options, name))
         return false;
     KvMlStringAndValSmartVariableValueArray values;
@@ -29,7 +30,8 @@ bool KvKeyValueVal::ImplCheck(std::int32_t level, KvINames& names, const KvIChec
     return SmartValuesPass(values, level, names, name);
 }
 
-bool KvXmlElement::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
+bool KvXmlElement::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                             const std::string& name) {
     if (!KvEntity::ImplCheck(level, names, options, name))
         return false;
     KvMlStringAndValSmartVariableValueArray values;
