@@ -86,13 +86,13 @@ KvRoot SmartVariableOf(const KvValSmartVariable& value) {
 // One smart-variable value, which should be the one the type expects, or one of the basic kind.
 bool SmartValueFits(const KvIfDataBlock& block, const KvIfDataElementType& type,
                     const KvIfDataElementInstance& instance, const KvIfDataElementInstanceValueArray& values,
-                    std::int32_t level, KvINames& names, bool& passed) {
+                    std::int32_t level, KvINames& names, const KvICheckOptions& options, bool& passed) {
     if (values.Size() != 1) {
         block.SemError(Msg::IfDataSmartVariableCount, block.GetRepName(), Label(instance, type));
         return false;
     }
     const KvValSmartVariable value(values.GetConstAttributePtr()->GetEntity(0), true);
-    passed = kvvorl::SmartValuePasses(value, level, names, block.GetRepInstanceName(true)) && passed;
+    passed = kvvorl::SmartValuePasses(value, level, names, options, block.GetRepInstanceName(true)) && passed;
     // A value that names no smart variable has been reported: there is nothing to compare.
     const KvRoot used = SmartVariableOf(value);
     if (!used.IsValid())
@@ -145,14 +145,14 @@ bool TextValuesFit(const KvIfDataBlock& block, const KvIfDataElementType& type, 
 // An instance with values: it may hold no sub-elements besides, and its values take one of the two forms.
 bool ValuesFit(const KvIfDataBlock& block, const KvIfDataElementType& type, const FormatOf& format,
                const KvIfDataElementInstance& instance, const KvIfDataElementInstanceValueArray& values,
-               bool hasSubElements, std::int32_t level, KvINames& names, bool& passed) {
+               bool hasSubElements, std::int32_t level, KvINames& names, const KvICheckOptions& options, bool& passed) {
     if (hasSubElements) {
         block.SemError(Msg::IfDataValueWithSubElements, block.GetRepName(), instance.GetRepName(),
                        Label(instance, type));
         return false;
     }
     return values.IsValueOfType(KvVorl::valSmartVariable, 0)
-               ? SmartValueFits(block, type, instance, values, level, names, passed)
+               ? SmartValueFits(block, type, instance, values, level, names, options, passed)
                : TextValuesFit(block, type, format, instance, values, passed);
 }
 
@@ -164,8 +164,7 @@ bool ValuesFit(const KvIfDataBlock& block, const KvIfDataElementType& type, cons
 // A smart-variable value holds what its kind requires, and the smart variable it names exists: one that is gone
 // is a finding, not a reason to stop the check.
 bool kvvorl::SmartValuePasses(const KvValSmartVariable& value, std::int32_t level, KvINames& names,
-                              const std::string& name) {
-    const KvICheckOptions options;
+                              const KvICheckOptions& options, const std::string& name) {
     return value._ImplCheck(level, names, options, name);
 }
 
@@ -324,7 +323,7 @@ bool KvIfDataBlock::_CheckIfDataElement(const KvIfDataElementType& type, const I
         KvIfDataElementInstanceValueArray values;
         const Instances subs = SubInstancesOf(instance);
         if (instance.GetValue(values)) {
-            if (!ValuesFit(*this, type, format, instance, values, SizeOf(subs) > 0, level, names, passed))
+            if (!ValuesFit(*this, type, format, instance, values, SizeOf(subs) > 0, level, names, options, passed))
                 return false;
             continue;
         }
