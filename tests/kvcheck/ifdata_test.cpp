@@ -171,14 +171,14 @@ const Fault faults[] = {
      },
      {2319},
      false},
-    {"a smart-variable value that names something that is no smart variable",
+    {"a smart-variable value that names something that is no smart variable: a value of a kind its schema refuses",
      [](IfDataCheck& t) {
          KvValSmartVariable use;
          KvIfDataElementInstanceValueArray values = t.addrData.GetValue();
          ASSERT_TRUE(values.GetValSmartVariable(use, 0));
          use.SetEntity(KvVorl::smartVariable, t.parameter.GetEntityPtr());
      },
-     {2319},
+     {2042, 2319},
      false},
     {"a smart-variable value whose path leads to an instance that is gone",
      [](IfDataCheck& t) {
