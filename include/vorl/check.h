@@ -1,12 +1,19 @@
 #pragma once
 // What one check of one entity carries: the level, the name that opens every message, the list of faulty
 // attributes, the options and the verdict. A kind's check is a row of short rules, each named for what must
-// hold, and each reporting through this object:
+// hold, and each reporting through this object; the check's name is the first insert of every message by itself.
+// One rule of the check of axes:
 //
-//     void MaxDeltaIsAPercentage(const KvCalEntity& entity, Findings& findings) {
-//         std::int32_t percent = 0;
-//         if (entity.GetSemMaxDelta(percent) && percent > 100)
-//             findings.Error(Msg::NotAPercentage, percent).Blame(KvVorl::maxDelta);
+//     void AVirtualAxisHasNoMemory(const KvAxis& axis, Findings& findings) {
+//         bool isVirtual = false;
+//         if (!axis.GetSemIsVirtual(isVirtual) || !isVirtual)
+//             return;
+//         KvMemRegion region;
+//         if (axis.GetSemMemoryRegion(region))
+//             findings.Error(Msg::VirtualWithMemoryRegion).Blame(KvVorl::memoryRegion).Blame(KvVorl::isVirtual);
+//         bool untunable = false;
+//         if (!axis.GetSemUntunable(untunable) || !untunable)
+//             findings.Error(Msg::VirtualTunable).Blame(KvVorl::untunable).Blame(KvVorl::isVirtual);
 //     }
 
 #include "vorl/root.h"

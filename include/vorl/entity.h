@@ -126,10 +126,14 @@ public:
     // name), appends the faulty attributes to `names`, and answers true when the notification accepted every
     // finding. `level` holds the bits of KvCheckLevel (vorl/check.h). With options.Repair() a check also mends
     // what it reports.
+    // The interface descriptions (vorl/ifdata.h) have checks of their own that hide this one on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     /// The rules that every entity keeps: the schema's minimum counts and distinct comment kinds (level 1), the
     /// limits of the project settings on names, file names, display names and descriptions, and for types and
     /// instances a type chain that ends, array sizes and axis sizes of at least 1 within their limits (level 2).
     virtual bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name);
+#pragma GCC diagnostic pop
     /// The check of the entity's class, chosen by its kind. An entity that is itself marked as a template is not
     /// checked and passes; one of a kind that is no `entity` passes unchecked.
     bool CheckVirtual(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name);

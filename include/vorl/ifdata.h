@@ -15,6 +15,12 @@ class KvSmartVariable;
 class KvValSmartVariable;
 class KvNavigator;
 
+// The checks of these classes are plain members that the check of a whole project calls by kind, and each keeps
+// the generic check of KvEntity in its virtual slot: a call through a KvEntity reference checks only what every
+// entity must hold. Each therefore hides that virtual on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+
 // Interface-data templates, blocks, element types and instances
 // A template is the grammar of one calibration or measurement system: blocks, each serving one or more scopes (an
 // entity kind name or `global`), each holding a tree of element types. The data are trees of element instances that
@@ -54,7 +60,7 @@ public:
     bool GetSemanticTemplate(KvIfDataTemplate& other) const;
 
     /// The generic check.
-    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 
 private:
     /// Whether `own` equals its counterpart in `theirs`: the element at `pos`, or, where the names differ, the
@@ -92,7 +98,7 @@ public:
     bool CopyElementInstancesFromProxy(const KvIfDataProxy& proxy);
 
     /// The generic check; when it passes, the block's own instances against its element types.
-    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 
 private:
     friend class KvIfDataProxy;
@@ -189,7 +195,7 @@ public:
     KvAttributeArrayEmbedded<KvIfDataElementAmlDataTypeEnumMember> GetMembers();
 
     /// The generic check, then, when it passes, every member's.
-    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 class KvIfDataElementAmlDataTypeEnumMember : public KvKind<KvEntity, KvVorl::ifDataElementAmlDataTypeEnumMember> {
@@ -204,7 +210,7 @@ public:
     bool GetSemValue(std::int32_t& value, KvIMode* mode = nullptr) const;
 
     /// The generic check.
-    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 /// One element instance: values for a leaf, sub-element instances for a structure.
@@ -296,7 +302,9 @@ public:
     /// Whether the smart variable needs no applied-to object; false when nothing is stored.
     bool GetImplicitValue(bool& implicit) const { return GetBoolean(KvVorl::implicitValue, implicit); }
     void SetImplicitValue(bool implicit) { SetBoolean(KvVorl::implicitValue, implicit); }
-    // Its check is the generic one of KvEntity, inherited unchanged.
+
+    /// The generic check alone: a smart variable's uses are checked where they stand.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 /// One use of a smart variable: the smart variable and the object it applies to.
@@ -367,7 +375,7 @@ public:
     KvMlStringAndValSmartVariableValueArray GetValue();
 
     /// The generic check, then, when it passes, every smart-variable value.
-    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 class KvCalibrationSystemConstant : public KvKind<KvKeyValueVal, KvVorl::calibrationSystemConstant> {
@@ -398,7 +406,7 @@ public:
 
     /// The generic check; when it passes, the smart-variable values, the attributes and the sub-elements of the
     /// whole tree, each checked even after another failed, and all under the same name.
-    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 /// An ODX flash description: the top-level root element of an XML tree.
@@ -425,7 +433,7 @@ public:
     KvAttributeArrayEmbedded<KvCalibrationHandle> GetHandles();
 
     /// The generic check; when it passes, every handle, each checked even after another failed.
-    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 /// One handle of a method: a number or a smart-variable value.
@@ -444,7 +452,7 @@ public:
     KvValSmartVariable SetValSmartVariableValue();
 
     /// The generic check, then that of a smart-variable value.
-    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 /// Where the ECU keeps its identification, its calibration offset and the system's constants.
@@ -465,7 +473,7 @@ public:
     KvAttributeArrayEmbedded<KvCalibrationSystemConstant> GetCalibrationSystemConstants();
 
     /// The generic check; when it passes, every system constant.
-    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) override;
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 // CCP descriptions
@@ -505,6 +513,9 @@ public:
     void SetSjw(std::int32_t width) { SetInteger(KvVorl::sjw, width); }
     bool GetSyncEdge(std::int32_t& edge) const { return GetInteger(KvVorl::syncEdge, edge); }
     void SetSyncEdge(std::int32_t edge) { SetInteger(KvVorl::syncEdge, edge); }
+
+    /// The generic check alone: nothing of a CCP description is judged beyond it.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 /// How the calibration tool has the ECU's memory checked.
@@ -525,6 +536,9 @@ public:
         return GetInteger(KvVorl::checksumCalculation, calculation);
     }
     void SetChecksumCalculation(std::int32_t calculation) { SetInteger(KvVorl::checksumCalculation, calculation); }
+
+    /// The generic check alone: nothing of a CCP description is judged beyond it.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 /// Rasters that the ECU serves together.
@@ -538,6 +552,9 @@ public:
     KvRaster GetRaster(std::uint32_t pos) const;
     void SetRaster(const KvRaster& raster, std::uint32_t pos);
     void AddRaster(const KvRaster& raster, std::uint32_t pos = kvAppend);
+
+    /// The generic check alone: nothing of a CCP description is judged beyond it.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 /// One CCP description: versions, identifiers, bus timing, data acquisition, access keys, checksum and pages.
@@ -625,6 +642,9 @@ public:
     KvMemRegion GetDefinedPages(std::uint32_t pos) const;
     void SetDefinedPages(const KvMemRegion& region, std::uint32_t pos);
     void AddDefinedPages(const KvMemRegion& region, std::uint32_t pos = kvAppend);
+
+    /// The generic check alone: nothing of a CCP description is judged beyond it.
+    bool ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name);
 };
 
 // CDF descriptions
@@ -800,3 +820,5 @@ public:
         InternalAdd(key, value, KvVorl::cdfAttr, pos);
     }
 };
+
+#pragma GCC diagnostic pop

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class KvEditorListArray;
+
 namespace KvVorl {
 /// How a navigator level was reached.
 enum memberKind : std::int32_t {
@@ -187,6 +189,9 @@ public:
     bool GetSemMemoryRegion(KvMemRegion& region, KvIMode* mode = nullptr) const;
     bool GetSemDefFile(KvCFile& file, KvIMode* mode = nullptr) const;
     bool GetSemDeclFile(KvCFile& file, KvIMode* mode = nullptr) const;
+    /// Always false, and `lists` and `mode` stay as they were: editor lists hold entities, and a position has
+    /// none of its own; ask the entity itself.
+    bool GetSemEditorList(KvEditorListArray& lists, KvIMode* mode = nullptr) const;
     /// The number of dimensions at the current position and their sizes (-1 where absent). An array element
     /// has none: it answers 0, with a string length in `d1` where its array is one of strings, and `mode` then
     /// says read-only and not valid.

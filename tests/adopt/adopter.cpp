@@ -2,10 +2,11 @@
 // from the library's empty project, saves and reopens it, and catches the library's exceptions by their types,
 // as thrown inside the library's binaries, so that a shared build which lost their identity fails here.
 //
-//     vorl_adopter DIRECTORY [DATA]
+//     vorl_adopter [--data DIR] DIRECTORY [DATA]
 //
 // DIRECTORY must not exist yet. DATA, when given, is where the library's data must have been found: an
-// installation must not fall back to the sources it was built from.
+// installation must not fall back to the sources it was built from. With --data the program first tells the
+// library where its data lies, as an application does whose installation was moved after the link.
 
 #include "kestrin/global.h"
 #include "vorl/vorl.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -78,12 +80,18 @@ void ExpectExceptionsCaughtByType(KvManager& manager, const KvConversion& conver
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s DIRECTORY [DATA]\n", argv[0]);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 2 && args[0] == "--data") {
+        JbGlobal::SetCorvaneInstallDirectory(args[1]);
+        JbGlobal::SetCorvaneEmptyDirectory(args[1] + "/empty");
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty() || args.size() > 2) {
+        std::fprintf(stderr, "usage: %s [--data DIR] DIRECTORY [DATA]\n", argv[0]);
         return 2;
     }
-    const std::string path = argv[1];
-    ExpectData(argc == 3 ? argv[2] : "");
+    const std::string path = args[0];
+    ExpectData(args.size() == 2 ? args[1] : "");
 
     Console console;
     {

@@ -3,6 +3,7 @@
 #include "vorl/check.h"
 #include "vorl/messages.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,65 @@ protected:
         ASSERT_TRUE(criterion.GetEntityPtr()->RemoveEntity(value.GetEntityPtr()->Key()));
     }
 };
+
+// An array that varies with criteria holds one element per combination of their values that is not forbidden.
+TEST_F(Criteria, AnArrayHasOneElementPerAllowedCombinationOfItsCriteria) {
+    Value("low");
+    KvVarCriterionValue high = Value("high");
+    Value("reverse");
+    KvVarCriterion mode = Make<KvVarCriterion>(KvVorl::varCriterion, "mode");
+    KvVarCriterionValue eco(Local(mode, "eco"));
+    KvVarCriterionValue sport(Local(mode, "sport"));
+    mode.GetVarCriterionValues().Add(eco);
+    mode.GetVarCriterionValues().Add(sport);
+    KvBase table = InstanceOf(intType, "table");
+    table.AddVarCriterion(criterion);
+    recorder.answer = jbError;
+    struct Case {
+        std::int32_t size;
+        bool bothCriteria;
+        bool forbidden;      // high with eco
+        const char* message; // the sizes it quotes; none when null
+    };
+    for (const Case& c :
+         {Case{3, false, false, nullptr},
+          Case{2, false, false,
+               "Array size (2) must agree with the "
+               "number of valid combinations of "
+               "varCriterionValues (3)"},
+          Case{6, true, false, nullptr}, Case{6, true, true, "Array size (6)"}, Case{5, true, true, nullptr}}) {
+        table.GetArraySize().RemoveAll();
+        table.GetArraySize().AddInteger(c.size);
+        if (c.bothCriteria && table.GetVarCriterionSize() == 1)
+            table.AddVarCriterion(mode);
+        if (c.forbidden && high.GetForbiddenComb().Size() == 0)
+            high.GetForbiddenComb().Add(eco);
+        recorder.Clear();
+        KvINames names;
+        EXPECT_EQ(table.CheckVarCriterion(nullptr, &names), c.message == nullptr) << c.size << recorder.All();
+        if (!c.message) {
+            EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+            continue;
+        }
+        ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::CriterionArraySize}) << recorder.All();
+        EXPECT_NE(recorder.messages[0].text.find(c.message), std::string::npos) << recorder.All();
+        EXPECT_EQ(NameTexts(names), (std::vector<std::string>{"arraySize", "varCriterion"}));
+    }
+
+    // It is a rule of the instance's check at the level of the limits.
+    table.GetArraySize().RemoveAll();
+    table.GetArraySize().AddInteger(4);
+    auto reported = [&] {
+        const std::vector<std::uint32_t> ids = recorder.Ids();
+        return std::count(ids.begin(), ids.end(), Msg::CriterionArraySize);
+    };
+    recorder.answer = jbInformation;
+    recorder.Clear();
+    Check(table, kvCheckBasic, false);
+    EXPECT_EQ(reported(), 0) << recorder.All();
+    Check(table, kvCheckBasic | kvCheckLimits, false);
+    EXPECT_EQ(reported(), 1) << recorder.All();
+}
 
 } // namespace
 

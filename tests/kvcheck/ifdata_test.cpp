@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <functional>
+#include <string>
+#include <type_traits>
 
 using namespace vorltest;
 
@@ -169,14 +171,14 @@ const Fault faults[] = {
      },
      {2319},
      false},
-    {"a smart-variable value that names something that is no smart variable",
+    {"a smart-variable value that names something that is no smart variable: a value of a kind its schema refuses",
      [](IfDataCheck& t) {
          KvValSmartVariable use;
          KvIfDataElementInstanceValueArray values = t.addrData.GetValue();
          ASSERT_TRUE(values.GetValSmartVariable(use, 0));
          use.SetEntity(KvVorl::smartVariable, t.parameter.GetEntityPtr());
      },
-     {2319},
+     {2042, 2319},
      false},
     {"a smart-variable value whose path leads to an instance that is gone",
      [](IfDataCheck& t) {
@@ -296,6 +298,32 @@ TEST_F(IfDataCheck, ABlockChecksItsOwnData) {
     recorder.Clear();
     EXPECT_FALSE(bare.CheckVirtual(kvCheckBasic, names, options, ""));
     EXPECT_EQ(recorder.Ids(), Ids{2304}) << "data without types";
+}
+
+// The checks of the interface descriptions are members of their own classes, with the name as a constant
+// reference; the virtual slot they leave is the generic check of every entity.
+template <class Class>
+constexpr bool OwnCheck =
+    std::is_same_v<decltype(&Class::ImplCheck),
+                   bool (Class::*)(std::int32_t, KvINames&, const KvICheckOptions&, const std::string&)>;
+static_assert(OwnCheck<KvIfDataTemplate> && OwnCheck<KvIfDataBlock> && OwnCheck<KvIfDataElementAmlDataTypeEnum> &&
+              OwnCheck<KvIfDataElementAmlDataTypeEnumMember> && OwnCheck<KvSmartVariable> && OwnCheck<KvKeyValueVal> &&
+              OwnCheck<KvXmlElement> && OwnCheck<KvCalibrationMethod> && OwnCheck<KvCalibrationHandle> &&
+              OwnCheck<KvCalibrationSystemProtocol> && OwnCheck<KvCcp> && OwnCheck<KvCcpCanParam> &&
+              OwnCheck<KvCcpChecksum> && OwnCheck<KvCcpEventGroup>);
+
+TEST_F(IfDataCheck, TheBlocksCheckIsCalledByKindAndTheVirtualSlotKeepsTheGenericOne) {
+    KvINames names;
+    KvICheckOptions options(false);
+    KvEntity& entity = block;
+    recorder.Clear();
+    EXPECT_TRUE(entity.ImplCheck(kvCheckBasic, names, options, "B")) << recorder.All();
+    EXPECT_EQ(recorder.Ids(), Ids{}) << "the generic rules alone";
+    EXPECT_FALSE(block.ImplCheck(kvCheckBasic, names, options, "B"));
+    EXPECT_EQ(recorder.Ids(), Ids{2300});
+    recorder.Clear();
+    EXPECT_FALSE(entity.CheckVirtual(kvCheckBasic, names, options, "B"));
+    EXPECT_EQ(recorder.Ids(), Ids{2300}) << "the dispatch calls the block's own check";
 }
 
 TEST_F(IfDataCheck, TheProjectInfoChecksItsDataInTheGlobalScope) {

@@ -95,6 +95,29 @@ TEST_F(CheckRun, AnUndefinedEntityThatCannotGoIsReportedAtItsReferrer) {
     EXPECT_TRUE(reopenedUser.HasAttribute(KvVorl::declFile));
 }
 
+// A placeholder that holds placeholders is what a reference into a removed entity leaves: it is reported with the
+// count of what it holds, and stays, even where its kind may be deleted.
+TEST_F(CheckRun, AnUndefinedEntityThatHoldsOthersIsReportedAndKept) {
+    KvRoot function = Make<KvRoot>(KvVorl::calFunction, "F");
+    KvRoot inner(function.GetEntityPtr()->AddEntity({KvVorl::cBase, S("inner")}), true);
+    KvRoot user = Make<KvRoot>(KvVorl::cBase, "user");
+    user.SetEntity(KvVorl::type, inner.GetEntityPtr());
+    Remove(function);
+    auto reopened = Reopened();
+    JbEntityPtr placeholder = reopened->GetJbManager().AnyEntity({KvVorl::calFunction, S("F")});
+    ASSERT_TRUE(placeholder && placeholder->IsUndefined());
+
+    options.AddOption("DeleteUndefinedEntities", 1);
+    recorder.answer = jbError;
+    EXPECT_EQ(Run(*reopened), 1);
+    const std::vector<std::string> texts = Texts(2054);
+    ASSERT_EQ(texts.size(), 1u) << recorder.All();
+    EXPECT_EQ(texts[0],
+              "calibration function F is undefined and has 1 member(s) which is/are referenced from another entity; "
+              "Please see online help to get further information");
+    EXPECT_TRUE(reopened->GetJbManager().AnyEntity({KvVorl::calFunction, S("F")})) << "nothing is deleted";
+}
+
 TEST_F(CheckRun, ALogFileUsedTwiceIsReportedAtTheSecondComponent) {
     KvCalComponent first = Make<KvCalComponent>(KvVorl::calComponent, "first");
     KvCalComponent second = Make<KvCalComponent>(KvVorl::calComponent, "second");

@@ -1,7 +1,10 @@
 #include "support/project.h"
 #include "vorl/cdesc.h"
+#include "vorl/instr.h"
 #include "vorl/messages.h"
 #include "vorl/transaction.h"
+
+#include <utility>
 
 using namespace vorltest;
 using KvTransaction::KvVariant;
@@ -324,4 +327,41 @@ TEST_F(Attributes, ATemplateOfAnotherProjectOrEmbeddedIsRefused) {
         EXPECT_EQ(Reason(), "attribute value is missing or invalid");
         EXPECT_EQ(e.GetEntityPtr()->Base(), nullptr);
     }
+}
+
+TEST_F(Attributes, AMapTakesItsAxesByHandleOrByName) {
+    KvMap map = Make<KvMap>(KvVorl::kv_map, "m");
+    KvAxis x = Make<KvAxis>(KvVorl::axis, "x");
+    KvAxis y = Make<KvAxis>(KvVorl::axis, "y");
+    KvAxis z = Make<KvAxis>(KvVorl::axis, "z");
+    auto slots = [&] {
+        std::vector<std::string> names;
+        KvAxisArray axes = std::as_const(map).GetAxes();
+        for (std::uint32_t i = 0; axes.IsValid() && i < axes.Size(); ++i)
+            names.push_back(axes.GetBase(i).InstanceName().Str());
+        return names;
+    };
+    ASSERT_TRUE(KvTransaction::AddAttribute(map, KvVorl::axes, KvVariant(x), kvAppend, KvVorl::null)) << recorder.All();
+    ASSERT_TRUE(KvTransaction::AddAttribute(map, KvVorl::axes, KvVariant("y"), kvAppend, KvVorl::axis))
+        << recorder.All();
+    EXPECT_EQ(slots(), (std::vector<std::string>{"x", "y"}));
+    // A set replaces the slot; an add before a slot keeps every axis the map had.
+    ASSERT_TRUE(KvTransaction::SetAttribute(map, KvVorl::axes, KvVariant(z), 1, KvVorl::null)) << recorder.All();
+    EXPECT_EQ(slots(), (std::vector<std::string>{"x", "z"}));
+    ASSERT_TRUE(KvTransaction::AddAttribute(map, KvVorl::axes, KvVariant(y), 0, KvVorl::null)) << recorder.All();
+    EXPECT_EQ(slots(), (std::vector<std::string>{"y", "x", "z"}));
+    for (std::uint32_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(KvAxisRef(map.GetEntityPtr()->ConstAttribute(KvVorl::axes)->EntityAt(i), true)
+                         .HasAttribute(KvVorl::untunable))
+            << "slot " << i << " got a flag nobody gave";
+    EXPECT_TRUE(recorder.Ids().empty()) << recorder.All();
+
+    // Only an axis stands for a slot.
+    KvRoot other = Base("int");
+    EXPECT_FALSE(KvTransaction::AddAttribute(map, KvVorl::axes, KvVariant(other), kvAppend, KvVorl::null));
+    EXPECT_EQ(Reason(), "attribute value has the wrong type(=5)");
+    EXPECT_FALSE(KvTransaction::AddAttribute(map, KvVorl::axes, KvVariant("int"), kvAppend, KvVorl::cBase));
+    EXPECT_FALSE(KvTransaction::AddAttribute(map, KvVorl::axes, KvVariant("w"), kvAppend, KvVorl::axis));
+    EXPECT_EQ(Reason(), "value axis w not found in database");
+    EXPECT_EQ(slots(), (std::vector<std::string>{"y", "x", "z"}));
 }

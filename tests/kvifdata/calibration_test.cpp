@@ -18,7 +18,8 @@ public:
         protocol = Make<KvCalibrationSystemProtocol>(KvVorl::calibrationSystemProtocol, "Xcp");
         recorder.Clear();
     }
-    Outcome Run(KvEntity& entity) {
+    /// The check of the entity's own class, which a call through KvEntity would not reach.
+    template <class Entity> Outcome Run(Entity& entity) {
         return Checked(
             recorder, [&](KvINames& blamed) { return entity.ImplCheck(kvCheckBasic, blamed, KvICheckOptions(), "E"); });
     }
@@ -86,7 +87,9 @@ TEST_F(CalibrationTest, TheChecksCreateNoAttribute) {
     inheritingProtocol.SetTemplate(protocol);
     std::string before, after;
     manager.GetJbManager().Write2TOFA(before);
-    for (KvEntity* entity : std::initializer_list<KvEntity*>{&method, &protocol, &inheriting, &inheritingProtocol})
+    for (KvCalibrationMethod* entity : {&method, &inheriting})
+        EXPECT_TRUE(Run(*entity).passed) << entity->GetRepName() << recorder.All();
+    for (KvCalibrationSystemProtocol* entity : {&protocol, &inheritingProtocol})
         EXPECT_TRUE(Run(*entity).passed) << entity->GetRepName() << recorder.All();
     manager.GetJbManager().Write2TOFA(after);
     EXPECT_EQ(before, after);

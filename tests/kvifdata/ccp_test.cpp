@@ -4,8 +4,12 @@
 #include "vorl/check.h"
 #include "vorl/vorl.h"
 
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vorltest {
 namespace {
@@ -490,11 +494,19 @@ TEST_F(Ccp, ADescriptionSeesItsTemplateAndAChangeAtOnePositionKeepsTheOthers) {
 
 TEST_F(Ccp, EachPartOfADescriptionHasTheGenericCheck) {
     recorder.answer = jbError;
-    for (KvEntity entity : {KvEntity(ccp), KvEntity(can), KvEntity(checksum), KvEntity(group)}) {
+    using OwnCheck = std::function<bool(std::int32_t, KvINames&, const KvICheckOptions&, const std::string&)>;
+    const std::vector<std::pair<KvEntity, OwnCheck>> parts = {
+        {ccp, [this](auto... a) { return ccp.ImplCheck(a...); }},
+        {can, [this](auto... a) { return can.ImplCheck(a...); }},
+        {checksum, [this](auto... a) { return checksum.ImplCheck(a...); }},
+        {group, [this](auto... a) { return group.ImplCheck(a...); }},
+    };
+    for (auto [entity, ownCheck] : parts) {
         KvINames names;
         const KvICheckOptions options;
         recorder.Clear();
         EXPECT_TRUE(entity.CheckVirtual(kvCheckBasic | kvCheckLimits, names, options, "")) << recorder.All();
+        EXPECT_TRUE(ownCheck(kvCheckBasic | kvCheckLimits, names, options, "")) << recorder.All();
         for (const char* text : {"one", "two"}) {
             KvCommentVal comment = KvVorl::GetComments(entity).Add();
             comment.SetKind(KvVorl::internal);
@@ -502,6 +514,11 @@ TEST_F(Ccp, EachPartOfADescriptionHasTheGenericCheck) {
         }
         EXPECT_FALSE(entity.CheckVirtual(kvCheckBasic, names, options, "")) << entity.TypeName().Str();
         EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{1012}) << recorder.All();
+        recorder.Clear();
+        EXPECT_FALSE(ownCheck(kvCheckBasic, names, options, "own")) << entity.TypeName().Str();
+        ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{1012}) << recorder.All();
+        EXPECT_NE(recorder.messages[0].text.find(": own has"), std::string::npos)
+            << "under the name given: " << recorder.All();
     }
 }
 

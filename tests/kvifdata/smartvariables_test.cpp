@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <tuple>
+#include <utility>
 
 namespace vorltest {
 namespace {
@@ -183,6 +184,25 @@ TEST_F(SmartVariableTest, AUseNamesItsSmartVariableWhileThatExists) {
     EXPECT_FALSE(use.GetSmartVariable().IsValid()) << "a removed smart variable is none";
 }
 
+TEST_F(SmartVariableTest, ASmartVariableHasTheGenericCheckAlone) {
+    KvSmartVariable variable = SmartVariable("byteSizeOf");
+    recorder.answer = jbError;
+    KvINames names;
+    const KvICheckOptions options;
+    EXPECT_TRUE(variable.ImplCheck(kvCheckBasic | kvCheckLimits, names, options, "")) << recorder.All();
+    for (const char* text : {"one", "two"}) {
+        KvCommentVal comment = KvVorl::GetComments(variable).Add();
+        comment.SetKind(KvVorl::internal);
+        comment.SetValue(text);
+    }
+    for (bool dispatched : {false, true}) {
+        recorder.Clear();
+        EXPECT_FALSE(dispatched ? variable.CheckVirtual(kvCheckBasic, names, options, "sv")
+                                : variable.ImplCheck(kvCheckBasic, names, options, "sv"));
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{1012}) << recorder.All();
+    }
+}
+
 TEST_F(SmartVariableTest, ARemovedBaseIsReportedAsNotDefined) {
     KvValSmartVariable use = Use("byteSizeOf");
     KvParameter gone = Make<KvParameter>(KvVorl::parameter, "Gone");
@@ -253,21 +273,24 @@ TEST_F(SmartVariableTest, AUseThatNamesNoSmartVariableIsAFinding) {
 // variable: the check and every getter find that, and nothing is thrown.
 TEST_F(SmartVariableTest, AUseOfSomethingThatIsNoSmartVariableIsAFinding) {
     KvSmartVariable gone = Make<KvSmartVariable>(KvVorl::smartVariable, "dbAddressOf2");
-    const std::function<void(KvValSmartVariable&)> targets[] = {
-        [&](KvValSmartVariable& use) { use.SetEntity(KvVorl::smartVariable, parameter.GetEntityPtr()); },
-        [&](KvValSmartVariable& use) {
-            use.SetSmartVariable(gone);
-            ASSERT_TRUE(manager.GetJbManager().RemoveEntity(gone.GetEntityPtr()->Key()));
-        },
+    // A parameter is a value of a kind that the schema does not take there, which its own test reports first.
+    const std::pair<std::function<void(KvValSmartVariable&)>, Ids> targets[] = {
+        {[&](KvValSmartVariable& use) { use.SetEntity(KvVorl::smartVariable, parameter.GetEntityPtr()); },
+         Ids{2042, 2319}},
+        {[&](KvValSmartVariable& use) {
+             use.SetSmartVariable(gone);
+             ASSERT_TRUE(manager.GetJbManager().RemoveEntity(gone.GetEntityPtr()->Key()));
+         },
+         Ids{2319}},
     };
-    for (const auto& target : targets) {
+    for (const auto& [target, ids] : targets) {
         KvValSmartVariable use = Use("dbAddressOf");
         use.SetEntityValue(region);
         target(use);
         recorder.Clear();
         KvINames names;
         EXPECT_FALSE(Check(use, names)) << recorder.All();
-        EXPECT_EQ(recorder.Ids(), Ids{2319}) << recorder.All();
+        EXPECT_EQ(recorder.Ids(), ids) << recorder.All();
         EXPECT_NE(recorder.All().find("is either missing or undefined"), std::string::npos) << recorder.All();
 
         recorder.Clear();

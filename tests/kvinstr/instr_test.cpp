@@ -404,6 +404,27 @@ TEST_F(InstrTest, EditorListsAreTheOwnElseThoseOfTheEnclosingEntity) {
     EXPECT_EQ(mode.Word(), V);
 }
 
+// The search of the enclosing entities is counted from the parent: a top-level entity has nothing to search and
+// meets no bound, and a bound of 1 lets the parent be read.
+TEST_F(InstrTest, TheEditorListSearchBeginsItsCountAtTheParent) {
+    KvEditorList list = Make<KvEditorList>(KvVorl::editorList, "L");
+    KvParameter inner(Nested(parameter, KvVorl::parameter, "inner").GetEntityPtr());
+    KvEditorListArray lists;
+    recorder.Clear();
+    {
+        TypeLevel bound(0);
+        EXPECT_FALSE(parameter.GetSemEditorList(lists));
+        EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+    }
+    parameter.GetEditorList().Add(list);
+    TypeLevel bound(1);
+    KvIMode mode;
+    ASSERT_TRUE(inner.GetSemEditorList(lists, &mode)) << recorder.All();
+    EXPECT_EQ(lists.Get(0), list);
+    EXPECT_EQ(mode.Word(), V | I);
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+}
+
 TEST_F(InstrTest, TheFormatIsTheEntitysElseTheProjectsDefault) {
     std::string format;
     EXPECT_TRUE(parameter.GetSemIFormat(format, true, KvNumFormat::FormatReal));

@@ -1,6 +1,8 @@
 // The navigator: levels built from entities, moves, member paths, removal of empty members, messages and names.
 
 #include "kvnav/fixture.h"
+#include "vorl/cal.h"
+#include "vorl/instr.h"
 #include "vorl/layout.h"
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
@@ -73,6 +75,20 @@ TEST_F(NavigatorTest, TheDeepestRealLevelAnswersForModifierRegionAndFiles) {
     EXPECT_FALSE(none.GetSemMemoryRegion(region));
     EXPECT_FALSE(none.GetSemDeclFile(decl));
     EXPECT_FALSE(none.GetSemDefFile(def));
+}
+
+TEST_F(NavigatorTest, AnEditorListIsAskedOfTheEntityNotOfAPosition) {
+    KvOnline m = Make<KvOnline>(KvVorl::online, "m");
+    KvEditorList list = Make<KvEditorList>(KvVorl::editorList, "list");
+    m.AddSemEditorList(list, kvAppend);
+    KvEditorListArray lists;
+    ASSERT_TRUE(m.GetSemEditorList(lists)) << "the entity has its list";
+    KvIMode mode(KvIMode::readOnly);
+    for (const KvNavigator& nav : {KvNavigator(m), KvNavigator(inst), KvNavigator()}) {
+        EXPECT_FALSE(nav.GetSemEditorList(lists, &mode));
+        EXPECT_EQ(lists.Size(), 1u) << "the wrapper stays as it was";
+        EXPECT_EQ(mode.Word(), KvIMode::readOnly);
+    }
 }
 
 TEST_F(NavigatorTest, AMaterialisedMemberIsRealUntilItIsRemoved) {

@@ -4,7 +4,9 @@
 #include "vorl/project.h"
 
 #include <limits>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using namespace vorltest;
 
@@ -110,13 +112,42 @@ TEST_F(SchemaConsistency, AnEmptyAttributeCountsItsValuesAndATemplatesValuesCoun
     EXPECT_FALSE(protocol.GetEntityPtr()->ConstOwnAttribute(KvVorl::cylinderCount)) << "the check writes nothing";
 }
 
-TEST_F(SchemaConsistency, TooManyValuesAreNoShortfall) {
-    // The one required cylinder count, given twice: more than the schema allows is not what this check reports.
-    for (int i = 0; i < 2; ++i)
-        protocol.GetEntityPtr()
-            ->Attribute(KvVorl::cylinderCount)
-            ->AddEmbedded(kvAppend, {KvVorl::integer, KvVorl::null});
-    EXPECT_TRUE(protocol.CheckSchemaConsistency(names, "N", true)) << recorder.All();
+// The database's own test of the attribute decides: too few values, too many, or one of a kind the attribute does
+// not take. The message is the one of a shortfall, with the count the attribute has.
+TEST_F(SchemaConsistency, TooManyValuesOrOneOfAnotherKindFailLikeTooFew) {
+    KvEntity cdf = Make<KvEntity>(KvVorl::cdf, "c");
+    struct Case {
+        std::vector<const char*> keys;
+        const char* text; // of the one message; none when null
+    };
+    for (const Case& c : {Case{{"k"}, nullptr}, Case{{}, "N attribute 'key' must have at least 1 values (has only 0)"},
+                          Case{{"k", "k2"}, "N attribute 'key' must have at least 1 values (has only 2)"}}) {
+        JbEntityPtr entry =
+            cdf.GetEntityPtr()->Attribute(KvVorl::attr)->AddEmbedded(kvAppend, {KvVorl::cdfAttr, KvVorl::null});
+        entry->Attribute(KvVorl::value)->AddString(kvAppend, "v");
+        for (const char* key : c.keys)
+            entry->Attribute(KvVorl::key)->AddString(kvAppend, key);
+        recorder.Clear();
+        names.Reset();
+        recorder.answer = jbError;
+        EXPECT_EQ(KvRoot(entry, true).CheckSchemaConsistency(names, "N", true), c.text == nullptr) << c.keys.size();
+        if (c.text) {
+            ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::TooFewValues}) << recorder.All();
+            EXPECT_NE(recorder.messages[0].text.find(c.text), std::string::npos) << recorder.All();
+            EXPECT_EQ(All(names), std::vector<JbSymbol>{KvVorl::key});
+        } else {
+            EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
+        }
+    }
+
+    // The cylinder count takes numbers, defines and enumerators; another protocol is no value of it.
+    KvEntity other = Make<KvEntity>(KvVorl::rixProtocol, "other");
+    protocol.GetEntityPtr()->Attribute(KvVorl::cylinderCount)->AddEntity(kvAppend, other.GetEntityPtr().get());
+    recorder.Clear();
+    names.Reset();
+    EXPECT_FALSE(protocol.CheckSchemaConsistency(names, "N", true));
+    ASSERT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::TooFewValues}) << recorder.All();
+    EXPECT_NE(recorder.messages[0].text.find("(has only 1)"), std::string::npos) << recorder.All();
 }
 
 TEST_F(SchemaConsistency, APlaceholderChildIsNotChecked) {

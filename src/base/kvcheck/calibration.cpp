@@ -18,7 +18,7 @@ bool EachPasses(const KvAttributeArrayEmbedded<T>& list, std::int32_t level, KvI
 } // namespace
 
 bool KvCalibrationMethod::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
-                                    std::string name) {
+                                    const std::string& name) {
     if (!KvEntity::ImplCheck(level, names, options, name))
         return false;
     KvAttributeArrayEmbedded<KvCalibrationHandle> handles;
@@ -27,7 +27,7 @@ bool KvCalibrationMethod::ImplCheck(std::int32_t level, KvINames& names, const K
 
 // A handle's value is checked only when it is a smart variable; the plain numbers need no rule of their own.
 bool KvCalibrationHandle::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
-                                    std::string name) {
+                                    const std::string& name) {
     if (!KvEntity::ImplCheck(level, names, options, name))
         return false;
     if (!IsValueOfType(KvVorl::valSmartVariable))
@@ -36,7 +36,7 @@ bool KvCalibrationHandle::ImplCheck(std::int32_t level, KvINames& names, const K
 }
 
 bool KvCalibrationSystemProtocol::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
-                                            std::string name) {
+                                            const std::string& name) {
     if (!KvEntity::ImplCheck(level, names, options, name))
         return false;
     KvAttributeArrayEmbedded<KvCalibrationSystemConstant> constants;

@@ -1,5 +1,6 @@
 // The checks of interface data: instances against the element types of their block, run by run and level by
-// level, and the checks of templates, blocks and AML enumerations that the project check calls by kind.
+// level, the checks of templates, blocks and AML enumerations that the project check calls by kind, and those of
+// smart variables and CCP descriptions.
 
 #include "vorl/ifdata.h"
 #include "kvcheck/proxies.h"
@@ -85,13 +86,13 @@ KvRoot SmartVariableOf(const KvValSmartVariable& value) {
 // One smart-variable value, which should be the one the type expects, or one of the basic kind.
 bool SmartValueFits(const KvIfDataBlock& block, const KvIfDataElementType& type,
                     const KvIfDataElementInstance& instance, const KvIfDataElementInstanceValueArray& values,
-                    std::int32_t level, KvINames& names, bool& passed) {
+                    std::int32_t level, KvINames& names, const KvICheckOptions& options, bool& passed) {
     if (values.Size() != 1) {
         block.SemError(Msg::IfDataSmartVariableCount, block.GetRepName(), Label(instance, type));
         return false;
     }
     const KvValSmartVariable value(values.GetConstAttributePtr()->GetEntity(0), true);
-    passed = kvvorl::SmartValuePasses(value, level, names, block.GetRepInstanceName(true)) && passed;
+    passed = kvvorl::SmartValuePasses(value, level, names, options, block.GetRepInstanceName(true)) && passed;
     // A value that names no smart variable has been reported: there is nothing to compare.
     const KvRoot used = SmartVariableOf(value);
     if (!used.IsValid())
@@ -144,14 +145,14 @@ bool TextValuesFit(const KvIfDataBlock& block, const KvIfDataElementType& type, 
 // An instance with values: it may hold no sub-elements besides, and its values take one of the two forms.
 bool ValuesFit(const KvIfDataBlock& block, const KvIfDataElementType& type, const FormatOf& format,
                const KvIfDataElementInstance& instance, const KvIfDataElementInstanceValueArray& values,
-               bool hasSubElements, std::int32_t level, KvINames& names, bool& passed) {
+               bool hasSubElements, std::int32_t level, KvINames& names, const KvICheckOptions& options, bool& passed) {
     if (hasSubElements) {
         block.SemError(Msg::IfDataValueWithSubElements, block.GetRepName(), instance.GetRepName(),
                        Label(instance, type));
         return false;
     }
     return values.IsValueOfType(KvVorl::valSmartVariable, 0)
-               ? SmartValueFits(block, type, instance, values, level, names, passed)
+               ? SmartValueFits(block, type, instance, values, level, names, options, passed)
                : TextValuesFit(block, type, format, instance, values, passed);
 }
 
@@ -163,8 +164,7 @@ bool ValuesFit(const KvIfDataBlock& block, const KvIfDataElementType& type, cons
 // A smart-variable value holds what its kind requires, and the smart variable it names exists: one that is gone
 // is a finding, not a reason to stop the check.
 bool kvvorl::SmartValuePasses(const KvValSmartVariable& value, std::int32_t level, KvINames& names,
-                              const std::string& name) {
-    const KvICheckOptions options;
+                              const KvICheckOptions& options, const std::string& name) {
     return value._ImplCheck(level, names, options, name);
 }
 
@@ -172,17 +172,17 @@ bool kvvorl::SmartValuePasses(const KvValSmartVariable& value, std::int32_t leve
 // Checks by kind
 
 bool KvIfDataTemplate::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
-                                 std::string name) {
-    return KvEntity::ImplCheck(level, names, options, std::move(name));
+                                 const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
 }
 
 bool KvIfDataElementAmlDataTypeEnumMember::ImplCheck(std::int32_t level, KvINames& names,
-                                                     const KvICheckOptions& options, std::string name) {
-    return KvEntity::ImplCheck(level, names, options, std::move(name));
+                                                     const KvICheckOptions& options, const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
 }
 
 bool KvIfDataElementAmlDataTypeEnum::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
-                                               std::string name) {
+                                               const std::string& name) {
     if (!KvEntity::ImplCheck(level, names, options, name))
         return false;
     bool passed = true;
@@ -193,12 +193,40 @@ bool KvIfDataElementAmlDataTypeEnum::ImplCheck(std::int32_t level, KvINames& nam
     return passed;
 }
 
-bool KvIfDataBlock::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
+bool KvIfDataBlock::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                              const std::string& name) {
     if (!KvEntity::ImplCheck(level, names, options, name))
         return false;
     Instances instances;
     GetElementInstances(instances);
     return _Check(level, names, options, name, instances);
+}
+
+// Smart variables and CCP descriptions are judged by the generic rules alone; their uses are checked where they
+// stand.
+
+bool KvSmartVariable::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                                const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
+}
+
+bool KvCcp::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
+}
+
+bool KvCcpCanParam::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                              const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
+}
+
+bool KvCcpChecksum::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                              const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
+}
+
+bool KvCcpEventGroup::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                                const std::string& name) {
+    return KvEntity::ImplCheck(level, names, options, name);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -295,7 +323,7 @@ bool KvIfDataBlock::_CheckIfDataElement(const KvIfDataElementType& type, const I
         KvIfDataElementInstanceValueArray values;
         const Instances subs = SubInstancesOf(instance);
         if (instance.GetValue(values)) {
-            if (!ValuesFit(*this, type, format, instance, values, SizeOf(subs) > 0, level, names, passed))
+            if (!ValuesFit(*this, type, format, instance, values, SizeOf(subs) > 0, level, names, options, passed))
                 return false;
             continue;
         }

@@ -8,7 +8,9 @@
 
 namespace kvvorl {
 
-/// The check of the value itself (KvValSmartVariable::_ImplCheck), under `name`.
-bool SmartValuePasses(const KvValSmartVariable& value, std::int32_t level, KvINames& names, const std::string& name);
+/// The check of the value itself (KvValSmartVariable::_ImplCheck), under `name`, with the options of the check
+/// that holds it.
+bool SmartValuePasses(const KvValSmartVariable& value, std::int32_t level, KvINames& names,
+                      const KvICheckOptions& options, const std::string& name);
 
 } // namespace kvvorl

@@ -9,32 +9,34 @@ namespace {
 // Every smart-variable value of a list, each checked even after another failed. The list is read as the entity
 // sees it, so that a check creates no attribute.
 bool SmartValuesPass(const KvMlStringAndValSmartVariableValueArray& values, std::int32_t level, KvINames& names,
-                     const std::string& name) {
+                     const KvICheckOptions& options, const std::string& name) {
     bool passed = true;
     for (std::uint32_t i = 0; values.IsValid() && i < values.Size(); ++i)
         if (values.IsValueOfType(KvVorl::valSmartVariable, i))
             passed = kvvorl::SmartValuePasses(KvValSmartVariable(values.GetConstAttributePtr()->GetEntity(i), true),
-                                              level, names, name) &&
+                                              level, names, options, name) &&
                      passed;
     return passed;
 }
 
 } // namespace
 
-bool KvKeyValueVal::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
+bool KvKeyValueVal::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                              const std::string& name) {
     if (!KvEntity::ImplCheck(level, names, options, name))
         return false;
     KvMlStringAndValSmartVariableValueArray values;
     GetValue(values);
-    return SmartValuesPass(values, level, names, name);
+    return SmartValuesPass(values, level, names, options, name);
 }
 
-bool KvXmlElement::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
+bool KvXmlElement::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                             const std::string& name) {
     if (!KvEntity::ImplCheck(level, names, options, name))
         return false;
     KvMlStringAndValSmartVariableValueArray values;
     GetValue(values);
-    bool passed = SmartValuesPass(values, level, names, name);
+    bool passed = SmartValuesPass(values, level, names, options, name);
     KvAttributeArrayEmbedded<KvXmlAttribute> attributes;
     if (GetAttributes(attributes))
         for (std::uint32_t i = 0; i < attributes.Size(); ++i)

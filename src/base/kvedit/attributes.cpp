@@ -2,6 +2,7 @@
 
 #include "kvvorl/library.h"
 #include "vorl/cdesc.h"
+#include "vorl/instr.h"
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 #include "vorl/project.h"
@@ -264,6 +265,17 @@ void WriteText(KvRoot& entity, JbSymbol attribute, bool add, const std::string& 
         entity.AddMlString(attribute, text, language);
 }
 
+// A map's axes hold slots, each with a path to its axis. An added axis gets a slot of its own before the one at
+// the position, so that no axis the map had is lost; a set one replaces the slot there. Neither writes the slot's
+// untunable flag, which the caller did not give.
+void WriteAxisOfMap(KvRoot& entity, bool add, std::uint32_t pos, const JbEntityPtr& axis) {
+    KvMap map(entity.GetEntityPtr(), true);
+    if (add && pos < ValueCount(entity, KvVorl::axes))
+        OwnValues(entity, KvVorl::axes)->AddEmbedded(pos, {KvVorl::axisRef, KvVorl::null});
+    JbEntityPtr path;
+    KvVorl::SetAxisOfMap(map, KvBase(axis, true), path, pos);
+}
+
 bool WriteReference(KvRoot& entity, const JbMetaAttribute& meta, bool add, std::uint32_t pos, const KvVariant& value,
                     JbSymbol kind, const Refusal& refuse) {
     JbSymbol attribute = meta.Name();
@@ -303,6 +315,10 @@ bool WriteReference(KvRoot& entity, const JbMetaAttribute& meta, bool add, std::
             entity.AddPathEntity(attribute, base, pos);
         else
             entity.SetPathEntity(attribute, base, pos);
+        return true;
+    }
+    if (!meta.IsKindOf(target->Meta()) && meta.IsKindOf(KvVorl::axisRef)) {
+        WriteAxisOfMap(entity, add, pos, target);
         return true;
     }
     JbAttributePtr own = OwnValues(entity, attribute);
@@ -357,8 +373,16 @@ bool _SetOrAddAttribute(KvRoot& entity, JbSymbol attribute, const KvVariant& val
     return WriteValue(entity, *meta, add, pos, value, kind, refuse);
 }
 
-// Whether `kind` is `ancestor` or derives from it, by the schema's tree.
-bool Derives(const JbMetaEntity* kind, const JbMetaEntity& ancestor) { return kind && kind->IsKindOf(&ancestor); }
+// Whether an entity of `kind` may stand for a value of kind `t`: as itself, as the target of a path, or as the
+// axis of a map's axis slot.
+bool Fits(const JbMetaEntity* kind, const JbMetaEntity& t) {
+    if (!kind)
+        return false;
+    if (kind->IsKindOf(&t))
+        return true;
+    return (t.Name() == KvVorl::path && kind->IsKindOf(KvVorl::base)) ||
+           (t.Name() == KvVorl::axisRef && kind->IsKindOf(KvVorl::axis));
+}
 
 const JbMetaEntity* KindNamed(const JbMetaEntity& within, JbSymbol kind) {
     // The schema of `within` knows every kind; its root is reached through the parents.
@@ -400,12 +424,10 @@ bool KvVariant::IsValidType(const JbMetaAttribute& attribute, JbSymbol kind) con
                 return true;
         } else if (GetType() == vtEntity) {
             KvRoot held = GetEntityVal();
-            const JbMetaEntity* heldKind = held.GetEntityPtr() ? held.GetEntityPtr()->Meta() : nullptr;
-            if (Derives(heldKind, *t) || (name == KvVorl::path && heldKind && heldKind->IsKindOf(KvVorl::base)))
+            if (Fits(held.GetEntityPtr() ? held.GetEntityPtr()->Meta() : nullptr, *t))
                 return true;
         } else if (GetType() == vtString && kind) {
-            const JbMetaEntity* named = KindNamed(*t, kind);
-            if (Derives(named, *t) || (name == KvVorl::path && named && named->IsKindOf(KvVorl::base)))
+            if (Fits(KindNamed(*t, kind), *t))
                 return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "vorl/entity.h"
 #include "vorl/transaction.h"
 
+#include <cstdint>
 #include <string>
 
 namespace KvTransaction {
@@ -60,8 +61,9 @@ void Print(const KvRoot& entity, std::string& out, bool withReverseReferences) {
     out = WithCrLf(text);
     if (!withReverseReferences || !entity.IsKindOf(KvVorl::entity))
         return;
-    out += "// Reverse references <int(" + std::to_string(e.ReferenceCount()) + ")-ext(" + std::to_string(shares) +
-           ")>\r\n";
+    // The listing gives the references to the entity less one, so that one nothing refers to shows -1.
+    const std::int64_t internal = std::int64_t{e.ReferenceCount()} - 1;
+    out += "// Reverse references <int(" + std::to_string(internal) + ")-ext(" + std::to_string(shares) + ")>\r\n";
     _PrintReverseReferences(entity, out);
     out += "\r\n\r\n";
 }

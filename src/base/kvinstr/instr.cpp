@@ -145,7 +145,7 @@ bool KvInstrEntity::GetSemBitMask(std::uint32_t& mask, KvIMode* mode) const {
 }
 
 bool KvInstrEntity::GetSemEditorList(KvEditorListArray& lists, KvIMode* mode) const {
-    return Resolve<EnclosingChain>(*this, KvVorl::editorList, lists, mode);
+    return KvVorl::GetSemFromParents(*this, lists, KvVorl::editorList, 0, mode);
 }
 
 void KvInstrEntity::AddSemEditorList(KvEditorList& list, std::uint32_t position) {

@@ -181,6 +181,12 @@ bool KvNavigator::GetSemDeclFile(KvCFile& file, KvIMode* mode) const {
     return at.GetEntityPtr() && at.GetSemDeclFile(file, mode);
 }
 
+bool KvNavigator::GetSemEditorList(KvEditorListArray&, KvIMode*) const {
+    // An instance's editor lists are its own; a member or element below it shows none, and the navigator does not
+    // answer for the instance in its place.
+    return false;
+}
+
 std::int32_t KvNavigator::_GetSemIntArraySize(std::int32_t& d1, std::int32_t& d2, std::int32_t& d3, KvIMode* mode,
                                               std::uint32_t level) const {
     const std::int32_t count = levels_[level].entity.GetSemIntArraySize(d1, d2, d3, mode);

@@ -8,7 +8,6 @@
 #include "kestrin/filesystem.h"
 #include "kestrin/global.h"
 
-#include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
 #include <string>
@@ -47,7 +46,7 @@ const std::string moduleName = "Vorl";
 // An installed library takes the data beside the file that holds this code, reached through the path from the
 // library directory to the data directory, so that a moved installation keeps working; a program linked with the
 // static library is that file, so when the data is not beside it, the prefix configured at build time is used.
-// VORL_DATA_DIR, when set, overrides all of these: for an installation moved after a static link.
+// An application whose data lies elsewhere sets the directories itself (JbGlobal).
 std::string BinaryHoldingThisCode() {
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&BinaryHoldingThisCode), &info) || !info.dli_fname || !*info.dli_fname)
@@ -56,8 +55,6 @@ std::string BinaryHoldingThisCode() {
 }
 
 std::string DataDirectory() {
-    if (const char* chosen = std::getenv("VORL_DATA_DIR"); chosen && *chosen)
-        return chosen;
     std::string source = VORL_SOURCE_DATA_DIR;
     const std::string self = BinaryHoldingThisCode();
     if (self.rfind(VORL_BUILD_DIR "/", 0) == 0 && JbFileSystem::IsDirectory(source))
@@ -84,3 +81,7 @@ struct Module {
 __attribute__((init_priority(102))) Module module;
 
 } // namespace
+
+// A static library names this in the link options it gives its users, so that this file, and with it the
+// directories above, is in every program, whatever the program calls first.
+extern "C" const char vorl_module = 0;

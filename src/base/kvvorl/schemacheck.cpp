@@ -59,10 +59,10 @@ bool KvRoot::CheckSchemaConsistency(KvINames& names, const std::string& nameText
         const JbMetaAttribute& meta = **it;
         if (meta.MinCount() <= 0)
             continue;
-        // Only a shortfall is this check's business: too many values or values of another kind are not what
-        // its message says, and other checks report them.
+        // The database's test decides: too many values, or one of a kind the attribute does not take, fail like
+        // too few, and the message quotes the count the attribute has.
         JbConstAttributePtr a = e.ConstAttribute(meta.Name());
-        if (a && a->Size() >= static_cast<std::uint32_t>(meta.MinCount()))
+        if (a && a->SchemaConsistency())
             continue;
         names += meta.Name();
         if (!report) {
