@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <new>
 
 using namespace ormlib;
 namespace fs = JbFileSystem;
@@ -176,8 +177,14 @@ bool JbEntityManager::ReadUnit(JbUnit* unit, JbPathCache& paths, fs::FileBuffer&
     if (monitor_)
         monitor_->UnitStarted(unit->name_.Str(), false);
     JbTextReader reader(*this, unit, unit->fileName_, &paths);
-    if (!reader.Read(content))
+    try {
+        if (!reader.Read(content))
+            return false;
+    } catch (const std::bad_alloc&) {
+        // The caller empties the database, which gives the memory back.
+        Report(jbError, msgCannotRead, "cannot read the unit file '" + path + "': not enough memory");
         return false;
+    }
     if (reader.Unfit())
         unit->flags_ |= JbUnit::flagUnfit;
     if (!fs::HasWriteBit(path))
@@ -196,6 +203,8 @@ void JbEntityManager::ReserveChildren() {
     // files: the table of the root is made that large at once, rather than grown and copied step by step. A
     // project of smaller entities grows it further as usual.
     constexpr std::uint64_t bytesPerEntity = 512;
+    // Files that would claim more are hardly unit files, and the guess must not cost more than they could hold.
+    constexpr std::uint64_t mostReserved = std::uint64_t(1) << 22;
     std::uint64_t total = 0;
     for (JbUnit* unit : AllUnits()) {
         std::uint64_t size = 0;
@@ -204,7 +213,11 @@ void JbEntityManager::ReserveChildren() {
     }
     if (!children_)
         children_ = new JbChildren;
-    children_->Reserve(static_cast<std::size_t>(total / bytesPerEntity));
+    try {
+        children_->Reserve(static_cast<std::size_t>(std::min(total / bytesPerEntity, mostReserved)));
+    } catch (const std::bad_alloc&) {
+        // Only a guess, and files that large are refused when they are read.
+    }
 }
 
 bool JbEntityManager::OpenUnits(bool) {

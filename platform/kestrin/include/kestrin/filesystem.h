@@ -29,6 +29,7 @@ bool FileSize(const std::string& path, std::uint64_t& size);
 bool HasWriteBit(const std::string& path);
 bool SetWriteBit(const std::string& path, bool writable);
 
+/// Reads a file whole. A file too large for the memory the process may have fails like an unreadable one.
 bool ReadFile(const std::string& path, std::string& content);
 /// The bytes of a file read whole, in memory that serves one read after another without being cleared first.
 class FileBuffer {
@@ -72,6 +73,9 @@ bool EmptyDirectory(const std::string& path);
 bool SameFileSystem(const std::string& a, const std::string& b);
 /// The absolute form of a path (no file system access beyond the current directory).
 std::string Absolute(const std::string& path);
+/// The plain absolute form of a path: without empty or "." components and without trailing separators, each ".."
+/// taken away with the component before it, as the shell's `cd` does. Empty for an empty path.
+std::string PlainPath(const std::string& path);
 /// The path with trailing separators removed ("/" stays "/").
 std::string WithoutTrailingSeparators(std::string path);
 
