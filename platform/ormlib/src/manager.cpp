@@ -169,11 +169,14 @@ std::vector<JbUnit*> JbEntityManager::AllUnits() const {
 
 bool JbEntityManager::ReadUnit(JbUnit* unit, JbPathCache& paths, fs::FileBuffer& buffer) {
     std::string path = Join(unit->projectPath_, unit->fileName_);
-    if (!fs::ReadFile(path, buffer)) {
+    const std::string* replacement = description_ && unit->projectPath_ == description_->ProjectPath()
+                                         ? description_->Replacement(unit->fileName_)
+                                         : nullptr;
+    if (!replacement && !fs::ReadFile(path, buffer)) {
         Report(jbError, msgCannotRead, "cannot read the unit file: " + fs::LastError());
         return false;
     }
-    std::string_view content = buffer.View();
+    std::string_view content = replacement ? std::string_view(*replacement) : buffer.View();
     if (monitor_)
         monitor_->UnitStarted(unit->name_.Str(), false);
     JbTextReader reader(*this, unit, unit->fileName_, &paths);
@@ -187,7 +190,7 @@ bool JbEntityManager::ReadUnit(JbUnit* unit, JbPathCache& paths, fs::FileBuffer&
     }
     if (reader.Unfit())
         unit->flags_ |= JbUnit::flagUnfit;
-    if (!fs::HasWriteBit(path))
+    if (!replacement && !fs::HasWriteBit(path))
         unit->flags_ |= JbUnit::flagReadOnly;
     unit->onDisk_ = true;
     unit->diskHash_ = HashBytes(content);
@@ -247,6 +250,33 @@ bool JbEntityManager::OpenUnits(bool) {
         return false;
     }
     opened_ = true;
+    return true;
+}
+
+bool JbEntityManager::ReadIntoUnit(JbUnit* unit, std::string_view text, const std::string& name) {
+    if (!opened_ || !unit) {
+        Report(jbError, msgNotOpened, "the units of the project were never opened; '" + name + "' is not read");
+        return false;
+    }
+    JbTextReader reader(*this, unit, name);
+    bool read = false;
+    try {
+        read = reader.Read(text);
+    } catch (const std::bad_alloc&) {
+        Report(jbError, msgCannotRead, "cannot read '" + name + "': not enough memory");
+    }
+    if (!read) {
+        ClearContents();
+        for (JbUnit* u : AllUnits())
+            u->dirty_ = false;
+        return false;
+    }
+    if (reader.Unfit())
+        unit->flags_ |= JbUnit::flagUnfit;
+    // A unit without a file yet begins with what the text says about itself.
+    if (!unit->onDisk_ && unit->header_.empty())
+        unit->header_ = LeadingComment(text);
+    unit->dirty_ = true;
     return true;
 }
 
@@ -400,7 +430,9 @@ bool JbProjectDescription::Load(const std::string& path, const std::string& desc
         Report(jbError, msgFault, error);
         return false;
     }
-    if (!fs::ReadFile(Join(path, schemaFile), schemaText_)) {
+    if (const std::string* replacement = Replacement(schemaFile)) {
+        schemaText_ = *replacement;
+    } else if (!fs::ReadFile(Join(path, schemaFile), schemaText_)) {
         Report(jbError, msgCannotRead, "cannot read the schema: " + fs::LastError());
         return false;
     }
@@ -662,12 +694,37 @@ std::string JbProjectDescription::DescriptionText() const {
     return out;
 }
 
+void JbProjectDescription::ReplaceFile(const std::string& name, std::string text) {
+    for (auto& [file, content] : replacements_)
+        if (file == name) {
+            content = std::move(text);
+            return;
+        }
+    replacements_.emplace_back(name, std::move(text));
+}
+
+const std::string* JbProjectDescription::Replacement(const std::string& name) const {
+    for (const auto& [file, content] : replacements_)
+        if (file == name)
+            return &content;
+    return nullptr;
+}
+
 bool JbProjectDescription::Save(bool force) {
     if (!manager_)
         return false;
     std::unique_ptr<JbSaveTransaction> transaction(std::exchange(manager_->pending_, nullptr));
     if (!transaction)
         transaction = std::make_unique<JbSaveTransaction>();
+    // A unit read from a replacement and changed since is written as it now stands.
+    for (auto& [file, content] : std::exchange(replacements_, {})) {
+        const bool written = std::any_of(transaction->files.begin(), transaction->files.end(),
+                                         [&](const JbSaveTransaction::File& f) { return f.name == file; });
+        if (!written) {
+            const std::uint64_t hash = HashBytes(content);
+            transaction->Add(nullptr, file, std::move(content), hash);
+        }
+    }
     JbUnit* proDat = manager_->proDat_.get();
     if (manager_->opened_ &&
         (proDat->dirty_ || force || descriptionTextOnDisk_.empty() || DescriptionText() != lastDirectives_)) {

@@ -121,6 +121,11 @@ public:
     bool FastSave(bool force, bool deferCommit);
     /// Whether any unit changed since the last load or save.
     bool HasChanges() const;
+    /// Reads the entities of `text` into an opened database and into `unit`, as though the text stood at the end
+    /// of the unit's file; the unit is written by the next save. `name` names the text in the reports. False after
+    /// a fault, which was reported, or when the user refused content the schema does not know: the database is
+    /// then empty, as after a failed OpenUnits.
+    bool ReadIntoUnit(JbUnit* unit, std::string_view text, const std::string& name);
 
     /// Reports a message of the database; answers whether it was accepted (-1, 0 or 1).
     bool Report(int significance, std::uint32_t id, const std::string& text) const;
@@ -190,6 +195,12 @@ public:
     bool Save(bool force);
     /// Whether the description forbids changes to the project.
     bool ReadOnly() const { return readOnly_; }
+    /// Gives the project's file `name` (the schema, or the file of a unit) the content `text` before it is
+    /// written: Load and OpenUnits read `text` in place of the file, and the next Save writes it there with the
+    /// changed units, all or nothing. So a project can be changed whole, files and units together.
+    void ReplaceFile(const std::string& name, std::string text);
+    /// Forgets the replacements that no save has taken; the files on the disk count again.
+    void DropReplacements() { replacements_.clear(); }
 
     JbEntityManager* GetEntityManager() const { return manager_; }
     void SetEntityManager(JbEntityManager* manager) { manager_ = manager; }
@@ -214,6 +225,8 @@ private:
     bool ParseDescription(std::string_view text, std::string& error);
     std::string DescriptionText() const;
     bool RecoverInterruptedSave();
+    /// The replacement of a file of the project; null when it has none.
+    const std::string* Replacement(const std::string& name) const;
 
     JbEntityManager* manager_;
     JbNotification* notification_ = nullptr;
@@ -226,4 +239,5 @@ private:
     std::string schemaText_;
     std::string descriptionTextOnDisk_;
     std::string lastDirectives_; // the description's own lines as last read or written
+    std::vector<std::pair<std::string, std::string>> replacements_; // file name, content; see ReplaceFile
 };
