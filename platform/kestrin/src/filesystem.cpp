@@ -350,6 +350,19 @@ bool SameFileSystem(const std::string& a, const std::string& b) {
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
 }
 
+bool NameFits(const std::string& directory, std::string_view name) {
+    // Where the system gives no limit, the usual ones serve.
+    long nameMax = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = 255;
+    long pathMax = ::pathconf(directory.c_str(), _PC_PATH_MAX);
+    if (pathMax <= 0)
+        pathMax = 4096;
+    // The longest path the system takes is one byte short of the limit, which counts the terminating zero.
+    return name.size() <= static_cast<std::size_t>(nameMax) &&
+           directory.size() + 1 + name.size() < static_cast<std::size_t>(pathMax);
+}
+
 std::string Absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/')
         return path;

@@ -138,17 +138,32 @@ JbUnit* JbEntityManager::Unit(JbSymbol name) const {
     return nullptr;
 }
 
-JbUnit* JbEntityManager::AddUnit(JbSymbol name) {
+JbEntityManager::UnitObstacle JbEntityManager::NewUnitObstacle(JbSymbol name) const {
     if (!JbProjectDescription::IsValidUnitName(name.Text()))
-        return nullptr;
+        return UnitObstacle::invalidName;
     // A unit's file may be named otherwise than the unit, so the new file must be free as well: two units
     // that share a file overwrite each other, and the description would list that file twice.
     const std::string file = name.Str() + ".tfa";
     for (const auto& u : allUnits_)
         if (EqualsIgnoringCase(u->name_.Text(), name.Text()) || EqualsIgnoringCase(u->fileName_, file))
-            return nullptr;
+            return UnitObstacle::nameTaken;
     if (EqualsIgnoringCase(name.Text(), unknown_->name_.Text()) || EqualsIgnoringCase(name.Text(), "@ProDat"))
+        return UnitObstacle::nameTaken;
+    if (!description_)
+        return UnitObstacle::none;
+    // The first save would replace a file that the user keeps beside the units.
+    if (fs::Exists(Join(description_->ProjectPath(), file)))
+        return UnitObstacle::fileTaken;
+    // Such a unit could never be saved, and with it nothing else.
+    if (!description_->FileNameFits(file))
+        return UnitObstacle::nameTooLong;
+    return UnitObstacle::none;
+}
+
+JbUnit* JbEntityManager::AddUnit(JbSymbol name) {
+    if (NewUnitObstacle(name) != UnitObstacle::none)
         return nullptr;
+    const std::string file = name.Str() + ".tfa";
     auto* unit = new JbUnit(name, file);
     if (description_)
         unit->projectPath_ = description_->ProjectPath();
@@ -380,6 +395,11 @@ bool JbProjectDescription::Report(int significance, std::uint32_t id, const std:
 }
 
 std::string JbProjectDescription::WorkingDirectory() const { return fs::WithoutTrailingSeparators(path_) + "@work"; }
+
+bool JbProjectDescription::FileNameFits(const std::string& file) const {
+    const std::string staged = StagedName(file);
+    return fs::NameFits(fs::WithoutTrailingSeparators(path_), staged) && fs::NameFits(WorkingDirectory(), staged);
+}
 
 bool JbProjectDescription::ProjectPath(const std::string& path) {
     if (!TestProjectPath(path))

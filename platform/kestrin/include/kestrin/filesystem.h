@@ -71,6 +71,8 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
 bool EmptyDirectory(const std::string& path);
 /// Whether two existing paths lie on the same file system, so that a rename between them is atomic.
 bool SameFileSystem(const std::string& a, const std::string& b);
+/// Whether a file of the name `name` may be made in `directory` as far as the lengths of its name and path go.
+bool NameFits(const std::string& directory, std::string_view name);
 /// The absolute form of a path (no file system access beyond the current directory).
 std::string Absolute(const std::string& path);
 /// The plain absolute form of a path: without empty or "." components and without trailing separators, each ".."

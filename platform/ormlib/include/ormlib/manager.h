@@ -100,8 +100,17 @@ public:
     JbUnit* GetProDat() const { return proDat_.get(); }
     /// The unit of that name, of any chain; null when there is none.
     JbUnit* Unit(JbSymbol name) const;
-    /// A new unit of the description's list, with the file name + ".tfa". Null when the name is taken or is
-    /// not a valid unit name.
+    /// What stands against a new unit of a name (see AddUnit).
+    enum class UnitObstacle {
+        none,
+        invalidName, // no valid unit name (IsValidUnitName)
+        nameTaken,   // a unit has the name or the file, ignoring case
+        fileTaken,   // the project directory holds a file of that name that is no unit's
+        nameTooLong, // the file's name or path is too long for the file system, as a save stages it
+    };
+    UnitObstacle NewUnitObstacle(JbSymbol name) const;
+    /// A new unit of the description's list, with the file name + ".tfa". Null when anything stands against it
+    /// (NewUnitObstacle).
     JbUnit* AddUnit(JbSymbol name);
     /// The units of the description's list (their update and split units are reached through them).
     using UnitIterator = std::vector<JbUnit*>::const_iterator;
@@ -209,6 +218,9 @@ public:
     void SetMonitor(JbMonitor* monitor) { monitor_ = monitor; }
     /// The working directory beside the project, where saves are staged.
     std::string WorkingDirectory() const;
+    /// Whether the project's file `file` can be saved as far as the length of its name goes: staged in the
+    /// working directory or beside the project's files, and renamed into place.
+    bool FileNameFits(const std::string& file) const;
 
     struct UnitEntry {
         std::string name;
