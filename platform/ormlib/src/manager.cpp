@@ -737,12 +737,13 @@ bool JbProjectDescription::Save(bool force) {
     if (!transaction)
         transaction = std::make_unique<JbSaveTransaction>();
     // A unit read from a replacement and changed since is written as it now stands.
-    for (auto& [file, content] : std::exchange(replacements_, {})) {
+    for (auto& replacement : std::exchange(replacements_, {})) {
+        const std::string& file = replacement.first;
         const bool written = std::any_of(transaction->files.begin(), transaction->files.end(),
                                          [&](const JbSaveTransaction::File& f) { return f.name == file; });
         if (!written) {
-            const std::uint64_t hash = HashBytes(content);
-            transaction->Add(nullptr, file, std::move(content), hash);
+            const std::uint64_t hash = HashBytes(replacement.second);
+            transaction->Add(nullptr, file, std::move(replacement.second), hash);
         }
     }
     JbUnit* proDat = manager_->proDat_.get();
