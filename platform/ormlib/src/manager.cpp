@@ -334,7 +334,7 @@ bool JbEntityManager::FastSave(bool force, bool deferCommit) {
         }
         if (unit->IsReadOnly()) {
             Report(jbError, msgReadOnly,
-                   "the unit '" + unit->name_.Str() + "' is read-only; its changes cannot be saved");
+                   "the unit " + Quoted(unit->name_.Str()) + " is read-only; its changes cannot be saved");
             refused = true;
             continue;
         }
@@ -526,7 +526,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                     entry.name = lexer.Value();
                     place.fill(Place{lexer.Line(), lexer.Column()});
                     if (!IsValidUnitName(entry.name))
-                        lexer.Fail("'" + entry.name + "' cannot name a unit");
+                        lexer.Fail(Quoted(entry.name) + " cannot name a unit");
                     entry.file = entry.name + ".tfa";
                 }
                 if (lexer.Next() != Token::open)
@@ -542,7 +542,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                         lexer.Fail("expected a setting");
                     std::string key(lexer.Value());
                     if (std::find(given.begin(), given.end(), key) != given.end())
-                        lexer.Fail("'" + key + "' is given twice");
+                        lexer.Fail(Quoted(key) + " is given twice");
                     given.push_back(key);
                     const Place keyPlace{lexer.Line(), lexer.Column()};
                     if (lexer.Next() != Token::equals)
@@ -551,7 +551,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                     readValues(values);
                     auto single = [&]() -> const std::string& {
                         if (values.size() != 1)
-                            lexer.Fail("'" + key + "' takes one value");
+                            lexer.Fail(Quoted(key) + " takes one value");
                         return values.front();
                     };
                     if (key == "readOnly") {
@@ -569,7 +569,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                         entry.splits = values;
                         place[atSplits] = keyPlace;
                     } else {
-                        lexer.Fail("unknown setting '" + key + "'");
+                        lexer.Fail("unknown setting " + Quoted(key));
                     }
                 }
                 if (word == "@unit") {
@@ -588,7 +588,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                          Setting setting) {
             for (const std::string& s : seen)
                 if (EqualsIgnoringCase(s, value))
-                    throw fault(i, setting, std::string("the ") + what + " '" + value + "' is given twice");
+                    throw fault(i, setting, std::string("the ") + what + " " + Quoted(value) + " is given twice");
             seen.push_back(value);
         };
         for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -596,20 +596,20 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
             claim(names, e.name, "unit", i, atName);
             for (const std::string& u : e.updates) {
                 if (!IsValidUnitName(u))
-                    throw fault(i, atUpdates, "'" + u + "' cannot name an update unit");
+                    throw fault(i, atUpdates, Quoted(u) + " cannot name an update unit");
                 claim(names, u, "unit", i, atUpdates);
             }
         }
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const UnitEntry& e = entries_[i];
             if (!IsValidUnitName(e.file))
-                throw fault(i, atFile, "'" + e.file + "' cannot name a unit file");
+                throw fault(i, atFile, Quoted(e.file) + " cannot name a unit file");
             claim(files, e.file, "unit file", i, atFile);
             for (const std::string& u : e.updates)
                 claim(files, u + ".tfa", "unit file", i, atUpdates);
             for (const std::string& s : e.splits) {
                 if (!IsValidUnitName(s))
-                    throw fault(i, atSplits, "'" + s + "' cannot name a split file");
+                    throw fault(i, atSplits, Quoted(s) + " cannot name a split file");
                 claim(files, s, "unit file", i, atSplits);
             }
         }
