@@ -38,7 +38,6 @@ const std::string templateDirectory = "Examples & Templates/DB Migration";
 const std::string templateWithCcp = "@if_data_with_ccp-definition.tfa";
 const std::string templateWithoutCcp = "@if_data_without_ccp-definition.tfa";
 const std::string ifDataUnitName = "@if_data";
-const std::string ifDataUnitFile = "@if_data.tfa";
 const std::string migrationResponsible = "Database Migration to Version 4.0 (delete me)";
 const std::string constantNote = "Attention: The value of this calibrationSystemConstant was modified during the "
                                  "database migration to version 4.0";
