@@ -289,9 +289,10 @@ private:
     bool _MigrateProject(const std::string& path, std::uint32_t major);
     bool _MigrateProject_Generic(const std::string& path);
     bool _MigrateProject_Reload(const std::string& path);
+    bool _MigrateProject_NewSchemaIsCurrent() const;
     bool _MigrateProject_ReadOnlyUnitsAccepted() const;
     void _MigrateTFAFile_Generic(JbUnitPtr unit);
-    bool _MigrateProject_FromV31(const std::string& path, const std::string& withCcp, const std::string& withoutCcp);
+    bool _MigrateProject_FromV31(const std::string& path);
     bool _MigrateProject_FromV40(const std::string& path);
 
     JbEntityManager entityManager_;

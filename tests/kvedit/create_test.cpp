@@ -15,6 +15,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace vorltest {
@@ -130,6 +131,52 @@ TEST_F(CreateTest, ANewConfigurationUnitIsRegistered) {
     EXPECT_TRUE(KvConfigurationUnit(unit.GetEntityPtr()).MoveToMe(moved));
     Saved();
     EXPECT_TRUE(JbFileSystem::Exists(path + "/Engine.tfa"));
+}
+
+TEST_F(CreateTest, ANewConfigurationUnitNeverTakesTheNameOfAFileThatIsNoUnit) {
+    const std::string outside = temp.Path() + "/outside.txt";
+    WriteText(outside, "kept outside");
+    WriteText(path + "/notes.tfa", "the user's notes");
+    ASSERT_EQ(symlink(outside.c_str(), (path + "/link.tfa").c_str()), 0);
+    ASSERT_TRUE(JbFileSystem::MakeDirectory(path + "/folder.tfa"));
+    for (const char* name : {"notes", "link", "folder"}) {
+        EXPECT_FALSE(Global(KvVorl::configurationUnit, name).IsValid()) << name;
+        EXPECT_NE(LastText().find(std::string("a file ") + name + ".tfa that is no unit of the project"),
+                  std::string::npos)
+            << recorder.All();
+        EXPECT_EQ(Reported(), Ids{Msg::CreateNameClash}) << name;
+        EXPECT_FALSE(manager.HasConfUnit(S(name))) << name;
+        EXPECT_EQ(manager.GetJbManager().Unit(S(name)), nullptr) << name;
+    }
+    EXPECT_TRUE(Global(KvVorl::configurationUnit, "fresh").IsValid()) << recorder.All();
+    Saved();
+    EXPECT_EQ(ReadText(path + "/notes.tfa"), "the user's notes");
+    EXPECT_EQ(ReadText(outside), "kept outside");
+    EXPECT_TRUE(JbFileSystem::IsDirectory(path + "/folder.tfa"));
+    EXPECT_TRUE(JbFileSystem::Exists(path + "/fresh.tfa"));
+}
+
+TEST_F(CreateTest, EveryConfigurationUnitThatIsMadeCanBeSaved) {
+    // Around the longest file name that file systems take: the unit's file must be written, and staged first.
+    std::vector<std::string> made;
+    std::vector<std::size_t> refused;
+    for (std::size_t length = 230; length <= 300; ++length) {
+        const std::string name(length, 'u');
+        if (Global(KvVorl::configurationUnit, name).IsValid()) {
+            made.push_back(name);
+            continue;
+        }
+        refused.push_back(length);
+        EXPECT_EQ(Reported(), Ids{Msg::InvalidUnitName}) << length;
+        EXPECT_FALSE(manager.HasConfUnit(S(name.c_str()))) << length;
+    }
+    ASSERT_FALSE(made.empty());
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.back(), 300u);
+    EXPECT_EQ(refused.size(), 300 - refused.front() + 1) << "every longer name is refused as well";
+    ASSERT_TRUE(manager.Save()) << recorder.All();
+    for (const std::string& name : made)
+        EXPECT_TRUE(JbFileSystem::Exists(path + "/" + name + ".tfa")) << name.size();
 }
 
 TEST_F(CreateTest, EnumeratorsAreGlobalAndListedByTheirTag) {

@@ -9,8 +9,23 @@
 
 #include "kestrin/global.h"
 
+#include <cerrno>
+#include <cstring>
 #include <regex>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORL_TEST_ASAN 1
+#endif
+#endif
+#ifndef VORL_TEST_ASAN
+#define VORL_TEST_ASAN 0
+#endif
 
 using namespace vorltest;
 namespace fs = JbFileSystem;
@@ -260,6 +275,32 @@ TEST_F(Life, ADamagedProjectDoesNotOpenAndStaysAsItIs) {
         EXPECT_EQ(Content(where), before) << c.file;
         EXPECT_FALSE(fs::Exists(where + "@backup")) << c.file;
     }
+}
+
+TEST_F(Life, AUnitFileLargerThanTheMemoryIsReportedAndNothingIsThrown) {
+    if (VORL_TEST_ASAN)
+        GTEST_SKIP() << "the address sanitizer ends the process where an allocation fails, instead of throwing";
+    MakeEngineProject(path);
+    // Sparse: it takes no room on the disk, but far more than the memory of the process.
+    const std::string engine = path + "/Engine.tfa";
+    ASSERT_EQ(truncate(engine.c_str(), off_t(1) << 42), 0);
+    const int code = RunInChild([&] {
+        const rlimit bound{rlim_t(16) << 30, rlim_t(16) << 30};
+        setrlimit(RLIMIT_AS, &bound);
+        Recorder seen;
+        KvManager manager(&seen);
+        try {
+            if (manager.Open(path))
+                return 1;
+        } catch (...) {
+            return 2;
+        }
+        for (const auto& m : seen.messages)
+            if (m.text.find(engine) != std::string::npos && m.text.find(std::strerror(ENOMEM)) != std::string::npos)
+                return 0;
+        return 3;
+    });
+    EXPECT_EQ(code, 0) << "1: it opened, 2: an exception left Open, 3: the file or the reason went unnamed";
 }
 
 TEST_F(Life, AfterAFailedSecondOpenNothingIsSaved) {
@@ -531,7 +572,7 @@ TEST_F(Life, DirectoryWorkIgnoresTheCurrentDirectory) {
     ASSERT_EQ(chdir(cwd), 0);
     ASSERT_TRUE(made) << recorder.All();
     EXPECT_TRUE(saved) << recorder.All();
-    EXPECT_EQ(manager.ProjectPath(), elsewhere + "/../moved") << "absolute";
+    EXPECT_EQ(manager.ProjectPath(), temp.Path() + "/moved") << "absolute and plain";
     EXPECT_TRUE(fs::Exists(temp.Path() + "/moved/@unknown.tfa"));
     EXPECT_TRUE(fs::Exists(path + "/@unknown.tfa"));
     EXPECT_TRUE(fs::IsDirectory(path + "@backup"));
@@ -554,17 +595,29 @@ TEST_F(Life, AReloadLocksTheDirectoryItReloads) {
     EXPECT_EQ(SpeedText(path), "reloaded");
 }
 
-TEST_F(Life, ATrailingSeparatorKeepsTheSiblingsBesideTheProject) {
+TEST_F(Life, AnyFormOfThePathKeepsTheSiblingsBesideTheProject) {
     MakeEngineProject(path);
-    KvManager manager(&recorder);
-    ASSERT_TRUE(manager.Open(path + "//")) << recorder.All();
-    EXPECT_EQ(manager.ProjectPath(), path);
-    SetSpeedText(manager, "changed");
-    ASSERT_TRUE(manager.UserSave()) << recorder.All();
-    EXPECT_TRUE(fs::IsDirectory(path + "@backup"));
-    EXPECT_TRUE(fs::IsDirectory(path + "@work"));
-    EXPECT_FALSE(fs::Exists(path + "/@backup"));
-    EXPECT_FALSE(fs::Exists(path + "/@work"));
+    ASSERT_TRUE(fs::MakeDirectory(path + "/sub"));
+    const std::string forms[] = {
+        path + "//",      path + "/.",       path + "/./", temp.Path() + "/./project", temp.Path() + "//project/",
+        path + "/sub/..", path + "/sub/../."};
+    for (const std::string& form : forms) {
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(form)) << form << ": " << recorder.All();
+        EXPECT_EQ(manager.ProjectPath(), path) << form;
+        SetSpeedText(manager, "changed in " + form);
+        ASSERT_TRUE(manager.UserSave()) << form << ": " << recorder.All();
+        EXPECT_TRUE(fs::IsDirectory(path + "@backup")) << form;
+        EXPECT_TRUE(fs::IsDirectory(path + "@work")) << form;
+        std::vector<fs::DirectoryEntry> inside;
+        ASSERT_TRUE(fs::ListDirectory(path, inside));
+        for (const fs::DirectoryEntry& entry : inside)
+            EXPECT_TRUE(entry.name.find("@work") == std::string::npos &&
+                        entry.name.find("@backup") == std::string::npos)
+                << form << " made " << entry.name << " inside the project";
+        manager.Exit();
+    }
+    EXPECT_EQ(SpeedText(path), "changed in " + forms[std::size(forms) - 1]);
 }
 
 TEST_F(Life, EmptyDirFollowsNoLinkAndKeepsHiddenEntries) {

@@ -478,12 +478,16 @@ TEST_F(Migration, From31TheInterfaceDataAreReplacedByTheTemplate) {
         EXPECT_EQ(note, "Attention: The value of this calibrationHandle was modified during the database migration to "
                         "version 4.0");
 
+        // The template's entities are written with the unit's own, in the same form as they stand in the
+        // template; its comment lines open the new unit's file.
         const std::string unitFile = ReadText(where + "/@if_data.tfa");
         const std::string templ =
             InstalledTemplate(withCcp ? "@if_data_with_ccp-definition.tfa" : "@if_data_without_ccp-definition.tfa");
-        ASSERT_FALSE(templ.empty());
-        ASSERT_GE(unitFile.size(), templ.size());
-        EXPECT_EQ(unitFile.substr(unitFile.size() - templ.size()), templ);
+        const std::size_t entities = templ.find("\nifDataTemplate");
+        ASSERT_NE(entities, std::string::npos);
+        EXPECT_EQ(unitFile, templ.substr(0, entities) +
+                                "responsible \"Database Migration to Version 4.0 (delete me)\" {}\n" +
+                                templ.substr(entities + 1));
         JbEntityPtr kaz = db.Entity({KvVorl::ifDataTemplate, S("KAZ")});
         ASSERT_TRUE(kaz);
         EXPECT_EQ(kaz->ConstAttribute(KvVorl::blocks)->Size(), withCcp ? 2u : 1u);
@@ -529,11 +533,13 @@ TEST_F(Migration, From31AReadOnlyInterfaceDataUnitReceivesNothing) {
     answers.choices = {{Msg::SchemaVersionOlder, OlderAnswer::migrate},
                        {Msg::ReadOnlyUnitsBeforeMigration, 1},
                        {Msg::UnitNotFitSchema, 0}};
+    const auto before = Content(path);
     KvManager manager(&answers);
     EXPECT_FALSE(manager.Open(path));
-    EXPECT_EQ(ReadText(path + "/@if_data.tfa"), "responsible Kept {}\n") << answers.All();
     EXPECT_NE(answers.Texts(Msg::ReadOnly).back().find("configurationUnit '@if_data' is read-only"), std::string::npos)
         << answers.All();
+    EXPECT_EQ(Content(path), before) << "the refusal comes before anything is written, the new schema too";
+    EXPECT_FALSE(manager.Save());
 }
 
 TEST_F(Migration, AMissingTemplateStopsTheMigrationBeforeAnythingChanges) {
@@ -544,11 +550,34 @@ TEST_F(Migration, AMissingTemplateStopsTheMigrationBeforeAnythingChanges) {
     KvManager manager(&answers);
     EXPECT_FALSE(manager.Open(path));
     EXPECT_EQ(answers.Texts(Msg::OpenFileFailed),
-              std::vector<std::string>{"can not open file \"" + temp.Path() +
-                                       "/nowhere/Examples & Templates/DB Migration/@if_data_with_ccp-definition.tfa\"; "
-                                       "reason: \"2\""});
+              std::vector<std::string>{
+                  "can not open file \"" + temp.Path() +
+                  "/nowhere/Examples & Templates/DB Migration/@if_data_without_ccp-definition.tfa\"; reason: \"2\""});
     EXPECT_EQ(Content(path), before);
     EXPECT_FALSE(manager.Save());
+}
+
+TEST_F(Migration, OnlyTheTemplateTheProjectNeedsMustExist) {
+    const std::map<bool, std::string> templates = {{false, InstalledTemplate("@if_data_without_ccp-definition.tfa")},
+                                                   {true, InstalledTemplate("@if_data_with_ccp-definition.tfa")}};
+    for (bool withCcp : {false, true}) {
+        const std::string where = temp.Path() + (withCcp ? "/ccp" : "/plain");
+        WriteProject(where, Project(schema31, withCcp ? (std::string(engine31) + "ccp \"\" {}\n").c_str() : engine31));
+        const std::string needed = withCcp ? "@if_data_with_ccp-definition.tfa" : "@if_data_without_ccp-definition.tfa";
+        const std::string install = temp.Path() + "/install-" + (withCcp ? "ccp" : "plain");
+        const std::string directory = install + "/Examples & Templates/DB Migration";
+        for (const std::string& d : {install, install + "/Examples & Templates", directory})
+            ASSERT_TRUE(fs::MakeDirectory(d));
+        WriteText(directory + "/" + needed, templates.at(withCcp));
+        JbGlobal::SetCorvaneInstallDirectory(install);
+        Answers told;
+        told.choices = {{Msg::SchemaVersionOlder, OlderAnswer::migrate}, {Msg::UnitNotFitSchema, 0}};
+        KvManager manager(&told);
+        ASSERT_TRUE(manager.Open(where)) << needed << ": " << told.All();
+        EXPECT_TRUE(manager.GetJbManager().Entity({KvVorl::ifDataTemplate, S("KAZ")})) << needed;
+        EXPECT_EQ(static_cast<bool>(manager.GetJbManager().Entity({KvVorl::ifDataBlock, S("KAZ_CCP")})), withCcp);
+        EXPECT_TRUE(OpensWithoutQuestion(where)) << needed;
+    }
 }
 
 TEST_F(Migration, AnEmptyProjectThatIsItselfTooOldStartsNoSecondMigration) {
@@ -567,6 +596,8 @@ TEST_F(Migration, AnEmptyProjectThatIsItselfTooOldStartsNoSecondMigration) {
         reported += m.id == Msg::SchemaVersionOlder && m.significance == jbError && m.module == kvModule;
     EXPECT_EQ(reported, 2u) << "the question, then the error";
     EXPECT_FALSE(manager.Save());
+    EXPECT_EQ(ReadText(path + "/@Schema.tfa"), schema40);
+    EXPECT_EQ(ReadText(path + "/Engine.tfa"), engine40);
 }
 
 TEST_F(Migration, AFullDiskFailsTheMigrationAndLeavesAProjectThatOpens) {
@@ -604,6 +635,59 @@ TEST_F(Migration, AFullDiskFailsTheMigrationAndLeavesAProjectThatOpens) {
                 EXPECT_TRUE(opened) << told.All();
                 break;
             }
+        }
+    }
+}
+
+TEST_F(Migration, KilledAtAnyStepTheProjectOpensAsBeforeOrMigratedAndKeepsNoCopies) {
+    for (const char* schema : {schema40, schema31}) {
+        const std::string where = temp.Path() + (schema == schema31 ? "/v31" : "/v40");
+        const auto files = Project(schema, schema == schema40 ? engine40 : engine31);
+        auto fresh = [&] {
+            for (const char* suffix : {"", "@work"})
+                if (fs::IsDirectory(where + suffix)) {
+                    fs::EmptyDirectory(where + suffix);
+                    fs::RemoveDirectory(where + suffix);
+                }
+            WriteProject(where, files);
+        };
+        auto migrate = [&] {
+            Answers told;
+            told.choices = {{Msg::SchemaVersionOlder, OlderAnswer::migrate}, {Msg::UnitNotFitSchema, 0}};
+            KvManager manager(&told);
+            return manager.Open(where) ? 0 : 1;
+        };
+        fresh();
+        const auto before = Content(where);
+        fs::ResetCheckpoints();
+        ASSERT_EQ(migrate(), 0);
+        const std::uint64_t steps = fs::CheckpointsPassed();
+        const auto migrated = Content(where);
+        ASSERT_NE(migrated, before);
+        for (std::uint64_t n = 1; n <= steps; ++n) {
+            fresh();
+            const int code = RunInChild([&] {
+                fs::InjectFault(n, fs::Fault::kill);
+                return migrate();
+            });
+            ASSERT_EQ(code, 137) << "step " << n;
+            // A look that is offered the migration declines it; the first open completes a decided save.
+            Answers again;
+            again.choices = {{Msg::SchemaVersionOlder, OlderAnswer::resume}};
+            {
+                KvManager look(&again);
+                ASSERT_TRUE(look.Open(where, false, false, true)) << "step " << n << ": " << again.All();
+            }
+            const bool offered = again.asked == std::vector<std::uint32_t>{Msg::SchemaVersionOlder};
+            EXPECT_TRUE(offered || again.asked.empty()) << "step " << n << ": " << again.All();
+            EXPECT_EQ(Content(where), offered ? before : migrated) << "step " << n << (offered ? ", old" : ", new");
+            if (!offered) {
+                EXPECT_TRUE(OpensWithoutQuestion(where)) << "step " << n;
+            }
+            for (const std::string& name : FileNames(where))
+                EXPECT_TRUE(name.size() < 4 ||
+                            (name.substr(name.size() - 4) != ".bak" && name.substr(name.size() - 4) != ".new"))
+                    << "step " << n << " left " << name;
         }
     }
 }

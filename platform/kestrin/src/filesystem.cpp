@@ -5,6 +5,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,12 +135,26 @@ template <class Room> bool ReadWhole(const std::string& path, std::size_t& got, 
     if (!S_ISREG(s.st_mode))
         return Fail("not a plain file", path, EINVAL);
     std::size_t size = static_cast<std::size_t>(s.st_size) + 1;
-    char* data = room(size);
+    // A file larger than the memory the process may have is a file that cannot be read, not a reason to end
+    // the process.
+    auto grow = [&](std::size_t want) -> char* {
+        try {
+            return room(want);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        } catch (const std::length_error&) {
+            return nullptr;
+        }
+    };
+    char* data = grow(size);
     got = 0;
     for (;;) {
+        if (!data)
+            return Fail("cannot read", path, ENOMEM);
         if (got == size) {
             size += size / 2 + 4096; // the file grew while it was read
-            data = room(size);
+            data = grow(size);
+            continue;
         }
         ssize_t n = ::read(file.get(), data + got, size - got);
         if (n < 0) {
@@ -334,6 +350,19 @@ bool SameFileSystem(const std::string& a, const std::string& b) {
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
 }
 
+bool NameFits(const std::string& directory, std::string_view name) {
+    // Where the system gives no limit, the usual ones serve.
+    long nameMax = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = 255;
+    long pathMax = ::pathconf(directory.c_str(), _PC_PATH_MAX);
+    if (pathMax <= 0)
+        pathMax = 4096;
+    // The longest path the system takes is one byte short of the limit, which counts the terminating zero.
+    return name.size() <= static_cast<std::size_t>(nameMax) &&
+           directory.size() + 1 + name.size() < static_cast<std::size_t>(pathMax);
+}
+
 std::string Absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/')
         return path;
@@ -344,6 +373,31 @@ std::string Absolute(const std::string& path) {
     if (path.empty() || path == ".")
         return cwd;
     return cwd == "/" ? "/" + path : cwd + "/" + path;
+}
+
+std::string PlainPath(const std::string& path) {
+    if (path.empty())
+        return path;
+    const std::string absolute = Absolute(path);
+    std::vector<std::string_view> parts;
+    std::string_view rest = absolute;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string plain;
+    for (std::string_view part : parts)
+        plain.append("/").append(part);
+    return plain.empty() ? "/" : plain;
 }
 
 std::string WithoutTrailingSeparators(std::string path) {

@@ -73,6 +73,22 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 Lexer::Lexer(std::string_view input) : input_(input) {}
 
+std::string Quoted(std::string_view token) {
+    constexpr std::size_t longest = 80;
+    std::string quoted = "'";
+    if (token.size() <= longest) {
+        quoted.append(token);
+    } else {
+        // A cut inside a UTF-8 sequence would leave a broken character before the mark.
+        std::size_t cut = longest;
+        while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xc0) == 0x80)
+            --cut;
+        quoted.append(token.substr(0, cut)).append("...");
+    }
+    quoted.push_back('\'');
+    return quoted;
+}
+
 void Lexer::Fail(const std::string& message) const { throw TextError{tokenLine_, tokenColumn_, message}; }
 
 const char* Lexer::Describe(Token token) {

@@ -148,4 +148,8 @@ void AppendName(std::string& out, std::string_view name);
 /// Appends a text in quotes with its special bytes escaped.
 void AppendQuoted(std::string& out, std::string_view text);
 
+/// A token of the input as a message quotes it: in single quotes, and cut, with "..." as the mark, where it is
+/// too long to read in a message.
+std::string Quoted(std::string_view token);
+
 } // namespace ormlib

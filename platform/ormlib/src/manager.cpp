@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <new>
 
 using namespace ormlib;
 namespace fs = JbFileSystem;
@@ -137,17 +138,32 @@ JbUnit* JbEntityManager::Unit(JbSymbol name) const {
     return nullptr;
 }
 
-JbUnit* JbEntityManager::AddUnit(JbSymbol name) {
+JbEntityManager::UnitObstacle JbEntityManager::NewUnitObstacle(JbSymbol name) const {
     if (!JbProjectDescription::IsValidUnitName(name.Text()))
-        return nullptr;
+        return UnitObstacle::invalidName;
     // A unit's file may be named otherwise than the unit, so the new file must be free as well: two units
     // that share a file overwrite each other, and the description would list that file twice.
     const std::string file = name.Str() + ".tfa";
     for (const auto& u : allUnits_)
         if (EqualsIgnoringCase(u->name_.Text(), name.Text()) || EqualsIgnoringCase(u->fileName_, file))
-            return nullptr;
+            return UnitObstacle::nameTaken;
     if (EqualsIgnoringCase(name.Text(), unknown_->name_.Text()) || EqualsIgnoringCase(name.Text(), "@ProDat"))
+        return UnitObstacle::nameTaken;
+    if (!description_)
+        return UnitObstacle::none;
+    // The first save would replace a file that the user keeps beside the units.
+    if (fs::Exists(Join(description_->ProjectPath(), file)))
+        return UnitObstacle::fileTaken;
+    // Such a unit could never be saved, and with it nothing else.
+    if (!description_->FileNameFits(file))
+        return UnitObstacle::nameTooLong;
+    return UnitObstacle::none;
+}
+
+JbUnit* JbEntityManager::AddUnit(JbSymbol name) {
+    if (NewUnitObstacle(name) != UnitObstacle::none)
         return nullptr;
+    const std::string file = name.Str() + ".tfa";
     auto* unit = new JbUnit(name, file);
     if (description_)
         unit->projectPath_ = description_->ProjectPath();
@@ -168,19 +184,28 @@ std::vector<JbUnit*> JbEntityManager::AllUnits() const {
 
 bool JbEntityManager::ReadUnit(JbUnit* unit, JbPathCache& paths, fs::FileBuffer& buffer) {
     std::string path = Join(unit->projectPath_, unit->fileName_);
-    if (!fs::ReadFile(path, buffer)) {
+    const std::string* replacement = description_ && unit->projectPath_ == description_->ProjectPath()
+                                         ? description_->Replacement(unit->fileName_)
+                                         : nullptr;
+    if (!replacement && !fs::ReadFile(path, buffer)) {
         Report(jbError, msgCannotRead, "cannot read the unit file: " + fs::LastError());
         return false;
     }
-    std::string_view content = buffer.View();
+    std::string_view content = replacement ? std::string_view(*replacement) : buffer.View();
     if (monitor_)
         monitor_->UnitStarted(unit->name_.Str(), false);
     JbTextReader reader(*this, unit, unit->fileName_, &paths);
-    if (!reader.Read(content))
+    try {
+        if (!reader.Read(content))
+            return false;
+    } catch (const std::bad_alloc&) {
+        // The caller empties the database, which gives the memory back.
+        Report(jbError, msgCannotRead, "cannot read the unit file '" + path + "': not enough memory");
         return false;
+    }
     if (reader.Unfit())
         unit->flags_ |= JbUnit::flagUnfit;
-    if (!fs::HasWriteBit(path))
+    if (!replacement && !fs::HasWriteBit(path))
         unit->flags_ |= JbUnit::flagReadOnly;
     unit->onDisk_ = true;
     unit->diskHash_ = HashBytes(content);
@@ -196,6 +221,8 @@ void JbEntityManager::ReserveChildren() {
     // files: the table of the root is made that large at once, rather than grown and copied step by step. A
     // project of smaller entities grows it further as usual.
     constexpr std::uint64_t bytesPerEntity = 512;
+    // Files that would claim more are hardly unit files, and the guess must not cost more than they could hold.
+    constexpr std::uint64_t mostReserved = std::uint64_t(1) << 22;
     std::uint64_t total = 0;
     for (JbUnit* unit : AllUnits()) {
         std::uint64_t size = 0;
@@ -204,7 +231,11 @@ void JbEntityManager::ReserveChildren() {
     }
     if (!children_)
         children_ = new JbChildren;
-    children_->Reserve(static_cast<std::size_t>(total / bytesPerEntity));
+    try {
+        children_->Reserve(static_cast<std::size_t>(std::min(total / bytesPerEntity, mostReserved)));
+    } catch (const std::bad_alloc&) {
+        // Only a guess, and files that large are refused when they are read.
+    }
 }
 
 bool JbEntityManager::OpenUnits(bool) {
@@ -234,6 +265,33 @@ bool JbEntityManager::OpenUnits(bool) {
         return false;
     }
     opened_ = true;
+    return true;
+}
+
+bool JbEntityManager::ReadIntoUnit(JbUnit* unit, std::string_view text, const std::string& name) {
+    if (!opened_ || !unit) {
+        Report(jbError, msgNotOpened, "the units of the project were never opened; '" + name + "' is not read");
+        return false;
+    }
+    JbTextReader reader(*this, unit, name);
+    bool read = false;
+    try {
+        read = reader.Read(text);
+    } catch (const std::bad_alloc&) {
+        Report(jbError, msgCannotRead, "cannot read '" + name + "': not enough memory");
+    }
+    if (!read) {
+        ClearContents();
+        for (JbUnit* u : AllUnits())
+            u->dirty_ = false;
+        return false;
+    }
+    if (reader.Unfit())
+        unit->flags_ |= JbUnit::flagUnfit;
+    // A unit without a file yet begins with what the text says about itself.
+    if (!unit->onDisk_ && unit->header_.empty())
+        unit->header_ = LeadingComment(text);
+    unit->dirty_ = true;
     return true;
 }
 
@@ -276,7 +334,7 @@ bool JbEntityManager::FastSave(bool force, bool deferCommit) {
         }
         if (unit->IsReadOnly()) {
             Report(jbError, msgReadOnly,
-                   "the unit '" + unit->name_.Str() + "' is read-only; its changes cannot be saved");
+                   "the unit " + Quoted(unit->name_.Str()) + " is read-only; its changes cannot be saved");
             refused = true;
             continue;
         }
@@ -338,6 +396,11 @@ bool JbProjectDescription::Report(int significance, std::uint32_t id, const std:
 
 std::string JbProjectDescription::WorkingDirectory() const { return fs::WithoutTrailingSeparators(path_) + "@work"; }
 
+bool JbProjectDescription::FileNameFits(const std::string& file) const {
+    const std::string staged = StagedName(file);
+    return fs::NameFits(fs::WithoutTrailingSeparators(path_), staged) && fs::NameFits(WorkingDirectory(), staged);
+}
+
 bool JbProjectDescription::ProjectPath(const std::string& path) {
     if (!TestProjectPath(path))
         return false;
@@ -387,7 +450,9 @@ bool JbProjectDescription::Load(const std::string& path, const std::string& desc
         Report(jbError, msgFault, error);
         return false;
     }
-    if (!fs::ReadFile(Join(path, schemaFile), schemaText_)) {
+    if (const std::string* replacement = Replacement(schemaFile)) {
+        schemaText_ = *replacement;
+    } else if (!fs::ReadFile(Join(path, schemaFile), schemaText_)) {
         Report(jbError, msgCannotRead, "cannot read the schema: " + fs::LastError());
         return false;
     }
@@ -461,7 +526,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                     entry.name = lexer.Value();
                     place.fill(Place{lexer.Line(), lexer.Column()});
                     if (!IsValidUnitName(entry.name))
-                        lexer.Fail("'" + entry.name + "' cannot name a unit");
+                        lexer.Fail(Quoted(entry.name) + " cannot name a unit");
                     entry.file = entry.name + ".tfa";
                 }
                 if (lexer.Next() != Token::open)
@@ -477,7 +542,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                         lexer.Fail("expected a setting");
                     std::string key(lexer.Value());
                     if (std::find(given.begin(), given.end(), key) != given.end())
-                        lexer.Fail("'" + key + "' is given twice");
+                        lexer.Fail(Quoted(key) + " is given twice");
                     given.push_back(key);
                     const Place keyPlace{lexer.Line(), lexer.Column()};
                     if (lexer.Next() != Token::equals)
@@ -486,7 +551,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                     readValues(values);
                     auto single = [&]() -> const std::string& {
                         if (values.size() != 1)
-                            lexer.Fail("'" + key + "' takes one value");
+                            lexer.Fail(Quoted(key) + " takes one value");
                         return values.front();
                     };
                     if (key == "readOnly") {
@@ -504,7 +569,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                         entry.splits = values;
                         place[atSplits] = keyPlace;
                     } else {
-                        lexer.Fail("unknown setting '" + key + "'");
+                        lexer.Fail("unknown setting " + Quoted(key));
                     }
                 }
                 if (word == "@unit") {
@@ -523,7 +588,7 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
                          Setting setting) {
             for (const std::string& s : seen)
                 if (EqualsIgnoringCase(s, value))
-                    throw fault(i, setting, std::string("the ") + what + " '" + value + "' is given twice");
+                    throw fault(i, setting, std::string("the ") + what + " " + Quoted(value) + " is given twice");
             seen.push_back(value);
         };
         for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -531,20 +596,20 @@ bool JbProjectDescription::ParseDescription(std::string_view text, std::string& 
             claim(names, e.name, "unit", i, atName);
             for (const std::string& u : e.updates) {
                 if (!IsValidUnitName(u))
-                    throw fault(i, atUpdates, "'" + u + "' cannot name an update unit");
+                    throw fault(i, atUpdates, Quoted(u) + " cannot name an update unit");
                 claim(names, u, "unit", i, atUpdates);
             }
         }
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const UnitEntry& e = entries_[i];
             if (!IsValidUnitName(e.file))
-                throw fault(i, atFile, "'" + e.file + "' cannot name a unit file");
+                throw fault(i, atFile, Quoted(e.file) + " cannot name a unit file");
             claim(files, e.file, "unit file", i, atFile);
             for (const std::string& u : e.updates)
                 claim(files, u + ".tfa", "unit file", i, atUpdates);
             for (const std::string& s : e.splits) {
                 if (!IsValidUnitName(s))
-                    throw fault(i, atSplits, "'" + s + "' cannot name a split file");
+                    throw fault(i, atSplits, Quoted(s) + " cannot name a split file");
                 claim(files, s, "unit file", i, atSplits);
             }
         }
@@ -649,12 +714,38 @@ std::string JbProjectDescription::DescriptionText() const {
     return out;
 }
 
+void JbProjectDescription::ReplaceFile(const std::string& name, std::string text) {
+    for (auto& [file, content] : replacements_)
+        if (file == name) {
+            content = std::move(text);
+            return;
+        }
+    replacements_.emplace_back(name, std::move(text));
+}
+
+const std::string* JbProjectDescription::Replacement(const std::string& name) const {
+    for (const auto& [file, content] : replacements_)
+        if (file == name)
+            return &content;
+    return nullptr;
+}
+
 bool JbProjectDescription::Save(bool force) {
     if (!manager_)
         return false;
     std::unique_ptr<JbSaveTransaction> transaction(std::exchange(manager_->pending_, nullptr));
     if (!transaction)
         transaction = std::make_unique<JbSaveTransaction>();
+    // A unit read from a replacement and changed since is written as it now stands.
+    for (auto& replacement : std::exchange(replacements_, {})) {
+        const std::string& file = replacement.first;
+        const bool written = std::any_of(transaction->files.begin(), transaction->files.end(),
+                                         [&](const JbSaveTransaction::File& f) { return f.name == file; });
+        if (!written) {
+            const std::uint64_t hash = HashBytes(replacement.second);
+            transaction->Add(nullptr, file, std::move(replacement.second), hash);
+        }
+    }
     JbUnit* proDat = manager_->proDat_.get();
     if (manager_->opened_ &&
         (proDat->dirty_ || force || descriptionTextOnDisk_.empty() || DescriptionText() != lastDirectives_)) {

@@ -176,7 +176,7 @@ void JbTextReader::Item() {
         // A line of the project description, which that reads itself. In any other file it is content that
         // nothing reads, and a rewrite would lose it.
         if (unit_ != manager_.GetProDat())
-            Unknown(msgUnknownKind, "'" + std::string(word) + "' belongs to the project description; it is left out");
+            Unknown(msgUnknownKind, Quoted(word) + " belongs to the project description; it is left out");
         SkipBlock();
         return;
     }
@@ -210,8 +210,8 @@ void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std:
         lexer_->Fail("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
     JbSymbol kind = SchemaWord(kindText);
     if (!manager_.Schema(kind)) {
-        Unknown(msgUnknownKind, "the kind '" + std::string(kindText) + "' is not in the schema; the entity '" +
-                                    name.Str() + "' is left out");
+        Unknown(msgUnknownKind, "the kind " + Quoted(kindText) + " is not in the schema; the entity " +
+                                    Quoted(name.Text()) + " is left out");
         SkipBlock();
         return;
     }
@@ -221,10 +221,10 @@ void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std:
     // its place.
     JbEntityPtr entity = parent.AnyEntity({kind, name});
     if (entity && !entity->IsUndefined())
-        lexer_->Fail("the " + std::string(kindText) + " '" + name.Str() + "' is defined twice");
+        lexer_->Fail("the " + std::string(kindText) + " " + Quoted(name.Text()) + " is defined twice");
     entity = entity ? parent.AddEntity({kind, name}) : parent.NewChild({kind, name}, true);
     if (!entity)
-        lexer_->Fail("the " + std::string(kindText) + " '" + name.Str() + "' cannot be defined here");
+        lexer_->Fail("the " + std::string(kindText) + " " + Quoted(name.Text()) + " cannot be defined here");
     entity->unit_ = unit_;
     Expect(Token::open, "'{'");
     Body(*entity, depth);
@@ -253,7 +253,7 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
             return;
         }
         if (t == Token::end)
-            lexer_->Fail("the block of " + entity.Kind().Str() + " '" + entity.Name().Str() + "' is not closed");
+            lexer_->Fail("the block of " + entity.Kind().Str() + " " + Quoted(entity.Name().Text()) + " is not closed");
         if (t != Token::word)
             lexer_->Fail(std::string("expected an attribute or an entity, found ") + Lexer::Describe(t));
         std::string_view word = lexer_->Value(); // a word: it views the input, which stays
@@ -261,7 +261,7 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
             JbSymbol name = SchemaWord(word);
             for (std::size_t i = scope.base; i < seen_.size(); ++i)
                 if (seen_[i] == name)
-                    lexer_->Fail("the attribute '" + std::string(word) + "' is given twice");
+                    lexer_->Fail("the attribute " + Quoted(word) + " is given twice");
             seen_.push_back(name);
             AttributeLine(entity, name, depth);
         } else {
@@ -287,8 +287,8 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
     std::string_view name = symbol.Text();
     const JbMetaAttribute* meta = entity.Meta()->Attribute(symbol);
     if (!meta) {
-        Unknown(msgUnknownAttribute, "the kind '" + entity.Kind().Str() + "' has no attribute '" + std::string(name) +
-                                         "'; its values are left out");
+        Unknown(msgUnknownAttribute, "the kind " + Quoted(entity.Kind().Str()) + " has no attribute " + Quoted(name) +
+                                         "; its values are left out");
         SkipLine();
         return;
     }
@@ -312,10 +312,10 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
                 break;
             }
             if (v == Token::end)
-                lexer_->Fail("the list of '" + std::string(name) + "' is not closed");
+                lexer_->Fail("the list of " + Quoted(name) + " is not closed");
             Value(*attribute, lexer_->Next(), depth);
             if (!lexer_->Skip(Token::newline) && lexer_->Peek() != Token::closeList)
-                lexer_->Fail("expected one value a line in the list of '" + std::string(name) + "'");
+                lexer_->Fail("expected one value a line in the list of " + Quoted(name));
         }
         Token e = lexer_->Next();
         if (e != Token::newline && e != Token::end)
@@ -343,7 +343,7 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
     case Token::word:
         if (kind == jbInteger) {
             if (!ParseInteger(word, v.integer_))
-                lexer_->Fail("'" + std::string(word) + "' is not a 32-bit integer");
+                lexer_->Fail(Quoted(word) + " is not a 32-bit integer");
             v.type = JbValue::integer;
             attribute.Reserve(attribute.Size() + 1);
             attribute.AppendLoaded(v);
@@ -351,7 +351,7 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
         }
         if (kind == jbReal) {
             if (!ReadReal(word, v.real_))
-                lexer_->Fail("'" + std::string(word) + "' is not a real number");
+                lexer_->Fail(Quoted(word) + " is not a real number");
             v.type = JbValue::real;
             attribute.Reserve(attribute.Size() + 1);
             attribute.AppendLoaded(v);
@@ -363,10 +363,10 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
             Embedded(attribute, word, depth);
             return;
         }
-        lexer_->Fail("the attribute '" + attribute.Name().Str() + "' holds texts, in double quotes");
+        lexer_->Fail("the attribute " + Quoted(attribute.Name().Str()) + " holds texts, in double quotes");
     case Token::text:
         if (kind != jbText)
-            lexer_->Fail("the attribute '" + attribute.Name().Str() + "' does not hold texts");
+            lexer_->Fail("the attribute " + Quoted(attribute.Name().Str()) + " does not hold texts");
         attribute.Reserve(attribute.Size() + 1);
         v.type = JbValue::text;
         v.text_ = JbText::Make(word);
@@ -374,7 +374,7 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
         return;
     case Token::ampersand: {
         if (kind != jbReference)
-            lexer_->Fail("the attribute '" + attribute.Name().Str() + "' does not hold references");
+            lexer_->Fail("the attribute " + Quoted(attribute.Name().Str()) + " does not hold references");
         JbEntity* target = Path();
         if (!target)
             return;
@@ -393,7 +393,7 @@ void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, s
     JbSymbol kind = SchemaWord(kindText);
     const JbMetaEntity* meta = manager_.Schema(kind);
     if (!meta) {
-        Unknown(msgUnknownKind, "the kind '" + std::string(kindText) + "' is not in the schema; the value is left out");
+        Unknown(msgUnknownKind, "the kind " + Quoted(kindText) + " is not in the schema; the value is left out");
         SkipBlock(); // from its '{', which it must see to know where the block ends
         return;
     }
@@ -429,7 +429,8 @@ JbEntity* JbTextReader::Path() {
             lexer_->Fail("expected the name of a path segment");
         JbSymbol name = JbSymbol::Intern(lexer_->Value());
         if (known && !manager_.Schema(kind)) {
-            Unknown(msgUnknownKind, "the kind '" + kind.Str() + "' is not in the schema; the reference is left out");
+            Unknown(msgUnknownKind,
+                    "the kind " + Quoted(kind.Str()) + " is not in the schema; the reference is left out");
             known = false;
         }
         if (known) {

@@ -91,6 +91,8 @@ bool CarryOut(const std::string& stageDirectory, const std::string& project, boo
 
 } // namespace
 
+std::string StagedName(const std::string& file) { return stagePrefix + file; }
+
 void JbSaveTransaction::Add(JbUnit* unit, std::string name, std::string text, std::uint64_t hash) {
     for (File& f : files)
         if (f.name == name) {
@@ -125,7 +127,7 @@ bool JbSaveTransaction::Commit(JbProjectDescription& description, JbEntityManage
     std::vector<fs::FileContent> staged;
     std::string manifest;
     for (const File& f : files) {
-        std::string stage = stagePrefix + f.name;
+        std::string stage = StagedName(f.name);
         staged.push_back({Join(places.stage, stage), f.text});
         manifest.append(stage).append("\t").append(f.name).append("\n");
     }

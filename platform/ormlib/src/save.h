@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+/// The name under which a save stages the file `file` before it renames it into place.
+std::string StagedName(const std::string& file);
+
 struct JbSaveTransaction {
     struct File {
         JbUnit* unit;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 using ormlib::Lexer;
+using ormlib::Quoted;
 using ormlib::TextError;
 using ormlib::Token;
 
@@ -92,7 +93,7 @@ std::uint32_t ParseUnsigned(Lexer& lexer, std::string_view word, const char* wha
     std::uint32_t value = 0;
     auto result = std::from_chars(word.data(), word.data() + word.size(), value);
     if (result.ec != std::errc() || result.ptr != word.data() + word.size())
-        lexer.Fail(std::string("expected ") + what + ", found '" + std::string(word) + "'");
+        lexer.Fail(std::string("expected ") + what + ", found " + Quoted(word));
     return value;
 }
 
@@ -124,7 +125,7 @@ JbValueKind ParseValueKind(Lexer& lexer, std::string_view word) {
         return jbText;
     if (word == "ref")
         return jbReference;
-    lexer.Fail("unknown value kind '" + std::string(word) + "' (integer, real, text or ref)");
+    lexer.Fail("unknown value kind " + Quoted(word) + " (integer, real, text or ref)");
 }
 
 void ParseCount(Lexer& lexer, std::string_view word, std::int32_t& min, std::int32_t& max) {
@@ -182,7 +183,7 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
                 if (kind->name_.Text().empty() || kind->name_.Text()[0] == '@')
                     lexer.Fail("a kind name must not be empty or begin with '@'");
                 if (byName_.Contains(kind->name_))
-                    lexer.Fail("the kind '" + kind->name_.Str() + "' is defined twice");
+                    lexer.Fail("the kind " + Quoted(kind->name_.Str()) + " is defined twice");
                 if (lexer.Peek() == Token::colon) {
                     lexer.Next();
                     kind->parentName_ = JbSymbol::Intern(ExpectName(lexer, "the parent kind"));
@@ -190,7 +191,7 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
                 while (lexer.Peek() == Token::word) {
                     lexer.Next();
                     if (lexer.Value() != "tunable")
-                        lexer.Fail("unknown kind flag '" + std::string(lexer.Value()) + "'");
+                        lexer.Fail("unknown kind flag " + Quoted(lexer.Value()));
                     kind->flags_ |= JbMetaEntity::tunable;
                 }
                 if (lexer.Next() != Token::open)
@@ -202,7 +203,7 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
                         break;
                     }
                     if (a == Token::end)
-                        lexer.Fail("the kind '" + kind->name_.Str() + "' is not closed");
+                        lexer.Fail("the kind " + Quoted(kind->name_.Str()) + " is not closed");
                     auto attribute = std::make_unique<JbMetaAttribute>();
                     attribute->name_ = JbSymbol::Intern(ExpectName(lexer, "an attribute name"));
                     attribute->owner_ = kind.get();
@@ -226,7 +227,7 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
                                 attribute->kindNames_.push_back(JbSymbol::Intern(lexer.Value()));
                             }
                         } else {
-                            lexer.Fail("unknown attribute flag '" + std::string(w) + "'");
+                            lexer.Fail("unknown attribute flag " + Quoted(w));
                         }
                     }
                     if (attribute->valueKind_ == jbReference && attribute->kindNames_.empty())
@@ -242,7 +243,7 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
                 enumeratorPlaces.push_back({lexer.Line(), lexer.Column(), {}});
                 for (const auto& listed : enumerators_)
                     if (listed.first == kind)
-                        lexer.Fail("the enumerators of '" + kind.Str() + "' are listed twice");
+                        lexer.Fail("the enumerators of " + Quoted(kind.Str()) + " are listed twice");
                 if (lexer.Next() != Token::open)
                     lexer.Fail("expected '{' after the enumeration kind");
                 std::vector<std::string> names;
@@ -254,12 +255,12 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
                     }
                     std::string name(ExpectName(lexer, "an enumerator name"));
                     if (std::find(names.begin(), names.end(), name) != names.end())
-                        lexer.Fail("the enumerator '" + name + "' is listed twice");
+                        lexer.Fail("the enumerator " + Quoted(name) + " is listed twice");
                     names.push_back(std::move(name));
                 }
                 enumerators_.emplace_back(kind, std::move(names));
             } else {
-                lexer.Fail("unknown keyword '" + std::string(keyword) + "'");
+                lexer.Fail("unknown keyword " + Quoted(keyword));
             }
         }
         if (!haveVersion)
@@ -270,7 +271,7 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
         for (std::size_t i = 0; i < enumerators_.size(); ++i)
             if (!Find(enumerators_[i].first)) {
                 TextError unknown = enumeratorPlaces[i];
-                unknown.message = "enumerators are listed for the unknown kind '" + enumerators_[i].first.Str() + "'";
+                unknown.message = "enumerators are listed for the unknown kind " + Quoted(enumerators_[i].first.Str());
                 throw unknown;
             }
     } catch (const TextError& e) {
@@ -292,8 +293,8 @@ void JbMetaEntityManager::Link() {
         }
         JbMetaEntity* const* parent = byName_.Find(kind->parentName_);
         if (!parent)
-            fail(*kind,
-                 "the parent kind '" + kind->parentName_.Str() + "' of '" + kind->name_.Str() + "' is not defined");
+            fail(*kind, "the parent kind " + Quoted(kind->parentName_.Str()) + " of " + Quoted(kind->name_.Str()) +
+                            " is not defined");
         kind->parent_ = *parent;
         children[*parent].push_back(kind.get());
     }
@@ -304,7 +305,7 @@ void JbMetaEntityManager::Link() {
         std::uint32_t steps = 0;
         for (const JbMetaEntity* p = kind->parent_; p; p = p->parent_) {
             if (p == kind.get())
-                fail(*kind, "the kind '" + kind->name_.Str() + "' derives from itself");
+                fail(*kind, "the kind " + Quoted(kind->name_.Str()) + " derives from itself");
             if (++steps > maxKindDepth) {
                 tooDeep = tooDeep ? tooDeep : kind.get();
                 break;
@@ -312,7 +313,7 @@ void JbMetaEntityManager::Link() {
         }
     }
     if (tooDeep)
-        fail(*tooDeep, "the kind '" + tooDeep->name_.Str() + "' derives through more than " +
+        fail(*tooDeep, "the kind " + Quoted(tooDeep->name_.Str()) + " derives through more than " +
                            std::to_string(maxKindDepth) + " kinds");
     std::function<void(JbMetaEntity*)> number = [&](JbMetaEntity* kind) {
         kind->preorder_ = static_cast<std::uint32_t>(preorder_.size());
@@ -333,12 +334,12 @@ void JbMetaEntityManager::Link() {
             kind->byName_ = kind->parent_->byName_;
         for (auto& attribute : kind->own_) {
             if (kind->byName_.Contains(attribute->name_))
-                fail(*kind,
-                     "the attribute '" + attribute->name_.Str() + "' of '" + kind->name_.Str() + "' is defined twice");
+                fail(*kind, "the attribute " + Quoted(attribute->name_.Str()) + " of " + Quoted(kind->name_.Str()) +
+                                " is defined twice");
             for (JbSymbol accepted : attribute->kindNames_) {
                 const JbMetaEntity* target = Find(accepted);
                 if (!target)
-                    fail(*kind, "the attribute '" + attribute->name_.Str() + "' accepts the unknown kind '" +
+                    fail(*kind, "the attribute " + Quoted(attribute->name_.Str()) + " accepts the unknown kind '" +
                                     accepted.Str() + "'");
                 attribute->kinds_.push_back(target);
             }

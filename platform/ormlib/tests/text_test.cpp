@@ -171,6 +171,45 @@ TEST_F(TextFormat, FaultyFilesNameFileLineAndColumnAndDoNotOpen) {
     }
 }
 
+TEST_F(TextFormat, AMessageQuotesALongTokenInPartWithAMark) {
+    const std::string word(std::size_t(1) << 20, 'w');
+    const std::string quoted = "'" + std::string(80, 'w') + "...'";
+    // A cut that would fall inside a character of two bytes falls before it.
+    std::string wide = "x";
+    for (int i = 0; i < 1000; ++i)
+        wide += "\xc3\xa9";
+    const std::string wideQuoted = "'" + wide.substr(0, 79) + "...'";
+    struct Case {
+        std::string text;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"item A {\n    number = " + word + "\n}\n", quoted},                            // a fault
+        {"item A {\n    " + word + " = 1\n}\n", quoted},                                 // an unknown attribute
+        {word + " W {}\n", quoted},                                                      // an unknown kind
+        {"item A {}\nitem \"" + wide + "\" {}\nitem \"" + wide + "\" {}\n", wideQuoted}, // a name defined twice
+        {"item A {\n    number = 12\n}\n", "'12'"},                                      // no fault: nothing to quote
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string sub = dir + std::to_string(n++);
+        ASSERT_TRUE(JbFileSystem::MakeDirectory(sub));
+        WriteFile(sub + "/@Schema.tfa", schemaText);
+        WriteFile(sub + "/@ProDat.tfa", "@unit A {\n}\n");
+        WriteFile(sub + "/A.tfa", c.text);
+        Database db;
+        db.Open(sub);
+        const std::string all = db.recorder.All();
+        if (c.quoted == "'12'") {
+            EXPECT_TRUE(all.empty()) << all;
+            continue;
+        }
+        EXPECT_NE(all.find(c.quoted), std::string::npos) << all.substr(0, 300);
+        for (const auto& m : db.recorder.messages)
+            EXPECT_LT(m.second.size(), 300u) << m.second.substr(0, 300);
+    }
+}
+
 TEST_F(TextFormat, FaultyDescriptionsAreRefused) {
     struct Case {
         std::string description;

@@ -39,6 +39,31 @@ bool IsReservedUnitName(const std::string& name) {
     return !JbProjectDescription::IsValidUnitName(name);
 }
 
+// A new configuration unit gets a database unit and with it a file in the project directory, which must not
+// replace a file of the user's nor be too long to be saved. A database unit of exactly this name that has lost its
+// mirror is taken over with its own file.
+bool UnitFileIsFree(const KvRoot& scope, KvManager& manager, JbSymbol name) {
+    const JbEntityManager& database = manager.GetJbManager();
+    if (database.Unit(name))
+        return true;
+    const std::string text(name.Text());
+    switch (database.NewUnitObstacle(name)) {
+    case JbEntityManager::UnitObstacle::nameTooLong:
+        scope.SemError(Msg::InvalidUnitName, text);
+        return false;
+    case JbEntityManager::UnitObstacle::nameTaken:
+        scope.SemError(Msg::CreateNameClash, TypeWord(KvVorl::configurationUnit), text,
+                       "the file " + text + ".tfa belongs to another unit");
+        return false;
+    case JbEntityManager::UnitObstacle::fileTaken:
+        scope.SemError(Msg::CreateNameClash, TypeWord(KvVorl::configurationUnit), text,
+                       "a file " + text + ".tfa that is no unit of the project");
+        return false;
+    default:
+        return true;
+    }
+}
+
 // The refusals that depend only on the kind and the name, for an entity that will stand at the top level.
 bool GlobalNameIsFree(const KvRoot& scope, KvManager& manager, const JbMetaEntity& kind, JbSymbol name) {
     const std::string text(name.Text());
@@ -56,6 +81,8 @@ bool GlobalNameIsFree(const KvRoot& scope, KvManager& manager, const JbMetaEntit
             scope.SemError(Msg::CreateNameClash, TypeWord(type), text, "maybe the names differ only in the case");
             return false;
         }
+        if (!UnitFileIsFree(scope, manager, name))
+            return false;
     }
     KvRoot same;
     if (manager.GetDefinition(same, type, name)) {

@@ -1,6 +1,7 @@
 // The schema-version check of a project being opened, and the migration of an older project to the schema of
-// this library. The migration works in the project directory and under the lock of the Open that started it; it
-// changes nothing before what it needs is read, and it keeps the old schema files until its save has succeeded.
+// this library. The migration works under the lock of the Open that started it. It builds the migrated project in
+// memory, the new schema and predefined entities included, and one save writes all of it: until that save is
+// decided, the project on the disk is the old one.
 
 #include "vorl/manager.h"
 #include "vorl/messages.h"
@@ -37,7 +38,6 @@ const std::string templateDirectory = "Examples & Templates/DB Migration";
 const std::string templateWithCcp = "@if_data_with_ccp-definition.tfa";
 const std::string templateWithoutCcp = "@if_data_without_ccp-definition.tfa";
 const std::string ifDataUnitName = "@if_data";
-const std::string ifDataUnitFile = "@if_data.tfa";
 const std::string migrationResponsible = "Database Migration to Version 4.0 (delete me)";
 const std::string constantNote = "Attention: The value of this calibrationSystemConstant was modified during the "
                                  "database migration to version 4.0";
@@ -59,47 +59,18 @@ bool ReadReporting(const KvManager& manager, const std::string& path, std::strin
     return false;
 }
 
-// Replaces `to` by a copy of `from` in one step, so that a failure or a kill leaves the old file or the new one.
-bool ReplaceFile(const KvManager& manager, const std::string& from, const std::string& to) {
-    const std::string staged = to + ".new";
-    if (fs::CopyFile(from, staged) && fs::Rename(staged, to))
-        return true;
-    fs::RemoveFile(staged);
-    manager.SemError(Msg::CopyFileFailed, from, to);
-    return false;
-}
+// While it lives, the files that a migration replaces count only until they are saved: a migration that stops
+// leaves the files on the disk as the project's own.
+class ReplacementsDropped {
+public:
+    explicit ReplacementsDropped(JbProjectDescription& description) : description_(description) {}
+    ~ReplacementsDropped() { description_.DropReplacements(); }
+    ReplacementsDropped(const ReplacementsDropped&) = delete;
+    ReplacementsDropped& operator=(const ReplacementsDropped&) = delete;
 
-// One schema file that the generic step replaces, and the copy of it that is kept until the step has succeeded.
-struct ReplacedFile {
-    std::string name;
-    std::string file;
-    std::string backup;
-    bool backedUp = false; // this run wrote the backup whole
+private:
+    JbProjectDescription& description_;
 };
-
-void PutBack(const KvManager& manager, std::vector<ReplacedFile>& files) {
-    for (ReplacedFile& f : files)
-        if (f.backedUp && ReplaceFile(manager, f.backup, f.file) && fs::RemoveFile(f.backup))
-            f.backedUp = false;
-}
-
-// Backs up each file, then replaces it by its namesake in the empty project; false at the first failure, with
-// the files backed up so far marked so that PutBack restores them.
-bool BackUpAndReplaceSchema(const KvManager& manager, std::vector<ReplacedFile>& files) {
-    std::string empty;
-    JbGlobal::GetCorvaneEmptyDirectory(empty);
-    for (ReplacedFile& f : files) {
-        f.backedUp = fs::CopyFile(f.file, f.backup);
-        if (!f.backedUp) {
-            manager.SemError(Msg::CopyFileFailed, f.file, f.backup);
-            return false;
-        }
-    }
-    for (const ReplacedFile& f : files)
-        if (!ReplaceFile(manager, Join(empty, f.name), f.file))
-            return false;
-    return true;
-}
 
 // While it lives, the reports of content that the new schema does not know are accepted without a question,
 // and the messages of the quiet module are hidden: the migration asks about each unfit unit itself.
@@ -125,12 +96,6 @@ public:
 private:
     JbNotification* notification_;
 };
-
-void DropBackups(std::vector<ReplacedFile>& files) {
-    for (ReplacedFile& f : files)
-        if (f.backedUp && fs::RemoveFile(f.backup))
-            f.backedUp = false;
-}
 
 // The defined top-level entities of a kind and the kinds derived from it.
 std::vector<JbEntityPtr> TopLevel(const JbEntityManager& database, JbSymbol kind) {
@@ -210,22 +175,6 @@ bool DeleteOldIfData(const KvManager& manager, const JbEntityPtr& entity) {
     return true;
 }
 
-// Appends `text` to a unit file that exists, writing the whole file anew so that a failure leaves the old one.
-bool AppendToUnitFile(const KvManager& manager, const std::string& file, const std::string& text) {
-    std::string content;
-    if (!ReadReporting(manager, file, content))
-        return false;
-    if (!content.empty() && content.back() != '\n')
-        content.push_back('\n');
-    content += text;
-    const std::string staged = file + ".new";
-    if (fs::WriteFileSynced(staged, content) && fs::Rename(staged, file))
-        return true;
-    fs::RemoveFile(staged);
-    manager.SemError(Msg::OpenFileFailed, file, causeUnreadable);
-    return false;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -273,41 +222,35 @@ std::uint32_t KvManager::Ask(int significance, std::uint32_t id, const std::stri
 // The migration
 
 bool KvManager::_MigrateProject(const std::string& path, std::uint32_t major) {
-    if (major >= currentMajor)
-        return _MigrateProject_Generic(path) && _MigrateProject_FromV40(path);
-    // Which template a project needs is known only once it is read with the new schema; both are read first, so
-    // that a missing one stops the migration while the project is as it was.
-    std::string install;
-    JbGlobal::GetCorvaneInstallDirectory(install);
-    const std::string directory = Join(install, templateDirectory);
-    std::string withCcp, withoutCcp;
-    if (!ReadReporting(*this, Join(directory, templateWithCcp), withCcp) ||
-        !ReadReporting(*this, Join(directory, templateWithoutCcp), withoutCcp))
+    // Every step works in memory, and one save writes the new schema files with the migrated units, all or
+    // nothing: whatever stops the migration, a refusal or a kill, leaves the old project or the migrated one.
+    ReplacementsDropped dropped(*this);
+    if (!_MigrateProject_Generic(path))
         return false;
-    return _MigrateProject_Generic(path) && _MigrateProject_FromV31(path, withCcp, withoutCcp);
+    if (major < currentMajor && !_MigrateProject_FromV31(path))
+        return false;
+    return WriteUnits() && _MigrateProject_FromV40(path);
 }
 
 bool KvManager::_MigrateProject_Generic(const std::string& path) {
-    std::vector<ReplacedFile> files;
-    for (const std::string& name : {schemaFileName, preDefsFileName})
-        files.push_back({name, Join(path, name), Join(path, name + ".bak")});
-    if (!BackUpAndReplaceSchema(*this, files) || !_MigrateProject_Reload(path) ||
-        !_MigrateProject_ReadOnlyUnitsAccepted()) {
-        PutBack(*this, files);
-        return false;
+    std::string empty;
+    JbGlobal::GetCorvaneEmptyDirectory(empty);
+    for (const std::string& name : {schemaFileName, preDefsFileName}) {
+        std::string content;
+        if (!fs::ReadFile(Join(empty, name), content)) {
+            SemError(Msg::CopyFileFailed, Join(empty, name), Join(path, name));
+            return false;
+        }
+        ReplaceFile(name, std::move(content));
     }
+    if (!_MigrateProject_Reload(path) || !_MigrateProject_NewSchemaIsCurrent() ||
+        !_MigrateProject_ReadOnlyUnitsAccepted())
+        return false;
     for (JbUnit* unit : entityManager_.AllUnits())
         _MigrateTFAFile_Generic(unit);
     // Entities that belonged to no unit are read from a file of their own, which must not keep unknown content
     // either: it is written by every save.
     _MigrateTFAFile_Generic(entityManager_.UnknownUnit());
-    if (!WriteUnits()) {
-        // A save that is decided but not yet carried out completes on the next open, with the new schema in place.
-        if (!SaveIsPending())
-            PutBack(*this, files);
-        return false;
-    }
-    DropBackups(files);
     return true;
 }
 
@@ -315,6 +258,20 @@ bool KvManager::_MigrateProject_Reload(const std::string& path) {
     const bool loaded = LoadProject(path, false);
     UnknownContentAccepted accepted(GetNotification());
     return loaded && entityManager_.OpenUnits(false);
+}
+
+// The empty project that gives the new schema may itself be too old: migrating to it would only lead to another
+// migration.
+bool KvManager::_MigrateProject_NewSchemaIsCurrent() const {
+    std::uint32_t major = 0, minor = 0, release = 0, build = 0;
+    entityManager_.Schema().Version(major, minor, release, build);
+    if (major > currentMajor || (major == currentMajor && minor >= currentMinor))
+        return true;
+    const JbInsert inserts[] = {ProjectPath(), major,        minor,          release,     build,
+                                currentMajor,  currentMinor, currentRelease, currentBuild};
+    if (messageSource_)
+        messageSource_->VError(Msg::SchemaVersionOlder, inserts);
+    return false;
 }
 
 // A read-only unit cannot take the migrated content, so the user decides whether to go on without it. The
@@ -353,8 +310,7 @@ bool KvManager::_MigrateProject_FromV40(const std::string& path) {
     return LoadProject(path, false) && _CheckSchemaVersion(path, false);
 }
 
-bool KvManager::_MigrateProject_FromV31(const std::string& path, const std::string& withCcp,
-                                        const std::string& withoutCcp) {
+bool KvManager::_MigrateProject_FromV31(const std::string&) {
     for (const JbEntityPtr& protocol : TopLevel(entityManager_, KvVorl::calibrationSystemProtocol))
         for (const JbEntityPtr& constant : OwnEmbedded(*protocol, KvVorl::systemConstants))
             MarkSystemConstant(*this, constant);
@@ -373,8 +329,7 @@ bool KvManager::_MigrateProject_FromV31(const std::string& path, const std::stri
     const bool hasCcp = static_cast<bool>(entityManager_.Entity({KvVorl::ccp, KvVorl::empty}));
     const KvRoot root(GetEntityPtr(), true);
     KvRoot confUnit;
-    const bool reused = GetDefinition(confUnit, KvVorl::configurationUnit, JbSymbol::Intern(ifDataUnitName));
-    if (!reused)
+    if (!GetDefinition(confUnit, KvVorl::configurationUnit, JbSymbol::Intern(ifDataUnitName)))
         confUnit = KvTransaction::Create(root, KvVorl::configurationUnit, ifDataUnitName, 0, KvTransaction::CM_CHECKED);
     if (!confUnit.IsValid())
         return false;
@@ -382,18 +337,15 @@ bool KvManager::_MigrateProject_FromV31(const std::string& path, const std::stri
         KvTransaction::Create(root, KvVorl::responsible, migrationResponsible, 0, KvTransaction::CM_CHECKED);
     if (!responsible.IsValid())
         return false;
-    // The template is appended to the unit's file, which must therefore be written by this save too.
     JbUnit* unit = entityManager_.Unit(confUnit.InstanceName());
     if (!unit || !KvConfigurationUnit(confUnit.GetEntityPtr(), true).MoveToMe(responsible))
         return false;
 
-    if (!WriteUnits())
-        return false;
-    Exit();
-    // A unit that the project had already may lie in a file that the project description names; a new one lies
-    // in its own.
-    const std::string& file = reused ? unit->FileName() : ifDataUnitFile;
-    if (!AppendToUnitFile(*this, Join(path, file), hasCcp ? withCcp : withoutCcp))
-        return false;
-    return _MigrateProject_FromV40(path);
+    // Only the template that the project needs must exist. Its entities join the unit as though the template
+    // were appended to the unit's file, and are written with the rest of the migration.
+    std::string install;
+    JbGlobal::GetCorvaneInstallDirectory(install);
+    const std::string templ = Join(Join(install, templateDirectory), hasCcp ? templateWithCcp : templateWithoutCcp);
+    std::string text;
+    return ReadReporting(*this, templ, text) && entityManager_.ReadIntoUnit(unit, text, templ);
 }

@@ -26,13 +26,9 @@ const std::string decidedSaveManifest = "@commit";
 constexpr std::size_t lockLineLength = 253;
 
 // The form in which a project directory is kept: absolute, so that a later change of the current directory does
-// not move the project, and without trailing separators, so that the working and backup directories, named by a
-// suffix, lie beside the project and not inside it.
-std::string ProjectDirectory(const std::string& path) {
-    if (path.empty())
-        return path;
-    return fs::WithoutTrailingSeparators(fs::Absolute(path));
-}
+// not move the project, and plain (no trailing separator, no "." or ".." component), so that the working and
+// backup directories, named by a suffix, lie beside the project and not inside it.
+std::string ProjectDirectory(const std::string& path) { return fs::PlainPath(path); }
 
 std::string Join(const std::string& directory, const std::string& name) { return directory + "/" + name; }
 

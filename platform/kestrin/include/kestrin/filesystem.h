@@ -29,6 +29,7 @@ bool FileSize(const std::string& path, std::uint64_t& size);
 bool HasWriteBit(const std::string& path);
 bool SetWriteBit(const std::string& path, bool writable);
 
+/// Reads a file whole. A file too large for the memory the process may have fails like an unreadable one.
 bool ReadFile(const std::string& path, std::string& content);
 /// The bytes of a file read whole, in memory that serves one read after another without being cleared first.
 class FileBuffer {
@@ -70,8 +71,13 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
 bool EmptyDirectory(const std::string& path);
 /// Whether two existing paths lie on the same file system, so that a rename between them is atomic.
 bool SameFileSystem(const std::string& a, const std::string& b);
+/// Whether a file of the name `name` may be made in `directory` as far as the lengths of its name and path go.
+bool NameFits(const std::string& directory, std::string_view name);
 /// The absolute form of a path (no file system access beyond the current directory).
 std::string Absolute(const std::string& path);
+/// The plain absolute form of a path: without empty or "." components and without trailing separators, each ".."
+/// taken away with the component before it, as the shell's `cd` does. Empty for an empty path.
+std::string PlainPath(const std::string& path);
 /// The path with trailing separators removed ("/" stays "/").
 std::string WithoutTrailingSeparators(std::string path);
 

@@ -100,8 +100,17 @@ public:
     JbUnit* GetProDat() const { return proDat_.get(); }
     /// The unit of that name, of any chain; null when there is none.
     JbUnit* Unit(JbSymbol name) const;
-    /// A new unit of the description's list, with the file name + ".tfa". Null when the name is taken or is
-    /// not a valid unit name.
+    /// What stands against a new unit of a name (see AddUnit).
+    enum class UnitObstacle {
+        none,
+        invalidName, // no valid unit name (IsValidUnitName)
+        nameTaken,   // a unit has the name or the file, ignoring case
+        fileTaken,   // the project directory holds a file of that name that is no unit's
+        nameTooLong, // the file's name or path is too long for the file system, as a save stages it
+    };
+    UnitObstacle NewUnitObstacle(JbSymbol name) const;
+    /// A new unit of the description's list, with the file name + ".tfa". Null when anything stands against it
+    /// (NewUnitObstacle).
     JbUnit* AddUnit(JbSymbol name);
     /// The units of the description's list (their update and split units are reached through them).
     using UnitIterator = std::vector<JbUnit*>::const_iterator;
@@ -121,6 +130,11 @@ public:
     bool FastSave(bool force, bool deferCommit);
     /// Whether any unit changed since the last load or save.
     bool HasChanges() const;
+    /// Reads the entities of `text` into an opened database and into `unit`, as though the text stood at the end
+    /// of the unit's file; the unit is written by the next save. `name` names the text in the reports. False after
+    /// a fault, which was reported, or when the user refused content the schema does not know: the database is
+    /// then empty, as after a failed OpenUnits.
+    bool ReadIntoUnit(JbUnit* unit, std::string_view text, const std::string& name);
 
     /// Reports a message of the database; answers whether it was accepted (-1, 0 or 1).
     bool Report(int significance, std::uint32_t id, const std::string& text) const;
@@ -190,6 +204,12 @@ public:
     bool Save(bool force);
     /// Whether the description forbids changes to the project.
     bool ReadOnly() const { return readOnly_; }
+    /// Gives the project's file `name` (the schema, or the file of a unit) the content `text` before it is
+    /// written: Load and OpenUnits read `text` in place of the file, and the next Save writes it there with the
+    /// changed units, all or nothing. So a project can be changed whole, files and units together.
+    void ReplaceFile(const std::string& name, std::string text);
+    /// Forgets the replacements that no save has taken; the files on the disk count again.
+    void DropReplacements() { replacements_.clear(); }
 
     JbEntityManager* GetEntityManager() const { return manager_; }
     void SetEntityManager(JbEntityManager* manager) { manager_ = manager; }
@@ -198,6 +218,9 @@ public:
     void SetMonitor(JbMonitor* monitor) { monitor_ = monitor; }
     /// The working directory beside the project, where saves are staged.
     std::string WorkingDirectory() const;
+    /// Whether the project's file `file` can be saved as far as the length of its name goes: staged in the
+    /// working directory or beside the project's files, and renamed into place.
+    bool FileNameFits(const std::string& file) const;
 
     struct UnitEntry {
         std::string name;
@@ -214,6 +237,8 @@ private:
     bool ParseDescription(std::string_view text, std::string& error);
     std::string DescriptionText() const;
     bool RecoverInterruptedSave();
+    /// The replacement of a file of the project; null when it has none.
+    const std::string* Replacement(const std::string& name) const;
 
     JbEntityManager* manager_;
     JbNotification* notification_ = nullptr;
@@ -226,4 +251,5 @@ private:
     std::string schemaText_;
     std::string descriptionTextOnDisk_;
     std::string lastDirectives_; // the description's own lines as last read or written
+    std::vector<std::pair<std::string, std::string>> replacements_; // file name, content; see ReplaceFile
 };
