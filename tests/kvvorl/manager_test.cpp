@@ -277,9 +277,10 @@ TEST_F(Life, ADamagedProjectDoesNotOpenAndStaysAsItIs) {
     }
 }
 
+// The address sanitizer's operator new ends the process where an allocation fails instead of throwing, so this
+// runs in the builds without it.
+#if !VORL_TEST_ASAN
 TEST_F(Life, AUnitFileLargerThanTheMemoryIsReportedAndNothingIsThrown) {
-    if (VORL_TEST_ASAN)
-        GTEST_SKIP() << "the address sanitizer ends the process where an allocation fails, instead of throwing";
     MakeEngineProject(path);
     // Sparse: it takes no room on the disk, but far more than the memory of the process.
     const std::string engine = path + "/Engine.tfa";
@@ -302,6 +303,7 @@ TEST_F(Life, AUnitFileLargerThanTheMemoryIsReportedAndNothingIsThrown) {
     });
     EXPECT_EQ(code, 0) << "1: it opened, 2: an exception left Open, 3: the file or the reason went unnamed";
 }
+#endif
 
 TEST_F(Life, AfterAFailedSecondOpenNothingIsSaved) {
     const std::string a = Sub("a"), b = Sub("b");
