@@ -1,7 +1,9 @@
 #pragma once
 // The tokens of the database's text files (unit files, the project description and the schema).
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,19 @@ struct SkipBytes {
 };
 inline constexpr SkipBytes skipBytes{};
 
+// The bytes of bare words: printable ASCII other than the separators. Words are the bulk of every file, so their
+// bytes are told by one table look-up.
+struct WordBytes {
+    bool is[256] = {};
+    constexpr WordBytes() {
+        for (int c = 0x21; c < 0x7f; ++c)
+            is[c] = true;
+        for (char c : std::string_view("{}[]=,&:/\"#\\"))
+            is[static_cast<unsigned char>(c)] = false;
+    }
+};
+inline constexpr WordBytes wordBytes{};
+
 /// Splits a file into tokens. Comments ("#" to the end of the line), byte-order marks, blanks and carriage
 /// returns are skipped; line ends are tokens, since a line ends an attribute.
 class Lexer {
@@ -59,7 +74,12 @@ public:
     /// Skips line ends and takes the next other token.
     Token NextPastNewlines();
     /// Whether '=' comes next, without taking it.
-    bool NextIsEquals();
+    bool NextIsEquals() {
+        if (peeked_)
+            return peekToken_ == Token::equals;
+        SkipBlanks();
+        return pos_ < input_.size() && input_[pos_] == '=';
+    }
     /// Takes a line end or a one-byte token ('=', ',', '&', '{' and the like) when it comes next, without
     /// scanning it as a token; answers whether it did. Always false for other tokens.
     bool Skip(Token token) {
@@ -109,7 +129,12 @@ private:
         tokenEnd_ = pos_;
         return t;
     }
-    Token ScanToken();
+    Token ScanToken() {
+        SkipBlanks();
+        return ScanHere();
+    }
+    // Scans the token that begins at the position, past every blank.
+    Token ScanHere();
     void ScanText();
     void SkipNewlines();
     // Most tokens follow the previous one directly or after one blank: that is told here, inline.
@@ -121,6 +146,21 @@ private:
         SkipBlanksAndComments();
     }
     void SkipBlanksAndComments();
+    // Indentation, the most common run of blanks: eight bytes are told at once, and where fewer blanks remain,
+    // the first other byte among eight is found by its bit position.
+    void SkipIndentation() {
+        constexpr std::uint64_t eightBlanks = 0x2020202020202020ull;
+        while (input_.size() - pos_ >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, input_.data() + pos_, 8);
+            if (word != eightBlanks) {
+                if constexpr (std::endian::native == std::endian::little)
+                    pos_ += static_cast<std::size_t>(std::countr_zero(word ^ eightBlanks) / 8);
+                return;
+            }
+            pos_ += 8;
+        }
+    }
     char At(std::size_t i) const { return i < input_.size() ? input_[i] : '\0'; }
 
     std::string_view input_;

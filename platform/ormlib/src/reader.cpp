@@ -116,13 +116,21 @@ JbTextReader::JbTextReader(JbEntityManager& manager, JbUnit* unit, std::string f
     : manager_(manager), unit_(unit), fileName_(std::move(fileName)), paths_(paths ? paths : &ownPaths_) {}
 
 JbSymbol JbTextReader::SchemaWord(std::string_view word) {
-    // The first eight bytes (fewer for a shorter word) and the length choose the slot.
+    // The first eight bytes and the length choose the slot; a shorter word is taken in two loads that overlap.
+    auto load = [](const char* at, std::size_t size) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, at, size);
+        return static_cast<std::uint64_t>(v);
+    };
+    const char* p = word.data();
+    std::size_t n = word.size();
     std::uint64_t head = 0;
-    if (word.size() >= 8)
-        std::memcpy(&head, word.data(), 8);
-    else
-        for (std::size_t i = 0; i < word.size(); ++i)
-            head |= static_cast<std::uint64_t>(static_cast<unsigned char>(word[i])) << (8 * i);
+    if (n >= 8)
+        std::memcpy(&head, p, 8);
+    else if (n >= 4)
+        head = load(p, 4) | load(p + n - 4, 4) << 32;
+    else if (n)
+        head = load(p, 1) | load(p + n / 2, 1) << 8 | load(p + n - 1, 1) << 16;
     JbSymbol& known = words_[((head ^ word.size()) * 0x9e3779b97f4a7c15ull) >> (64 - wordSlotBits)];
     if (known.IsNull() || !SameText(known.Text(), word))
         known = JbSymbol::Intern(word);
@@ -300,7 +308,8 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
         made_.push_back(nullptr);
         attribute = made_.back() = new JbAttribute(meta, &entity);
     }
-    Token t = lexer_->Next();
+    // Most values are references: their '&' is taken inline.
+    Token t = lexer_->Skip(Token::ampersand) ? Token::ampersand : lexer_->Next();
     if (t == Token::newline || t == Token::end)
         return;
     if (t == Token::openList) {
