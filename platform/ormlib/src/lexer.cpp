@@ -12,7 +12,8 @@ bool IsWordByte(unsigned char c) { return wordBytes.is[c]; }
 // are long runs.
 const char* SkipWhile(const bool (&in)[256], const char* p, const char* end) {
     auto at = [&in](const char* q) { return in[static_cast<unsigned char>(*q)]; };
-    while (end - p >= 4 && at(p) && at(p + 1) && at(p + 2) && at(p + 3))
+    // The four bytes are told together, with one branch for them.
+    while (end - p >= 4 && (at(p) & at(p + 1) & at(p + 2) & at(p + 3)))
         p += 4;
     while (p < end && at(p))
         ++p;
@@ -224,6 +225,17 @@ std::string_view Lexer::RawPathAhead() {
     return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
+std::string_view Lexer::RestOfLine() {
+    if (peeked_)
+        return {};
+    SkipBlanks();
+    std::string_view rest = input_.substr(pos_);
+    rest = rest.substr(0, rest.find('\n'));
+    while (!rest.empty() && IsBlank(rest.back()))
+        rest.remove_suffix(1);
+    return rest;
+}
+
 bool Lexer::SkipPeeked(Token token) {
     if (peekToken_ != token)
         return false;
@@ -240,20 +252,22 @@ void Lexer::SkipTo(std::size_t offset) {
 }
 
 Token Lexer::ScanHere() {
-    tokenStart_ = pos_;
+    const char* data = input_.data();
+    const std::size_t size = input_.size();
+    const std::size_t at = pos_;
+    tokenStart_ = at;
     tokenLine_ = line_;
-    tokenColumn_ = static_cast<std::uint32_t>(pos_ - lineStart_ + 1);
-    if (pos_ >= input_.size()) {
+    tokenColumn_ = static_cast<std::uint32_t>(at - lineStart_ + 1);
+    if (at >= size) {
         value_ = {};
         return Token::end;
     }
-    char c = input_[pos_];
+    char c = data[at];
     // Words are most tokens: they are told first, before the other tokens' dispatch.
     if (IsWordByte(static_cast<unsigned char>(c))) {
-        const char* start = input_.data() + pos_;
-        const char* p = SkipWhile(wordBytes.is, start + 1, input_.data() + input_.size());
-        value_ = std::string_view(start, static_cast<std::size_t>(p - start));
-        pos_ += value_.size();
+        const char* p = SkipWhile(wordBytes.is, data + at + 1, data + size);
+        value_ = std::string_view(data + at, static_cast<std::size_t>(p - (data + at)));
+        pos_ = static_cast<std::size_t>(p - data);
         return Token::word;
     }
     auto single = [&](Token t) {

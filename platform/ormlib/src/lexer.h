@@ -102,6 +102,9 @@ public:
     /// The bytes from where the next token starts up to the first blank, line end or separator outside a
     /// path ("kind:name/kind:name", names perhaps quoted), taken as they stand in the input.
     std::string_view RawPathAhead();
+    /// The bytes from where the next token starts up to the end of its line, without the blanks that end it;
+    /// empty when a token was peeked at.
+    std::string_view RestOfLine();
     /// Moves on to `offset`, which must lie at the end of a token, forgetting a token peeked at.
     void SkipTo(std::size_t offset);
 
@@ -112,16 +115,19 @@ private:
     static constexpr char tokenBytes[] = {'\0', '\n', '\0', '\0', '{', '}', '[', ']', '=', ',', '&', ':', '/'};
     static_assert(sizeof tokenBytes == static_cast<std::size_t>(Token::slash) + 1);
     bool SkipPeeked(Token token);
-    // Takes the byte at the position as a token of its own, without scanning it.
+    // Takes the byte at the position as a token of its own, without scanning it. Nothing is peeked at then, so
+    // the bounds of the token scanned last stay as they are. The members are read once into locals: a store
+    // to one of them may alias the input's size.
     void TakeByte() {
-        tokenStart_ = pos_;
+        const std::size_t at = pos_;
+        const char* byte = input_.data() + at;
         tokenLine_ = line_;
-        tokenColumn_ = static_cast<std::uint32_t>(pos_ - lineStart_ + 1);
-        value_ = input_.substr(pos_, 1);
-        lastEnd_ = tokenEnd_ = ++pos_;
-        if (value_[0] == '\n') {
+        tokenColumn_ = static_cast<std::uint32_t>(at - lineStart_ + 1);
+        value_ = std::string_view(byte, 1);
+        lastEnd_ = pos_ = at + 1;
+        if (*byte == '\n') {
             ++line_;
-            lineStart_ = pos_;
+            lineStart_ = at + 1;
         }
     }
     Token Scan() {
@@ -139,9 +145,12 @@ private:
     void SkipNewlines();
     // Most tokens follow the previous one directly or after one blank: that is told here, inline.
     void SkipBlanks() {
-        if (pos_ < input_.size() && input_[pos_] == ' ')
-            ++pos_;
-        if (pos_ < input_.size() && !skipBytes.is[static_cast<unsigned char>(input_[pos_])])
+        const char* data = input_.data();
+        const std::size_t size = input_.size();
+        std::size_t at = pos_;
+        at += at < size && data[at] == ' ' ? 1 : 0;
+        pos_ = at;
+        if (at < size && !skipBytes.is[static_cast<unsigned char>(data[at])])
             return;
         SkipBlanksAndComments();
     }
@@ -150,16 +159,20 @@ private:
     // the first other byte among eight is found by its bit position.
     void SkipIndentation() {
         constexpr std::uint64_t eightBlanks = 0x2020202020202020ull;
-        while (input_.size() - pos_ >= 8) {
+        const char* data = input_.data();
+        const std::size_t size = input_.size();
+        std::size_t at = pos_;
+        while (size - at >= 8) {
             std::uint64_t word;
-            std::memcpy(&word, input_.data() + pos_, 8);
+            std::memcpy(&word, data + at, 8);
             if (word != eightBlanks) {
                 if constexpr (std::endian::native == std::endian::little)
-                    pos_ += static_cast<std::size_t>(std::countr_zero(word ^ eightBlanks) / 8);
-                return;
+                    at += static_cast<std::size_t>(std::countr_zero(word ^ eightBlanks) / 8);
+                break;
             }
-            pos_ += 8;
+            at += 8;
         }
+        pos_ = at;
     }
     char At(std::size_t i) const { return i < input_.size() ? input_[i] : '\0'; }
 

@@ -417,6 +417,13 @@ void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, s
 // Null when a kind is unknown and the user accepted leaving the value out.
 JbEntity* JbTextReader::Path() {
     lexer_->Skip(Token::ampersand);
+    // Most paths end their line. A line that holds a known path and nothing else is found without scanning
+    // the path: the scan of those bytes, which a line end stops, would give them all.
+    std::string_view line = lexer_->RestOfLine();
+    if (JbEntity* known = line.empty() ? nullptr : paths_->Find(line)) {
+        lexer_->SkipTo(static_cast<std::size_t>(line.data() + line.size() - input_));
+        return known;
+    }
     std::string_view raw = lexer_->RawPathAhead();
     auto rawEnd = static_cast<std::size_t>(raw.data() + raw.size() - input_);
     if (JbEntity* known = raw.empty() ? nullptr : paths_->Find(raw)) {
