@@ -73,6 +73,27 @@ public:
     Token PeekPastNewlines();
     /// Skips line ends and takes the next other token.
     Token NextPastNewlines();
+    /// Skips line ends like NextPastNewlines, without taking the token after them: answers the input from
+    /// where that token begins. Empty when another token was peeked at.
+    std::string_view AheadPastNewlines() {
+        if (peeked_ && peekToken_ != Token::newline)
+            return {};
+        SkipNewlines();
+        return input_.substr(pos_);
+    }
+    /// Takes the next `size` bytes as a word, where the byte after them ends a word; answers whether it did.
+    /// For bytes that the caller knows to be word bytes, right after AheadPastNewlines.
+    bool TakeWord(std::size_t size) {
+        const std::size_t at = pos_;
+        const std::size_t left = input_.size() - at;
+        if (size == 0 || left < size || (left > size && wordBytes.is[static_cast<unsigned char>(input_[at + size])]))
+            return false;
+        tokenLine_ = line_;
+        tokenColumn_ = static_cast<std::uint32_t>(at - lineStart_ + 1);
+        value_ = std::string_view(input_.data() + at, size);
+        lastEnd_ = pos_ = at + size;
+        return true;
+    }
     /// Whether '=' comes next, without taking it.
     bool NextIsEquals() {
         if (peeked_)

@@ -137,6 +137,32 @@ JbSymbol JbTextReader::SchemaWord(std::string_view word) {
     return known;
 }
 
+std::size_t JbTextReader::LineSlot(const char* lineStart) const {
+    std::uint64_t head;
+    std::memcpy(&head, lineStart, sizeof head);
+    return static_cast<std::size_t>((head * 0x9e3779b97f4a7c15ull) >> (64 - wordSlotBits));
+}
+
+Token JbTextReader::LineStart(JbSymbol& known) {
+    std::string_view ahead = lexer_->AheadPastNewlines();
+    if (ahead.size() >= sizeof(std::uint64_t)) {
+        JbSymbol candidate = lineWords_[LineSlot(ahead.data())];
+        std::string_view text = candidate.Text();
+        if (text.size() <= ahead.size() && SameBytes(text.data(), ahead.data(), text.size()) &&
+            lexer_->TakeWord(text.size())) {
+            known = candidate;
+            return Token::word;
+        }
+    }
+    return lexer_->NextPastNewlines();
+}
+
+JbSymbol JbTextReader::Remember(std::string_view word, JbSymbol symbol) {
+    if (inputEnd_ - word.data() >= static_cast<std::ptrdiff_t>(sizeof(std::uint64_t)))
+        lineWords_[LineSlot(word.data())] = symbol;
+    return symbol;
+}
+
 std::string JbTextReader::Where() const {
     return fileName_ + ":" + std::to_string(lexer_->Line()) + ":" + std::to_string(lexer_->Column());
 }
@@ -158,6 +184,7 @@ bool JbTextReader::Read(std::string_view text) {
     Lexer lexer(text);
     lexer_ = &lexer;
     input_ = text.data();
+    inputEnd_ = text.data() + text.size();
     try {
         while (lexer.PeekPastNewlines() != Token::end)
             Item();
@@ -209,14 +236,15 @@ void JbTextReader::Item() {
     EntityBlock(manager_, word, 1);
 }
 
-void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std::uint32_t depth) {
+void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std::uint32_t depth, JbSymbol kind) {
     Token n = lexer_->Next();
     if (n != Token::word && n != Token::text)
         lexer_->Fail("expected the name of the " + std::string(kindText));
     JbSymbol name = JbSymbol::Intern(lexer_->Value());
     if (depth >= JbEntity::maxDepth)
         lexer_->Fail("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
-    JbSymbol kind = SchemaWord(kindText);
+    if (kind.IsNull())
+        kind = Remember(kindText, SchemaWord(kindText));
     if (!manager_.Schema(kind)) {
         Unknown(msgUnknownKind, "the kind '" + std::string(kindText) + "' is not in the schema; the entity '" +
                                     name.Str() + "' is left out");
@@ -253,8 +281,10 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
             made.resize(madeBase);
         }
     } scope{seen_, made_, seen_.size(), made_.size()};
+    std::uint64_t seenBits = 0;
     for (;;) {
-        Token t = lexer_->NextPastNewlines();
+        JbSymbol known;
+        Token t = LineStart(known);
         if (t == Token::close) {
             entity.AdoptAttributes(made_.data() + scope.madeBase, made_.size() - scope.madeBase);
             made_.resize(scope.madeBase);
@@ -266,16 +296,20 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
             lexer_->Fail(std::string("expected an attribute or an entity, found ") + Lexer::Describe(t));
         std::string_view word = lexer_->Value(); // a word: it views the input, which stays
         if (lexer_->NextIsEquals()) {
-            JbSymbol name = SchemaWord(word);
-            for (std::size_t i = scope.base; i < seen_.size(); ++i)
-                if (seen_[i] == name)
-                    lexer_->Fail("the attribute '" + std::string(word) + "' is given twice");
+            JbSymbol name = known ? known : Remember(word, SchemaWord(word));
+            // The names of the block are searched only where the name's bit among the block's is set.
+            const std::uint64_t bit = std::uint64_t{1} << ((name.Hash() * 0x9e3779b97f4a7c15ull) >> 58);
+            if (seenBits & bit)
+                for (std::size_t i = scope.base; i < seen_.size(); ++i)
+                    if (seen_[i] == name)
+                        lexer_->Fail("the attribute '" + std::string(word) + "' is given twice");
+            seenBits |= bit;
             seen_.push_back(name);
             AttributeLine(entity, name, depth);
         } else {
             if (entity.IsEmbedded())
                 lexer_->Fail("expected an attribute of the embedded " + entity.Kind().Str());
-            EntityBlock(entity, word, depth + 1);
+            EntityBlock(entity, word, depth + 1, known);
         }
     }
 }
@@ -315,14 +349,13 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
     if (t == Token::openList) {
         Expect(Token::newline, "the end of the line after '['");
         for (;;) {
-            Token v = lexer_->PeekPastNewlines();
-            if (v == Token::closeList) {
-                lexer_->Next();
+            JbSymbol known;
+            Token v = LineStart(known);
+            if (v == Token::closeList)
                 break;
-            }
             if (v == Token::end)
                 lexer_->Fail("the list of '" + std::string(name) + "' is not closed");
-            Value(*attribute, lexer_->Next(), depth);
+            Value(*attribute, v, depth, known);
             if (!lexer_->Skip(Token::newline) && lexer_->Peek() != Token::closeList)
                 lexer_->Fail("expected one value a line in the list of '" + std::string(name) + "'");
         }
@@ -344,7 +377,7 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
 // The values of an entity being read go in without the checks and records of the attribute's setters: the
 // value's type is checked here against the schema, and a target found by Path lies in this database and is
 // neither embedded nor the root. Room is made first, so that nothing made for a value is lost when that fails.
-void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t depth) {
+void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t depth, JbSymbol known) {
     JbValueKind kind = attribute.Meta()->ValueKind();
     std::string_view word = lexer_->Value();
     JbValue v;
@@ -369,7 +402,7 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
         if (kind == jbReference) {
             if (lexer_->Peek() != Token::open)
                 lexer_->Fail("expected an embedded entity or a reference");
-            Embedded(attribute, word, depth);
+            Embedded(attribute, word, depth, known);
             return;
         }
         lexer_->Fail("the attribute '" + attribute.Name().Str() + "' holds texts, in double quotes");
@@ -396,10 +429,11 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
     }
 }
 
-void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, std::uint32_t depth) {
+void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, std::uint32_t depth, JbSymbol kind) {
     if (depth + 1 >= JbEntity::maxDepth)
         lexer_->Fail("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
-    JbSymbol kind = SchemaWord(kindText);
+    if (kind.IsNull())
+        kind = Remember(kindText, SchemaWord(kindText));
     const JbMetaEntity* meta = manager_.Schema(kind);
     if (!meta) {
         Unknown(msgUnknownKind, "the kind '" + std::string(kindText) + "' is not in the schema; the value is left out");
