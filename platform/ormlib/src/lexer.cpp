@@ -11,8 +11,8 @@ bool IsWordByte(unsigned char c) { return wordBytes.is[c]; }
 // The first byte from `p` on that is not in the class, four bytes a step where there is room: words and paths
 // are long runs.
 const char* SkipWhile(const bool (&in)[256], const char* p, const char* end) {
-    auto at = [&in](const char* q) { return in[static_cast<unsigned char>(*q)]; };
-    // The four bytes are told together, with one branch for them.
+    // As numbers, so that four bytes are told together, with one branch for them.
+    auto at = [&in](const char* q) { return static_cast<unsigned>(in[static_cast<unsigned char>(*q)]); };
     while (end - p >= 4 && (at(p) & at(p + 1) & at(p + 2) & at(p + 3)))
         p += 4;
     while (p < end && at(p))
