@@ -225,12 +225,15 @@ std::string_view Lexer::RawPathAhead() {
     return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
-std::string_view Lexer::RestOfLine() {
+std::string_view Lexer::RestOfLine(std::size_t limit) {
     if (peeked_)
         return {};
     SkipBlanks();
-    std::string_view rest = input_.substr(pos_);
-    rest = rest.substr(0, rest.find('\n'));
+    std::string_view rest = input_.substr(pos_, limit);
+    std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos && rest.size() < input_.size() - pos_)
+        return {};
+    rest = rest.substr(0, end);
     while (!rest.empty() && IsBlank(rest.back()))
         rest.remove_suffix(1);
     return rest;

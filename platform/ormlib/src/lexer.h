@@ -124,8 +124,9 @@ public:
     /// path ("kind:name/kind:name", names perhaps quoted), taken as they stand in the input.
     std::string_view RawPathAhead();
     /// The bytes from where the next token starts up to the end of its line, without the blanks that end it;
-    /// empty when a token was peeked at.
-    std::string_view RestOfLine();
+    /// empty when a token was peeked at or the line goes on for more than `limit` bytes, so that a caller who
+    /// asks at every value of a long line does not read the rest of it each time.
+    std::string_view RestOfLine(std::size_t limit);
     /// Moves on to `offset`, which must lie at the end of a token, forgetting a token peeked at.
     void SkipTo(std::size_t offset);
 

@@ -452,8 +452,10 @@ void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, s
 JbEntity* JbTextReader::Path() {
     lexer_->Skip(Token::ampersand);
     // Most paths end their line. A line that holds a known path and nothing else is found without scanning
-    // the path: the scan of those bytes, which a line end stops, would give them all.
-    std::string_view line = lexer_->RestOfLine();
+    // the path: the scan of those bytes, which a line end stops, would give them all. Only short lines are
+    // tried, so that a line of many references is not read to its end at each of them.
+    constexpr std::size_t longestLine = 256;
+    std::string_view line = lexer_->RestOfLine(longestLine);
     if (JbEntity* known = line.empty() ? nullptr : paths_->Find(line)) {
         lexer_->SkipTo(static_cast<std::size_t>(line.data() + line.size() - input_));
         return known;
