@@ -145,6 +145,12 @@ std::size_t JbTextReader::LineSlot(const char* lineStart) const {
 
 Token JbTextReader::LineStart(JbSymbol& known) {
     std::string_view ahead = lexer_->AheadPastNewlines();
+    // The lines that close a block or a list hold one byte: taken inline.
+    if (!ahead.empty() && (ahead[0] == '}' || ahead[0] == ']')) {
+        Token t = ahead[0] == '}' ? Token::close : Token::closeList;
+        lexer_->Skip(t);
+        return t;
+    }
     if (ahead.size() >= sizeof(std::uint64_t)) {
         JbSymbol candidate = lineWords_[LineSlot(ahead.data())];
         std::string_view text = candidate.Text();
@@ -186,8 +192,13 @@ bool JbTextReader::Read(std::string_view text) {
     input_ = text.data();
     inputEnd_ = text.data() + text.size();
     try {
-        while (lexer.PeekPastNewlines() != Token::end)
-            Item();
+        for (;;) {
+            JbSymbol known;
+            Token t = LineStart(known);
+            if (t == Token::end)
+                break;
+            Item(t, known);
+        }
     } catch (const TextError& e) {
         manager_.Report(jbError, msgFault,
                         fileName_ + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message);
@@ -202,8 +213,7 @@ bool JbTextReader::Read(std::string_view text) {
     return true;
 }
 
-void JbTextReader::Item() {
-    Token t = lexer_->Next();
+void JbTextReader::Item(Token t, JbSymbol known) {
     if (t != Token::word)
         lexer_->Fail(std::string("expected an entity, found ") + Lexer::Describe(t));
     std::string_view word = lexer_->Value();
@@ -233,7 +243,7 @@ void JbTextReader::Item() {
         }
         return;
     }
-    EntityBlock(manager_, word, 1);
+    EntityBlock(manager_, word, 1, known);
 }
 
 void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std::uint32_t depth, JbSymbol kind) {

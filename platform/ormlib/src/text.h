@@ -98,7 +98,8 @@ public:
     bool Unfit() const { return unfit_; }
 
 private:
-    void Item();
+    /// An item of a file that begins with `t`; `known` is the symbol of its kind, when LineStart knew it.
+    void Item(ormlib::Token t, JbSymbol known);
     /// An entity's block after its kind; `kind` is the kind's symbol when the caller knows it already.
     void EntityBlock(JbEntity& parent, std::string_view kindText, std::uint32_t depth, JbSymbol kind = {});
     void Body(JbEntity& entity, std::uint32_t depth);
@@ -120,7 +121,7 @@ private:
     /// The symbol of a kind or attribute name. Those few words recur on every line, so the reader keeps
     /// the symbols of the words it met last, by their first bytes.
     JbSymbol SchemaWord(std::string_view word);
-    /// The first token of a line of a block. Most lines begin with a kind or attribute name that began a line
+    /// The first token of a line of a file or a block. Most lines begin with a kind or attribute name that began a line
     /// before: such a name is told by the first eight bytes of the line and then compared, without scanning or
     /// looking it up; `known` is its symbol then, and null otherwise.
     ormlib::Token LineStart(JbSymbol& known);
