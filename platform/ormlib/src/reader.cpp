@@ -352,8 +352,10 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
         made_.push_back(nullptr);
         attribute = made_.back() = new JbAttribute(meta, &entity);
     }
-    // Most values are references: their '&' is taken inline.
-    Token t = lexer_->Skip(Token::ampersand) ? Token::ampersand : lexer_->Next();
+    // Most values are references, and most others lists: their '&' or '[' is taken inline.
+    Token t = lexer_->Skip(Token::ampersand)  ? Token::ampersand
+              : lexer_->Skip(Token::openList) ? Token::openList
+                                              : lexer_->Next();
     if (t == Token::newline || t == Token::end)
         return;
     if (t == Token::openList) {
@@ -369,9 +371,10 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
             if (!lexer_->Skip(Token::newline) && lexer_->Peek() != Token::closeList)
                 lexer_->Fail("expected one value a line in the list of '" + std::string(name) + "'");
         }
-        Token e = lexer_->Next();
-        if (e != Token::newline && e != Token::end)
+        if (!lexer_->SkipLineEnd()) {
+            lexer_->Next();
             lexer_->Fail("expected the end of the line after ']'");
+        }
         return;
     }
     for (;;) {
