@@ -413,8 +413,10 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
             return;
         }
         if (kind == jbReference) {
-            if (lexer_->Peek() != Token::open)
+            if (!lexer_->Skip(Token::open)) {
+                lexer_->Peek(); // the message names where the token that is not '{' begins
                 lexer_->Fail("expected an embedded entity or a reference");
+            }
             Embedded(attribute, word, depth, known);
             return;
         }
@@ -450,13 +452,12 @@ void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, s
     const JbMetaEntity* meta = manager_.Schema(kind);
     if (!meta) {
         Unknown(msgUnknownKind, "the kind '" + std::string(kindText) + "' is not in the schema; the value is left out");
-        SkipBlock(); // from its '{', which it must see to know where the block ends
+        SkipBlock(1); // its '{' is taken
         return;
     }
     attribute.Reserve(attribute.Size() + 1);
     JbValue v = attribute.NewEmbedded(meta);
     attribute.AppendLoaded(v);
-    Expect(Token::open, "'{'");
     Body(*v.embedded_, depth + 1);
 }
 
@@ -518,9 +519,7 @@ JbEntity* JbTextReader::Path() {
     return at;
 }
 
-// Skips a balanced block after its opening words, or the rest of a line.
-void JbTextReader::SkipBlock() {
-    std::uint32_t depth = 0;
+void JbTextReader::SkipBlock(std::uint32_t depth) {
     for (;;) {
         Token t = lexer_->Next();
         switch (t) {

@@ -106,9 +106,11 @@ private:
     void AttributeLine(JbEntity& entity, JbSymbol name, std::uint32_t depth);
     /// A value that begins with `token`; `kind` is the symbol of the word when the caller knows it already.
     void Value(JbAttribute& attribute, ormlib::Token token, std::uint32_t depth, JbSymbol kind = {});
+    /// An embedded entity of the kind `kindText` (whose symbol is `kind` where known), its '{' taken.
     void Embedded(JbAttribute& attribute, std::string_view kindText, std::uint32_t depth, JbSymbol kind);
     JbEntity* Path();
-    void SkipBlock();
+    /// Skips a balanced block after its opening words, or the rest of a line; `depth` blocks are open already.
+    void SkipBlock(std::uint32_t depth = 0);
     void SkipLine();
     void Unknown(std::uint32_t id, const std::string& what);
     /// Takes `token`, or fails naming `what` was expected. One-byte tokens, the common case, are taken inline.
