@@ -1,31 +1,19 @@
 #include "lexer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace ormlib {
 namespace {
-
-// Bare words are the bulk of every file, so their bytes are told by one table look-up.
-struct WordBytes {
-    bool is[256] = {};
-    constexpr WordBytes() {
-        for (int c = 0x21; c < 0x7f; ++c)
-            is[c] = true;
-        for (char c : std::string_view("{}[]=,&:/\"#\\"))
-            is[static_cast<unsigned char>(c)] = false;
-    }
-};
-constexpr WordBytes wordBytes;
 
 bool IsWordByte(unsigned char c) { return wordBytes.is[c]; }
 
 // The first byte from `p` on that is not in the class, four bytes a step where there is room: words and paths
 // are long runs.
 const char* SkipWhile(const bool (&in)[256], const char* p, const char* end) {
-    auto at = [&in](const char* q) { return in[static_cast<unsigned char>(*q)]; };
-    while (end - p >= 4 && at(p) && at(p + 1) && at(p + 2) && at(p + 3))
+    // As numbers, so that four bytes are told together, with one branch for them.
+    auto at = [&in](const char* q) { return static_cast<unsigned>(in[static_cast<unsigned char>(*q)]); };
+    while (end - p >= 4 && (at(p) & at(p + 1) & at(p + 2) & at(p + 3)))
         p += 4;
     while (p < end && at(p))
         ++p;
@@ -42,6 +30,16 @@ struct PathBytes {
     }
 };
 constexpr PathBytes pathBytes;
+
+// The bytes of a quoted name that the path ahead takes as they come: all but the quote, the escape and the line end.
+struct QuotedBytes {
+    bool is[256] = {};
+    constexpr QuotedBytes() {
+        for (int c = 0; c < 256; ++c)
+            is[c] = c != '"' && c != '\\' && c != '\n';
+    }
+};
+constexpr QuotedBytes quotedBytes;
 
 struct EscapedBytes {
     bool is[256] = {};
@@ -124,38 +122,23 @@ const char* Lexer::Describe(Token token) {
 }
 
 void Lexer::SkipBlanksAndComments() {
-    const char* p = input_.data() + pos_;
-    const char* end = input_.data() + input_.size();
     for (;;) {
-        // Indentation is the most common run of blanks: eight bytes are told at once, and where fewer blanks
-        // remain, the first other byte among eight is found by its bit position.
-        constexpr std::uint64_t eightBlanks = 0x2020202020202020ull;
-        for (std::uint64_t word; end - p >= 8;) {
-            std::memcpy(&word, p, 8);
-            if (word == eightBlanks) {
-                p += 8;
-                continue;
-            }
-            if constexpr (std::endian::native == std::endian::little)
-                p += std::countr_zero(word ^ eightBlanks) / 8;
-            break;
-        }
-        while (p < end && IsBlank(*p))
-            ++p;
-        if (p == end)
-            break;
-        if (*p == '#') {
-            const void* eol = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-            p = eol ? static_cast<const char*>(eol) : end;
-        } else if (*p == byteOrderMark[0] && static_cast<std::size_t>(end - p) >= byteOrderMark.size() &&
-                   std::string_view(p, byteOrderMark.size()) == byteOrderMark) {
+        SkipIndentation();
+        while (pos_ < input_.size() && IsBlank(input_[pos_]))
+            ++pos_;
+        if (pos_ == input_.size())
+            return;
+        std::string_view rest = input_.substr(pos_);
+        if (rest[0] == '#') {
+            std::size_t eol = rest.find('\n');
+            pos_ = eol == std::string_view::npos ? input_.size() : pos_ + eol;
+        } else if (rest[0] == byteOrderMark[0] && rest.substr(0, byteOrderMark.size()) == byteOrderMark) {
             // A byte-order mark may open any file, and so stand anywhere after files were appended.
-            p += byteOrderMark.size();
+            pos_ += byteOrderMark.size();
         } else {
-            break;
+            return;
         }
     }
-    pos_ = static_cast<std::size_t>(p - input_.data());
 }
 
 Token Lexer::Peek() {
@@ -187,15 +170,13 @@ Token Lexer::PeekPastNewlines() {
 }
 
 Token Lexer::NextPastNewlines() {
+    if (peeked_ && peekToken_ != Token::newline)
+        return Next();
     SkipNewlines();
-    return Next();
-}
-
-bool Lexer::NextIsEquals() {
-    if (peeked_)
-        return peekToken_ == Token::equals;
-    SkipBlanks();
-    return pos_ < input_.size() && input_[pos_] == '=';
+    // Every blank and line end is behind: the token begins right here.
+    Token t = ScanHere();
+    lastEnd_ = tokenEnd_ = pos_;
+    return t;
 }
 
 void Lexer::SkipNewlines() {
@@ -206,7 +187,9 @@ void Lexer::SkipNewlines() {
     }
     // Blank lines, indentation and comments go in one sweep, without making tokens of them.
     for (;;) {
-        SkipBlanks();
+        SkipIndentation();
+        if (pos_ < input_.size() && skipBytes.is[static_cast<unsigned char>(input_[pos_])])
+            SkipBlanksAndComments();
         if (pos_ >= input_.size() || input_[pos_] != '\n')
             break;
         lastEnd_ = ++pos_;
@@ -245,9 +228,9 @@ std::string_view Lexer::RawPathAhead() {
         if (pathBytes.is[c]) {
             p = SkipWhile(pathBytes.is, p + 1, end);
         } else if (c == '"') {
-            const char* q = p + 1;
-            while (q < end && *q != '"' && *q != '\n')
-                q += *q == '\\' && q + 1 < end && q[1] != '\n' ? 2 : 1;
+            const char* q = SkipWhile(quotedBytes.is, p + 1, end);
+            while (q < end && *q == '\\' && q + 1 < end && q[1] != '\n')
+                q = SkipWhile(quotedBytes.is, q + 2, end);
             if (q == end || *q != '"')
                 break; // the lexer reports it
             p = q + 1;
@@ -256,6 +239,20 @@ std::string_view Lexer::RawPathAhead() {
         }
     }
     return std::string_view(start, static_cast<std::size_t>(p - start));
+}
+
+std::string_view Lexer::RestOfLine(std::size_t limit) {
+    if (peeked_)
+        return {};
+    SkipBlanks();
+    std::string_view rest = input_.substr(pos_, limit);
+    std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos && rest.size() < input_.size() - pos_)
+        return {};
+    rest = rest.substr(0, end);
+    while (!rest.empty() && IsBlank(rest.back()))
+        rest.remove_suffix(1);
+    return rest;
 }
 
 bool Lexer::SkipPeeked(Token token) {
@@ -273,22 +270,23 @@ void Lexer::SkipTo(std::size_t offset) {
     lastEnd_ = offset;
 }
 
-Token Lexer::ScanToken() {
-    SkipBlanks();
-    tokenStart_ = pos_;
+Token Lexer::ScanHere() {
+    const char* data = input_.data();
+    const std::size_t size = input_.size();
+    const std::size_t at = pos_;
+    tokenStart_ = at;
     tokenLine_ = line_;
-    tokenColumn_ = static_cast<std::uint32_t>(pos_ - lineStart_ + 1);
-    if (pos_ >= input_.size()) {
+    tokenColumn_ = static_cast<std::uint32_t>(at - lineStart_ + 1);
+    if (at >= size) {
         value_ = {};
         return Token::end;
     }
-    char c = input_[pos_];
+    char c = data[at];
     // Words are most tokens: they are told first, before the other tokens' dispatch.
     if (IsWordByte(static_cast<unsigned char>(c))) {
-        const char* start = input_.data() + pos_;
-        const char* p = SkipWhile(wordBytes.is, start + 1, input_.data() + input_.size());
-        value_ = std::string_view(start, static_cast<std::size_t>(p - start));
-        pos_ += value_.size();
+        const char* p = SkipWhile(wordBytes.is, data + at + 1, data + size);
+        value_ = std::string_view(data + at, static_cast<std::size_t>(p - (data + at)));
+        pos_ = static_cast<std::size_t>(p - data);
         return Token::word;
     }
     auto single = [&](Token t) {

@@ -1,7 +1,9 @@
 #pragma once
 // The tokens of the database's text files (unit files, the project description and the schema).
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,19 @@ struct SkipBytes {
 };
 inline constexpr SkipBytes skipBytes{};
 
+// The bytes of bare words: printable ASCII other than the separators. Words are the bulk of every file, so their
+// bytes are told by one table look-up.
+struct WordBytes {
+    bool is[256] = {};
+    constexpr WordBytes() {
+        for (int c = 0x21; c < 0x7f; ++c)
+            is[c] = true;
+        for (char c : std::string_view("{}[]=,&:/\"#\\"))
+            is[static_cast<unsigned char>(c)] = false;
+    }
+};
+inline constexpr WordBytes wordBytes{};
+
 /// Splits a file into tokens. Comments ("#" to the end of the line), byte-order marks, blanks and carriage
 /// returns are skipped; line ends are tokens, since a line ends an attribute.
 class Lexer {
@@ -58,8 +73,34 @@ public:
     Token PeekPastNewlines();
     /// Skips line ends and takes the next other token.
     Token NextPastNewlines();
+    /// Skips line ends like NextPastNewlines, without taking the token after them: answers the input from
+    /// where that token begins. Empty when another token was peeked at.
+    std::string_view AheadPastNewlines() {
+        if (peeked_ && peekToken_ != Token::newline)
+            return {};
+        SkipNewlines();
+        return input_.substr(pos_);
+    }
+    /// Takes the next `size` bytes as a word, where the byte after them ends a word; answers whether it did.
+    /// For bytes that the caller knows to be word bytes, right after AheadPastNewlines.
+    bool TakeWord(std::size_t size) {
+        const std::size_t at = pos_;
+        const std::size_t left = input_.size() - at;
+        if (size == 0 || left < size || (left > size && wordBytes.is[static_cast<unsigned char>(input_[at + size])]))
+            return false;
+        tokenLine_ = line_;
+        tokenColumn_ = static_cast<std::uint32_t>(at - lineStart_ + 1);
+        value_ = std::string_view(input_.data() + at, size);
+        lastEnd_ = pos_ = at + size;
+        return true;
+    }
     /// Whether '=' comes next, without taking it.
-    bool NextIsEquals();
+    bool NextIsEquals() {
+        if (peeked_)
+            return peekToken_ == Token::equals;
+        SkipBlanks();
+        return pos_ < input_.size() && input_[pos_] == '=';
+    }
     /// Takes a line end or a one-byte token ('=', ',', '&', '{' and the like) when it comes next, without
     /// scanning it as a token; answers whether it did. Always false for other tokens.
     bool Skip(Token token) {
@@ -82,6 +123,10 @@ public:
     /// The bytes from where the next token starts up to the first blank, line end or separator outside a
     /// path ("kind:name/kind:name", names perhaps quoted), taken as they stand in the input.
     std::string_view RawPathAhead();
+    /// The bytes from where the next token starts up to the end of its line, without the blanks that end it;
+    /// empty when a token was peeked at or the line goes on for more than `limit` bytes, so that a caller who
+    /// asks at every value of a long line does not read the rest of it each time.
+    std::string_view RestOfLine(std::size_t limit);
     /// Moves on to `offset`, which must lie at the end of a token, forgetting a token peeked at.
     void SkipTo(std::size_t offset);
 
@@ -92,16 +137,19 @@ private:
     static constexpr char tokenBytes[] = {'\0', '\n', '\0', '\0', '{', '}', '[', ']', '=', ',', '&', ':', '/'};
     static_assert(sizeof tokenBytes == static_cast<std::size_t>(Token::slash) + 1);
     bool SkipPeeked(Token token);
-    // Takes the byte at the position as a token of its own, without scanning it.
+    // Takes the byte at the position as a token of its own, without scanning it. Nothing is peeked at then, so
+    // the bounds of the token scanned last stay as they are. The members are read once into locals: a store
+    // to one of them may alias the input's size.
     void TakeByte() {
-        tokenStart_ = pos_;
+        const std::size_t at = pos_;
+        const char* byte = input_.data() + at;
         tokenLine_ = line_;
-        tokenColumn_ = static_cast<std::uint32_t>(pos_ - lineStart_ + 1);
-        value_ = input_.substr(pos_, 1);
-        lastEnd_ = tokenEnd_ = ++pos_;
-        if (value_[0] == '\n') {
+        tokenColumn_ = static_cast<std::uint32_t>(at - lineStart_ + 1);
+        value_ = std::string_view(byte, 1);
+        lastEnd_ = pos_ = at + 1;
+        if (*byte == '\n') {
             ++line_;
-            lineStart_ = pos_;
+            lineStart_ = at + 1;
         }
     }
     Token Scan() {
@@ -109,18 +157,45 @@ private:
         tokenEnd_ = pos_;
         return t;
     }
-    Token ScanToken();
+    Token ScanToken() {
+        SkipBlanks();
+        return ScanHere();
+    }
+    // Scans the token that begins at the position, past every blank.
+    Token ScanHere();
     void ScanText();
     void SkipNewlines();
     // Most tokens follow the previous one directly or after one blank: that is told here, inline.
     void SkipBlanks() {
-        if (pos_ < input_.size() && input_[pos_] == ' ')
-            ++pos_;
-        if (pos_ < input_.size() && !skipBytes.is[static_cast<unsigned char>(input_[pos_])])
+        const char* data = input_.data();
+        const std::size_t size = input_.size();
+        std::size_t at = pos_;
+        at += at < size && data[at] == ' ' ? 1 : 0;
+        pos_ = at;
+        if (at < size && !skipBytes.is[static_cast<unsigned char>(data[at])])
             return;
         SkipBlanksAndComments();
     }
     void SkipBlanksAndComments();
+    // Indentation, the most common run of blanks: eight bytes are told at once, and where fewer blanks remain,
+    // the first other byte among eight is found by its bit position.
+    void SkipIndentation() {
+        constexpr std::uint64_t eightBlanks = 0x2020202020202020ull;
+        const char* data = input_.data();
+        const std::size_t size = input_.size();
+        std::size_t at = pos_;
+        while (size - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at, 8);
+            if (word != eightBlanks) {
+                if constexpr (std::endian::native == std::endian::little)
+                    at += static_cast<std::size_t>(std::countr_zero(word ^ eightBlanks) / 8);
+                break;
+            }
+            at += 8;
+        }
+        pos_ = at;
+    }
     char At(std::size_t i) const { return i < input_.size() ? input_[i] : '\0'; }
 
     std::string_view input_;

@@ -77,14 +77,29 @@ const JbMetaEntityManager* EmptySchema() {
 // Units
 
 void JbUnit::NewProjectPathName(const std::string& projectPath) {
-    projectPath_ = projectPath;
     // Written whole to the new place on the next save, unless the same bytes already lie there.
     std::string content;
-    if (fs::ReadFile(Join(projectPath, fileName_), content) && content.size() == diskSize_ &&
-        HashBytes(content) == diskHash_)
+    bool same = fs::ReadFile(Join(projectPath, fileName_), content) && HoldsDiskText(content, HashBytes(content));
+    projectPath_ = projectPath;
+    if (same)
         return;
     onDisk_ = false;
     dirty_ = true;
+}
+
+bool JbUnit::HoldsDiskText(std::string_view text, std::uint64_t hash) {
+    if (text.size() != diskSize_)
+        return false;
+    if (!diskHashKnown_) {
+        // Most units that are opened are never saved, so reading them hashes nothing; the file is hashed
+        // here, the first time a save asks. A file that is gone or has another size since holds other bytes.
+        std::string content;
+        if (!onDisk_ || !fs::ReadFile(Join(projectPath_, fileName_), content) || content.size() != diskSize_)
+            return false;
+        diskHash_ = HashBytes(content);
+        diskHashKnown_ = true;
+    }
+    return hash == diskHash_;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -208,7 +223,7 @@ bool JbEntityManager::ReadUnit(JbUnit* unit, JbPathCache& paths, fs::FileBuffer&
     if (!replacement && !fs::HasWriteBit(path))
         unit->flags_ |= JbUnit::flagReadOnly;
     unit->onDisk_ = true;
-    unit->diskHash_ = HashBytes(content);
+    unit->diskHashKnown_ = false;
     unit->diskSize_ = content.size();
     unit->dirty_ = false;
     // What a file says about itself in its first lines outlives every rewrite; other comments do not.
@@ -325,7 +340,7 @@ bool JbEntityManager::FastSave(bool force, bool deferCommit) {
         std::string& text = texts[unit];
         text.insert(0, unit->header_);
         std::uint64_t hash = HashBytes(text);
-        bool same = unit->onDisk_ && text.size() == unit->diskSize_ && hash == unit->diskHash_;
+        bool same = unit->onDisk_ && unit->HoldsDiskText(text, hash);
         if (unit == unknown_.get() && !unit->onDisk_ && text.empty())
             same = true; // no file is made for an empty unknown unit
         if (same) {

@@ -116,17 +116,57 @@ JbTextReader::JbTextReader(JbEntityManager& manager, JbUnit* unit, std::string f
     : manager_(manager), unit_(unit), fileName_(std::move(fileName)), paths_(paths ? paths : &ownPaths_) {}
 
 JbSymbol JbTextReader::SchemaWord(std::string_view word) {
-    // The first eight bytes (fewer for a shorter word) and the length choose the slot.
+    // The first eight bytes and the length choose the slot; a shorter word is taken in two loads that overlap.
+    auto load = [](const char* at, std::size_t size) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, at, size);
+        return static_cast<std::uint64_t>(v);
+    };
+    const char* p = word.data();
+    std::size_t n = word.size();
     std::uint64_t head = 0;
-    if (word.size() >= 8)
-        std::memcpy(&head, word.data(), 8);
-    else
-        for (std::size_t i = 0; i < word.size(); ++i)
-            head |= static_cast<std::uint64_t>(static_cast<unsigned char>(word[i])) << (8 * i);
+    if (n >= 8)
+        std::memcpy(&head, p, 8);
+    else if (n >= 4)
+        head = load(p, 4) | load(p + n - 4, 4) << 32;
+    else if (n)
+        head = load(p, 1) | load(p + n / 2, 1) << 8 | load(p + n - 1, 1) << 16;
     JbSymbol& known = words_[((head ^ word.size()) * 0x9e3779b97f4a7c15ull) >> (64 - wordSlotBits)];
     if (known.IsNull() || !SameText(known.Text(), word))
         known = JbSymbol::Intern(word);
     return known;
+}
+
+std::size_t JbTextReader::LineSlot(const char* lineStart) const {
+    std::uint64_t head;
+    std::memcpy(&head, lineStart, sizeof head);
+    return static_cast<std::size_t>((head * 0x9e3779b97f4a7c15ull) >> (64 - wordSlotBits));
+}
+
+Token JbTextReader::LineStart(JbSymbol& known) {
+    std::string_view ahead = lexer_->AheadPastNewlines();
+    // The lines that close a block or a list hold one byte: taken inline.
+    if (!ahead.empty() && (ahead[0] == '}' || ahead[0] == ']')) {
+        Token t = ahead[0] == '}' ? Token::close : Token::closeList;
+        lexer_->Skip(t);
+        return t;
+    }
+    if (ahead.size() >= sizeof(std::uint64_t)) {
+        JbSymbol candidate = lineWords_[LineSlot(ahead.data())];
+        std::string_view text = candidate.Text();
+        if (text.size() <= ahead.size() && SameBytes(text.data(), ahead.data(), text.size()) &&
+            lexer_->TakeWord(text.size())) {
+            known = candidate;
+            return Token::word;
+        }
+    }
+    return lexer_->NextPastNewlines();
+}
+
+JbSymbol JbTextReader::Remember(std::string_view word, JbSymbol symbol) {
+    if (inputEnd_ - word.data() >= static_cast<std::ptrdiff_t>(sizeof(std::uint64_t)))
+        lineWords_[LineSlot(word.data())] = symbol;
+    return symbol;
 }
 
 std::string JbTextReader::Where() const {
@@ -150,9 +190,15 @@ bool JbTextReader::Read(std::string_view text) {
     Lexer lexer(text);
     lexer_ = &lexer;
     input_ = text.data();
+    inputEnd_ = text.data() + text.size();
     try {
-        while (lexer.PeekPastNewlines() != Token::end)
-            Item();
+        for (;;) {
+            JbSymbol known;
+            Token t = LineStart(known);
+            if (t == Token::end)
+                break;
+            Item(t, known);
+        }
     } catch (const TextError& e) {
         manager_.Report(jbError, msgFault,
                         fileName_ + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message);
@@ -167,8 +213,7 @@ bool JbTextReader::Read(std::string_view text) {
     return true;
 }
 
-void JbTextReader::Item() {
-    Token t = lexer_->Next();
+void JbTextReader::Item(Token t, JbSymbol known) {
     if (t != Token::word)
         lexer_->Fail(std::string("expected an entity, found ") + Lexer::Describe(t));
     std::string_view word = lexer_->Value();
@@ -198,17 +243,18 @@ void JbTextReader::Item() {
         }
         return;
     }
-    EntityBlock(manager_, word, 1);
+    EntityBlock(manager_, word, 1, known);
 }
 
-void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std::uint32_t depth) {
+void JbTextReader::EntityBlock(JbEntity& parent, std::string_view kindText, std::uint32_t depth, JbSymbol kind) {
     Token n = lexer_->Next();
     if (n != Token::word && n != Token::text)
         lexer_->Fail("expected the name of the " + std::string(kindText));
     JbSymbol name = JbSymbol::Intern(lexer_->Value());
     if (depth >= JbEntity::maxDepth)
         lexer_->Fail("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
-    JbSymbol kind = SchemaWord(kindText);
+    if (kind.IsNull())
+        kind = Remember(kindText, SchemaWord(kindText));
     if (!manager_.Schema(kind)) {
         Unknown(msgUnknownKind, "the kind " + Quoted(kindText) + " is not in the schema; the entity " +
                                     Quoted(name.Text()) + " is left out");
@@ -245,8 +291,10 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
             made.resize(madeBase);
         }
     } scope{seen_, made_, seen_.size(), made_.size()};
+    std::uint64_t seenBits = 0;
     for (;;) {
-        Token t = lexer_->NextPastNewlines();
+        JbSymbol known;
+        Token t = LineStart(known);
         if (t == Token::close) {
             entity.AdoptAttributes(made_.data() + scope.madeBase, made_.size() - scope.madeBase);
             made_.resize(scope.madeBase);
@@ -258,16 +306,20 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
             lexer_->Fail(std::string("expected an attribute or an entity, found ") + Lexer::Describe(t));
         std::string_view word = lexer_->Value(); // a word: it views the input, which stays
         if (lexer_->NextIsEquals()) {
-            JbSymbol name = SchemaWord(word);
-            for (std::size_t i = scope.base; i < seen_.size(); ++i)
-                if (seen_[i] == name)
-                    lexer_->Fail("the attribute " + Quoted(word) + " is given twice");
+            JbSymbol name = known ? known : Remember(word, SchemaWord(word));
+            // The names of the block are searched only where the name's bit among the block's is set.
+            const std::uint64_t bit = std::uint64_t{1} << ((name.Hash() * 0x9e3779b97f4a7c15ull) >> 58);
+            if (seenBits & bit)
+                for (std::size_t i = scope.base; i < seen_.size(); ++i)
+                    if (seen_[i] == name)
+                        lexer_->Fail("the attribute " + Quoted(word) + " is given twice");
+            seenBits |= bit;
             seen_.push_back(name);
             AttributeLine(entity, name, depth);
         } else {
             if (entity.IsEmbedded())
                 lexer_->Fail("expected an attribute of the embedded " + entity.Kind().Str());
-            EntityBlock(entity, word, depth + 1);
+            EntityBlock(entity, word, depth + 1, known);
         }
     }
 }
@@ -300,26 +352,29 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
         made_.push_back(nullptr);
         attribute = made_.back() = new JbAttribute(meta, &entity);
     }
-    Token t = lexer_->Next();
+    // Most values are references, and most others lists: their '&' or '[' is taken inline.
+    Token t = lexer_->Skip(Token::ampersand)  ? Token::ampersand
+              : lexer_->Skip(Token::openList) ? Token::openList
+                                              : lexer_->Next();
     if (t == Token::newline || t == Token::end)
         return;
     if (t == Token::openList) {
         Expect(Token::newline, "the end of the line after '['");
         for (;;) {
-            Token v = lexer_->PeekPastNewlines();
-            if (v == Token::closeList) {
-                lexer_->Next();
+            JbSymbol known;
+            Token v = LineStart(known);
+            if (v == Token::closeList)
                 break;
-            }
             if (v == Token::end)
                 lexer_->Fail("the list of " + Quoted(name) + " is not closed");
-            Value(*attribute, lexer_->Next(), depth);
+            Value(*attribute, v, depth, known);
             if (!lexer_->Skip(Token::newline) && lexer_->Peek() != Token::closeList)
                 lexer_->Fail("expected one value a line in the list of " + Quoted(name));
         }
-        Token e = lexer_->Next();
-        if (e != Token::newline && e != Token::end)
+        if (!lexer_->SkipLineEnd()) {
+            lexer_->Next();
             lexer_->Fail("expected the end of the line after ']'");
+        }
         return;
     }
     for (;;) {
@@ -335,7 +390,7 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
 // The values of an entity being read go in without the checks and records of the attribute's setters: the
 // value's type is checked here against the schema, and a target found by Path lies in this database and is
 // neither embedded nor the root. Room is made first, so that nothing made for a value is lost when that fails.
-void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t depth) {
+void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t depth, JbSymbol known) {
     JbValueKind kind = attribute.Meta()->ValueKind();
     std::string_view word = lexer_->Value();
     JbValue v;
@@ -358,9 +413,11 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
             return;
         }
         if (kind == jbReference) {
-            if (lexer_->Peek() != Token::open)
+            if (!lexer_->Skip(Token::open)) {
+                lexer_->Peek(); // the message names where the token that is not '{' begins
                 lexer_->Fail("expected an embedded entity or a reference");
-            Embedded(attribute, word, depth);
+            }
+            Embedded(attribute, word, depth, known);
             return;
         }
         lexer_->Fail("the attribute " + Quoted(attribute.Name().Str()) + " holds texts, in double quotes");
@@ -387,20 +444,20 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
     }
 }
 
-void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, std::uint32_t depth) {
+void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, std::uint32_t depth, JbSymbol kind) {
     if (depth + 1 >= JbEntity::maxDepth)
         lexer_->Fail("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
-    JbSymbol kind = SchemaWord(kindText);
+    if (kind.IsNull())
+        kind = Remember(kindText, SchemaWord(kindText));
     const JbMetaEntity* meta = manager_.Schema(kind);
     if (!meta) {
         Unknown(msgUnknownKind, "the kind " + Quoted(kindText) + " is not in the schema; the value is left out");
-        SkipBlock(); // from its '{', which it must see to know where the block ends
+        SkipBlock(1); // its '{' is taken
         return;
     }
     attribute.Reserve(attribute.Size() + 1);
     JbValue v = attribute.NewEmbedded(meta);
     attribute.AppendLoaded(v);
-    Expect(Token::open, "'{'");
     Body(*v.embedded_, depth + 1);
 }
 
@@ -408,6 +465,15 @@ void JbTextReader::Embedded(JbAttribute& attribute, std::string_view kindText, s
 // Null when a kind is unknown and the user accepted leaving the value out.
 JbEntity* JbTextReader::Path() {
     lexer_->Skip(Token::ampersand);
+    // Most paths end their line. A line that holds a known path and nothing else is found without scanning
+    // the path: the scan of those bytes, which a line end stops, would give them all. Only short lines are
+    // tried, so that a line of many references is not read to its end at each of them.
+    constexpr std::size_t longestLine = 256;
+    std::string_view line = lexer_->RestOfLine(longestLine);
+    if (JbEntity* known = line.empty() ? nullptr : paths_->Find(line)) {
+        lexer_->SkipTo(static_cast<std::size_t>(line.data() + line.size() - input_));
+        return known;
+    }
     std::string_view raw = lexer_->RawPathAhead();
     auto rawEnd = static_cast<std::size_t>(raw.data() + raw.size() - input_);
     if (JbEntity* known = raw.empty() ? nullptr : paths_->Find(raw)) {
@@ -454,9 +520,7 @@ JbEntity* JbTextReader::Path() {
     return at;
 }
 
-// Skips a balanced block after its opening words, or the rest of a line.
-void JbTextReader::SkipBlock() {
-    std::uint32_t depth = 0;
+void JbTextReader::SkipBlock(std::uint32_t depth) {
     for (;;) {
         Token t = lexer_->Next();
         switch (t) {

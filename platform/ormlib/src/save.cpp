@@ -167,6 +167,7 @@ bool JbSaveTransaction::Commit(JbProjectDescription& description, JbEntityManage
             continue;
         f.unit->onDisk_ = true;
         f.unit->diskHash_ = f.hash;
+        f.unit->diskHashKnown_ = true;
         f.unit->diskSize_ = f.text.size();
         f.unit->dirty_ = false;
     }

@@ -69,8 +69,6 @@ constexpr std::size_t blockSize = std::size_t{64} * 1024;
 
 } // namespace
 
-std::uint32_t JbSymbol::Length() const { return RecordLength(text_); }
-
 void JbSymbol::Init(JbSymbolSpace& space, std::string_view text) { *this = space.Intern(text); }
 
 JbSymbolSpace& JbSymbol::GlobalSpace() {

@@ -98,14 +98,19 @@ public:
     bool Unfit() const { return unfit_; }
 
 private:
-    void Item();
-    void EntityBlock(JbEntity& parent, std::string_view kind, std::uint32_t depth);
+    /// An item of a file that begins with `t`; `known` is the symbol of its kind, when LineStart knew it.
+    void Item(ormlib::Token t, JbSymbol known);
+    /// An entity's block after its kind; `kind` is the kind's symbol when the caller knows it already.
+    void EntityBlock(JbEntity& parent, std::string_view kindText, std::uint32_t depth, JbSymbol kind = {});
     void Body(JbEntity& entity, std::uint32_t depth);
     void AttributeLine(JbEntity& entity, JbSymbol name, std::uint32_t depth);
-    void Value(JbAttribute& attribute, ormlib::Token token, std::uint32_t depth);
-    void Embedded(JbAttribute& attribute, std::string_view kind, std::uint32_t depth);
+    /// A value that begins with `token`; `kind` is the symbol of the word when the caller knows it already.
+    void Value(JbAttribute& attribute, ormlib::Token token, std::uint32_t depth, JbSymbol kind = {});
+    /// An embedded entity of the kind `kindText` (whose symbol is `kind` where known), its '{' taken.
+    void Embedded(JbAttribute& attribute, std::string_view kindText, std::uint32_t depth, JbSymbol kind);
     JbEntity* Path();
-    void SkipBlock();
+    /// Skips a balanced block after its opening words, or the rest of a line; `depth` blocks are open already.
+    void SkipBlock(std::uint32_t depth = 0);
     void SkipLine();
     void Unknown(std::uint32_t id, const std::string& what);
     /// Takes `token`, or fails naming `what` was expected. One-byte tokens, the common case, are taken inline.
@@ -118,6 +123,13 @@ private:
     /// The symbol of a kind or attribute name. Those few words recur on every line, so the reader keeps
     /// the symbols of the words it met last, by their first bytes.
     JbSymbol SchemaWord(std::string_view word);
+    /// The first token of a line of a file or a block. Most lines begin with a kind or attribute name that began a line
+    /// before: such a name is told by the first eight bytes of the line and then compared, without scanning or
+    /// looking it up; `known` is its symbol then, and null otherwise.
+    ormlib::Token LineStart(JbSymbol& known);
+    /// Keeps `symbol`, the symbol of `word` (a word that begins a line), for LineStart.
+    JbSymbol Remember(std::string_view word, JbSymbol symbol);
+    std::size_t LineSlot(const char* lineStart) const;
 
     JbEntityManager& manager_;
     JbUnit* unit_;
@@ -129,6 +141,8 @@ private:
     JbPathCache ownPaths_;
     JbPathCache* paths_;
     const char* input_ = nullptr; // the text being read
+    const char* inputEnd_ = nullptr;
     static constexpr unsigned wordSlotBits = 8;
     JbSymbol words_[1u << wordSlotBits] = {};
+    JbSymbol lineWords_[1u << wordSlotBits] = {};
 };

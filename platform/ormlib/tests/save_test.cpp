@@ -71,6 +71,46 @@ TEST_F(Saving, WritesOnlyTheUnitsWhoseTextChanged) {
     EXPECT_EQ(Unit("B"), "item Two {\n    number = 3\n}\n");
 }
 
+// A unit whose text comes back to the bytes of its file is not written again: neither after edits that cancel
+// out, nor in a new place where a copy of the project lies, nor when its file changed behind the database.
+TEST_F(Saving, AUnitIsWrittenOnlyWhereItsFileHoldsOtherBytes) {
+    struct Case {
+        const char* name;
+        bool moveToCopy;     // save under a new path that holds a copy of the project
+        const char* changed; // what A.tfa is made to hold before the save; null to leave it
+        bool written;
+    };
+    const Case cases[] = {
+        {"edited back", false, nullptr, false},
+        {"moved to a copy", true, nullptr, false},
+        {"file changed behind the database", false, "item One {\n    number = 7\n}\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir = temp.Path() + "/case" + std::to_string(&c - cases);
+        Make(oldA, oldB);
+        Database db;
+        ASSERT_TRUE(db.Open(dir));
+        JbAttributePtr number = db.Top("item", "One")->Attribute(S("number"));
+        number->SetLong(0, 5);
+        number->SetLong(0, 1);
+        std::string place = dir;
+        if (c.moveToCopy) {
+            place = dir + "-copy";
+            ASSERT_TRUE(JbFileSystem::MakeDirectory(place));
+            for (const char* file : {"@Schema.tfa", "@ProDat.tfa", "A.tfa", "B.tfa"})
+                WriteFile(place + "/" + file, ReadFile(dir + "/" + file));
+            ASSERT_TRUE(db.description.ProjectPath(place));
+        }
+        if (c.changed)
+            WriteFile(dir + "/A.tfa", c.changed);
+        JbFileSystem::ResetCheckpoints();
+        ASSERT_TRUE(db.manager.FastSave(false, false)) << db.recorder.All();
+        EXPECT_EQ(JbFileSystem::CheckpointsPassed() > 0, c.written);
+        EXPECT_EQ(ReadFile(place + "/A.tfa"), oldA);
+    }
+}
+
 TEST_F(Saving, FailingAnyFileOperationLeavesTheOldProjectOrTheNew) {
     Make(oldA, oldB);
     std::uint64_t operations = 0;

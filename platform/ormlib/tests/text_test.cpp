@@ -623,3 +623,54 @@ TEST_F(TextFormat, NamesThatShareTheirFirstBytesStayApart) {
     EXPECT_TRUE(db.Top("kindAB1", "d")->ConstAttribute(S("sharedPrefixAttributeOne"))->GetDouble(0, value));
     EXPECT_EQ(value, 4);
 }
+
+TEST_F(TextFormat, WordsAndPathsMetBeforeAreTakenOnlyWhole) {
+    // A name that began a line before is taken again by its bytes, and a path that ended a line before by the
+    // bytes up to the line end: a longer name or path that begins with the same bytes, a path that blanks, a
+    // carriage return or a comment follow, and further values after it must each be read as they stand.
+    Make("");
+    WriteFile(dir + "/@Schema.tfa", std::string(schemaText) +
+                                        "kind wide : entity {\n    longAttribute integer 0..1\n"
+                                        "    longAttributeMore integer 0..1\n    other ref 0..* -> entity\n}\n");
+    WriteFile(dir + "/A.tfa", "item One {}\nitem OneMore {}\nitem Two {}\n"
+                              "wide a {\n    longAttribute = 1\n    other = &item:One\n}\n"
+                              "wide b {\n    longAttributeMore = 2\n    other = &item:OneMore\n}\n"
+                              "wide c {\n    longAttribute = 3\n    other = &item:One \r\n}\n"
+                              "wide d {\n    other = &item:One # the same path\n}\n"
+                              "wide e {\n    other = &item:One, &item:Two\n}\n"
+                              "wide f {\n    other = [\n        &item:One\n        &item:Two\n    ]\n}\n");
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    EXPECT_EQ(db.recorder.All(), "");
+    JbEntity* one = db.Top("item", "One").get();
+    JbEntity* oneMore = db.Top("item", "OneMore").get();
+    JbEntity* two = db.Top("item", "Two").get();
+    struct Case {
+        const char* entity;
+        const char* attribute;
+        std::int32_t number;
+        std::vector<JbEntity*> others;
+    };
+    const Case cases[] = {{"a", "longAttribute", 1, {one}}, {"b", "longAttributeMore", 2, {oneMore}},
+                          {"c", "longAttribute", 3, {one}}, {"d", nullptr, 0, {one}},
+                          {"e", nullptr, 0, {one, two}},    {"f", nullptr, 0, {one, two}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entity);
+        JbEntityPtr e = db.Top("wide", c.entity);
+        ASSERT_TRUE(e);
+        for (const char* name : {"longAttribute", "longAttributeMore"})
+            EXPECT_EQ(static_cast<bool>(e->ConstAttribute(S(name))), c.attribute && std::strcmp(name, c.attribute) == 0)
+                << name;
+        if (c.attribute) {
+            std::int32_t number = 0;
+            ASSERT_TRUE(e->ConstAttribute(S(c.attribute)));
+            EXPECT_TRUE(e->ConstAttribute(S(c.attribute))->GetLong(0, number));
+            EXPECT_EQ(number, c.number);
+        }
+        JbConstAttributePtr other = e->ConstAttribute(S("other"));
+        ASSERT_TRUE(other);
+        ASSERT_EQ(other->Size(), c.others.size());
+        for (std::uint32_t i = 0; i < other->Size(); ++i)
+            EXPECT_EQ(other->EntityAt(i), c.others[i]) << i;
+    }
+}

@@ -57,6 +57,8 @@ private:
     friend class JbTextWriter;
     friend struct JbSaveTransaction;
     JbUnit(JbSymbol name, std::string fileName) : name_(name), fileName_(std::move(fileName)) {}
+    /// Whether `text`, whose hash is `hash`, holds the bytes of the unit's file as last read or written.
+    bool HoldsDiskText(std::string_view text, std::uint64_t hash);
 
     JbSymbol name_;
     std::string fileName_;
@@ -68,6 +70,7 @@ private:
     bool dirty_ = false;
     bool onDisk_ = false;        // the file existed when the units were opened or saved
     std::string header_;         // the comment lines that open the file, written back before its entities
+    bool diskHashKnown_ = false; // a file that was read is hashed only once a save asks
     std::uint64_t diskHash_ = 0; // of the file's bytes as last read or written
     std::uint64_t diskSize_ = 0;
 };

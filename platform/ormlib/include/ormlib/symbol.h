@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,11 @@ public:
 private:
     friend class JbSymbolSpace;
     explicit JbSymbol(const char* record) : text_(record) {}
-    std::uint32_t Length() const;
+    std::uint32_t Length() const {
+        std::uint32_t length;
+        std::memcpy(&length, text_, sizeof length);
+        return length;
+    }
 
     const char* text_ = nullptr; // a length, then the characters and a terminating zero
 };
