@@ -3,6 +3,8 @@
 #include "vorl/messages.h"
 #include "vorl/project.h"
 
+#include <optional>
+
 using namespace vorltest;
 
 namespace {
@@ -152,4 +154,62 @@ TEST_F(InstrConversion, AFormulaThatDoesNotReadFallsBackWithinLimitsAlike) {
     EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
     EXPECT_EQ(Elements(silent), Elements(reported));
     EXPECT_EQ(silent.GetKind(), reported.GetKind());
+}
+
+// The limits and the type narrow a table; every raw value between them reads as the table says, also where
+// they leave one row, and the conversion counts as sound.
+TEST_F(InstrConversion, ATableNarrowedByTheLimitsReadsAsTheTable) {
+    struct Case {
+        const char* what;
+        JbSymbol kind;
+        Rows rows;
+        std::optional<double> lower, upper;
+        Rows reads; // raw values and what they read
+        std::vector<std::uint32_t> ids;
+    };
+    const Case cases[] = {
+        {"a discrete table beyond the type",
+         KvVorl::discreteTable,
+         {{0, 0}, {200, 100}, {400, 300}},
+         std::nullopt,
+         std::nullopt,
+         {{200, 100}, {227, 100}, {228, 100}, {255, 100}},
+         {Msg::UpperBoundOutOfRange}},
+        {"limits that enclose one discrete value",
+         KvVorl::discreteTable,
+         {{0, 0}, {10, 100}, {20, 200}},
+         40,
+         160,
+         {{10, 100}},
+         {}},
+        {"limits that meet at one interpolated row",
+         KvVorl::interpolationTable,
+         {{0, 0}, {10, 100}, {20, 200}},
+         100,
+         100,
+         {{10, 100}},
+         {}},
+    };
+    int n = 0;
+    for (const auto& [what, kind, rows, lower, upper, reads, ids] : cases) {
+        recorder.Clear();
+        KvConversion table = Table("t" + std::to_string(n), kind, rows);
+        KvParameter p = Object<KvParameter>(KvVorl::parameter, "p" + std::to_string(n++), table);
+        if (lower)
+            p.SetLowerLimit(*lower);
+        if (upper)
+            p.SetUpperLimit(*upper);
+        KvIConversion conv;
+        bool ok = true;
+        EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+        EXPECT_TRUE(ok) << what;
+        EXPECT_EQ(recorder.Ids(), ids) << what << "\n" << recorder.All();
+        EXPECT_EQ(conv.GetKind(), kind) << what;
+        for (auto [raw, phys] : reads) {
+            EXPECT_EQ(conv.HexToPhys(raw), phys) << what << " at " << raw;
+            double stored = 0.0;
+            ASSERT_TRUE(table.HexToPhys(stored, raw));
+            EXPECT_EQ(stored, phys) << what << ": the conversion itself at " << raw;
+        }
+    }
 }

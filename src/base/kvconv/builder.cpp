@@ -17,6 +17,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,6 +80,8 @@ private:
     void ConversionRange();
     void ByKind();
     void NumberTable();
+    void InterpolatedPoints(std::span<const std::pair<double, double>> rows, double low, double high);
+    void DiscretePoints(std::span<const std::pair<double, double>> rows, double low, double high);
     void Formula();
     void InverseFormula(double physLow, double physHigh);
     const kvconv::BuildReads::Text& FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse);
@@ -305,8 +309,8 @@ void Builder::ByKind() {
     }
 }
 
-// The rows are clipped to the bounds: a row outside is left out, a segment across a bound gets a point on the
-// bound, interpolated for an interpolation table and the outer row's value for a discrete one.
+// The rows are read as far as the upper bound reaches, and clipped so that every internal value between the
+// bounds reads as it does in the whole table.
 void Builder::NumberTable() {
     if (!reads_.numberTable) {
         kvconv::BuildReads::Rows read;
@@ -334,40 +338,83 @@ void Builder::NumberTable() {
         return;
     }
     conv_.SetSlope(rows[1].second - rows[0].second);
-    bool interpolate = kind_ == KvVorl::interpolationTable;
-    auto line = [](const std::pair<double, double>& p, const std::pair<double, double>& c, double x) {
-        return p.second + (c.second - p.second) * (x - p.first) / (c.first - p.first);
-    };
-    for (std::size_t k = 1; k < rows.size(); ++k) {
-        const auto& p = rows[k - 1];
-        const auto& c = rows[k];
+    // Bounds that the caller gave reversed have been reported; the values between them are served still.
+    double from = low_, to = high_;
+    if (lower_ > upper_)
+        std::swap(from, to);
+    std::size_t last = 1;
+    for (;; ++last) {
+        const auto& p = rows[last - 1];
+        const auto& c = rows[last];
         if (p.first >= c.first) {
             std::string previous = Value(p.first, convIsReal_), current = Value(c.first, convIsReal_);
             Error(Msg::InternalValueNotRising, name_.Get(), previous, current);
             failed_ = true;
             return;
         }
-        if (c.first > low_) {
-            if (p.first >= low_) {
-                if (p.first > high_) {
-                    failed_ = true;
-                    return;
-                }
-                conv_.AppendConvElem(p.first, p.second);
-            } else {
-                conv_.AppendConvElem(low_, interpolate ? line(p, c, low_) : p.second);
-            }
-        }
-        if (c.first < high_ && k + 1 < rows.size())
-            continue;
-        if (p.first < high_ && high_ < c.first)
-            conv_.AppendConvElem(high_, interpolate ? line(p, c, high_) : c.second);
-        else if (p.first < high_ && low_ < c.first)
-            conv_.AppendConvElem(c.first, c.second);
-        break;
+        if (c.first >= to || last + 1 == rows.size())
+            break;
     }
-    if (conv_.Size() < 2)
+    const double low = std::max(from, rows.front().first), high = std::min(to, rows[last].first);
+    // A range that does not meet the type's leaves no internal value to serve.
+    if (low > high) {
         failed_ = true;
+        return;
+    }
+    const std::span<const std::pair<double, double>> reached(rows.data(), last + 1);
+    if (kind_ == KvVorl::interpolationTable)
+        InterpolatedPoints(reached, low, high);
+    else
+        DiscretePoints(reached, low, high);
+}
+
+// A point on each bound, on the line through the rows around it, and the rows between.
+void Builder::InterpolatedPoints(std::span<const std::pair<double, double>> rows, double low, double high) {
+    auto at = [&](double x) {
+        std::size_t k = 1;
+        while (k + 1 < rows.size() && x > rows[k].first)
+            ++k;
+        const auto& p = rows[k - 1];
+        const auto& c = rows[k];
+        if (x == c.first)
+            return c.second;
+        return p.second + (c.second - p.second) * (x - p.first) / (c.first - p.first);
+    };
+    conv_.AppendConvElem(low, at(low));
+    for (const auto& [internal, physical] : rows)
+        if (low < internal && internal < high)
+            conv_.AppendConvElem(internal, physical);
+    if (low < high)
+        conv_.AppendConvElem(high, at(high));
+}
+
+// A discrete table reads the row nearest to an internal value, so what a row serves ends at the midpoints to its
+// neighbours. Each row that serves a value between the bounds keeps a point there, moved onto the bound when it
+// lies beyond; where a moved point would shift the midpoint to its neighbour, a second point of the same value
+// as one of the two puts the midpoint back.
+void Builder::DiscretePoints(std::span<const std::pair<double, double>> rows, double low, double high) {
+    auto midpoint = [&](std::size_t k) { return (rows[k].first + rows[k + 1].first) / 2; };
+    auto serving = [&](double x) {
+        std::size_t k = 0;
+        while (k + 1 < rows.size() && x > midpoint(k))
+            ++k;
+        return k;
+    };
+    const std::size_t first = serving(low), end = serving(high);
+    double previous = 0.0;
+    for (std::size_t k = first; k <= end; ++k) {
+        const double point = std::clamp(rows[k].first, low, high);
+        if (k > first) {
+            const double wanted = midpoint(k - 1), now = (previous + point) / 2;
+            const double mirrored = rows[k - 1].first + rows[k].first;
+            if (now > wanted)
+                conv_.AppendConvElem(mirrored - previous, rows[k].second);
+            else if (now < wanted)
+                conv_.AppendConvElem(mirrored - point, rows[k - 1].second);
+        }
+        conv_.AppendConvElem(point, rows[k].second);
+        previous = point;
+    }
 }
 
 const kvconv::BuildReads::Text& Builder::FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse) {

@@ -56,11 +56,12 @@ StringSettings StringSettingsOf(const KvRoot& entity) {
     return settings;
 }
 
+// A table that the type's range narrows to one point converts every limit to that point.
 bool CanConvertLimits(const KvIConversion& probe) {
     JbSymbol kind = probe.GetKind();
     if (kind == KvVorl::formula || kind == KvVorl::rationalFunction)
         return true;
-    return (kind == KvVorl::interpolationTable || kind == KvVorl::discreteTable) && probe.Size() >= 2;
+    return (kind == KvVorl::interpolationTable || kind == KvVorl::discreteTable) && probe.Size() >= 1;
 }
 
 /// What a conversion is built from: the entity, its conversion, its physical limits and its string settings.
