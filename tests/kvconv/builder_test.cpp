@@ -328,6 +328,18 @@ TEST_F(Builder, FormulaErrorsAreReportedWithTheirPlace) {
     EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::InverseFormulaWrong});
 }
 
+TEST_F(Builder, ACorrectInverseLeadsBackToABoundOfZero) {
+    KvConversion c = Conversion("f", KvVorl::formula, true);
+    c.SetFormula("(X+0.1)*3");
+    c.SetInverseFormula("X/3-0.1");
+    bool ok = true;
+    EXPECT_TRUE(Build(0, 10, KvBase(), c, &ok));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{}) << recorder.All();
+    c.SetInverseFormula("X/3-0.2");
+    EXPECT_TRUE(Build(0, 10, KvBase(), c, &ok));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::InverseFormulaWrong}) << "a wrong one still misses";
+}
+
 TEST_F(Builder, TextsOfRealTypes) {
     KvBase m = Measurement("m", Number("double"));
     KvConversion mask = Conversion("mask", KvVorl::stringMask, true);
@@ -343,8 +355,47 @@ TEST_F(Builder, TextsOfRealTypes) {
         EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{id}) << recorder.All();
         EXPECT_EQ(conv.GetKind(), KvVorl::interpolationTable);
         EXPECT_TRUE(conv.IsReal());
+        // The object is the data's answer, whoever asks: a silent build falls back alike, and says nothing.
         recorder.Clear();
-        EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, conversion, nullptr)) << "only a reported finding fails";
+        KvIConversion silent;
+        EXPECT_FALSE(
+            KvVorl::BuildIConversion(silent, -2147483648.0, 4294967295.0, m, conversion, true, 0, nullptr, ""));
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{});
+        EXPECT_EQ(silent.GetKind(), conv.GetKind());
+        EXPECT_EQ(Elements(silent), Elements(conv));
+    }
+}
+
+TEST_F(Builder, WhatAConversionLacksIsReported) {
+    KvConversion strings = Conversion("s", KvVorl::stringMask);
+    KvConversion formula = Conversion("f", KvVorl::formula);
+    formula.SetInverseFormula("X / 2");
+    KvConversion integer = Table("t", KvVorl::interpolationTable, {{0, 0}, {10, 1}});
+    KvBase real = Measurement("m", Number("double"));
+    struct Case {
+        KvBase base;
+        KvConversion conversion;
+        bool built;
+        std::vector<std::uint32_t> ids;
+        const char* text;
+    };
+    const Case cases[] = {
+        {KvBase(),
+         strings,
+         false,
+         {Msg::StringTableMissing, Msg::ConversionSizeNotAllowed},
+         "s a string table is missing"},
+        {KvBase(), formula, false, {Msg::NoFormula}, "f has no formula"},
+        // The numbers do not fit, but the table serves.
+        {real, integer, true, {Msg::RealTypeIntegerConversion}, "has a real type and conversion t is not suitable"},
+    };
+    for (const auto& [base, conversion, built, ids, text] : cases) {
+        recorder.Clear();
+        bool ok = true;
+        EXPECT_EQ(Build(-2147483648.0, 4294967295.0, base, conversion, &ok), built) << text;
+        EXPECT_EQ(recorder.Ids(), ids) << recorder.All();
+        EXPECT_NE(recorder.All().find(text), std::string::npos) << recorder.All();
+        EXPECT_TRUE(ok) << text;
     }
 }
 

@@ -213,3 +213,77 @@ TEST_F(InstrConversion, ATableNarrowedByTheLimitsReadsAsTheTable) {
         }
     }
 }
+
+// A function that cannot be computed at an end of its range takes its direction from values it can compute,
+// so that falling limits give ordered bounds.
+TEST_F(InstrConversion, AnEndThatCannotBeComputedGivesNoDirection) {
+    KvConversion rational = Conversion("hundredth", KvVorl::rationalFunction);
+    KvCoefficientsTable coefficients = rational.GetCoefficients();
+    for (double value : {0.0, 0.0, 100.0, 0.0, 1.0, 0.0}) // internal = 100 / physical
+        coefficients.Add(value);
+    rational.SetPhysMin(0);
+    rational.SetPhysMax(100);
+    KvConversion formula = Conversion("over", KvVorl::formula);
+    formula.SetFormula("100 / X");
+    int n = 0;
+    for (const KvConversion& conversion : {rational, formula}) {
+        recorder.Clear();
+        KvParameter p = Object<KvParameter>(KvVorl::parameter, "q" + std::to_string(n++), conversion);
+        p.SetLowerLimit(2);
+        p.SetUpperLimit(50);
+        KvIConversion conv;
+        bool ok = true;
+        EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+        EXPECT_TRUE(ok) << conversion.GetRepName();
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{}) << recorder.All();
+        EXPECT_EQ(conv.Slope(), -1) << conversion.GetRepName();
+        EXPECT_DOUBLE_EQ(conv.HexToPhys(2), 50) << conversion.GetRepName();
+        EXPECT_DOUBLE_EQ(conv.HexToPhys(50), 2) << conversion.GetRepName();
+        EXPECT_EQ(conv.PhysToHex(4, 0), 25) << conversion.GetRepName();
+    }
+}
+
+// Whether string conversions serve is a matter of the data: a silent request gets what a reporting one gets.
+TEST_F(InstrConversion, AStringMaskOfARealTypeFallsBackForEveryCaller) {
+    Settings().SetBoolean(KvVorl::stringConversionForOnline, true);
+    KvConversion mask = Conversion("mask", KvVorl::stringMask);
+    mask.GetIntStringTable().Add(1, 1, "one");
+    KvOnline m = Object<KvOnline>(KvVorl::online, "m", mask);
+    m.SetEntity(KvVorl::elemType, Number("double").GetEntityPtr());
+    KvIConversion reported, silent;
+    bool ok = true;
+    EXPECT_TRUE(m.GetSemIConversion(reported, &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::RealTypeIntegerConversion, Msg::MaskNotForReal,
+                                                          Msg::ErroneousConversionDefault}))
+        << recorder.All();
+    recorder.Clear();
+    EXPECT_TRUE(m.GetSemIConversion(silent));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{});
+    for (const KvIConversion* conv : {&reported, &silent}) {
+        EXPECT_EQ(conv->GetKind(), KvVorl::interpolationTable);
+        EXPECT_EQ(conv->HexToString(1), "");
+        EXPECT_EQ(conv->HexToPhys(1.5), 1.5);
+    }
+}
+
+// Without a conversion the type's range serves; an enum without enumerators is none, and when that report is
+// refused the fallback is named.
+TEST_F(InstrConversion, AMissingConversionIsNamedWhenTheFallbackFails) {
+    KvCTag tag = Make<KvCTag>(KvVorl::cTag, "empty");
+    tag.SetKind(KvVorl::kv_enum);
+    KvOnline m = Object<KvOnline>(KvVorl::online, "m", KvConversion());
+    m.SetEntity(KvVorl::elemType, tag.GetEntityPtr());
+    recorder.answer = jbError;
+    KvIConversion conv;
+    bool ok = true;
+    EXPECT_TRUE(m.GetSemIConversion(conv, &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::NotACorrectEnum, Msg::MissingConversionDefault}))
+        << recorder.All();
+    EXPECT_NE(recorder.messages.back().text.find("missing conversion -> temporary uses default conversion from "
+                                                 "-0x80000000 to 0x7fffffff"),
+              std::string::npos)
+        << recorder.All();
+    EXPECT_EQ(recorder.messages.back().significance, jbWarning);
+}

@@ -58,6 +58,38 @@ std::string Cut(std::string text, std::int32_t length) {
     return text;
 }
 
+/// A formula's values at the two ends of an interval, where it can compute them, and its direction over it.
+struct FormulaEnds {
+    std::optional<double> atFrom, atTo;
+    double slope = 0.0;
+};
+
+/// A point that cannot be computed gives no value: the direction comes from the ends where they can be computed,
+/// else from the points nearest to them inside the interval that can.
+FormulaEnds EndsOf(const NbFormula& formula, double from, double to) {
+    FormulaEnds ends;
+    double value = 0.0;
+    if (formula.Calculate(value, from))
+        ends.atFrom = value;
+    if (formula.Calculate(value, to))
+        ends.atTo = value;
+    auto near = [&](const std::optional<double>& known, double end, double other) -> std::optional<double> {
+        if (known)
+            return known;
+        // Ever farther from the end, to the middle at most; the sum is formed so that it cannot overflow.
+        for (int k = 52; k >= 1; --k) {
+            const double share = std::ldexp(1.0, -k);
+            if (formula.Calculate(value, end - share * end + share * other))
+                return value;
+        }
+        return std::nullopt;
+    };
+    const std::optional<double> low = near(ends.atFrom, from, to), high = near(ends.atTo, to, from);
+    if (low && high)
+        ends.slope = *high - *low;
+    return ends;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The builder
 
@@ -83,7 +115,7 @@ private:
     void InterpolatedPoints(std::span<const std::pair<double, double>> rows, double low, double high);
     void DiscretePoints(std::span<const std::pair<double, double>> rows, double low, double high);
     void Formula();
-    void InverseFormula(double physLow, double physHigh);
+    void InverseFormula(const FormulaEnds& ends);
     const kvconv::BuildReads::Text& FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse);
     std::unique_ptr<NbFormula> Parse(const char* attribute, const std::string& text, bool inverse, bool& failed);
     void RationalFunction();
@@ -451,7 +483,7 @@ std::unique_ptr<NbFormula> Builder::Parse(const char* attribute, const std::stri
 }
 
 void Builder::Formula() {
-    double physLow = 0.0, physHigh = 0.0;
+    FormulaEnds ends;
     const kvconv::BuildReads::Text& read = FormulaText(reads_.formula, false);
     const std::string& text = read.text;
     if (!read.present) {
@@ -468,16 +500,17 @@ void Builder::Formula() {
         } else if (!OneVariable(*formula, "formula", text)) {
             failed_ = true;
         } else {
-            formula->Calculate(physLow, low_);
-            formula->Calculate(physHigh, high_);
-            conv_.SetSlope(physHigh - physLow);
+            ends = EndsOf(*formula, low_, high_);
+            conv_.SetSlope(ends.slope);
             conv_.SetFormula(formula.release());
         }
     }
-    InverseFormula(physLow, physHigh);
+    InverseFormula(ends);
 }
 
-void Builder::InverseFormula(double physLow, double physHigh) {
+// The inverse must lead the physical values at both ends back to the bounds; an end whose physical value is not
+// known is not tested.
+void Builder::InverseFormula(const FormulaEnds& ends) {
     const kvconv::BuildReads::Text& read = FormulaText(reads_.inverse, true);
     if (!read.present)
         return;
@@ -495,12 +528,13 @@ void Builder::InverseFormula(double physLow, double physHigh) {
         return;
     NbFormula& held = *inverse;
     conv_.SetInvFormula(inverse.release());
-    // The inverse must lead the physical values at both ends back to the bounds.
-    for (auto [phys, bound] : {std::pair{physLow, low_}, std::pair{physHigh, high_}}) {
+    for (auto [phys, bound] : {std::pair{ends.atFrom, low_}, std::pair{ends.atTo, high_}}) {
         double back = 0.0;
-        if (!held.Calculate(back, phys))
+        if (!phys)
+            continue;
+        if (!held.Calculate(back, *phys))
             return;
-        if (std::fabs(back - bound) > std::fabs(bound) * 1e-5) {
+        if (std::fabs(back - bound) > kvconv::RoundTripTolerance(bound, low_, high_)) {
             std::string given = Value(bound, convIsReal_), obtained = Value(back, convIsReal_);
             Warning(Msg::InverseFormulaWrong, name_.Get(), given, obtained);
             return;
@@ -555,19 +589,15 @@ void Builder::RationalFunction() {
         Clear();
         return;
     }
-    double a = 0.0, b = 0.0;
-    function->Calculate(a, physMin);
-    function->Calculate(b, physMax);
+    const FormulaEnds ends = EndsOf(*function, physMin, physMax);
     function->SetOutIsReal(convIsReal_);
-    int slope = 1;
-    if (a > b) {
-        std::swap(a, b);
-        slope = -1;
-    }
+    const int slope = ends.slope < 0.0 ? -1 : 1;
     conv_.SetSlope(slope);
-    if (low_ > a)
+    // The internal values at the low and the high end; one that cannot be computed lies beyond every bound.
+    const std::optional<double> a = slope > 0 ? ends.atFrom : ends.atTo, b = slope > 0 ? ends.atTo : ends.atFrom;
+    if (!a || low_ > *a)
         function->CalculateInverse(slope > 0 ? physMin : physMax, low_, 1e-13);
-    if (high_ < b)
+    if (!b || high_ < *b)
         function->CalculateInverse(slope > 0 ? physMax : physMin, high_, 1e-13);
     function->SetMin(physMin);
     function->SetMax(physMax);
@@ -594,7 +624,7 @@ void Builder::StringTable() {
         text = Cut(std::move(text), stringLen_);
         if (mask) {
             conv_.AppendConvElem(int1, int2, text);
-            if (ok_ != nullptr && range_.isReal) {
+            if (range_.isReal) {
                 Error(Msg::MaskNotForReal, name_.Get());
                 failed_ = true;
             }
@@ -602,7 +632,7 @@ void Builder::StringTable() {
         }
         if (high_ >= int1 && int2 >= low_)
             conv_.AppendConvElem(std::max(int1, low_), std::min(int2, high_), text);
-        if (ok_ != nullptr && range_.isReal && int2 <= int1) {
+        if (range_.isReal && int2 <= int1) {
             std::string lowest = Value(int1, true);
             Error(Msg::RangeNotIncreasing, name_.Get(), lowest);
             failed_ = true;

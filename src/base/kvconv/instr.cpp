@@ -89,12 +89,7 @@ template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source&
         if (built && CanConvertLimits(probe)) {
             lower = -largest;
             upper = largest;
-            // A formula whose values at the extreme bounds are not finite has no slope; with both limits their
-            // internal values say the direction, so that the bounds do not come out reversed.
-            const bool rising =
-                probe.Slope() > 0 ||
-                (probe.Slope() == 0 && !(source.lowerLimit && source.upperLimit &&
-                                         probe.PhysToHex(lowerLimit, 0) > probe.PhysToHex(upperLimit, 0)));
+            const bool rising = probe.Slope() >= 0;
             if (source.lowerLimit)
                 (rising ? lower : upper) = probe.PhysToHex(lowerLimit, rising ? -1 : 1);
             if (source.upperLimit)
