@@ -287,3 +287,41 @@ TEST_F(InstrConversion, AMissingConversionIsNamedWhenTheFallbackFails) {
         << recorder.All();
     EXPECT_EQ(recorder.messages.back().significance, jbWarning);
 }
+
+// Within limits the conversion is built once and narrowed to them; a request that reports still hears what the
+// inverse formula lacks, at the bounds of the limits.
+TEST_F(InstrConversion, WithinLimitsTheInverseIsStillJudged) {
+    struct Case {
+        const char* inverse;
+        std::uint32_t id;
+        const char* text;
+        Rows elements; // the wrong inverse converts the limits as it can
+    };
+    const Case cases[] = {
+        {"X / Y",
+         Msg::FormulaSeveralVariables,
+         "has more than one variable in inverse formula \"X / Y\"",
+         {{5, 10}, {50, 100}}},
+        {"X / 3",
+         Msg::InverseFormulaWrong,
+         "inverse formula is not a correct inverse e.g.: IF(F(0x3) = 0x2",
+         {{3, 6}, {34, 68}}},
+    };
+    int n = 0;
+    for (const auto& [inverse, id, text, elements] : cases) {
+        recorder.Clear();
+        KvConversion formula = Conversion("f" + std::to_string(n), KvVorl::formula);
+        formula.SetFormula("X * 2");
+        formula.SetInverseFormula(inverse);
+        KvParameter p = Object<KvParameter>(KvVorl::parameter, "p" + std::to_string(n++), formula);
+        p.SetLowerLimit(10);
+        p.SetUpperLimit(100);
+        KvIConversion conv;
+        bool ok = true;
+        EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+        EXPECT_TRUE(ok) << inverse;
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{id}) << recorder.All();
+        EXPECT_NE(recorder.All().find(text), std::string::npos) << recorder.All();
+        EXPECT_EQ(Elements(conv), elements) << inverse;
+    }
+}

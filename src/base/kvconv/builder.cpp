@@ -99,7 +99,8 @@ public:
             bool stringConversion, std::int32_t stringLen, bool* ok, const kvvorl::LazyText& name,
             kvconv::BuildReads& reads)
         : conv_(conv), lower_(lower), upper_(upper), low_(lower), high_(upper), base_(base), conversion_(conversion),
-          stringConversion_(stringConversion), stringLen_(stringLen), ok_(ok), name_(name), reads_(reads) {}
+          stringConversion_(stringConversion), stringLen_(stringLen), ok_(ok), name_(name), reads_(reads),
+          narrowing_(reads.narrowing) {}
 
     bool Build();
 
@@ -116,9 +117,13 @@ private:
     void DiscretePoints(std::span<const std::pair<double, double>> rows, double low, double high);
     void Formula();
     void InverseFormula(const FormulaEnds& ends);
+    void NarrowFormula();
+    void RoundTrip(const NbFormula& inverse, const FormulaEnds& ends);
     const kvconv::BuildReads::Text& FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse);
-    std::unique_ptr<NbFormula> Parse(const char* attribute, const std::string& text, bool inverse, bool& failed);
+    std::unique_ptr<NbFormula> Parse(const char* attribute, const std::string& text, bool& failed);
     void RationalFunction();
+    void NarrowRationalFunction();
+    void LimitToBounds(NbFormula& function, const kvconv::BuildReads::Rational& read);
     void StringTable();
     void Fallback();
     void EnumFallback();
@@ -155,8 +160,7 @@ private:
         return formula;
     }
     /// Reports 2211 or 2213 unless the formula has exactly one variable.
-    bool OneVariable(const NbFormula& formula, const char* word, const std::string& text) {
-        int inputs = formula.NumberOfInputs();
+    bool OneVariable(int inputs, const char* word, const std::string& text) {
         if (inputs == 1)
             return true;
         if (inputs > 1)
@@ -176,6 +180,7 @@ private:
     bool* ok_;
     const kvvorl::LazyText& name_;
     kvconv::BuildReads& reads_;
+    const bool narrowing_; // `conv_` holds this request's build over the whole range
 
     KvRoot messageEntity_;
     KvManager* manager_ = nullptr;
@@ -187,8 +192,14 @@ private:
 };
 
 bool Builder::Build() {
-    // The object starts clean, so that nothing of an earlier conversion stays in it.
-    conv_ = KvIConversion();
+    // The object starts clean, so that nothing of an earlier conversion stays in it. One that holds the build of
+    // the same request over the whole range keeps its formula objects, which are narrowed to the new bounds.
+    if (narrowing_) {
+        conv_.EraseConversion();
+        conv_.SetHasApproximation(false);
+    } else {
+        conv_ = KvIConversion();
+    }
     Context();
     GivenBounds();
     TypeBounds();
@@ -327,10 +338,16 @@ void Builder::ByKind() {
         NumberTable();
     } else if (kind_ == KvVorl::formula) {
         conv_.SetKind(kind_);
-        Formula();
+        if (narrowing_)
+            NarrowFormula();
+        else
+            Formula();
     } else if (kind_ == KvVorl::rationalFunction) {
         conv_.SetKind(kind_);
-        RationalFunction();
+        if (narrowing_)
+            NarrowRationalFunction();
+        else
+            RationalFunction();
     } else if (stringKind && stringConversion_) {
         conv_.SetKind(kind_);
         StringTable();
@@ -458,27 +475,12 @@ const kvconv::BuildReads::Text& Builder::FormulaText(std::optional<kvconv::Build
     return *kept;
 }
 
-// The formula read within the present bounds. A silent build parses the text once for the request; `failed`
-// tells whether the text had errors.
-std::unique_ptr<NbFormula> Builder::Parse(const char* attribute, const std::string& text, bool inverse, bool& failed) {
+// The formula read within the present bounds; `failed` tells whether the text had errors.
+std::unique_ptr<NbFormula> Builder::Parse(const char* attribute, const std::string& text, bool& failed) {
     KvIErrorFunction* sink = nullptr;
     std::unique_ptr<NbFormula> formula(NewFormula(attribute, sink));
-    std::optional<kvconv::BuildReads::Parsed>& kept = inverse ? reads_.silentInverse : reads_.silentFormula;
-    const bool silent = ok_ == nullptr;
-    if (silent && kept) {
-        *formula = kept->formula;
-        formula->SetMin(low_);
-        formula->SetMax(high_);
-        failed = kept->failed;
-        return formula;
-    }
     formula->SetFormula(text, low_, high_);
     failed = sink->SetErrorCount(0) > 0;
-    if (silent) {
-        // The formula goes in after the record, so that it is copied once and not again from a temporary.
-        kept = kvconv::BuildReads::Parsed{NbFormula(), failed};
-        kept->formula = *formula;
-    }
     return formula;
 }
 
@@ -491,13 +493,13 @@ void Builder::Formula() {
         failed_ = true;
     } else {
         bool failed = false;
-        std::unique_ptr<NbFormula> formula = Parse("formula", text, false, failed);
+        std::unique_ptr<NbFormula> formula = Parse("formula", text, failed);
         formula->SetIsReal(convIsReal_);
         formula->SetOutIsReal(true);
         if (failed) {
             failed_ = true;
             Clear();
-        } else if (!OneVariable(*formula, "formula", text)) {
+        } else if (!OneVariable(formula->NumberOfInputs(), "formula", text)) {
             failed_ = true;
         } else {
             ends = EndsOf(*formula, low_, high_);
@@ -508,15 +510,13 @@ void Builder::Formula() {
     InverseFormula(ends);
 }
 
-// The inverse must lead the physical values at both ends back to the bounds; an end whose physical value is not
-// known is not tested.
 void Builder::InverseFormula(const FormulaEnds& ends) {
     const kvconv::BuildReads::Text& read = FormulaText(reads_.inverse, true);
     if (!read.present)
         return;
     const std::string& text = read.text;
     bool failed = false;
-    std::unique_ptr<NbFormula> inverse = Parse("inverse formula", text, true, failed);
+    std::unique_ptr<NbFormula> inverse = Parse("inverse formula", text, failed);
     inverse->SetIsReal(true);
     inverse->SetOutIsReal(convIsReal_);
     if (failed) {
@@ -524,15 +524,48 @@ void Builder::InverseFormula(const FormulaEnds& ends) {
         Clear();
         return;
     }
-    if (!OneVariable(*inverse, "inverse formula", text))
+    reads_.inverseInputs = inverse->NumberOfInputs();
+    if (!OneVariable(reads_.inverseInputs, "inverse formula", text))
         return;
     NbFormula& held = *inverse;
     conv_.SetInvFormula(inverse.release());
+    RoundTrip(held, ends);
+}
+
+// The formula objects of the build over the whole range serve within the new bounds; what the texts said when they
+// were read (no syntax error, or the build would have failed) is said again where the build reports.
+void Builder::NarrowFormula() {
+    FormulaEnds ends;
+    if (NbFormula* formula = conv_.GetFormula()) {
+        formula->SetMin(low_);
+        formula->SetMax(high_);
+        ends = EndsOf(*formula, low_, high_);
+        conv_.SetSlope(ends.slope);
+    }
+    const kvconv::BuildReads::Text& read = FormulaText(reads_.inverse, true);
+    if (!read.present)
+        return;
+    NbFormula* inverse = conv_.GetInvFormula();
+    if (!inverse) {
+        // The inverse was left out for its number of variables.
+        OneVariable(reads_.inverseInputs, "inverse formula", read.text);
+        return;
+    }
+    inverse->SetMin(low_);
+    inverse->SetMax(high_);
+    RoundTrip(*inverse, ends);
+}
+
+// The inverse must lead the physical values at both ends back to the bounds; an end whose physical value is not
+// known is not tested. Only a report says anything of it.
+void Builder::RoundTrip(const NbFormula& inverse, const FormulaEnds& ends) {
+    if (!ok_)
+        return;
     for (auto [phys, bound] : {std::pair{ends.atFrom, low_}, std::pair{ends.atTo, high_}}) {
         double back = 0.0;
         if (!phys)
             continue;
-        if (!held.Calculate(back, *phys))
+        if (!inverse.Calculate(back, *phys))
             return;
         if (std::fabs(back - bound) > kvconv::RoundTripTolerance(bound, low_, high_)) {
             std::string given = Value(bound, convIsReal_), obtained = Value(back, convIsReal_);
@@ -591,17 +624,33 @@ void Builder::RationalFunction() {
     }
     const FormulaEnds ends = EndsOf(*function, physMin, physMax);
     function->SetOutIsReal(convIsReal_);
-    const int slope = ends.slope < 0.0 ? -1 : 1;
-    conv_.SetSlope(slope);
-    // The internal values at the low and the high end; one that cannot be computed lies beyond every bound.
-    const std::optional<double> a = slope > 0 ? ends.atFrom : ends.atTo, b = slope > 0 ? ends.atTo : ends.atFrom;
-    if (!a || low_ > *a)
-        function->CalculateInverse(slope > 0 ? physMin : physMax, low_, 1e-13);
-    if (!b || high_ < *b)
-        function->CalculateInverse(slope > 0 ? physMax : physMin, high_, 1e-13);
-    function->SetMin(physMin);
-    function->SetMax(physMax);
+    kvconv::BuildReads::Rational& read = *reads_.rational;
+    read.slope = ends.slope < 0.0 ? -1 : 1;
+    read.lowEnd = read.slope > 0 ? ends.atFrom : ends.atTo;
+    read.highEnd = read.slope > 0 ? ends.atTo : ends.atFrom;
+    LimitToBounds(*function, read);
     conv_.SetInvFormula(function.release());
+}
+
+void Builder::NarrowRationalFunction() {
+    NbFormula& function = *conv_.GetInvFormula();
+    function.SetMin(-largest);
+    function.SetMax(largest);
+    LimitToBounds(function, *reads_.rational);
+}
+
+// The function serves the physical values whose internal values lie within the bounds. An end whose internal
+// value cannot be computed lies beyond every bound.
+void Builder::LimitToBounds(NbFormula& function, const kvconv::BuildReads::Rational& read) {
+    double physMin = read.physMin, physMax = read.physMax;
+    const bool rising = read.slope > 0;
+    conv_.SetSlope(read.slope);
+    if (!read.lowEnd || low_ > *read.lowEnd)
+        function.CalculateInverse(rising ? physMin : physMax, low_, 1e-13);
+    if (!read.highEnd || high_ < *read.highEnd)
+        function.CalculateInverse(rising ? physMax : physMin, high_, 1e-13);
+    function.SetMin(physMin);
+    function.SetMax(physMax);
 }
 
 void Builder::StringTable() {

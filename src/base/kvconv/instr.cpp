@@ -73,20 +73,21 @@ struct Source {
     std::optional<double> lowerLimit, upperLimit;
 };
 
-// Builds the conversion for the internal values between those of the physical limits. A probe built without
-// bounds turns the limits into internal bounds; `unfit()` decides whether a probe that cannot convert them makes
-// the conversion erroneous.
+// Builds the conversion for the internal values between those of the physical limits. The conversion built
+// without bounds (the probe) turns the limits into internal bounds and is then narrowed to them in place;
+// `unfit()` decides whether a probe that cannot convert them makes the conversion erroneous.
 template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source& source, bool* ok, Unfit unfit) {
     const double lowerLimit = source.lowerLimit.value_or(-largest), upperLimit = source.upperLimit.value_or(largest);
     double lower = lowerLimit, upper = upperLimit;
     bool erroneous = false;
     kvconv::BuildReads reads;
     if ((source.lowerLimit || source.upperLimit) && source.conversion.IsValid()) {
-        KvIConversion probe;
+        KvIConversion& probe = conv;
         const bool built =
             kvconv::BuildIConversion(probe, -largest, largest, source.base, source.conversion, source.strings.allowed,
                                      source.strings.length, nullptr, source.name, &reads);
         if (built && CanConvertLimits(probe)) {
+            reads.narrowing = true;
             lower = -largest;
             upper = largest;
             const bool rising = probe.Slope() >= 0;
@@ -96,10 +97,8 @@ template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source&
                 (rising ? upper : lower) = probe.PhysToHex(upperLimit, rising ? 1 : -1);
         } else {
             erroneous = !built || unfit();
-            if (erroneous && !ok) {
-                conv = probe;
+            if (erroneous && !ok)
                 return;
-            }
         }
     }
     const bool built = kvconv::BuildIConversion(conv, lower, upper, source.base, source.conversion,
