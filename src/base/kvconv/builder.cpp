@@ -76,13 +76,15 @@ FormulaEnds EndsOf(const NbFormula& formula, double from, double to) {
     auto near = [&](const std::optional<double>& known, double end, double other) -> std::optional<double> {
         if (known)
             return known;
-        // Ever farther from the end, to the middle at most; the sum is formed so that it cannot overflow.
-        for (int k = 52; k >= 1; --k) {
+        // Ever farther from the end, a few steps to the middle at most; the sum is formed so that it cannot
+        // overflow.
+        for (int k = 52;; k = (k + 1) / 2) {
             const double share = std::ldexp(1.0, -k);
             if (formula.Calculate(value, end - share * end + share * other))
                 return value;
+            if (k == 1)
+                return std::nullopt;
         }
-        return std::nullopt;
     };
     const std::optional<double> low = near(ends.atFrom, from, to), high = near(ends.atTo, to, from);
     if (low && high)
