@@ -296,6 +296,28 @@ TEST_F(Builder, RationalFunctionsTakeSixCoefficients) {
     }
 }
 
+// Coefficients that give no function leave no rational function, whoever asks and whatever the answer.
+TEST_F(Builder, CoefficientsWithoutAFunctionFallBackForEveryCaller) {
+    KvConversion c = Conversion("zero", KvVorl::rationalFunction, true);
+    KvCoefficientsTable coefficients = c.GetCoefficients();
+    for (double value : {0.0, 1.0, 0.0, 0.0, 0.0, 0.0})
+        coefficients.Add(value);
+    c.SetPhysMin(0);
+    c.SetPhysMax(10);
+    bool ok = true;
+    EXPECT_FALSE(Build(0, 100, KvBase(), c, &ok));
+    EXPECT_TRUE(ok) << "the report was accepted";
+    EXPECT_EQ(recorder.messages.size(), 1u) << recorder.All();
+    EXPECT_EQ(conv.GetKind(), KvVorl::interpolationTable);
+    KvIConversion silent;
+    EXPECT_FALSE(KvVorl::BuildIConversion(silent, 0, 100, KvBase(), c, true, 0, nullptr, ""));
+    EXPECT_EQ(silent.GetKind(), conv.GetKind());
+    EXPECT_EQ(Elements(silent), Elements(conv));
+    recorder.answer = jbError;
+    EXPECT_FALSE(Build(0, 100, KvBase(), c, &ok));
+    EXPECT_FALSE(ok) << "a refused report clears the flag";
+}
+
 TEST_F(Builder, FormulaErrorsAreReportedWithTheirPlace) {
     KvConversion c = Conversion("f", KvVorl::formula);
     c.SetFormula("X * (2 + ");

@@ -614,14 +614,18 @@ void Builder::RationalFunction() {
         return;
     KvIErrorFunction* sink = nullptr;
     std::unique_ptr<NbFormula> function(NewFormula("coefficients", sink));
-    function->SetCoeff(c[0], c[1], c[2], c[3], c[4], c[5]);
+    const bool set = function->SetCoeff(c[0], c[1], c[2], c[3], c[4], c[5]);
     function->SetMin(-largest);
     function->SetMax(largest);
     function->SetIsReal(true);
     function->SetOutIsReal(true);
-    if (sink->SetErrorCount(0) > 0) {
+    // Coefficients that make no function fail the build whether or not their report was accepted; a refused
+    // report clears the caller's flag.
+    const bool refused = sink->SetErrorCount(0) > 0;
+    if (!set || refused) {
         failed_ = true;
-        Clear();
+        if (refused)
+            Clear();
         return;
     }
     const FormulaEnds ends = EndsOf(*function, physMin, physMax);
