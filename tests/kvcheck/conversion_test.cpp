@@ -145,6 +145,15 @@ TEST_F(ConversionCheck, WithoutKindOnlyThatIsReported) {
     EXPECT_EQ(out.names, std::vector<std::string>{"kind"});
 }
 
+TEST_F(ConversionCheck, AKindOfAnotherEnumerationIsUnknown) {
+    KvConversion c = Make<KvConversion>(KvVorl::conversion, "U");
+    c.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_enum);
+    Outcome out = Run(c);
+    EXPECT_EQ(out.ids, Ids{Msg::UnknownConversionKind});
+    EXPECT_TRUE(Contains(out.texts, "unknown conversion kind 'enum'")) << out.texts;
+    EXPECT_EQ(out.names, std::vector<std::string>{"kind"});
+}
+
 TEST_F(ConversionCheck, StringTableRules) {
     struct Case {
         const char* what;
@@ -269,6 +278,14 @@ TEST_F(ConversionCheck, TheInverseMustLeadBack) {
     exact.SetInverseFormula("X/2");
     EXPECT_EQ(Run(exact).ids, Ids{});
 
+    // Rounding alone never misses a bound of 0.
+    KvConversion throughZero = Formula("Z", "(X+0.1)*3", 0, 10, true);
+    throughZero.SetInverseFormula("X/3-0.1");
+    EXPECT_EQ(Run(throughZero).ids, Ids{}) << recorder.All();
+    KvConversion towardZero = Formula("N", "(X-0.1)*3", -10, 0, true);
+    towardZero.SetInverseFormula("X/3+0.1");
+    EXPECT_EQ(Run(towardZero).ids, Ids{}) << recorder.All();
+
     KvConversion wrong = Formula("W", "X*2", 1, 10, false);
     wrong.SetInverseFormula("X/5");
     Outcome out = Run(wrong);
@@ -304,6 +321,11 @@ TEST_F(ConversionCheck, RationalFunctionRules) {
         {"a vertex inside", {1, 0, 0, 0, 0, 1}, -5, 5, {Msg::FormulaNotMonotone}},
         {"a zero seventh coefficient", {0, 2, 1, 0, 0, 1, 0}, 0, 10, {}},
         {"two more coefficients", {0, 2, 1, 0, 0, 1, 4, 5}, 0, 10, {Msg::TooManyCoefficients}},
+        // A numerator proportional to the divisor gives one value everywhere.
+        {"proportional lines", {0, 2, 2, 0, 1, 1}, 0, 10, {Msg::FormulaNotMonotone}},
+        {"proportional parabolas", {2, 0, -4, 1, 0, -2}, 3, 10, {Msg::FormulaNotMonotone}},
+        {"a zero numerator", {0, 0, 0, 1, 0, 1}, 0, 10, {Msg::FormulaNotMonotone}},
+        {"lines that are not proportional", {0, 2, 1, 0, 1, 1}, 0, 10, {}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -316,7 +338,12 @@ TEST_F(ConversionCheck, RationalFunctionRules) {
         Outcome out = Run(conversion);
         EXPECT_EQ(out.ids, c.ids) << c.what << "\n" << out.texts;
     }
+    KvConversion none = Conversion("N", KvVorl::rationalFunction, true);
+    none.SetPhysMin(0);
+    none.SetPhysMax(10);
+    EXPECT_EQ(Run(none).ids, Ids{Msg::NoCoefficients});
     recorder.answer = jbError;
+    EXPECT_EQ(Run(none).names, std::vector<std::string>{"coefficients"});
     Outcome out = Run(Rational("Z", {0, 0, 5, 0, 0, 0}, 0, 10));
     EXPECT_FALSE(out.passed);
     EXPECT_EQ(out.names, std::vector<std::string>{"coefficients"});

@@ -286,6 +286,25 @@ TEST_F(StringConversions, WithoutLimitsAStringConversionServes) {
     EXPECT_EQ(out.ids, Ids{}) << out.texts;
 }
 
+// Limits that leave one row of a table are converted by that row: nothing to report.
+TEST_F(InstrCheck, LimitsThatLeaveOneTableRowAreConverted) {
+    for (JbSymbol kind : {KvVorl::discreteTable, KvVorl::interpolationTable}) {
+        KvConversion narrow = Make<KvConversion>(KvVorl::conversion, "N" + kind.Str());
+        narrow.SetKind(kind);
+        KvIntRealTable rows = narrow.GetIntRealTable();
+        for (auto [internal, physical] : {std::pair{0.0, 0.0}, {10.0, 100.0}, {20.0, 200.0}})
+            rows.Add(internal, physical);
+        Objects o = Fresh();
+        o.parameter.SetConversion(narrow);
+        const bool discrete = kind == KvVorl::discreteTable;
+        o.parameter.SetLowerLimit(discrete ? 40.0 : 100.0);
+        o.parameter.SetUpperLimit(discrete ? 160.0 : 100.0);
+        const Outcome out = Run(o.parameter, limits);
+        EXPECT_TRUE(out.passed) << kind.Str() << "\n" << out.texts;
+        EXPECT_EQ(out.ids, Ids{}) << kind.Str() << "\n" << out.texts;
+    }
+}
+
 TEST_F(InstrCheck, AFailedTypeRuleEndsTheCheck) {
     Objects o = Fresh();
     o.parameter.SetElemType(KvBase());

@@ -1,6 +1,8 @@
 #include "kvconv/conversions.h"
 #include "vorl/messages.h"
 
+#include <cmath>
+
 using namespace vorltest;
 
 namespace {
@@ -19,21 +21,68 @@ protected:
 
 TEST_F(Builder, ANumberTableIsClippedToTheBounds) {
     Rows rows{{0, 0}, {10, 100}, {20, 300}};
-    struct Case {
-        JbSymbol kind;
-        Rows elements;
-    };
-    for (const auto& [kind, elements] : std::vector<Case>{{KvVorl::interpolationTable, {{5, 50}, {10, 100}, {15, 200}}},
-                                                          {KvVorl::discreteTable, {{5, 0}, {10, 100}, {15, 300}}}}) {
-        KvConversion c = Table("c" + kind.Str(), kind, rows);
-        bool ok = true;
-        EXPECT_TRUE(Build(5, 15, KvBase(), c, &ok)) << recorder.All();
-        EXPECT_TRUE(ok);
-        EXPECT_EQ(conv.GetKind(), kind);
-        EXPECT_EQ(Elements(conv), elements) << kind.Str();
-        EXPECT_EQ(conv.Slope(), 1);
-    }
+    KvConversion c = Table("c", KvVorl::interpolationTable, rows);
+    bool ok = true;
+    EXPECT_TRUE(Build(5, 15, KvBase(), c, &ok)) << recorder.All();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(conv.GetKind(), KvVorl::interpolationTable);
+    EXPECT_EQ(Elements(conv), (Rows{{5, 50}, {10, 100}, {15, 200}}));
+    EXPECT_EQ(conv.Slope(), 1);
     EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{});
+}
+
+// Clipping serves the internal values between the bounds as the whole table does: the same physical value for
+// each, and a physical value leads back to an internal value between the bounds that reads it.
+TEST_F(Builder, AClippedTableReadsAsTheWholeTable) {
+    struct Case {
+        Rows rows;
+        double lower, upper;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {10, 100}, {20, 300}}, 5, 15}, // both bounds on a midpoint
+        {{{0, 0}, {10, 100}, {20, 300}}, 3, 17},
+        {{{0, 0}, {10, 100}, {20, 300}}, 6, 14}, // the outer rows select nothing between the bounds
+        {{{0, 300}, {10, 100}, {20, 0}}, 5, 15},
+        {{{0, 300}, {10, 100}, {20, 0}}, 3, 17},
+        {{{0, 0}, {200, 100}, {400, 300}}, 0, 255},
+        {{{0, 0}, {10, 100}}, 2, 9},
+        {{{0, 100}, {10, 0}}, 4, 7},
+        {{{0, 0}, {10, 100}}, 1, 4}, // one row serves every value
+        {{{0, 0}, {10, 100}, {20, 300}}, 10, 10},
+        {{{0, 0}, {10, 100}, {20, 300}}, 12, 12},
+    };
+    int n = 0;
+    for (JbSymbol kind : {KvVorl::interpolationTable, KvVorl::discreteTable}) {
+        for (const auto& [rows, lower, upper] : cases) {
+            const std::string what = kind.Str() + " " + testing::PrintToString(rows) + " within " +
+                                     std::to_string(lower) + ".." + std::to_string(upper);
+            KvConversion c = Table("c" + std::to_string(n++), kind, rows);
+            KvIConversion whole;
+            ASSERT_TRUE(c.GetSemIConversion(whole, KvBase(), false, 0, nullptr)) << what;
+            bool ok = true;
+            if (!Build(lower, upper, KvBase(), c, &ok)) {
+                ADD_FAILURE() << what << " fell back\n" << recorder.All();
+                continue;
+            }
+            EXPECT_TRUE(ok) << what;
+            EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{}) << what << "\n" << recorder.All();
+            for (auto [internal, physical] : Elements(conv)) {
+                EXPECT_GE(internal, lower) << what;
+                EXPECT_LE(internal, upper) << what;
+            }
+            for (double x = lower; x <= upper; x += 0.5) {
+                const double phys = conv.HexToPhys(x);
+                EXPECT_EQ(phys, whole.HexToPhys(x)) << what << " at " << x;
+                // An integer interpolation rounds what lies between two internal values.
+                if (kind == KvVorl::interpolationTable && x != std::floor(x))
+                    continue;
+                const double back = conv.PhysToHex(phys, 0);
+                EXPECT_GE(back, lower) << what << " at " << x;
+                EXPECT_LE(back, upper) << what << " at " << x;
+                EXPECT_EQ(conv.HexToPhys(back), phys) << what << " at " << x << ": back to " << back;
+            }
+        }
+    }
 }
 
 TEST_F(Builder, RowsThatDoNotRiseFallBackToTheIdentity) {
@@ -247,6 +296,28 @@ TEST_F(Builder, RationalFunctionsTakeSixCoefficients) {
     }
 }
 
+// Coefficients that give no function leave no rational function, whoever asks and whatever the answer.
+TEST_F(Builder, CoefficientsWithoutAFunctionFallBackForEveryCaller) {
+    KvConversion c = Conversion("zero", KvVorl::rationalFunction, true);
+    KvCoefficientsTable coefficients = c.GetCoefficients();
+    for (double value : {0.0, 1.0, 0.0, 0.0, 0.0, 0.0})
+        coefficients.Add(value);
+    c.SetPhysMin(0);
+    c.SetPhysMax(10);
+    bool ok = true;
+    EXPECT_FALSE(Build(0, 100, KvBase(), c, &ok));
+    EXPECT_TRUE(ok) << "the report was accepted";
+    EXPECT_EQ(recorder.messages.size(), 1u) << recorder.All();
+    EXPECT_EQ(conv.GetKind(), KvVorl::interpolationTable);
+    KvIConversion silent;
+    EXPECT_FALSE(KvVorl::BuildIConversion(silent, 0, 100, KvBase(), c, true, 0, nullptr, ""));
+    EXPECT_EQ(silent.GetKind(), conv.GetKind());
+    EXPECT_EQ(Elements(silent), Elements(conv));
+    recorder.answer = jbError;
+    EXPECT_FALSE(Build(0, 100, KvBase(), c, &ok));
+    EXPECT_FALSE(ok) << "a refused report clears the flag";
+}
+
 TEST_F(Builder, FormulaErrorsAreReportedWithTheirPlace) {
     KvConversion c = Conversion("f", KvVorl::formula);
     c.SetFormula("X * (2 + ");
@@ -279,6 +350,18 @@ TEST_F(Builder, FormulaErrorsAreReportedWithTheirPlace) {
     EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::InverseFormulaWrong});
 }
 
+TEST_F(Builder, ACorrectInverseLeadsBackToABoundOfZero) {
+    KvConversion c = Conversion("f", KvVorl::formula, true);
+    c.SetFormula("(X+0.1)*3");
+    c.SetInverseFormula("X/3-0.1");
+    bool ok = true;
+    EXPECT_TRUE(Build(0, 10, KvBase(), c, &ok));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{}) << recorder.All();
+    c.SetInverseFormula("X/3-0.2");
+    EXPECT_TRUE(Build(0, 10, KvBase(), c, &ok));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::InverseFormulaWrong}) << "a wrong one still misses";
+}
+
 TEST_F(Builder, TextsOfRealTypes) {
     KvBase m = Measurement("m", Number("double"));
     KvConversion mask = Conversion("mask", KvVorl::stringMask, true);
@@ -294,8 +377,47 @@ TEST_F(Builder, TextsOfRealTypes) {
         EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{id}) << recorder.All();
         EXPECT_EQ(conv.GetKind(), KvVorl::interpolationTable);
         EXPECT_TRUE(conv.IsReal());
+        // The object is the data's answer, whoever asks: a silent build falls back alike, and says nothing.
         recorder.Clear();
-        EXPECT_TRUE(Build(-2147483648.0, 4294967295.0, m, conversion, nullptr)) << "only a reported finding fails";
+        KvIConversion silent;
+        EXPECT_FALSE(
+            KvVorl::BuildIConversion(silent, -2147483648.0, 4294967295.0, m, conversion, true, 0, nullptr, ""));
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{});
+        EXPECT_EQ(silent.GetKind(), conv.GetKind());
+        EXPECT_EQ(Elements(silent), Elements(conv));
+    }
+}
+
+TEST_F(Builder, WhatAConversionLacksIsReported) {
+    KvConversion strings = Conversion("s", KvVorl::stringMask);
+    KvConversion formula = Conversion("f", KvVorl::formula);
+    formula.SetInverseFormula("X / 2");
+    KvConversion integer = Table("t", KvVorl::interpolationTable, {{0, 0}, {10, 1}});
+    KvBase real = Measurement("m", Number("double"));
+    struct Case {
+        KvBase base;
+        KvConversion conversion;
+        bool built;
+        std::vector<std::uint32_t> ids;
+        const char* text;
+    };
+    const Case cases[] = {
+        {KvBase(),
+         strings,
+         false,
+         {Msg::StringTableMissing, Msg::ConversionSizeNotAllowed},
+         "s a string table is missing"},
+        {KvBase(), formula, false, {Msg::NoFormula}, "f has no formula"},
+        // The numbers do not fit, but the table serves.
+        {real, integer, true, {Msg::RealTypeIntegerConversion}, "has a real type and conversion t is not suitable"},
+    };
+    for (const auto& [base, conversion, built, ids, text] : cases) {
+        recorder.Clear();
+        bool ok = true;
+        EXPECT_EQ(Build(-2147483648.0, 4294967295.0, base, conversion, &ok), built) << text;
+        EXPECT_EQ(recorder.Ids(), ids) << recorder.All();
+        EXPECT_NE(recorder.All().find(text), std::string::npos) << recorder.All();
+        EXPECT_TRUE(ok) << text;
     }
 }
 

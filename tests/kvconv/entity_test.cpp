@@ -161,6 +161,32 @@ TEST_F(ConversionEntity, DerivedRanges) {
     EXPECT_EQ(value, 11) << "10.4 rounded up";
 }
 
+// A range end where the formula cannot be computed gives no value, and so nothing is derived from it.
+TEST_F(ConversionEntity, NoRangeIsDerivedFromAnEndThatCannotBeComputed) {
+    KvConversion formula = Conversion("over", KvVorl::formula);
+    formula.SetFormula("100 / X");
+    formula.SetRangeMin(0);
+    formula.SetRangeMax(255);
+    double value = 7;
+    EXPECT_FALSE(formula.GetSemPhysMin(value));
+    EXPECT_FALSE(formula.GetSemPhysMax(value));
+    EXPECT_EQ(value, 7);
+    formula.SetRangeMin(1);
+    EXPECT_TRUE(formula.GetSemPhysMax(value));
+    EXPECT_EQ(value, 100);
+
+    KvConversion rational = Conversion("hundredth", KvVorl::rationalFunction);
+    KvCoefficientsTable coefficients = rational.GetCoefficients();
+    for (double c : {0.0, 0.0, 100.0, 0.0, 1.0, 0.0}) // internal = 100 / physical
+        coefficients.Add(c);
+    rational.SetPhysMin(0);
+    rational.SetPhysMax(100);
+    value = 7;
+    EXPECT_FALSE(rational.GetSemRangeMin(value));
+    EXPECT_FALSE(rational.GetSemRangeMax(value));
+    EXPECT_EQ(value, 7);
+}
+
 TEST_F(ConversionEntity, ValuesThroughAFreshObject) {
     KvConversion c = Table("c", KvVorl::interpolationTable, {{0, 0}, {10, 100}});
     double phys = 0, hex = 0;

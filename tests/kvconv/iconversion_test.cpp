@@ -43,6 +43,30 @@ TEST(ConversionObject, ANewObjectConvertsToNothing) {
     EXPECT_THROW_PTR(conv.GetInt1(0), JbNullPointerException);
 }
 
+// Neighbours of one physical value, as a clipped table holds them, give no direction: a falling table with such a
+// pair still leads each physical value back to an internal value that reads it.
+TEST(ConversionObject, ADiscreteTablePassesNeighboursOfOneValue) {
+    for (const Rows& rows : {Rows{{5, 300}, {5, 100}, {10, 100}, {20, 0}}, Rows{{5, 300}, {8, 300}, {10, 100}},
+                             Rows{{0, 0}, {6, 100}, {10, 100}, {15, 300}}}) {
+        KvIConversion conv = Table(KvVorl::discreteTable, rows);
+        for (auto [internal, physical] : rows)
+            for (int rounding : {-1, 0, 1}) {
+                const double back = conv.PhysToHex(physical, rounding);
+                EXPECT_EQ(conv.HexToPhys(back), physical)
+                    << testing::PrintToString(rows) << ": " << physical << " rounding " << rounding << " -> " << back;
+            }
+    }
+}
+
+TEST(ConversionObject, ATableOfOnePointReadsIt) {
+    for (JbSymbol kind : {KvVorl::interpolationTable, KvVorl::discreteTable}) {
+        KvIConversion conv = Table(kind, {{10, 100}});
+        for (double hex : {-3.0, 10.0, 12.5})
+            EXPECT_EQ(conv.HexToPhys(hex), 100) << kind.Str() << " at " << hex;
+        EXPECT_EQ(conv.PhysToHex(40, 0), 10) << kind.Str();
+    }
+}
+
 TEST(ConversionObject, DiscreteTableTakesTheNearestRow) {
     KvIConversion conv = Table(KvVorl::discreteTable, {{0, 10}, {2, 20}});
     struct Case {

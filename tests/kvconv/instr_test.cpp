@@ -3,6 +3,8 @@
 #include "vorl/messages.h"
 #include "vorl/project.h"
 
+#include <optional>
+
 using namespace vorltest;
 
 namespace {
@@ -152,4 +154,174 @@ TEST_F(InstrConversion, AFormulaThatDoesNotReadFallsBackWithinLimitsAlike) {
     EXPECT_TRUE(recorder.messages.empty()) << recorder.All();
     EXPECT_EQ(Elements(silent), Elements(reported));
     EXPECT_EQ(silent.GetKind(), reported.GetKind());
+}
+
+// The limits and the type narrow a table; every raw value between them reads as the table says, also where
+// they leave one row, and the conversion counts as sound.
+TEST_F(InstrConversion, ATableNarrowedByTheLimitsReadsAsTheTable) {
+    struct Case {
+        const char* what;
+        JbSymbol kind;
+        Rows rows;
+        std::optional<double> lower, upper;
+        Rows reads; // raw values and what they read
+        std::vector<std::uint32_t> ids;
+    };
+    const Case cases[] = {
+        {"a discrete table beyond the type",
+         KvVorl::discreteTable,
+         {{0, 0}, {200, 100}, {400, 300}},
+         std::nullopt,
+         std::nullopt,
+         {{200, 100}, {227, 100}, {228, 100}, {255, 100}},
+         {Msg::UpperBoundOutOfRange}},
+        {"limits that enclose one discrete value",
+         KvVorl::discreteTable,
+         {{0, 0}, {10, 100}, {20, 200}},
+         40,
+         160,
+         {{10, 100}},
+         {}},
+        {"limits that meet at one interpolated row",
+         KvVorl::interpolationTable,
+         {{0, 0}, {10, 100}, {20, 200}},
+         100,
+         100,
+         {{10, 100}},
+         {}},
+    };
+    int n = 0;
+    for (const auto& [what, kind, rows, lower, upper, reads, ids] : cases) {
+        recorder.Clear();
+        KvConversion table = Table("t" + std::to_string(n), kind, rows);
+        KvParameter p = Object<KvParameter>(KvVorl::parameter, "p" + std::to_string(n++), table);
+        if (lower)
+            p.SetLowerLimit(*lower);
+        if (upper)
+            p.SetUpperLimit(*upper);
+        KvIConversion conv;
+        bool ok = true;
+        EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+        EXPECT_TRUE(ok) << what;
+        EXPECT_EQ(recorder.Ids(), ids) << what << "\n" << recorder.All();
+        EXPECT_EQ(conv.GetKind(), kind) << what;
+        for (auto [raw, phys] : reads) {
+            EXPECT_EQ(conv.HexToPhys(raw), phys) << what << " at " << raw;
+            double stored = 0.0;
+            ASSERT_TRUE(table.HexToPhys(stored, raw));
+            EXPECT_EQ(stored, phys) << what << ": the conversion itself at " << raw;
+        }
+    }
+}
+
+// A function that cannot be computed at an end of its range takes its direction from values it can compute,
+// so that falling limits give ordered bounds.
+TEST_F(InstrConversion, AnEndThatCannotBeComputedGivesNoDirection) {
+    KvConversion rational = Conversion("hundredth", KvVorl::rationalFunction);
+    KvCoefficientsTable coefficients = rational.GetCoefficients();
+    for (double value : {0.0, 0.0, 100.0, 0.0, 1.0, 0.0}) // internal = 100 / physical
+        coefficients.Add(value);
+    rational.SetPhysMin(0);
+    rational.SetPhysMax(100);
+    KvConversion formula = Conversion("over", KvVorl::formula);
+    formula.SetFormula("100 / X");
+    int n = 0;
+    for (const KvConversion& conversion : {rational, formula}) {
+        recorder.Clear();
+        KvParameter p = Object<KvParameter>(KvVorl::parameter, "q" + std::to_string(n++), conversion);
+        p.SetLowerLimit(2);
+        p.SetUpperLimit(50);
+        KvIConversion conv;
+        bool ok = true;
+        EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+        EXPECT_TRUE(ok) << conversion.GetRepName();
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{}) << recorder.All();
+        EXPECT_EQ(conv.Slope(), -1) << conversion.GetRepName();
+        EXPECT_DOUBLE_EQ(conv.HexToPhys(2), 50) << conversion.GetRepName();
+        EXPECT_DOUBLE_EQ(conv.HexToPhys(50), 2) << conversion.GetRepName();
+        EXPECT_EQ(conv.PhysToHex(4, 0), 25) << conversion.GetRepName();
+    }
+}
+
+// Whether string conversions serve is a matter of the data: a silent request gets what a reporting one gets.
+TEST_F(InstrConversion, AStringMaskOfARealTypeFallsBackForEveryCaller) {
+    Settings().SetBoolean(KvVorl::stringConversionForOnline, true);
+    KvConversion mask = Conversion("mask", KvVorl::stringMask);
+    mask.GetIntStringTable().Add(1, 1, "one");
+    KvOnline m = Object<KvOnline>(KvVorl::online, "m", mask);
+    m.SetEntity(KvVorl::elemType, Number("double").GetEntityPtr());
+    KvIConversion reported, silent;
+    bool ok = true;
+    EXPECT_TRUE(m.GetSemIConversion(reported, &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::RealTypeIntegerConversion, Msg::MaskNotForReal,
+                                                          Msg::ErroneousConversionDefault}))
+        << recorder.All();
+    recorder.Clear();
+    EXPECT_TRUE(m.GetSemIConversion(silent));
+    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{});
+    for (const KvIConversion* conv : {&reported, &silent}) {
+        EXPECT_EQ(conv->GetKind(), KvVorl::interpolationTable);
+        EXPECT_EQ(conv->HexToString(1), "");
+        EXPECT_EQ(conv->HexToPhys(1.5), 1.5);
+    }
+}
+
+// Without a conversion the type's range serves; an enum without enumerators is none, and when that report is
+// refused the fallback is named.
+TEST_F(InstrConversion, AMissingConversionIsNamedWhenTheFallbackFails) {
+    KvCTag tag = Make<KvCTag>(KvVorl::cTag, "empty");
+    tag.SetKind(KvVorl::kv_enum);
+    KvOnline m = Object<KvOnline>(KvVorl::online, "m", KvConversion());
+    m.SetEntity(KvVorl::elemType, tag.GetEntityPtr());
+    recorder.answer = jbError;
+    KvIConversion conv;
+    bool ok = true;
+    EXPECT_TRUE(m.GetSemIConversion(conv, &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::NotACorrectEnum, Msg::MissingConversionDefault}))
+        << recorder.All();
+    EXPECT_NE(recorder.messages.back().text.find("missing conversion -> temporary uses default conversion from "
+                                                 "-0x80000000 to 0x7fffffff"),
+              std::string::npos)
+        << recorder.All();
+    EXPECT_EQ(recorder.messages.back().significance, jbWarning);
+}
+
+// Within limits the conversion is built once and narrowed to them; a request that reports still hears what the
+// inverse formula lacks, at the bounds of the limits.
+TEST_F(InstrConversion, WithinLimitsTheInverseIsStillJudged) {
+    struct Case {
+        const char* inverse;
+        std::uint32_t id;
+        const char* text;
+        Rows elements; // the wrong inverse converts the limits as it can
+    };
+    const Case cases[] = {
+        {"X / Y",
+         Msg::FormulaSeveralVariables,
+         "has more than one variable in inverse formula \"X / Y\"",
+         {{5, 10}, {50, 100}}},
+        {"X / 3",
+         Msg::InverseFormulaWrong,
+         "inverse formula is not a correct inverse e.g.: IF(F(0x3) = 0x2",
+         {{3, 6}, {34, 68}}},
+    };
+    int n = 0;
+    for (const auto& [inverse, id, text, elements] : cases) {
+        recorder.Clear();
+        KvConversion formula = Conversion("f" + std::to_string(n), KvVorl::formula);
+        formula.SetFormula("X * 2");
+        formula.SetInverseFormula(inverse);
+        KvParameter p = Object<KvParameter>(KvVorl::parameter, "p" + std::to_string(n++), formula);
+        p.SetLowerLimit(10);
+        p.SetUpperLimit(100);
+        KvIConversion conv;
+        bool ok = true;
+        EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+        EXPECT_TRUE(ok) << inverse;
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{id}) << recorder.All();
+        EXPECT_NE(recorder.All().find(text), std::string::npos) << recorder.All();
+        EXPECT_EQ(Elements(conv), elements) << inverse;
+    }
 }

@@ -273,14 +273,15 @@ void ForwardFormulaIsSound(ConversionRules& rules, const std::string& text, Ends
     }
 }
 
-// The inverse must lead back from the formula's value at each end to that end, within a relative 1e-5.
+// The inverse must lead back from the formula's value at each end to that end, within a relative 1e-5 of the end
+// or of the range.
 bool InverseLeadsBack(ConversionRules& rules, const NbFormula& inverse, const Ends& ends) {
     const std::pair<double, double> tests[] = {{ends.atLower, rules.lower}, {ends.atUpper, rules.upper}};
     for (auto [value, expected] : tests) {
         double back = 0.0;
         if (!inverse.Calculate(back, value))
             return true;
-        if (std::fabs(back - expected) > std::fabs(expected) * 1e-5)
+        if (std::fabs(back - expected) > kvconv::RoundTripTolerance(expected, rules.lower, rules.upper))
             return rules.findings.Warning(Msg::InverseFormulaWrong, rules.Value(expected), rules.Value(back))
                 .Accepted();
     }
@@ -328,13 +329,17 @@ void CheckFormula(ConversionRules& rules) {
 bool Between(double value, double low, double high) { return value > low && value < high; }
 
 // Whether (a·x² + b·x + c) / (d·x² + e·x + f) fails to rise or fall strictly over [low, high], for the shapes
-// that can be told from the coefficients alone.
+// that can be told from the coefficients alone. A numerator proportional to a divisor that is not 0 gives one
+// value everywhere, whatever the shape.
 bool RationalIsFlatOrTurns(const double k[6], double low, double high) {
     const double a = k[0], b = k[1], c = k[2], d = k[3], e = k[4], f = k[5];
     auto poleInRange = [&] {
         const double pole = -f / e;
         return Between(pole, low, high) || pole == low || pole == high;
     };
+    const bool divisor = d != 0.0 || e != 0.0 || f != 0.0;
+    if (divisor && a * e == b * d && a * f == c * d && b * f == c * e)
+        return true;
     if (a == 0.0 && b == 0.0 && d == 0.0 && e == 0.0)
         return true;
     if (a != 0.0 && d == 0.0 && e == 0.0)
@@ -342,7 +347,7 @@ bool RationalIsFlatOrTurns(const double k[6], double low, double high) {
     if (a == 0.0 && b == 0.0 && d == 0.0 && e != 0.0)
         return c == 0.0 || poleInRange();
     if (a == 0.0 && b != 0.0 && d == 0.0 && e != 0.0)
-        return (b == e && c == f) || poleInRange();
+        return poleInRange();
     return false;
 }
 

@@ -99,11 +99,11 @@ void NoReferenceRepeatsTheInherited(KvInstrEntity& entity, const InheritedChains
 }
 
 // Physical limits are converted into internal ones: only a conversion that computes in both directions, or a
-// table with at least one step, can do that.
+// table, can do that; limits that leave one row of a table are converted by that row.
 bool ConvertsPhysicalValues(const KvIConversion& conv) {
     const JbSymbol kind = conv.GetKind();
     return kind == KvVorl::formula || kind == KvVorl::rationalFunction ||
-           (kvcheck::IsTableKind(kind) && conv.Size() > 1);
+           (kvcheck::IsTableKind(kind) && conv.Size() > 0);
 }
 
 void TheLimitsCanBeConverted(const KvInstrEntity& entity, const KvIConversion& conv, Findings& findings) {

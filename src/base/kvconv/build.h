@@ -15,10 +15,10 @@
 namespace kvconv {
 
 /// What the builds of one request read of the type and the conversion. A conversion within physical limits is
-/// built twice over the same entities: once without bounds to turn the limits into internal values, then within
-/// them. The first build keeps here what it read, the second takes it, so the entities are read and the formulas
-/// parsed once. What sends messages when the build reports (the type's range, the parsed formulas) is kept only
-/// from a silent build and taken only by one, so a reporting build still sends every message.
+/// first built without bounds, to turn the limits into internal values. Where that serves, the same object is then
+/// narrowed to them: the formula objects it holds are kept and the tables clipped again from the rows kept here,
+/// so the entities are read and the formulas parsed once. Where it does not serve, a reporting build follows,
+/// taking what the first build read; what sends messages (the type's range, the formula texts) it reads again.
 struct BuildReads {
     struct Range {
         double min = 0.0, max = 0.0;
@@ -32,14 +32,13 @@ struct BuildReads {
         bool present = false;
         std::string text;
     };
-    struct Parsed {
-        NbFormula formula; // without a sink
-        bool failed = false;
-    };
     struct Rational {
         double physMin = 0.0, physMax = 0.0;
         bool read = false;
         std::vector<double> coefficients;
+        // The direction, and the internal values at the low and the high end where they can be computed.
+        int slope = 1;
+        std::optional<double> lowEnd, highEnd;
     };
 
     std::optional<KvBase> type;
@@ -48,8 +47,11 @@ struct BuildReads {
     std::optional<std::pair<double, double>> rangeLimits;
     std::optional<Rows> numberTable;
     std::optional<Text> formula, inverse;
-    std::optional<Parsed> silentFormula, silentInverse;
+    int inverseInputs = 1; ///< the number of variables of the inverse formula, when it was read
     std::optional<Rational> rational;
+    /// Set by the caller when the object holds the build over the whole range from these reads, which converted
+    /// the limits: the next build narrows it to the new bounds instead of building it again.
+    bool narrowing = false;
 };
 
 /// KvVorl::BuildIConversion, with `name` opening the messages; the name is made only when one is sent. Builds of

@@ -17,6 +17,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +58,40 @@ std::string Cut(std::string text, std::int32_t length) {
     return text;
 }
 
+/// A formula's values at the two ends of an interval, where it can compute them, and its direction over it.
+struct FormulaEnds {
+    std::optional<double> atFrom, atTo;
+    double slope = 0.0;
+};
+
+/// A point that cannot be computed gives no value: the direction comes from the ends where they can be computed,
+/// else from the points nearest to them inside the interval that can.
+FormulaEnds EndsOf(const NbFormula& formula, double from, double to) {
+    FormulaEnds ends;
+    double value = 0.0;
+    if (formula.Calculate(value, from))
+        ends.atFrom = value;
+    if (formula.Calculate(value, to))
+        ends.atTo = value;
+    auto near = [&](const std::optional<double>& known, double end, double other) -> std::optional<double> {
+        if (known)
+            return known;
+        // Ever farther from the end, a few steps to the middle at most; the sum is formed so that it cannot
+        // overflow.
+        for (int k = 52;; k = (k + 1) / 2) {
+            const double share = std::ldexp(1.0, -k);
+            if (formula.Calculate(value, end - share * end + share * other))
+                return value;
+            if (k == 1)
+                return std::nullopt;
+        }
+    };
+    const std::optional<double> low = near(ends.atFrom, from, to), high = near(ends.atTo, to, from);
+    if (low && high)
+        ends.slope = *high - *low;
+    return ends;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The builder
 
@@ -65,7 +101,8 @@ public:
             bool stringConversion, std::int32_t stringLen, bool* ok, const kvvorl::LazyText& name,
             kvconv::BuildReads& reads)
         : conv_(conv), lower_(lower), upper_(upper), low_(lower), high_(upper), base_(base), conversion_(conversion),
-          stringConversion_(stringConversion), stringLen_(stringLen), ok_(ok), name_(name), reads_(reads) {}
+          stringConversion_(stringConversion), stringLen_(stringLen), ok_(ok), name_(name), reads_(reads),
+          narrowing_(reads.narrowing) {}
 
     bool Build();
 
@@ -78,11 +115,17 @@ private:
     void ConversionRange();
     void ByKind();
     void NumberTable();
+    void InterpolatedPoints(std::span<const std::pair<double, double>> rows, double low, double high);
+    void DiscretePoints(std::span<const std::pair<double, double>> rows, double low, double high);
     void Formula();
-    void InverseFormula(double physLow, double physHigh);
+    void InverseFormula(const FormulaEnds& ends);
+    void NarrowFormula();
+    void RoundTrip(const NbFormula& inverse, const FormulaEnds& ends);
     const kvconv::BuildReads::Text& FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse);
-    std::unique_ptr<NbFormula> Parse(const char* attribute, const std::string& text, bool inverse, bool& failed);
+    std::unique_ptr<NbFormula> Parse(const char* attribute, const std::string& text, bool& failed);
     void RationalFunction();
+    void NarrowRationalFunction();
+    void LimitToBounds(NbFormula& function, const kvconv::BuildReads::Rational& read);
     void StringTable();
     void Fallback();
     void EnumFallback();
@@ -119,8 +162,7 @@ private:
         return formula;
     }
     /// Reports 2211 or 2213 unless the formula has exactly one variable.
-    bool OneVariable(const NbFormula& formula, const char* word, const std::string& text) {
-        int inputs = formula.NumberOfInputs();
+    bool OneVariable(int inputs, const char* word, const std::string& text) {
         if (inputs == 1)
             return true;
         if (inputs > 1)
@@ -140,6 +182,7 @@ private:
     bool* ok_;
     const kvvorl::LazyText& name_;
     kvconv::BuildReads& reads_;
+    const bool narrowing_; // `conv_` holds this request's build over the whole range
 
     KvRoot messageEntity_;
     KvManager* manager_ = nullptr;
@@ -151,8 +194,14 @@ private:
 };
 
 bool Builder::Build() {
-    // The object starts clean, so that nothing of an earlier conversion stays in it.
-    conv_ = KvIConversion();
+    // The object starts clean, so that nothing of an earlier conversion stays in it. One that holds the build of
+    // the same request over the whole range keeps its formula objects, which are narrowed to the new bounds.
+    if (narrowing_) {
+        conv_.EraseConversion();
+        conv_.SetHasApproximation(false);
+    } else {
+        conv_ = KvIConversion();
+    }
     Context();
     GivenBounds();
     TypeBounds();
@@ -291,10 +340,16 @@ void Builder::ByKind() {
         NumberTable();
     } else if (kind_ == KvVorl::formula) {
         conv_.SetKind(kind_);
-        Formula();
+        if (narrowing_)
+            NarrowFormula();
+        else
+            Formula();
     } else if (kind_ == KvVorl::rationalFunction) {
         conv_.SetKind(kind_);
-        RationalFunction();
+        if (narrowing_)
+            NarrowRationalFunction();
+        else
+            RationalFunction();
     } else if (stringKind && stringConversion_) {
         conv_.SetKind(kind_);
         StringTable();
@@ -305,8 +360,8 @@ void Builder::ByKind() {
     }
 }
 
-// The rows are clipped to the bounds: a row outside is left out, a segment across a bound gets a point on the
-// bound, interpolated for an interpolation table and the outer row's value for a discrete one.
+// The rows are read as far as the upper bound reaches, and clipped so that every internal value between the
+// bounds reads as it does in the whole table.
 void Builder::NumberTable() {
     if (!reads_.numberTable) {
         kvconv::BuildReads::Rows read;
@@ -334,40 +389,83 @@ void Builder::NumberTable() {
         return;
     }
     conv_.SetSlope(rows[1].second - rows[0].second);
-    bool interpolate = kind_ == KvVorl::interpolationTable;
-    auto line = [](const std::pair<double, double>& p, const std::pair<double, double>& c, double x) {
-        return p.second + (c.second - p.second) * (x - p.first) / (c.first - p.first);
-    };
-    for (std::size_t k = 1; k < rows.size(); ++k) {
-        const auto& p = rows[k - 1];
-        const auto& c = rows[k];
+    // Bounds that the caller gave reversed have been reported; the values between them are served still.
+    double from = low_, to = high_;
+    if (lower_ > upper_)
+        std::swap(from, to);
+    std::size_t last = 1;
+    for (;; ++last) {
+        const auto& p = rows[last - 1];
+        const auto& c = rows[last];
         if (p.first >= c.first) {
             std::string previous = Value(p.first, convIsReal_), current = Value(c.first, convIsReal_);
             Error(Msg::InternalValueNotRising, name_.Get(), previous, current);
             failed_ = true;
             return;
         }
-        if (c.first > low_) {
-            if (p.first >= low_) {
-                if (p.first > high_) {
-                    failed_ = true;
-                    return;
-                }
-                conv_.AppendConvElem(p.first, p.second);
-            } else {
-                conv_.AppendConvElem(low_, interpolate ? line(p, c, low_) : p.second);
-            }
-        }
-        if (c.first < high_ && k + 1 < rows.size())
-            continue;
-        if (p.first < high_ && high_ < c.first)
-            conv_.AppendConvElem(high_, interpolate ? line(p, c, high_) : c.second);
-        else if (p.first < high_ && low_ < c.first)
-            conv_.AppendConvElem(c.first, c.second);
-        break;
+        if (c.first >= to || last + 1 == rows.size())
+            break;
     }
-    if (conv_.Size() < 2)
+    const double low = std::max(from, rows.front().first), high = std::min(to, rows[last].first);
+    // A range that does not meet the type's leaves no internal value to serve.
+    if (low > high) {
         failed_ = true;
+        return;
+    }
+    const std::span<const std::pair<double, double>> reached(rows.data(), last + 1);
+    if (kind_ == KvVorl::interpolationTable)
+        InterpolatedPoints(reached, low, high);
+    else
+        DiscretePoints(reached, low, high);
+}
+
+// A point on each bound, on the line through the rows around it, and the rows between.
+void Builder::InterpolatedPoints(std::span<const std::pair<double, double>> rows, double low, double high) {
+    auto at = [&](double x) {
+        std::size_t k = 1;
+        while (k + 1 < rows.size() && x > rows[k].first)
+            ++k;
+        const auto& p = rows[k - 1];
+        const auto& c = rows[k];
+        if (x == c.first)
+            return c.second;
+        return p.second + (c.second - p.second) * (x - p.first) / (c.first - p.first);
+    };
+    conv_.AppendConvElem(low, at(low));
+    for (const auto& [internal, physical] : rows)
+        if (low < internal && internal < high)
+            conv_.AppendConvElem(internal, physical);
+    if (low < high)
+        conv_.AppendConvElem(high, at(high));
+}
+
+// A discrete table reads the row nearest to an internal value, so what a row serves ends at the midpoints to its
+// neighbours. Each row that serves a value between the bounds keeps a point there, moved onto the bound when it
+// lies beyond; where a moved point would shift the midpoint to its neighbour, a second point of the same value
+// as one of the two puts the midpoint back.
+void Builder::DiscretePoints(std::span<const std::pair<double, double>> rows, double low, double high) {
+    auto midpoint = [&](std::size_t k) { return (rows[k].first + rows[k + 1].first) / 2; };
+    auto serving = [&](double x) {
+        std::size_t k = 0;
+        while (k + 1 < rows.size() && x > midpoint(k))
+            ++k;
+        return k;
+    };
+    const std::size_t first = serving(low), end = serving(high);
+    double previous = 0.0;
+    for (std::size_t k = first; k <= end; ++k) {
+        const double point = std::clamp(rows[k].first, low, high);
+        if (k > first) {
+            const double wanted = midpoint(k - 1), now = (previous + point) / 2;
+            const double mirrored = rows[k - 1].first + rows[k].first;
+            if (now > wanted)
+                conv_.AppendConvElem(mirrored - previous, rows[k].second);
+            else if (now < wanted)
+                conv_.AppendConvElem(mirrored - point, rows[k - 1].second);
+        }
+        conv_.AppendConvElem(point, rows[k].second);
+        previous = point;
+    }
 }
 
 const kvconv::BuildReads::Text& Builder::FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse) {
@@ -379,32 +477,17 @@ const kvconv::BuildReads::Text& Builder::FormulaText(std::optional<kvconv::Build
     return *kept;
 }
 
-// The formula read within the present bounds. A silent build parses the text once for the request; `failed`
-// tells whether the text had errors.
-std::unique_ptr<NbFormula> Builder::Parse(const char* attribute, const std::string& text, bool inverse, bool& failed) {
+// The formula read within the present bounds; `failed` tells whether the text had errors.
+std::unique_ptr<NbFormula> Builder::Parse(const char* attribute, const std::string& text, bool& failed) {
     KvIErrorFunction* sink = nullptr;
     std::unique_ptr<NbFormula> formula(NewFormula(attribute, sink));
-    std::optional<kvconv::BuildReads::Parsed>& kept = inverse ? reads_.silentInverse : reads_.silentFormula;
-    const bool silent = ok_ == nullptr;
-    if (silent && kept) {
-        *formula = kept->formula;
-        formula->SetMin(low_);
-        formula->SetMax(high_);
-        failed = kept->failed;
-        return formula;
-    }
     formula->SetFormula(text, low_, high_);
     failed = sink->SetErrorCount(0) > 0;
-    if (silent) {
-        // The formula goes in after the record, so that it is copied once and not again from a temporary.
-        kept = kvconv::BuildReads::Parsed{NbFormula(), failed};
-        kept->formula = *formula;
-    }
     return formula;
 }
 
 void Builder::Formula() {
-    double physLow = 0.0, physHigh = 0.0;
+    FormulaEnds ends;
     const kvconv::BuildReads::Text& read = FormulaText(reads_.formula, false);
     const std::string& text = read.text;
     if (!read.present) {
@@ -412,31 +495,30 @@ void Builder::Formula() {
         failed_ = true;
     } else {
         bool failed = false;
-        std::unique_ptr<NbFormula> formula = Parse("formula", text, false, failed);
+        std::unique_ptr<NbFormula> formula = Parse("formula", text, failed);
         formula->SetIsReal(convIsReal_);
         formula->SetOutIsReal(true);
         if (failed) {
             failed_ = true;
             Clear();
-        } else if (!OneVariable(*formula, "formula", text)) {
+        } else if (!OneVariable(formula->NumberOfInputs(), "formula", text)) {
             failed_ = true;
         } else {
-            formula->Calculate(physLow, low_);
-            formula->Calculate(physHigh, high_);
-            conv_.SetSlope(physHigh - physLow);
+            ends = EndsOf(*formula, low_, high_);
+            conv_.SetSlope(ends.slope);
             conv_.SetFormula(formula.release());
         }
     }
-    InverseFormula(physLow, physHigh);
+    InverseFormula(ends);
 }
 
-void Builder::InverseFormula(double physLow, double physHigh) {
+void Builder::InverseFormula(const FormulaEnds& ends) {
     const kvconv::BuildReads::Text& read = FormulaText(reads_.inverse, true);
     if (!read.present)
         return;
     const std::string& text = read.text;
     bool failed = false;
-    std::unique_ptr<NbFormula> inverse = Parse("inverse formula", text, true, failed);
+    std::unique_ptr<NbFormula> inverse = Parse("inverse formula", text, failed);
     inverse->SetIsReal(true);
     inverse->SetOutIsReal(convIsReal_);
     if (failed) {
@@ -444,16 +526,50 @@ void Builder::InverseFormula(double physLow, double physHigh) {
         Clear();
         return;
     }
-    if (!OneVariable(*inverse, "inverse formula", text))
+    reads_.inverseInputs = inverse->NumberOfInputs();
+    if (!OneVariable(reads_.inverseInputs, "inverse formula", text))
         return;
     NbFormula& held = *inverse;
     conv_.SetInvFormula(inverse.release());
-    // The inverse must lead the physical values at both ends back to the bounds.
-    for (auto [phys, bound] : {std::pair{physLow, low_}, std::pair{physHigh, high_}}) {
+    RoundTrip(held, ends);
+}
+
+// The formula objects of the build over the whole range serve within the new bounds; what the texts said when they
+// were read (no syntax error, or the build would have failed) is said again where the build reports.
+void Builder::NarrowFormula() {
+    FormulaEnds ends;
+    if (NbFormula* formula = conv_.GetFormula()) {
+        formula->SetMin(low_);
+        formula->SetMax(high_);
+        ends = EndsOf(*formula, low_, high_);
+        conv_.SetSlope(ends.slope);
+    }
+    const kvconv::BuildReads::Text& read = FormulaText(reads_.inverse, true);
+    if (!read.present)
+        return;
+    NbFormula* inverse = conv_.GetInvFormula();
+    if (!inverse) {
+        // The inverse was left out for its number of variables.
+        OneVariable(reads_.inverseInputs, "inverse formula", read.text);
+        return;
+    }
+    inverse->SetMin(low_);
+    inverse->SetMax(high_);
+    RoundTrip(*inverse, ends);
+}
+
+// The inverse must lead the physical values at both ends back to the bounds; an end whose physical value is not
+// known is not tested. Only a report says anything of it.
+void Builder::RoundTrip(const NbFormula& inverse, const FormulaEnds& ends) {
+    if (!ok_)
+        return;
+    for (auto [phys, bound] : {std::pair{ends.atFrom, low_}, std::pair{ends.atTo, high_}}) {
         double back = 0.0;
-        if (!held.Calculate(back, phys))
+        if (!phys)
+            continue;
+        if (!inverse.Calculate(back, *phys))
             return;
-        if (std::fabs(back - bound) > std::fabs(bound) * 1e-5) {
+        if (std::fabs(back - bound) > kvconv::RoundTripTolerance(bound, low_, high_)) {
             std::string given = Value(bound, convIsReal_), obtained = Value(back, convIsReal_);
             Warning(Msg::InverseFormulaWrong, name_.Get(), given, obtained);
             return;
@@ -498,33 +614,49 @@ void Builder::RationalFunction() {
         return;
     KvIErrorFunction* sink = nullptr;
     std::unique_ptr<NbFormula> function(NewFormula("coefficients", sink));
-    function->SetCoeff(c[0], c[1], c[2], c[3], c[4], c[5]);
+    const bool set = function->SetCoeff(c[0], c[1], c[2], c[3], c[4], c[5]);
     function->SetMin(-largest);
     function->SetMax(largest);
     function->SetIsReal(true);
     function->SetOutIsReal(true);
-    if (sink->SetErrorCount(0) > 0) {
+    // Coefficients that make no function fail the build whether or not their report was accepted; a refused
+    // report clears the caller's flag.
+    const bool refused = sink->SetErrorCount(0) > 0;
+    if (!set || refused) {
         failed_ = true;
-        Clear();
+        if (refused)
+            Clear();
         return;
     }
-    double a = 0.0, b = 0.0;
-    function->Calculate(a, physMin);
-    function->Calculate(b, physMax);
+    const FormulaEnds ends = EndsOf(*function, physMin, physMax);
     function->SetOutIsReal(convIsReal_);
-    int slope = 1;
-    if (a > b) {
-        std::swap(a, b);
-        slope = -1;
-    }
-    conv_.SetSlope(slope);
-    if (low_ > a)
-        function->CalculateInverse(slope > 0 ? physMin : physMax, low_, 1e-13);
-    if (high_ < b)
-        function->CalculateInverse(slope > 0 ? physMax : physMin, high_, 1e-13);
-    function->SetMin(physMin);
-    function->SetMax(physMax);
+    kvconv::BuildReads::Rational& read = *reads_.rational;
+    read.slope = ends.slope < 0.0 ? -1 : 1;
+    read.lowEnd = read.slope > 0 ? ends.atFrom : ends.atTo;
+    read.highEnd = read.slope > 0 ? ends.atTo : ends.atFrom;
+    LimitToBounds(*function, read);
     conv_.SetInvFormula(function.release());
+}
+
+void Builder::NarrowRationalFunction() {
+    NbFormula& function = *conv_.GetInvFormula();
+    function.SetMin(-largest);
+    function.SetMax(largest);
+    LimitToBounds(function, *reads_.rational);
+}
+
+// The function serves the physical values whose internal values lie within the bounds. An end whose internal
+// value cannot be computed lies beyond every bound.
+void Builder::LimitToBounds(NbFormula& function, const kvconv::BuildReads::Rational& read) {
+    double physMin = read.physMin, physMax = read.physMax;
+    const bool rising = read.slope > 0;
+    conv_.SetSlope(read.slope);
+    if (!read.lowEnd || low_ > *read.lowEnd)
+        function.CalculateInverse(rising ? physMin : physMax, low_, 1e-13);
+    if (!read.highEnd || high_ < *read.highEnd)
+        function.CalculateInverse(rising ? physMax : physMin, high_, 1e-13);
+    function.SetMin(physMin);
+    function.SetMax(physMax);
 }
 
 void Builder::StringTable() {
@@ -547,7 +679,7 @@ void Builder::StringTable() {
         text = Cut(std::move(text), stringLen_);
         if (mask) {
             conv_.AppendConvElem(int1, int2, text);
-            if (ok_ != nullptr && range_.isReal) {
+            if (range_.isReal) {
                 Error(Msg::MaskNotForReal, name_.Get());
                 failed_ = true;
             }
@@ -555,7 +687,7 @@ void Builder::StringTable() {
         }
         if (high_ >= int1 && int2 >= low_)
             conv_.AppendConvElem(std::max(int1, low_), std::min(int2, high_), text);
-        if (ok_ != nullptr && range_.isReal && int2 <= int1) {
+        if (range_.isReal && int2 <= int1) {
             std::string lowest = Value(int1, true);
             Error(Msg::RangeNotIncreasing, name_.Get(), lowest);
             failed_ = true;

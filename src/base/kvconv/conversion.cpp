@@ -123,6 +123,18 @@ std::pair<double, double> NumberRow(const KvIntRealTable& table, std::uint32_t p
     return {internal, physical};
 }
 
+/// Whether the formula behind a conversion object can compute its value at `x`: a rational function's internal
+/// value at a physical value, or a formula's physical value at an internal value. What it cannot compute is no
+/// value to derive a range from.
+bool Computable(const KvIConversion& conv, double x, bool internal) {
+    const NbFormula* direct = internal ? conv.GetInvFormula() : conv.GetFormula();
+    const NbFormula* reverse = internal ? conv.GetFormula() : conv.GetInvFormula();
+    double value = 0.0;
+    if (direct)
+        return direct->Calculate(value, x);
+    return reverse && reverse->CalculateInverse(value, x, 1e-13);
+}
+
 /// Where the user stores a range, the derived value may be replaced; elsewhere it is read-only.
 bool StoredByUser(JbSymbol attr, JbSymbol kind) {
     bool internal = attr == KvVorl::rangeMin || attr == KvVorl::rangeMax;
@@ -162,7 +174,8 @@ bool KvConversion::Derived(JbSymbol attr, double& value, bool low, KvIMode* mode
             internal ? kind == KvVorl::rationalFunction && GetPhysMin(ends[0]) && GetPhysMax(ends[1])
                      : !HasIntStringTable() && kind == KvVorl::formula && GetRangeMin(ends[0]) && GetRangeMax(ends[1]);
         KvIConversion conv;
-        if (stored && GetSemIConversion(conv, KvBase(), true, 0, nullptr)) {
+        if (stored && GetSemIConversion(conv, KvBase(), true, 0, nullptr) && Computable(conv, ends[0], internal) &&
+            Computable(conv, ends[1], internal)) {
             int rounding = low ? -1 : 1;
             double a = internal ? conv.PhysToHex(ends[0], rounding) : conv.HexToPhys(ends[0]);
             double b = internal ? conv.PhysToHex(ends[1], rounding) : conv.HexToPhys(ends[1]);

@@ -176,10 +176,13 @@ double KvIConversion::HexToPhys(double hex) const {
     return UnsignedZero(result);
 }
 
+// A table that the bounds narrow to one point reads that point everywhere.
 double KvIConversion::TableToPhys(double hex) const {
     std::size_t n = elements_.size();
-    if (n < 2)
+    if (n == 0)
         return 0.0;
+    if (n == 1)
+        return elements_[0].real;
     std::size_t k = 1;
     while (k < n - 1 && hex > elements_[k].int1)
         ++k;
@@ -245,16 +248,23 @@ double KvIConversion::TableToHex(double phys, bool& flat) const {
     return Line(a.real, a.int1, b.real, b.int1, phys);
 }
 
+// Two neighbours of one value say nothing of the direction, and the walk passes them: a clipped table holds such
+// pairs where a point on a bound keeps the midpoint to its neighbour.
 double KvIConversion::DiscreteToHex(double phys, int rounding) const {
     std::size_t n = elements_.size();
     if (n == 0)
         return 0.0;
-    if (n == 1)
+    std::size_t first = 1;
+    while (first < n && elements_[first].real == elements_[first - 1].real)
+        ++first;
+    if (first == n)
         return elements_[0].int1;
-    bool falling = elements_[1].real < elements_[0].real;
-    for (std::size_t k = 1; k < n; ++k) {
+    bool falling = elements_[first].real < elements_[first - 1].real;
+    for (std::size_t k = first; k < n; ++k) {
         const ConvElem& a = elements_[k - 1];
         const ConvElem& b = elements_[k];
+        if (b.real == a.real)
+            continue;
         if ((b.real < a.real) != falling)
             return a.int1;
         double middle = (a.real + b.real) / 2;

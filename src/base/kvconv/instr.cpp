@@ -56,11 +56,12 @@ StringSettings StringSettingsOf(const KvRoot& entity) {
     return settings;
 }
 
+// A table that the type's range narrows to one point converts every limit to that point.
 bool CanConvertLimits(const KvIConversion& probe) {
     JbSymbol kind = probe.GetKind();
     if (kind == KvVorl::formula || kind == KvVorl::rationalFunction)
         return true;
-    return (kind == KvVorl::interpolationTable || kind == KvVorl::discreteTable) && probe.Size() >= 2;
+    return (kind == KvVorl::interpolationTable || kind == KvVorl::discreteTable) && probe.Size() >= 1;
 }
 
 /// What a conversion is built from: the entity, its conversion, its physical limits and its string settings.
@@ -72,38 +73,32 @@ struct Source {
     std::optional<double> lowerLimit, upperLimit;
 };
 
-// Builds the conversion for the internal values between those of the physical limits. A probe built without
-// bounds turns the limits into internal bounds; `unfit()` decides whether a probe that cannot convert them makes
-// the conversion erroneous.
+// Builds the conversion for the internal values between those of the physical limits. The conversion built
+// without bounds (the probe) turns the limits into internal bounds and is then narrowed to them in place;
+// `unfit()` decides whether a probe that cannot convert them makes the conversion erroneous.
 template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source& source, bool* ok, Unfit unfit) {
     const double lowerLimit = source.lowerLimit.value_or(-largest), upperLimit = source.upperLimit.value_or(largest);
     double lower = lowerLimit, upper = upperLimit;
     bool erroneous = false;
     kvconv::BuildReads reads;
     if ((source.lowerLimit || source.upperLimit) && source.conversion.IsValid()) {
-        KvIConversion probe;
+        KvIConversion& probe = conv;
         const bool built =
             kvconv::BuildIConversion(probe, -largest, largest, source.base, source.conversion, source.strings.allowed,
                                      source.strings.length, nullptr, source.name, &reads);
         if (built && CanConvertLimits(probe)) {
+            reads.narrowing = true;
             lower = -largest;
             upper = largest;
-            // A formula whose values at the extreme bounds are not finite has no slope; with both limits their
-            // internal values say the direction, so that the bounds do not come out reversed.
-            const bool rising =
-                probe.Slope() > 0 ||
-                (probe.Slope() == 0 && !(source.lowerLimit && source.upperLimit &&
-                                         probe.PhysToHex(lowerLimit, 0) > probe.PhysToHex(upperLimit, 0)));
+            const bool rising = probe.Slope() >= 0;
             if (source.lowerLimit)
                 (rising ? lower : upper) = probe.PhysToHex(lowerLimit, rising ? -1 : 1);
             if (source.upperLimit)
                 (rising ? upper : lower) = probe.PhysToHex(upperLimit, rising ? 1 : -1);
         } else {
             erroneous = !built || unfit();
-            if (erroneous && !ok) {
-                conv = probe;
+            if (erroneous && !ok)
                 return;
-            }
         }
     }
     const bool built = kvconv::BuildIConversion(conv, lower, upper, source.base, source.conversion,

@@ -12,6 +12,12 @@ constexpr double largest = std::numeric_limits<double>::max();
 constexpr double integerMin = -2147483648.0;
 constexpr double integerMax = 4294967295.0;
 
+/// How far an inverse formula may miss a bound of the internal range [lower, upper] and still lead back to it:
+/// 1e-5 of the bound, and never less than 1e-5 of the range's width, so that a bound of 0 allows for rounding.
+inline double RoundTripTolerance(double bound, double lower, double upper) {
+    return std::fmax(std::fabs(bound), std::fabs(upper - lower)) * 1e-5;
+}
+
 /// A value cut toward zero to 64 bits; values beyond that range stay at its ends and NaN gives 0, so that no
 /// stored number makes a bit mask undefined.
 inline std::int64_t TruncateToInt64(double value) {
