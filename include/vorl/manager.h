@@ -266,6 +266,8 @@ private:
     bool _LockProject(const std::string& path, bool noLock);
     void _UnlockProject();
     bool TakeLock(JbFileSystem::FileLock& lock, const std::string& path) const;
+    /// Reports 1922 for `path` and the lines of the holder's lock file text.
+    void ReportHolder(const std::string& path, const std::string& holder) const;
     bool HoldsLock() const { return lock_ && lock_->IsHeld(); }
 
     // Saving and the directories.

@@ -209,7 +209,7 @@ TEST_F(Life, AForeignLockLineIsShownInPiecesOfAtMost253Characters) {
     const std::string longLine(300, 'x');
     WriteText(path + "/@Lock", longLine + "\n\nshort\n");
     fs::FileLock foreign;
-    ASSERT_TRUE(foreign.Acquire(path + "/@Lock"));
+    ASSERT_EQ(foreign.Acquire(path + "/@Lock"), fs::FileLock::Outcome::taken);
     KvManager manager(&recorder);
     EXPECT_FALSE(manager.Open(path));
     EXPECT_EQ(Texts(recorder, Msg::LockFileLine),

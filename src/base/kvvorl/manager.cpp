@@ -229,22 +229,28 @@ void KvManager::_UnlockProject() {
 }
 
 bool KvManager::TakeLock(fs::FileLock& lock, const std::string& path) const {
-    const std::string file = Join(path, lockFileName);
-    if (lock.Acquire(file)) {
+    std::string holder;
+    switch (lock.Acquire(Join(path, lockFileName), true, &holder)) {
+    case fs::FileLock::Outcome::taken:
         // The held file is the lock; its text only names the holder. A text that cannot be written (a full disk)
         // leaves the others without that name, but locked out all the same.
         if (lock.Truncate())
             lock.Append(LockText(path));
         return true;
-    }
-    std::string holder;
-    if (!fs::ReadFile(file, holder)) {
+    case fs::FileLock::Outcome::held:
+        ReportHolder(path, holder);
+        return false;
+    default:
+        // Missing, unreadable, or no plain file of the project's own: a lock file that is a link is left alone.
         if (messageSource_)
             messageSource_->Error(Msg::ProjectNotAccessible, {path});
         return false;
     }
+}
+
+void KvManager::ReportHolder(const std::string& path, const std::string& holder) const {
     if (!messageSource_)
-        return false;
+        return;
     messageSource_->Error(Msg::ProjectInUse, {path});
     std::size_t start = 0;
     while (start < holder.size()) {
@@ -257,7 +263,6 @@ bool KvManager::TakeLock(fs::FileLock& lock, const std::string& path) const {
         }
         start = end + 1;
     }
-    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
