@@ -198,6 +198,9 @@ public:
     void SetMonitor(JbMonitor* monitor) { monitor_ = monitor; }
     /// The working directory beside the project, where saves are staged.
     std::string WorkingDirectory() const;
+    /// Carries out a save that was decided but cut off before it was complete (Load does so too). False, after a
+    /// report, when it cannot be completed; the project then stays as that save left it.
+    bool RecoverInterruptedSave();
 
     struct UnitEntry {
         std::string name;
@@ -213,7 +216,6 @@ private:
     bool Report(int significance, std::uint32_t id, const std::string& text) const;
     bool ParseDescription(std::string_view text, std::string& error);
     std::string DescriptionText() const;
-    bool RecoverInterruptedSave();
 
     JbEntityManager* manager_;
     JbNotification* notification_ = nullptr;
