@@ -227,4 +227,71 @@ TEST_F(KilledSave, AtRandomMomentsTheProjectOpensWhole) {
     }
 }
 
+// A process killed at every step of a SaveAs: the old project stays as it was, and the new one either does not
+// exist as a project or opens whole; a SaveAs tried again after the kill succeeds.
+TEST(KilledSaveAs, AtEveryStepTheNewProjectIsWholeOrNone) {
+    TempDir temp;
+    const std::string pristine = temp.Path() + "/pristine", path = temp.Path() + "/project";
+    const std::string target = temp.Path() + "/target";
+    {
+        Recorder recorder;
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.New(pristine, false, false, true)) << recorder.All();
+        JbUnit* engine = manager.GetJbManager().AddUnit(S("Engine"));
+        for (const char* name : {"Speed", "Torque"}) {
+            JbEntityPtr e = manager.GetJbManager().AddEntity({KvVorl::online, S(name)});
+            e->RecursiveSetToUnit(engine, false);
+        }
+        manager.GetJbManager().AddEntity({KvVorl::online, S("Unplaced")});
+        ASSERT_TRUE(manager.Save()) << recorder.All();
+    }
+    auto reset = [&] {
+        for (const std::string& directory : {path, target, target + "@work", path + "@work"})
+            if (fs::IsDirectory(directory)) {
+                fs::EmptyDirectory(directory);
+                fs::RemoveDirectory(directory);
+            }
+        if (!KvManager::_CopyDir(pristine, path, nullptr))
+            throw std::runtime_error("cannot copy the project");
+    };
+    auto moveTo = [&](std::uint64_t killAt) {
+        Recorder recorder;
+        KvManager manager(&recorder);
+        if (!manager.Open(path))
+            return 2;
+        if (killAt > 0)
+            fs::InjectFault(killAt, fs::Fault::kill);
+        return manager.SaveAs(target) ? 0 : 3;
+    };
+    reset();
+    const std::string whole = Content(path);
+    ASSERT_NE(whole.find("online Unplaced"), std::string::npos) << whole;
+    std::uint64_t steps = 0;
+    {
+        Recorder recorder;
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(path)) << recorder.All();
+        fs::ResetCheckpoints();
+        ASSERT_TRUE(manager.SaveAs(target)) << recorder.All();
+        steps = fs::CheckpointsPassed();
+    }
+    ASSERT_EQ(Content(target), whole);
+    ASSERT_GT(steps, 0u);
+    for (std::uint64_t n = 1; n <= steps; ++n) {
+        reset();
+        const std::string when = "killed at step " + std::to_string(n);
+        ASSERT_EQ(RunInChild([&] { return moveTo(n); }), 137) << when;
+        EXPECT_EQ(Content(path), whole) << when;
+        if (KvManager::TestProjectName(target)) {
+            EXPECT_EQ(Content(target), whole) << when;
+        } else {
+            EXPECT_EQ(Content(target).rfind("<cannot open>", 0), 0u) << when;
+        }
+        if (!KvManager::TestProjectName(target)) {
+            EXPECT_EQ(RunInChild([&] { return moveTo(0); }), 0) << when << ", tried again";
+            EXPECT_EQ(Content(target), whole) << when << ", tried again";
+        }
+    }
+}
+
 } // namespace

@@ -405,7 +405,9 @@ FileLock::~FileLock() { Release(); }
 
 FileLock::Outcome FileLock::Acquire(const std::string& path, bool create, std::string* holder) {
     Release();
-    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0);
+    if (create && !Checkpoint("cannot open", path))
+        return Outcome::refused;
+    const int flags = (create ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     Descriptor file(::open(path.c_str(), flags, 0666));
     if (file.get() < 0) {
         const int error = errno;

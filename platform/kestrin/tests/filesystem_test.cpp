@@ -219,4 +219,9 @@ TEST(FileSystem, ALockIsTakenOnAPlainFileOfItsOwnOnly) {
     EXPECT_EQ(holder, "held by the first\n");
     first.Release();
     EXPECT_EQ(second.Acquire(dir / "lock", false), Outcome::taken);
+    fs::FileLock third;
+    fs::InjectFault(1, fs::Fault::fail);
+    EXPECT_EQ(third.Acquire(dir / "other"), Outcome::refused) << "making the file is a change to the disk";
+    fs::ResetCheckpoints();
+    EXPECT_FALSE(fs::Exists(dir / "other"));
 }

@@ -104,7 +104,8 @@ public:
     /// Opens the file, creating it when `create`, and locks it without waiting. The file is never reached through
     /// a symbolic link, and one that is no plain file, or that has further hard links, is refused, so that the
     /// lock never writes into a file that lives elsewhere too. When another holder has it, `holder` (may be null)
-    /// receives the file's text, read from the file that was opened.
+    /// receives the file's text, read from the file that was opened. Without `create` the file is opened for reading
+    /// only: such a lock keeps the others out, but cannot write a text of its own.
     Outcome Acquire(const std::string& path, bool create = true, std::string* holder = nullptr);
     bool IsHeld() const { return fd_ >= 0; }
     /// Replaces the file's content (under the lock).
