@@ -164,6 +164,16 @@ protected:
         const std::string now = Content(path);
         bool known = std::any_of(allowed.begin(), allowed.end(), [&](const std::string* s) { return *s == now; });
         ASSERT_TRUE(known) << when << ", the project holds:\n" << now;
+        // A backup is whole or absent, and the project as it was before the saves is kept in one place or another.
+        bool kept = now == before;
+        for (const char* suffix : {"@backup", "@backup@old"}) {
+            if (!fs::Exists(path + suffix))
+                continue;
+            const std::string backup = Content(path + suffix);
+            EXPECT_TRUE(backup == before || backup == afterFirst) << when << ", " << suffix << " holds:\n" << backup;
+            kept = kept || backup == before;
+        }
+        EXPECT_TRUE(kept) << when;
         Recorder recorder;
         KvManager manager(&recorder);
         ASSERT_TRUE(manager.Open(path)) << when << ": " << recorder.All();
