@@ -404,7 +404,8 @@ bool KvManager::SaveAs(const std::string& path) {
         SemError(Msg::SaveAsFailed, target);
         return false;
     }
-    if (fs::Exists(target)) {
+    // Not a directory, but something else of that name, or no directory to make it in.
+    if (fs::Exists(target) || !fs::IsDirectory(Parent(target))) {
         SemError(Msg::CreateDirectoryFailed, target);
         return false;
     }
