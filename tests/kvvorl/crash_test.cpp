@@ -1,6 +1,6 @@
 // A process killed while it saves: at every step of two saves with backups in a row, and at random moments of
-// them. Whenever it dies, the project opens whole, as it was before the save that was cut off or as that save
-// left it, and can be saved again.
+// them, and at every step of a SaveAs. Whenever it dies, the project opens whole, as it was before the save that
+// was cut off or as that save left it, and can be saved again; its backups and a new project are whole or absent.
 
 #include "support/files.h"
 #include "support/project.h"
@@ -93,6 +93,7 @@ protected:
             e->RecursiveSetToUnit(engine, false);
             KvOnline(e).SetMlString(KvVorl::description, std::string("engine ") + name, 0);
         }
+        manager.GetJbManager().AddEntity({KvVorl::online, S("Unplaced")}); // in the unknown unit
         ASSERT_TRUE(manager.Save()) << recorder.All();
         manager.Exit();
 
@@ -126,13 +127,17 @@ protected:
         ASSERT_EQ(before.find("<cannot open>"), std::string::npos) << before;
     }
 
+    static void RemoveTree(const std::string& directory) {
+        if (fs::IsDirectory(directory)) {
+            fs::EmptyDirectory(directory);
+            fs::RemoveDirectory(directory);
+        }
+    }
+
     /// The project as it was before either save, without working directory or backups.
     void Reset() {
         for (const char* suffix : {"", "@work", "@backup", "@backup@old"})
-            if (fs::IsDirectory(path + suffix)) {
-                fs::EmptyDirectory(path + suffix);
-                fs::RemoveDirectory(path + suffix);
-            }
+            RemoveTree(path + suffix);
         if (!KvManager::_CopyDir(pristine, path, nullptr))
             throw std::runtime_error("cannot copy the project");
     }
@@ -239,30 +244,12 @@ TEST_F(KilledSave, AtRandomMomentsTheProjectOpensWhole) {
 
 // A process killed at every step of a SaveAs: the old project stays as it was, and the new one either does not
 // exist as a project or opens whole; a SaveAs tried again after the kill succeeds.
-TEST(KilledSaveAs, AtEveryStepTheNewProjectIsWholeOrNone) {
-    TempDir temp;
-    const std::string pristine = temp.Path() + "/pristine", path = temp.Path() + "/project";
+TEST_F(KilledSave, AtEveryStepOfASaveAsTheNewProjectIsWholeOrNone) {
     const std::string target = temp.Path() + "/target";
-    {
-        Recorder recorder;
-        KvManager manager(&recorder);
-        ASSERT_TRUE(manager.New(pristine, false, false, true)) << recorder.All();
-        JbUnit* engine = manager.GetJbManager().AddUnit(S("Engine"));
-        for (const char* name : {"Speed", "Torque"}) {
-            JbEntityPtr e = manager.GetJbManager().AddEntity({KvVorl::online, S(name)});
-            e->RecursiveSetToUnit(engine, false);
-        }
-        manager.GetJbManager().AddEntity({KvVorl::online, S("Unplaced")});
-        ASSERT_TRUE(manager.Save()) << recorder.All();
-    }
     auto reset = [&] {
-        for (const std::string& directory : {path, target, target + "@work", path + "@work"})
-            if (fs::IsDirectory(directory)) {
-                fs::EmptyDirectory(directory);
-                fs::RemoveDirectory(directory);
-            }
-        if (!KvManager::_CopyDir(pristine, path, nullptr))
-            throw std::runtime_error("cannot copy the project");
+        Reset();
+        RemoveTree(target);
+        RemoveTree(target + "@work");
     };
     auto moveTo = [&](std::uint64_t killAt) {
         Recorder recorder;
@@ -274,7 +261,7 @@ TEST(KilledSaveAs, AtEveryStepTheNewProjectIsWholeOrNone) {
         return manager.SaveAs(target) ? 0 : 3;
     };
     reset();
-    const std::string whole = Content(path);
+    const std::string& whole = before;
     ASSERT_NE(whole.find("online Unplaced"), std::string::npos) << whole;
     std::uint64_t steps = 0;
     {
@@ -296,8 +283,6 @@ TEST(KilledSaveAs, AtEveryStepTheNewProjectIsWholeOrNone) {
             EXPECT_EQ(Content(target), whole) << when;
         } else {
             EXPECT_EQ(Content(target).rfind("<cannot open>", 0), 0u) << when;
-        }
-        if (!KvManager::TestProjectName(target)) {
             EXPECT_EQ(RunInChild([&] { return moveTo(0); }), 0) << when << ", tried again";
             EXPECT_EQ(Content(target), whole) << when << ", tried again";
         }
