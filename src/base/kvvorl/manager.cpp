@@ -460,6 +460,8 @@ bool KvManager::SaveAs(const std::string& path) {
 }
 
 bool KvManager::IsOwnNeighbour(const std::string& target) const {
+    if (ProjectPath().empty())
+        return false;
     const std::string resolved = fs::Resolved(target);
     for (const char* suffix : {"@work", "@backup", "@backup@old"}) {
         const std::string neighbour = fs::Resolved(ProjectPath() + suffix);
