@@ -309,6 +309,11 @@ TEST_F(Life, AManagerWithoutALockSavesNothingWhileAnotherHoldsTheProject) {
         EXPECT_EQ(Texts(told, Msg::LockFileLine),
                   (std::vector<std::string>{"    " + holderLines[0], "    " + holderLines[1]}));
     }
+    // A copy taken while the holder may be saving could be half old, half new.
+    told.Clear();
+    EXPECT_FALSE(unlocked.SaveAs(Sub("copy")));
+    EXPECT_EQ(told.Ids().front(), Msg::ProjectInUse) << told.All();
+    EXPECT_FALSE(fs::Exists(Sub("copy")));
     EXPECT_EQ(Snapshot(path), before);
     EXPECT_FALSE(fs::Exists(path + "@backup"));
     EXPECT_EQ(holder->Clone()->ProjectPath(), path) << "a clone still opens for reading";
