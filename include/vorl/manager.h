@@ -37,8 +37,8 @@ public:
 
     // The life of a project.
     /// Creates a project at `path`, which must not exist, as a copy of the empty project, and opens it. False
-    /// (after 1907 when the directory exists) when it could not be created or opened; a directory that could not
-    /// be filled is removed again.
+    /// (after 1907 when the directory exists) when it could not be created or opened; the directory made is
+    /// removed again, unless another process has opened it meanwhile.
     bool New(const std::string& path, bool reserved = false, bool loadFromDescription = false, bool noLock = false);
     /// Opens the project at `path`: takes its lock (unless `noLock`), loads it and, unless `skipVersionCheck`,
     /// checks its schema version (asking the user about an older or newer one, and migrating an older one on
@@ -49,18 +49,27 @@ public:
     bool Open(const std::string& path, bool reserved = false, bool loadFromDescription = false, bool noLock = false,
               bool skipVersionCheck = false);
     /// Writes every changed unit and the description, all or nothing. False when they could not be written, when
-    /// the last Open failed, or when the project was opened under a lock that this manager no longer holds.
+    /// the last Open failed, or when the project was opened under a lock that this manager no longer holds. A
+    /// manager opened without a lock writes nothing while another holds the project's lock (1922 with the holder's
+    /// lines, as Open reports it).
     bool Save();
     /// Refreshes the backups, then saves. "@backup" receives the project's files as they are before this save;
-    /// at the second save since opening, the previous "@backup" moves on to "@backup@old" first. A failed backup
-    /// is reported (1931) and does not stop the save; the answer is that of Save.
+    /// at the second save since opening, the previous "@backup" moves on to "@backup@old" first. Each backup is
+    /// copied whole under another name first and then takes the place of the old one, so that a backup is never
+    /// partial; where the new one cannot be made, or "@backup" could not move on, the old one stays as it was. A
+    /// failed backup is reported (1931) and does not stop the save; the answer is that of Save. A backup directory
+    /// that is a symbolic link is left alone (1915, 1931). A save that was decided but cut off is completed first.
     bool UserSave();
-    /// Moves the open project to `path`, which must not exist: copies its files there and takes the lock there
-    /// before giving up the old one. Units whose files were not copied are written there by the next save. False
-    /// when the copy or the new lock failed; the manager then goes on with the old project and its lock.
+    /// Moves the open project to `path`, which must not exist, nor be or lie in this project's working or backup
+    /// directories (1907, 1813): completes a save that was cut off, copies the files under the new project's
+    /// working directory, takes the lock there and gives the copy the project's name, so that a copy that was cut
+    /// off never opens as a project; then removes the old working directory and gives up the old lock. Units whose
+    /// files were not copied are written there by the next save. False when the copy or the new lock failed; the
+    /// manager then goes on with the old project and its lock, and no copy is left behind.
     bool SaveAs(const std::string& path);
     /// Ends the work on the directory: removes the working directory when this manager holds the project's lock
-    /// and no interrupted save still needs it. Neither saves, nor unlocks, nor closes the database.
+    /// and no interrupted save still needs it; a working directory that is a symbolic link is left alone. Neither
+    /// saves, nor unlocks, nor closes the database.
     void Exit();
     /// A new manager on the same project, without a lock, without version check and with its units unread.
     std::unique_ptr<KvManager> Clone() const;
@@ -69,12 +78,13 @@ public:
     /// both empty) for a name that cannot name a unit: one that is empty, holds a separator or a control
     /// character, or would fall on the description, the schema or the lock file.
     bool _CreatePaths(JbSymbol unit, std::string& path, std::string& workPath) const;
-    /// Removes the entries of `directory`, except hidden ones (a leading dot), following no symbolic link.
-    /// Always true: what cannot be removed stays.
+    /// Removes the entries of `directory`, except hidden ones (a leading dot), following no symbolic link, nor
+    /// entering a `directory` that is one. Always true: what cannot be removed stays.
     static bool _EmptyDir(const std::string& directory);
     /// Copies the plain files of `source` (not its subdirectories, nor hidden files) into `target`, creating it,
-    /// and never over a file that exists there. A copy keeps the source's write bit. False after 1915, 1814 or
-    /// 1924; a file that could not be copied is reported (1901) through `manager`, whose answer decides.
+    /// and never over a file that exists there. A copy keeps the source's write bit. False after 1915 (also for a
+    /// `target` that is a symbolic link), 1814 or 1924; a file that could not be copied is reported (1901) through
+    /// `manager`, whose answer decides.
     static bool _CopyDir(const std::string& source, const std::string& target, KvManager* manager);
 
     void SetNotification(JbNotification* notification);
@@ -265,13 +275,22 @@ private:
     // Locking.
     bool _LockProject(const std::string& path, bool noLock);
     void _UnlockProject();
-    bool TakeLock(JbFileSystem::FileLock& lock, const std::string& path) const;
+    /// Takes the lock file of `directory` for the project `path`, which its text names and the reports show.
+    bool TakeLock(JbFileSystem::FileLock& lock, const std::string& directory, const std::string& path) const;
+    /// Reports 1922 for `path` and the lines of the holder's lock file text.
+    void ReportHolder(const std::string& path, const std::string& holder) const;
     bool HoldsLock() const { return lock_ && lock_->IsHeld(); }
 
     // Saving and the directories.
-    bool CanSave() const;
+    /// Whether this manager may write the project now; false after a report. A manager without a lock of its own
+    /// holds the project's lock in `whileSaving` for as long as it writes, when the project has a lock file.
+    bool MaySave(JbFileSystem::FileLock& whileSaving) const;
     bool WriteUnits();
-    void BackUp(const std::string& from, const std::string& to);
+    /// Replaces the backup `to` by a copy of `from`, reporting 1930 or 1931; answers whether it was made.
+    bool BackUp(const std::string& from, const std::string& to);
+    bool ReplaceByCopy(const std::string& from, const std::string& to);
+    /// Whether `target` is, or lies inside, this project's working or backup directory.
+    bool IsOwnNeighbour(const std::string& target) const;
     bool CopiedEnough(const std::string& target, bool complete) const;
     bool _RemoveWorkingDir(const std::string& path);
     bool SaveIsPending() const;

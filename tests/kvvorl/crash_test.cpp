@@ -1,6 +1,6 @@
 // A process killed while it saves: at every step of two saves with backups in a row, and at random moments of
-// them. Whenever it dies, the project opens whole, as it was before the save that was cut off or as that save
-// left it, and can be saved again.
+// them, and at every step of a SaveAs. Whenever it dies, the project opens whole, as it was before the save that
+// was cut off or as that save left it, and can be saved again; its backups and a new project are whole or absent.
 
 #include "support/files.h"
 #include "support/project.h"
@@ -93,6 +93,7 @@ protected:
             e->RecursiveSetToUnit(engine, false);
             KvOnline(e).SetMlString(KvVorl::description, std::string("engine ") + name, 0);
         }
+        manager.GetJbManager().AddEntity({KvVorl::online, S("Unplaced")}); // in the unknown unit
         ASSERT_TRUE(manager.Save()) << recorder.All();
         manager.Exit();
 
@@ -126,13 +127,17 @@ protected:
         ASSERT_EQ(before.find("<cannot open>"), std::string::npos) << before;
     }
 
+    static void RemoveTree(const std::string& directory) {
+        if (fs::IsDirectory(directory)) {
+            fs::EmptyDirectory(directory);
+            fs::RemoveDirectory(directory);
+        }
+    }
+
     /// The project as it was before either save, without working directory or backups.
     void Reset() {
         for (const char* suffix : {"", "@work", "@backup", "@backup@old"})
-            if (fs::IsDirectory(path + suffix)) {
-                fs::EmptyDirectory(path + suffix);
-                fs::RemoveDirectory(path + suffix);
-            }
+            RemoveTree(path + suffix);
         if (!KvManager::_CopyDir(pristine, path, nullptr))
             throw std::runtime_error("cannot copy the project");
     }
@@ -164,6 +169,16 @@ protected:
         const std::string now = Content(path);
         bool known = std::any_of(allowed.begin(), allowed.end(), [&](const std::string* s) { return *s == now; });
         ASSERT_TRUE(known) << when << ", the project holds:\n" << now;
+        // A backup is whole or absent, and the project as it was before the saves is kept in one place or another.
+        bool kept = now == before;
+        for (const char* suffix : {"@backup", "@backup@old"}) {
+            if (!fs::Exists(path + suffix))
+                continue;
+            const std::string backup = Content(path + suffix);
+            EXPECT_TRUE(backup == before || backup == afterFirst) << when << ", " << suffix << " holds:\n" << backup;
+            kept = kept || backup == before;
+        }
+        EXPECT_TRUE(kept) << when;
         Recorder recorder;
         KvManager manager(&recorder);
         ASSERT_TRUE(manager.Open(path)) << when << ": " << recorder.All();
@@ -224,6 +239,53 @@ TEST_F(KilledSave, AtRandomMomentsTheProjectOpensWhole) {
             ASSERT_EQ(WEXITSTATUS(status), 0) << when;
         }
         ExpectWhole({&before, &afterFirst, &afterSecond}, when);
+    }
+}
+
+// A process killed at every step of a SaveAs: the old project stays as it was, and the new one either does not
+// exist as a project or opens whole; a SaveAs tried again after the kill succeeds.
+TEST_F(KilledSave, AtEveryStepOfASaveAsTheNewProjectIsWholeOrNone) {
+    const std::string target = temp.Path() + "/target";
+    auto reset = [&] {
+        Reset();
+        RemoveTree(target);
+        RemoveTree(target + "@work");
+    };
+    auto moveTo = [&](std::uint64_t killAt) {
+        Recorder recorder;
+        KvManager manager(&recorder);
+        if (!manager.Open(path))
+            return 2;
+        if (killAt > 0)
+            fs::InjectFault(killAt, fs::Fault::kill);
+        return manager.SaveAs(target) ? 0 : 3;
+    };
+    reset();
+    const std::string& whole = before;
+    ASSERT_NE(whole.find("online Unplaced"), std::string::npos) << whole;
+    std::uint64_t steps = 0;
+    {
+        Recorder recorder;
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(path)) << recorder.All();
+        fs::ResetCheckpoints();
+        ASSERT_TRUE(manager.SaveAs(target)) << recorder.All();
+        steps = fs::CheckpointsPassed();
+    }
+    ASSERT_EQ(Content(target), whole);
+    ASSERT_GT(steps, 0u);
+    for (std::uint64_t n = 1; n <= steps; ++n) {
+        reset();
+        const std::string when = "killed at step " + std::to_string(n);
+        ASSERT_EQ(RunInChild([&] { return moveTo(n); }), 137) << when;
+        EXPECT_EQ(Content(path), whole) << when;
+        if (KvManager::TestProjectName(target)) {
+            EXPECT_EQ(Content(target), whole) << when;
+        } else {
+            EXPECT_EQ(Content(target).rfind("<cannot open>", 0), 0u) << when;
+            EXPECT_EQ(RunInChild([&] { return moveTo(0); }), 0) << when << ", tried again";
+            EXPECT_EQ(Content(target), whole) << when << ", tried again";
+        }
     }
 }
 

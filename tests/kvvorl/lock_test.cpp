@@ -150,3 +150,23 @@ TEST_F(TwoProcesses, AnotherProcessCannotTakeTheLockOfThisOne) {
     manager.GetJbManager().AddEntity({KvVorl::online, S("Rpm")});
     EXPECT_TRUE(manager.Save()) << recorder.All();
 }
+
+TEST_F(TwoProcesses, AManagerWithoutALockWritesNothingWhileAnotherProcessHoldsTheProject) {
+    Holder holder(path);
+    ASSERT_TRUE(holder.Opened());
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path, false, false, true)) << recorder.All();
+    manager.GetJbManager().AddEntity({KvVorl::online, S("Rpm")});
+    const auto before = Snapshot(path);
+    EXPECT_FALSE(manager.Save());
+    EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::ProjectInUse, Msg::LockFileLine, Msg::LockFileLine}));
+    EXPECT_EQ(LockLines(recorder)[0].rfind("    Project: \"" + path + "\" locked at: ", 0), 0u);
+    EXPECT_EQ(Snapshot(path), before);
+
+    holder.Kill();
+    recorder.Clear();
+    ASSERT_TRUE(manager.Save()) << recorder.All();
+    KvManager reader(&recorder);
+    ASSERT_TRUE(reader.Open(path)) << recorder.All();
+    EXPECT_TRUE(reader.GetJbManager().Entity({KvVorl::online, S("Rpm")}));
+}

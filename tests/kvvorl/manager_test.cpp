@@ -224,11 +224,124 @@ TEST_F(Life, AForeignLockLineIsShownInPiecesOfAtMost253Characters) {
     const std::string longLine(300, 'x');
     WriteText(path + "/@Lock", longLine + "\n\nshort\n");
     fs::FileLock foreign;
-    ASSERT_TRUE(foreign.Acquire(path + "/@Lock"));
+    ASSERT_EQ(foreign.Acquire(path + "/@Lock"), fs::FileLock::Outcome::taken);
     KvManager manager(&recorder);
     EXPECT_FALSE(manager.Open(path));
     EXPECT_EQ(Texts(recorder, Msg::LockFileLine),
               (std::vector<std::string>{"    " + longLine.substr(0, 253), "    " + longLine.substr(253), "    short"}));
+}
+
+// A working or backup directory that is a symbolic link is never entered, emptied or filled: what it leads to
+// stays as it was, the link stays, and the project is saved all the same.
+TEST_F(Life, ALinkBesideTheProjectIsReportedAndLeftAlone) {
+    struct Case {
+        const char* suffix;
+        std::vector<std::uint32_t> ids; // of the two saves, without the backups made
+    };
+    const Case cases[] = {
+        {"@work", {}},
+        {"@backup", {Msg::CreateDirectoryFailed, Msg::BackupFailed, Msg::CreateDirectoryFailed, Msg::BackupFailed}},
+        {"@backup@old", {Msg::CreateDirectoryFailed, Msg::BackupFailed, Msg::BackupFailed}},
+    };
+    for (const Case& c : cases) {
+        const std::string project = Sub(std::string("p") + c.suffix), outside = Sub(std::string("o") + c.suffix);
+        MakeEngineProject(project, "0");
+        ASSERT_TRUE(fs::MakeDirectory(outside) && fs::MakeDirectory(outside + "/sub"));
+        WriteText(outside + "/keep", "k");
+        WriteText(outside + "/sub/deep", "d");
+        // Making the project left a working directory.
+        fs::EmptyDirectory(project + c.suffix);
+        fs::RemoveDirectory(project + c.suffix);
+        ASSERT_EQ(symlink(outside.c_str(), (project + c.suffix).c_str()), 0);
+        Recorder told;
+        {
+            KvManager manager(&told);
+            ASSERT_TRUE(manager.Open(project)) << told.All();
+            for (const char* text : {"1", "2"}) {
+                SetSpeedText(manager, text);
+                ASSERT_TRUE(manager.UserSave()) << c.suffix << ": " << told.All();
+            }
+        }
+        std::vector<std::uint32_t> ids;
+        for (std::uint32_t id : told.Ids())
+            if (id != Msg::BackupCreated)
+                ids.push_back(id);
+        EXPECT_EQ(ids, c.ids) << c.suffix << ": " << told.All();
+        EXPECT_EQ(Snapshot(outside), (std::map<std::string, std::string>{{"keep", "k"}})) << c.suffix;
+        EXPECT_EQ(ReadText(outside + "/sub/deep"), "d") << c.suffix;
+        EXPECT_TRUE(fs::IsSymbolicLink(project + c.suffix)) << c.suffix;
+        EXPECT_EQ(SpeedText(project), "2") << c.suffix;
+        if (std::string(c.suffix) == "@work") {
+            const bool warned = std::any_of(told.messages.begin(), told.messages.end(), [](const auto& m) {
+                return m.module == jbOrmModule && m.significance == jbWarning;
+            });
+            EXPECT_TRUE(warned) << told.All();
+        }
+        if (std::string(c.suffix) == "@backup@old") {
+            EXPECT_EQ(SpeedText(project + "@backup"), "0") << "the state before the session stays in @backup";
+        }
+    }
+}
+
+// A lock file that leads elsewhere is never written: the project is reported and not opened, and the file the
+// link leads to keeps its text.
+TEST_F(Life, ALockFileThatIsALinkIsLeftAloneAndTheProjectNotOpened) {
+    MakeEngineProject(path);
+    const std::string outside = Sub("outside");
+    for (const bool symbolic : {true, false}) {
+        WriteText(outside, "not a lock\n");
+        fs::RemoveFile(path + "/@Lock");
+        const int made = symbolic ? symlink(outside.c_str(), (path + "/@Lock").c_str())
+                                  : link(outside.c_str(), (path + "/@Lock").c_str());
+        ASSERT_EQ(made, 0);
+        Recorder told;
+        KvManager manager(&told);
+        EXPECT_FALSE(manager.Open(path)) << symbolic;
+        EXPECT_EQ(told.Ids(), std::vector<std::uint32_t>{Msg::ProjectNotAccessible}) << told.All();
+        EXPECT_EQ(ReadText(outside), "not a lock\n") << symbolic;
+        EXPECT_EQ(fs::IsSymbolicLink(path + "/@Lock"), symbolic);
+        EXPECT_FALSE(manager.Save());
+    }
+}
+
+// A manager without a lock of its own does not write over a project that another holds: it is told who holds it,
+// and nothing is written, until the holder is gone. It writes no lock file of its own.
+TEST_F(Life, AManagerWithoutALockSavesNothingWhileAnotherHoldsTheProject) {
+    MakeEngineProject(path);
+    auto holder = std::make_unique<KvManager>(&recorder);
+    ASSERT_TRUE(holder->Open(path)) << recorder.All();
+    const auto holderLines = Lines(ReadText(path + "/@Lock"));
+    Recorder told;
+    KvManager unlocked(&told);
+    ASSERT_TRUE(unlocked.Open(path, false, false, true)) << told.All();
+    SetSpeedText(unlocked, "from the unlocked manager");
+    const auto before = Snapshot(path);
+    for (const bool user : {false, true}) {
+        told.Clear();
+        EXPECT_FALSE(user ? unlocked.UserSave() : unlocked.Save()) << user;
+        EXPECT_EQ(told.Ids(), (std::vector<std::uint32_t>{Msg::ProjectInUse, Msg::LockFileLine, Msg::LockFileLine}))
+            << user;
+        EXPECT_EQ(Texts(told, Msg::LockFileLine),
+                  (std::vector<std::string>{"    " + holderLines[0], "    " + holderLines[1]}));
+    }
+    // A copy taken while the holder may be saving could be half old, half new.
+    told.Clear();
+    EXPECT_FALSE(unlocked.SaveAs(Sub("copy")));
+    EXPECT_EQ(told.Ids().front(), Msg::ProjectInUse) << told.All();
+    EXPECT_FALSE(fs::Exists(Sub("copy")));
+    EXPECT_EQ(Snapshot(path), before);
+    EXPECT_FALSE(fs::Exists(path + "@backup"));
+    EXPECT_EQ(holder->Clone()->ProjectPath(), path) << "a clone still opens for reading";
+
+    holder.reset();
+    const std::string released = ReadText(path + "/@Lock");
+    ASSERT_TRUE(unlocked.UserSave()) << told.All();
+    EXPECT_EQ(SpeedText(path), "from the unlocked manager");
+    EXPECT_EQ(ReadText(path + "/@Lock"), released) << "the lock file is not written";
+    ASSERT_TRUE(fs::RemoveFile(path + "/@Lock"));
+    SetSpeedText(unlocked, "again");
+    ASSERT_TRUE(unlocked.Save()) << told.All();
+    EXPECT_FALSE(fs::Exists(path + "/@Lock")) << "none is made";
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -481,6 +594,73 @@ TEST_F(Life, SaveAsWithoutALockTakesTheNewOne) {
     Recorder other;
     KvManager second(&other);
     EXPECT_FALSE(second.Open(Sub("target")));
+}
+
+// The project's own working and backup directories, and what lies inside them, are emptied by the old project's
+// next use: a new project is never put there, whatever name leads there.
+TEST_F(Life, SaveAsRefusesTheProjectsOwnWorkingAndBackupDirectories) {
+    MakeEngineProject(path);
+    ASSERT_EQ(symlink(temp.Path().c_str(), Sub("alias").c_str()), 0);
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path)) << recorder.All();
+    ASSERT_TRUE(manager.UserSave()) << recorder.All();
+    for (const std::string& target : {path + "@work", path + "@backup", path + "@backup@old", path + "@backup/inner",
+                                      path + "@work/inner/", Sub("alias") + "/project@backup@old"}) {
+        recorder.Clear();
+        EXPECT_FALSE(manager.SaveAs(target)) << target;
+        EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::ProjectDirectoryExists, Msg::SaveAsFailed}))
+            << target;
+        EXPECT_EQ(manager.ProjectPath(), path);
+    }
+    EXPECT_FALSE(fs::Exists(path + "@backup@old"));
+    EXPECT_FALSE(fs::Exists(path + "@backup/inner"));
+    EXPECT_FALSE(fs::Exists(path + "@work/inner"));
+}
+
+// A save that was decided, and then cut off when half its files were in place, is completed before SaveAs copies
+// the files: the new project holds the save whole, as the old one does.
+TEST_F(Life, SaveAsCompletesAnInterruptedSaveFirst) {
+    MakeEngineProject(path, "old");
+    {
+        KvManager maker(&recorder);
+        ASSERT_TRUE(maker.Open(path)) << recorder.All();
+        JbEntityPtr wheel = maker.GetJbManager().AddEntity({KvVorl::online, S("Wheel")});
+        wheel->RecursiveSetToUnit(maker.GetJbManager().AddUnit(S("Chassis")), false);
+        KvOnline(wheel).SetMlString(KvVorl::description, "old wheel", 0);
+        ASSERT_TRUE(maker.Save()) << recorder.All();
+    }
+    const std::string target = Sub("target");
+    for (std::uint64_t n = 1;; ++n) {
+        ASSERT_LT(n, 100u) << "no failure left a save half carried out";
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(path)) << recorder.All();
+        KvOnline wheel(manager.GetJbManager().Entity({KvVorl::online, S("Wheel")}));
+        SetSpeedText(manager, "old");
+        wheel.SetMlString(KvVorl::description, "old wheel", 0);
+        ASSERT_TRUE(manager.Save()) << recorder.All();
+        SetSpeedText(manager, "new");
+        wheel.SetMlString(KvVorl::description, "new wheel", 0);
+        fs::InjectFault(n, fs::Fault::fail);
+        const bool saved = manager.Save();
+        fs::ResetCheckpoints();
+        const bool engineNew = ReadText(path + "/Engine.tfa").find("\"new\"") != std::string::npos;
+        const bool chassisNew = ReadText(path + "/Chassis.tfa").find("new wheel") != std::string::npos;
+        const bool half = engineNew != chassisNew;
+        if (saved || !fs::Exists(path + "@work/@commit") || !half)
+            continue;
+        recorder.Clear();
+        ASSERT_TRUE(manager.SaveAs(target)) << recorder.All();
+        break;
+    }
+    for (const std::string& where : {target, path}) {
+        EXPECT_EQ(SpeedText(where), "new") << where;
+        Recorder heard;
+        KvManager reader(&heard);
+        ASSERT_TRUE(reader.Open(where, false, false, true)) << heard.All();
+        std::string wheel;
+        KvOnline(reader.GetJbManager().Entity({KvVorl::online, S("Wheel")})).GetMlString(KvVorl::description, wheel, 0);
+        EXPECT_EQ(wheel, "new wheel") << where;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -804,6 +984,63 @@ TEST_F(Life, AFullDiskFailsAUserSaveWhollyAndALaterSaveSucceeds) {
     }
 }
 
+// Two saves with backups, each file operation of them failing in turn. A backup is replaced only by a whole new
+// one, so every backup directory found holds a whole project; and the project as it was before the session is
+// kept in the project or in one of its backups, except where the backup of the first save failed and the save went
+// on, as saves do.
+TEST_F(Life, AFullDiskNeverCostsTheBackupOfThePreviousState) {
+    // What each state of the project holds; "p0" and "p1" are those of an earlier session.
+    const std::vector<std::string> states = {"p0", "p1", "s0", "s1", "s2"};
+    for (std::uint64_t n = 1;; ++n) {
+        ASSERT_LT(n, 300u);
+        const std::string project = Sub("p" + std::to_string(n));
+        MakeEngineProject(project, "p0");
+        {
+            KvManager earlier(&recorder);
+            ASSERT_TRUE(earlier.Open(project)) << recorder.All();
+            for (const char* text : {"p1", "s0"}) {
+                SetSpeedText(earlier, text);
+                ASSERT_TRUE(earlier.UserSave()) << recorder.All();
+            }
+        }
+        const auto files = FileNames(project);
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(project)) << recorder.All();
+        std::vector<Recorder> heard(2);
+        fs::InjectFault(n, fs::Fault::fail);
+        for (std::size_t save = 0; save < 2; ++save) {
+            manager.SetNotification(&heard[save]);
+            SetSpeedText(manager, save == 0 ? "s1" : "s2");
+            manager.UserSave();
+        }
+        const bool struck = fs::CheckpointsPassed() >= n;
+        fs::ResetCheckpoints();
+        manager.SetNotification(&recorder);
+        const std::string when = "operation " + std::to_string(n) + ": " + heard[0].All() + heard[1].All();
+        bool kept = SpeedText(project) == "s0";
+        for (const char* suffix : {"@backup", "@backup@old"}) {
+            const std::string backup = project + suffix;
+            if (!fs::Exists(backup))
+                continue;
+            const std::string text = SpeedText(backup);
+            EXPECT_NE(std::find(states.begin(), states.end(), text), states.end()) << suffix << " " << when;
+            EXPECT_EQ(FileNames(backup), files) << suffix << " " << when;
+            kept = kept || text == "s0";
+        }
+        const auto firstBackupFailed = Texts(heard[0], Msg::BackupFailed);
+        const bool wentOnWithout = std::find(firstBackupFailed.begin(), firstBackupFailed.end(),
+                                             "could not create a backup of project \"" + project + "\" in \"" +
+                                                 project + "@backup\"") != firstBackupFailed.end();
+        EXPECT_TRUE(kept || wentOnWithout) << when;
+        if (!struck) {
+            EXPECT_EQ(SpeedText(project), "s2");
+            EXPECT_EQ(SpeedText(project + "@backup"), "s1");
+            EXPECT_EQ(SpeedText(project + "@backup@old"), "s0");
+            break;
+        }
+    }
+}
+
 TEST_F(Life, AFullDiskFailsSaveAsAndTheOldProjectGoesOn) {
     for (std::uint64_t n = 1;; ++n) {
         ASSERT_LT(n, 200u);
@@ -816,18 +1053,23 @@ TEST_F(Life, AFullDiskFailsSaveAsAndTheOldProjectGoesOn) {
         ASSERT_TRUE(manager.Save());
         recorder.Clear();
         fs::InjectFault(n, fs::Fault::fail);
-        const bool moved = manager.SaveAs(target);
+        bool moved = manager.SaveAs(target);
         const bool struck = fs::CheckpointsPassed() >= n;
         fs::ResetCheckpoints();
         EXPECT_EQ(manager.ProjectPath(), moved ? target : project) << "operation " << n;
         if (!moved) {
             EXPECT_FALSE(fs::Exists(target)) << "operation " << n << ": a copy that failed is removed";
+            EXPECT_FALSE(fs::Exists(target + "@work")) << "operation " << n;
+            EXPECT_TRUE(fs::IsDirectory(project + "@work")) << "operation " << n << ": the old project still works";
+            moved = manager.SaveAs(target);
+            ASSERT_TRUE(moved) << "operation " << n << ": tried again, " << recorder.All();
+            EXPECT_FALSE(fs::Exists(project + "@work")) << "operation " << n << ": the old working directory goes";
         }
         ASSERT_TRUE(manager.Save()) << "operation " << n << ": " << recorder.All();
-        EXPECT_EQ(SpeedText(manager.ProjectPath()), "new") << "operation " << n;
+        EXPECT_EQ(SpeedText(target), "new") << "operation " << n;
         EXPECT_EQ(SpeedText(project), "new") << "operation " << n << ": the old project is left as it was";
         if (!struck) {
-            EXPECT_TRUE(moved);
+            EXPECT_FALSE(fs::Exists(project + "@work")) << "the old working directory goes";
             break;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -73,6 +75,21 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
+// The text of an open file from its start; what cannot be read is left out.
+void ReadAll(int fd, std::string& text) {
+    text.clear();
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+}
+
 bool CloseChecked(Descriptor& file, const std::string& path) {
     if (::close(file.release()) != 0)
         return Fail("cannot close", path);
@@ -91,6 +108,11 @@ bool Exists(const std::string& path) {
 bool IsDirectory(const std::string& path) {
     struct stat s {};
     return ::stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+bool IsSymbolicLink(const std::string& path) {
+    struct stat s {};
+    return ::lstat(path.c_str(), &s) == 0 && S_ISLNK(s.st_mode);
 }
 
 bool FileSize(const std::string& path, std::uint64_t& size) {
@@ -272,6 +294,14 @@ bool Rename(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool Exchange(const std::string& a, const std::string& b) {
+    if (!Checkpoint("cannot exchange", a))
+        return false;
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0)
+        return Fail("cannot exchange with '" + b + "'", a);
+    return true;
+}
+
 bool RemoveFile(const std::string& path) {
     if (!Checkpoint("cannot remove", path))
         return false;
@@ -329,6 +359,8 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
 }
 
 bool EmptyDirectory(const std::string& path) {
+    if (IsSymbolicLink(path))
+        return Fail("will not empty a directory through the symbolic link", path, ELOOP);
     std::vector<DirectoryEntry> entries;
     if (!ListDirectory(path, entries))
         return false;
@@ -400,6 +432,23 @@ std::string PlainPath(const std::string& path) {
     return plain.empty() ? "/" : plain;
 }
 
+std::string Resolved(const std::string& path) {
+    const std::string plain = WithoutTrailingSeparators(path);
+    const std::size_t slash = plain.rfind('/');
+    const std::string name = slash == std::string::npos ? plain : plain.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        // The last part names a directory that exists, or nothing.
+        std::unique_ptr<char, decltype(&std::free)> whole(::realpath(plain.c_str(), nullptr), &std::free);
+        return whole ? std::string(whole.get()) : path;
+    }
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : plain.substr(0, slash);
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(directory.c_str(), nullptr), &std::free);
+    if (!resolved)
+        return path;
+    const std::string base = resolved.get();
+    return base == "/" ? "/" + name : base + "/" + name;
+}
+
 std::string WithoutTrailingSeparators(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
@@ -408,16 +457,40 @@ std::string WithoutTrailingSeparators(std::string path) {
 
 FileLock::~FileLock() { Release(); }
 
-bool FileLock::Acquire(const std::string& path) {
+FileLock::Outcome FileLock::Acquire(const std::string& path, bool create, std::string* holder) {
     Release();
-    Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (file.get() < 0)
-        return Fail("cannot open", path);
+    if (create && !Checkpoint("cannot open", path))
+        return Outcome::refused;
+    const int flags = (create ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    Descriptor file(::open(path.c_str(), flags, 0666));
+    if (file.get() < 0) {
+        const int error = errno;
+        Fail("cannot open", path, error);
+        return !create && error == ENOENT ? Outcome::missing : Outcome::refused;
+    }
+    struct stat s {};
+    if (::fstat(file.get(), &s) != 0) {
+        Fail("cannot stat", path);
+        return Outcome::refused;
+    }
+    if (!S_ISREG(s.st_mode) || s.st_nlink != 1) {
+        Fail("not a plain file of its own", path, EPERM);
+        return Outcome::refused;
+    }
     // flock belongs to the open file, so a second lock object of the same process is refused as well.
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
-        return Fail("cannot lock", path);
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error != EWOULDBLOCK) {
+            Fail("cannot lock", path, error);
+            return Outcome::refused;
+        }
+        Fail("locked by another holder", path, error);
+        if (holder)
+            ReadAll(file.get(), *holder);
+        return Outcome::held;
+    }
     fd_ = file.release();
-    return true;
+    return Outcome::taken;
 }
 
 bool FileLock::Truncate() {

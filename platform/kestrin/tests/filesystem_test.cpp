@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = JbFileSystem;
@@ -138,4 +139,89 @@ TEST(FileSystem, ABufferReadsFileAfterFileExactly) {
     ASSERT_TRUE(fs::MakeDirectory(dir / "folder"));
     EXPECT_FALSE(fs::ReadFile(dir / "folder", buffer));
     EXPECT_TRUE(buffer.View().empty());
+}
+
+// A directory reached through a symbolic link is not emptied: what the link leads to belongs to somebody else.
+// Inside a directory, a link goes as a link.
+TEST(FileSystem, EmptyingFollowsNoLink) {
+    Scratch dir;
+    ASSERT_TRUE(fs::MakeDirectory(dir / "outside") && fs::MakeDirectory(dir / "inside"));
+    ASSERT_TRUE(fs::WriteFileSynced(dir / "outside/keep", "k"));
+    ASSERT_EQ(symlink((dir / "outside").c_str(), (dir / "link").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "outside").c_str(), (dir / "inside/link").c_str()), 0);
+    EXPECT_TRUE(fs::IsSymbolicLink(dir / "link"));
+    EXPECT_FALSE(fs::IsSymbolicLink(dir / "outside"));
+    EXPECT_FALSE(fs::IsSymbolicLink(dir / "missing"));
+    EXPECT_FALSE(fs::EmptyDirectory(dir / "link"));
+    EXPECT_TRUE(fs::EmptyDirectory(dir / "inside"));
+    EXPECT_FALSE(fs::Exists(dir / "inside/link"));
+    std::string content;
+    EXPECT_TRUE(fs::ReadFile(dir / "outside/keep", content));
+}
+
+// Two directories change places in one step; a missing one is no partner.
+TEST(FileSystem, ExchangesTwoEntries) {
+    Scratch dir;
+    ASSERT_TRUE(fs::MakeDirectory(dir / "a") && fs::MakeDirectory(dir / "b"));
+    ASSERT_TRUE(fs::WriteFileSynced(dir / "a/was-a", "") && fs::WriteFileSynced(dir / "b/was-b", ""));
+    ASSERT_TRUE(fs::Exchange(dir / "a", dir / "b")) << fs::LastError();
+    EXPECT_TRUE(fs::Exists(dir / "a/was-b"));
+    EXPECT_TRUE(fs::Exists(dir / "b/was-a"));
+    EXPECT_FALSE(fs::Exchange(dir / "a", dir / "missing"));
+    EXPECT_TRUE(fs::Exists(dir / "a/was-b"));
+    fs::InjectFault(1, fs::Fault::fail);
+    EXPECT_FALSE(fs::Exchange(dir / "a", dir / "b"));
+    fs::ResetCheckpoints();
+    EXPECT_TRUE(fs::Exists(dir / "a/was-b"));
+}
+
+// Two names of one place resolve alike, also where the last part does not exist yet.
+TEST(FileSystem, ResolvesTheDirectoryOfAPath) {
+    Scratch dir;
+    ASSERT_TRUE(fs::MakeDirectory(dir / "real"));
+    ASSERT_EQ(symlink((dir / "real").c_str(), (dir / "alias").c_str()), 0);
+    const std::string real = fs::Resolved(dir / "real");
+    EXPECT_EQ(fs::Resolved(dir / "alias/new"), real + "/new");
+    EXPECT_EQ(fs::Resolved(dir / "real/./sub/../new/"), dir / "real/./sub/../new/") << "no such directory part";
+    EXPECT_EQ(fs::Resolved(dir / "alias/../real/new"), real + "/new");
+    EXPECT_EQ(fs::Resolved(dir / "alias/."), real);
+    EXPECT_NE(fs::Resolved(dir / "alias"), real) << "a link as the last part stays a name";
+}
+
+// The lock is taken only on a plain file of its own: never through a symbolic link, never on a file that has
+// another name too, so that the lock text is never written into a file outside. Another holder's text is read
+// from the file that was opened.
+TEST(FileSystem, ALockIsTakenOnAPlainFileOfItsOwnOnly) {
+    Scratch dir;
+    ASSERT_TRUE(fs::WriteFileSynced(dir / "outside", "secret\n"));
+    ASSERT_EQ(symlink((dir / "outside").c_str(), (dir / "symbolic").c_str()), 0);
+    ASSERT_EQ(link((dir / "outside").c_str(), (dir / "hard").c_str()), 0);
+    ASSERT_TRUE(fs::MakeDirectory(dir / "folder"));
+    using Outcome = fs::FileLock::Outcome;
+    for (const char* name : {"symbolic", "hard", "folder"}) {
+        fs::FileLock lock;
+        std::string holder = "none";
+        EXPECT_EQ(lock.Acquire(dir / name, true, &holder), Outcome::refused) << name;
+        EXPECT_FALSE(lock.IsHeld()) << name;
+        EXPECT_EQ(holder, "none") << name;
+    }
+    std::string content;
+    ASSERT_TRUE(fs::ReadFile(dir / "outside", content));
+    EXPECT_EQ(content, "secret\n");
+
+    fs::FileLock first, second;
+    EXPECT_EQ(second.Acquire(dir / "lock", false), Outcome::missing);
+    EXPECT_FALSE(fs::Exists(dir / "lock"));
+    ASSERT_EQ(first.Acquire(dir / "lock"), Outcome::taken);
+    ASSERT_TRUE(first.Append("held by the first\n"));
+    std::string holder;
+    EXPECT_EQ(second.Acquire(dir / "lock", false, &holder), Outcome::held);
+    EXPECT_EQ(holder, "held by the first\n");
+    first.Release();
+    EXPECT_EQ(second.Acquire(dir / "lock", false), Outcome::taken);
+    fs::FileLock third;
+    fs::InjectFault(1, fs::Fault::fail);
+    EXPECT_EQ(third.Acquire(dir / "other"), Outcome::refused) << "making the file is a change to the disk";
+    fs::ResetCheckpoints();
+    EXPECT_FALSE(fs::Exists(dir / "other"));
 }

@@ -21,10 +21,19 @@ struct Places {
     std::string stage;   // where the staged files and the manifest lie
 };
 
-Places ChoosePlaces(const JbProjectDescription& description) {
+Places ChoosePlaces(const JbProjectDescription& description, const JbEntityManager& manager) {
     Places p;
     p.project = fs::WithoutTrailingSeparators(description.ProjectPath());
     std::string work = description.WorkingDirectory();
+    if (fs::IsSymbolicLink(work)) {
+        // What the link leads to is not the project's: the save goes without it.
+        manager.Report(jbWarning, msgCannotWrite,
+                       "the working directory '" + work +
+                           "' is a symbolic link; it is left alone and the save is "
+                           "staged in the project directory");
+        p.stage = p.project;
+        return p;
+    }
     if (!fs::IsDirectory(work))
         fs::MakeDirectory(work);
     p.stage = fs::IsDirectory(work) && fs::SameFileSystem(work, p.project) ? work : p.project;
@@ -66,7 +75,8 @@ bool ParseManifest(const std::string& text, std::vector<std::pair<std::string, s
 
 bool CarryOut(const std::string& stageDirectory, const std::string& project, bool& recovered) {
     std::string manifest = Join(stageDirectory, manifestName);
-    if (!fs::Exists(manifest))
+    // A save never stages through a link, so a manifest found through one was not made by a save.
+    if (fs::IsSymbolicLink(stageDirectory) || !fs::Exists(manifest))
         return true;
     std::string text;
     if (!fs::ReadFile(manifest, text))
@@ -123,7 +133,7 @@ bool JbSaveTransaction::Commit(JbProjectDescription& description, JbEntityManage
         return fail("an interrupted save could not be completed");
     if (files.empty())
         return true;
-    Places places = ChoosePlaces(description);
+    Places places = ChoosePlaces(description, manager);
     std::vector<fs::FileContent> staged;
     std::string manifest;
     for (const File& f : files) {

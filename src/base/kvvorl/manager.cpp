@@ -22,6 +22,8 @@ const std::string lockFileName = "@Lock";
 // The database's save is decided once its manifest bears this name; until the save is carried out, the files
 // staged beside the manifest are the only copy of the new project.
 const std::string decidedSaveManifest = "@commit";
+// A new backup is copied under this name in the working directory, then takes the place of the old one.
+const std::string backupStageName = "@backup.new";
 // The lines of a foreign lock file are shown in pieces of at most this length.
 constexpr std::size_t lockLineLength = 253;
 
@@ -31,6 +33,11 @@ constexpr std::size_t lockLineLength = 253;
 std::string ProjectDirectory(const std::string& path) { return fs::PlainPath(path); }
 
 std::string Join(const std::string& directory, const std::string& name) { return directory + "/" + name; }
+
+std::string Parent(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
 
 bool IsHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
@@ -65,7 +72,8 @@ CopyOutcome CopyPlainFiles(const std::string& source, const std::string& target,
     auto report = [manager](std::uint32_t id, const auto&... inserts) {
         return manager && manager->SemError(id, inserts...);
     };
-    if (!fs::IsDirectory(target) && !fs::MakeDirectory(target)) {
+    // A link is no directory to copy into: what it leads to is not ours.
+    if (fs::IsSymbolicLink(target) || (!fs::IsDirectory(target) && !fs::MakeDirectory(target))) {
         report(Msg::CreateDirectoryFailed, target);
         return {};
     }
@@ -95,6 +103,11 @@ CopyOutcome CopyPlainFiles(const std::string& source, const std::string& target,
 std::string LockText(const std::string& path) {
     return "Project: \"" + path + "\" locked at: " + JbGlobal::Time() + " from: " + JbGlobal::corvanename() +
            "\nNT User: \"" + JbGlobal::username() + "\" on Computer: \"" + JbGlobal::computername() + "\"\n";
+}
+
+bool LockedElsewhere(const std::string& directory) {
+    fs::FileLock probe;
+    return probe.Acquire(Join(directory, lockFileName), false) == fs::FileLock::Outcome::held;
 }
 
 void ReleaseLock(fs::FileLock& lock) {
@@ -165,11 +178,12 @@ bool KvManager::New(const std::string& path, bool reserved, bool loadFromDescrip
     const CopyOutcome copy = CopyPlainFiles(empty, directory, this, WriteBit::set);
     if (copy.ok && Open(directory, reserved, loadFromDescription, noLock, false))
         return true;
-    // A directory that did not receive the whole empty project is of no use to anybody. A whole one that could
-    // not be opened may be locked by another process already, and stays.
-    if (!copy.complete && !existed && fs::IsDirectory(directory)) {
+    // A directory made here that could not be opened is of no use to anybody, unless another process has opened
+    // the whole copy meanwhile.
+    if (!existed && fs::IsDirectory(directory)) {
         _UnlockProject();
-        RemoveTree(directory);
+        if (!copy.complete || !LockedElsewhere(directory))
+            RemoveTree(directory);
     }
     return false;
 }
@@ -212,7 +226,7 @@ bool KvManager::_LockProject(const std::string& path, bool noLock) {
     if (noLock)
         return true;
     auto lock = std::make_unique<fs::FileLock>();
-    if (!TakeLock(*lock, path))
+    if (!TakeLock(*lock, path, path))
         return false;
     lock_ = std::move(lock);
     return true;
@@ -224,23 +238,29 @@ void KvManager::_UnlockProject() {
     lock_.reset();
 }
 
-bool KvManager::TakeLock(fs::FileLock& lock, const std::string& path) const {
-    const std::string file = Join(path, lockFileName);
-    if (lock.Acquire(file)) {
+bool KvManager::TakeLock(fs::FileLock& lock, const std::string& directory, const std::string& path) const {
+    std::string holder;
+    switch (lock.Acquire(Join(directory, lockFileName), true, &holder)) {
+    case fs::FileLock::Outcome::taken:
         // The held file is the lock; its text only names the holder. A text that cannot be written (a full disk)
         // leaves the others without that name, but locked out all the same.
         if (lock.Truncate())
             lock.Append(LockText(path));
         return true;
-    }
-    std::string holder;
-    if (!fs::ReadFile(file, holder)) {
+    case fs::FileLock::Outcome::held:
+        ReportHolder(path, holder);
+        return false;
+    default:
+        // Missing, unreadable, or no plain file of the project's own: a lock file that is a link is left alone.
         if (messageSource_)
             messageSource_->Error(Msg::ProjectNotAccessible, {path});
         return false;
     }
+}
+
+void KvManager::ReportHolder(const std::string& path, const std::string& holder) const {
     if (!messageSource_)
-        return false;
+        return;
     messageSource_->Error(Msg::ProjectInUse, {path});
     std::size_t start = 0;
     while (start < holder.size()) {
@@ -253,20 +273,38 @@ bool KvManager::TakeLock(fs::FileLock& lock, const std::string& path) const {
         }
         start = end + 1;
     }
-    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Saving
 
-bool KvManager::CanSave() const { return opened_ && (!lockWanted_ || HoldsLock()); }
-
-bool KvManager::Save() {
-    if (!CanSave()) {
+bool KvManager::MaySave(fs::FileLock& whileSaving) const {
+    if (!opened_ || (lockWanted_ && !HoldsLock())) {
         SemError(Msg::ProjectNotAccessible, ProjectPath());
         return false;
     }
-    return WriteUnits();
+    if (lockWanted_)
+        return true;
+    // A manager without a lock of its own writes only while nobody else holds the project, and keeps the others out
+    // for the time it writes. It writes nothing into the lock file, and makes none where there is none.
+    std::string holder;
+    switch (whileSaving.Acquire(Join(ProjectPath(), lockFileName), false, &holder)) {
+    case fs::FileLock::Outcome::taken:
+    case fs::FileLock::Outcome::missing:
+        return true;
+    case fs::FileLock::Outcome::held:
+        ReportHolder(ProjectPath(), holder);
+        return false;
+    case fs::FileLock::Outcome::refused:
+        break;
+    }
+    SemError(Msg::ProjectNotAccessible, ProjectPath());
+    return false;
+}
+
+bool KvManager::Save() {
+    fs::FileLock whileSaving;
+    return MaySave(whileSaving) && WriteUnits();
 }
 
 bool KvManager::WriteUnits() {
@@ -277,72 +315,156 @@ bool KvManager::WriteUnits() {
 }
 
 bool KvManager::UserSave() {
-    if (!CanSave()) {
-        SemError(Msg::ProjectNotAccessible, ProjectPath());
+    fs::FileLock whileSaving;
+    // A backup is a copy of the files as they are on disk, so a save that was decided must be complete first.
+    if (!MaySave(whileSaving) || !RecoverInterruptedSave())
         return false;
-    }
     const std::string& project = ProjectPath();
     const std::string backup = project + "@backup";
     const std::string older = backup + "@old";
-    if (saveCounter_ == 1 && TestProjectPath(backup))
-        BackUp(backup, older);
-    BackUp(project, backup);
-    if (!Save())
+    // After the first save since opening, "@backup" holds the project as it was before: it is replaced only once
+    // "@backup@old" has taken that over.
+    const bool ownBackup = fs::IsDirectory(backup) && !fs::IsSymbolicLink(backup);
+    const bool backupMayGo = saveCounter_ != 1 || !ownBackup || BackUp(backup, older);
+    if (backupMayGo)
+        BackUp(project, backup);
+    else
+        SemError(Msg::BackupFailed, project, backup);
+    if (!WriteUnits()) {
+        // A save that was decided is completed later, and changes the project all the same: it counts, so that
+        // the next save moves the backup of the state before it on to "@backup@old".
+        if (SaveIsPending())
+            ++saveCounter_;
         return false;
+    }
     ++saveCounter_;
     return true;
 }
 
-void KvManager::BackUp(const std::string& from, const std::string& to) {
-    if (TestProjectPath(to))
-        _EmptyDir(to);
-    if (CopyPlainFiles(from, to, this, WriteBit::keep).complete)
+bool KvManager::BackUp(const std::string& from, const std::string& to) {
+    const bool made = ReplaceByCopy(from, to);
+    if (made)
         SemWarning(Msg::BackupCreated, from, to);
     else
         SemError(Msg::BackupFailed, from, to);
+    return made;
+}
+
+bool KvManager::ReplaceByCopy(const std::string& from, const std::string& to) {
+    if (!fs::IsDirectory(from)) {
+        SemError(Msg::ChangeDirectoryFailed, from);
+        return false;
+    }
+    // A backup is never reached through a link: what a link leads to is not the project's.
+    if (fs::IsSymbolicLink(to) || (fs::Exists(to) && !fs::IsDirectory(to))) {
+        SemError(Msg::CreateDirectoryFailed, to);
+        return false;
+    }
+    // The copy is made whole under another name first, in the working directory, or in the project directory where
+    // that cannot serve, and takes the place of the old one in one step; until then the old one stays as it was.
+    const std::string work = WorkingDirectory();
+    if (!fs::IsSymbolicLink(work) && !fs::IsDirectory(work))
+        fs::MakeDirectory(work);
+    const std::string place = !fs::IsSymbolicLink(work) && fs::IsDirectory(work) ? work : ProjectPath();
+    const std::string stage = Join(place, backupStageName);
+    if (fs::Exists(stage))
+        RemoveTree(stage); // left by a copy that was cut off
+    if (!CopyPlainFiles(from, stage, this, WriteBit::keep).complete || !fs::SyncDirectory(stage)) {
+        RemoveTree(stage);
+        return false;
+    }
+    const bool existed = fs::IsDirectory(to);
+    if (!(existed ? fs::Exchange(stage, to) : fs::Rename(stage, to))) {
+        RemoveTree(stage);
+        return false;
+    }
+    fs::SyncDirectory(Parent(to));
+    // After the exchange the stage holds the old copy.
+    if (existed)
+        RemoveTree(stage);
+    return true;
 }
 
 bool KvManager::SaveAs(const std::string& path) {
     const std::string target = ProjectDirectory(path);
-    if (TestProjectPath(target)) {
+    if (TestProjectPath(target) || IsOwnNeighbour(target)) {
         SemError(Msg::ProjectDirectoryExists, target);
         SemError(Msg::SaveAsFailed, target);
         return false;
     }
-    if (!CanSave()) {
-        SemError(Msg::ProjectNotAccessible, ProjectPath());
+    fs::FileLock whileSaving;
+    if (!MaySave(whileSaving))
+        return false;
+    // The files are copied as they are on disk, so a save that was decided must be complete first.
+    if (!RecoverInterruptedSave()) {
+        SemError(Msg::SaveAsFailed, target);
         return false;
     }
-    const bool existed = fs::Exists(target);
-    const CopyOutcome copy = CopyPlainFiles(ProjectPath(), target, this, WriteBit::keep);
-    if (!copy.ok || !CopiedEnough(target, copy.complete)) {
+    // Not a directory, but something else of that name, or no directory to make it in.
+    if (fs::Exists(target) || !fs::IsDirectory(Parent(target))) {
+        SemError(Msg::CreateDirectoryFailed, target);
+        return false;
+    }
+    // The copy is made under the new project's working directory and gets the project's name only once it is
+    // whole, with its lock taken: a copy that was cut off never opens as a project.
+    const std::string stage = target + "@work";
+    if (fs::IsSymbolicLink(stage) || (fs::Exists(stage) && !fs::IsDirectory(stage))) {
+        SemError(Msg::CreateDirectoryFailed, stage);
+        SemError(Msg::SaveAsFailed, target);
+        return false;
+    }
+    if (fs::Exists(stage))
+        RemoveTree(stage); // left by a copy that was cut off; no project stands beside it
+    const CopyOutcome copy = CopyPlainFiles(ProjectPath(), stage, this, WriteBit::keep);
+    // A failed SaveAs leaves no copy behind, so that it can be tried again.
+    bool renamed = false;
+    auto fail = [&](fs::FileLock* lock) {
+        if (lock)
+            ReleaseLock(*lock);
         if (copy.ok)
             SemError(Msg::SaveAsFailed, target);
-        if (!existed && fs::IsDirectory(target))
-            RemoveTree(target);
+        RemoveTree(renamed ? target : stage);
         return false;
-    }
+    };
+    if (!copy.ok || !CopiedEnough(stage, copy.complete) || !fs::SyncDirectory(stage))
+        return fail(nullptr);
     // The new lock is taken before the old one is given up, so that the project is never without one. A project
     // opened under a lock is never saved without one: when the new directory cannot be locked, the manager stays
     // where it was.
     auto lock = std::make_unique<fs::FileLock>();
-    const bool locked = TakeLock(*lock, target);
-    if (!locked && lockWanted_) {
-        SemError(Msg::SaveAsFailed, target);
-        return false;
-    }
+    const bool locked = TakeLock(*lock, stage, target);
+    if (!locked && lockWanted_)
+        return fail(lock.get());
+    renamed = fs::Rename(stage, target);
+    if (!renamed)
+        return fail(lock.get());
+    fs::SyncDirectory(Parent(target));
+    const std::string old = ProjectPath();
     // The setter moves every unit, of every chain, to the new directory; a unit whose file did not arrive there
     // is written by the next save.
-    if (!JbProjectDescription::ProjectPath(target)) {
-        ReleaseLock(*lock);
-        return false;
-    }
+    if (!JbProjectDescription::ProjectPath(target))
+        return fail(lock.get());
+    // The old project keeps no working directory of this manager's: removed while its lock is still held.
+    if (HoldsLock())
+        _RemoveWorkingDir(old);
     _UnlockProject();
     if (locked)
         lock_ = std::move(lock);
     lockWanted_ = locked;
     saveCounter_ = 0;
     return true;
+}
+
+bool KvManager::IsOwnNeighbour(const std::string& target) const {
+    if (ProjectPath().empty())
+        return false;
+    const std::string resolved = fs::Resolved(target);
+    for (const char* suffix : {"@work", "@backup", "@backup@old"}) {
+        const std::string neighbour = fs::Resolved(ProjectPath() + suffix);
+        if (resolved == neighbour || resolved.rfind(neighbour + "/", 0) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool KvManager::CopiedEnough(const std::string& target, bool complete) const {
@@ -374,8 +496,8 @@ void KvManager::Exit() {
 
 bool KvManager::_RemoveWorkingDir(const std::string& path) {
     const std::string work = fs::WithoutTrailingSeparators(path) + "@work";
-    // An interrupted save is carried out from here by the next open.
-    if (fs::Exists(Join(work, decidedSaveManifest)))
+    // An interrupted save is carried out from here by the next open. A link is left alone: no save stages there.
+    if (fs::IsSymbolicLink(work) || fs::Exists(Join(work, decidedSaveManifest)))
         return false;
     _EmptyDir(work);
     return fs::RemoveDirectory(work);
@@ -399,7 +521,8 @@ bool KvManager::_CreatePaths(JbSymbol unit, std::string& path, std::string& work
 
 bool KvManager::_EmptyDir(const std::string& directory) {
     std::vector<fs::DirectoryEntry> entries;
-    if (!fs::ListDirectory(directory, entries))
+    // A directory reached through a link is not entered.
+    if (fs::IsSymbolicLink(directory) || !fs::ListDirectory(directory, entries))
         return true;
     for (const fs::DirectoryEntry& entry : entries) {
         if (IsHidden(entry.name))

@@ -23,6 +23,8 @@ const std::string& LastError();
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
+/// Whether `path` itself, its last part, is a symbolic link (whatever it leads to, if anything).
+bool IsSymbolicLink(const std::string& path);
 /// The size of a file in bytes.
 bool FileSize(const std::string& path, std::uint64_t& size);
 /// Whether the file's owner may write it (the write bit).
@@ -60,6 +62,9 @@ bool WriteFilesSynced(const std::vector<FileContent>& files, std::size_t& failed
 bool SyncDirectory(const std::string& path);
 /// Replaces `to` by `from` in one step.
 bool Rename(const std::string& from, const std::string& to);
+/// Swaps two existing entries of one file system in one step, so that each name is always taken. False, with
+/// both left as they were, where the file system cannot.
+bool Exchange(const std::string& a, const std::string& b);
 bool RemoveFile(const std::string& path);
 bool MakeDirectory(const std::string& path);
 bool RemoveDirectory(const std::string& path);
@@ -67,7 +72,8 @@ bool RemoveDirectory(const std::string& path);
 bool CopyFile(const std::string& from, const std::string& to);
 /// The entries of a directory, without "." and "..", sorted by name.
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries);
-/// Removes everything inside a directory; a symbolic link is removed as a link, never followed.
+/// Removes everything inside a directory; a symbolic link is removed as a link, never followed. A `path` that is
+/// itself a symbolic link is refused (false) and left alone.
 bool EmptyDirectory(const std::string& path);
 /// Whether two existing paths lie on the same file system, so that a rename between them is atomic.
 bool SameFileSystem(const std::string& a, const std::string& b);
@@ -78,6 +84,10 @@ std::string Absolute(const std::string& path);
 /// The plain absolute form of a path: without empty or "." components and without trailing separators, each ".."
 /// taken away with the component before it, as the shell's `cd` does. Empty for an empty path.
 std::string PlainPath(const std::string& path);
+/// The path with its directory part resolved through every symbolic link, "." and "..", and its last part as it
+/// stands, so that two names of one place compare equal before the place exists. Unchanged when the directory
+/// part does not exist.
+std::string Resolved(const std::string& path);
 /// The path with trailing separators removed ("/" stays "/").
 std::string WithoutTrailingSeparators(std::string path);
 
@@ -90,8 +100,19 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    /// Opens (creating it) and locks the file without waiting. Answers false when another holder has it.
-    bool Acquire(const std::string& path);
+    /// What Acquire found.
+    enum class Outcome {
+        taken,   // the lock is this object's now
+        held,    // another holder has it
+        refused, // the file cannot be opened, or is no plain file of its own (see Acquire)
+        missing, // there is no such file, and it was not to be made
+    };
+    /// Opens the file, creating it when `create`, and locks it without waiting. The file is never reached through
+    /// a symbolic link, and one that is no plain file, or that has further hard links, is refused, so that the
+    /// lock never writes into a file that lives elsewhere too. When another holder has it, `holder` (may be null)
+    /// receives the file's text, read from the file that was opened. Without `create` the file is opened for reading
+    /// only: such a lock keeps the others out, but cannot write a text of its own.
+    Outcome Acquire(const std::string& path, bool create = true, std::string* holder = nullptr);
     bool IsHeld() const { return fd_ >= 0; }
     /// Replaces the file's content (under the lock).
     bool Truncate();

@@ -224,6 +224,9 @@ public:
     /// Whether the project's file `file` can be saved as far as the length of its name goes: staged in the
     /// working directory or beside the project's files, and renamed into place.
     bool FileNameFits(const std::string& file) const;
+    /// Carries out a save that was decided but cut off before it was complete (Load does so too). False, after a
+    /// report, when it cannot be completed; the project then stays as that save left it.
+    bool RecoverInterruptedSave();
 
     struct UnitEntry {
         std::string name;
@@ -239,7 +242,6 @@ private:
     bool Report(int significance, std::uint32_t id, const std::string& text) const;
     bool ParseDescription(std::string_view text, std::string& error);
     std::string DescriptionText() const;
-    bool RecoverInterruptedSave();
     /// The replacement of a file of the project; null when it has none.
     const std::string* Replacement(const std::string& name) const;
 
