@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -58,6 +59,34 @@ std::string Cut(std::string text, std::int32_t length) {
 
 // ---------------------------------------------------------------------------------------------------------------
 // The builder
+
+/// The sink of a formula's findings that makes the text naming the conversion at the first finding: most
+/// formulas read without one. It stays with the formula object, so it holds a recipe of the text.
+class NamingSink : public KvIErrorFunction {
+public:
+    NamingSink(KvManager* manager, std::function<std::string()> name, const char* attribute)
+        : KvIErrorFunction(manager, std::string(), attribute, false), manager_(manager), name_(std::move(name)),
+          attribute_(attribute) {}
+
+    bool Error(bool isWarning, int code, std::string text, int line, int pos) override {
+        if (name_) {
+            const std::function<std::string()> make = std::move(name_);
+            name_ = nullptr;
+            KvIErrorFunction::SetManager(manager_, make(), attribute_);
+        }
+        return KvIErrorFunction::Error(isWarning, code, std::move(text), line, pos);
+    }
+    // A context set from outside replaces the one still to be made.
+    void SetManager(KvManager* manager, std::string context, std::string attribute) override {
+        name_ = nullptr;
+        KvIErrorFunction::SetManager(manager, std::move(context), std::move(attribute));
+    }
+
+private:
+    KvManager* manager_;
+    std::function<std::string()> name_;
+    const char* attribute_;
+};
 
 class Builder {
 public:
@@ -114,7 +143,10 @@ private:
     NbFormula* NewFormula(const char* attribute, KvIErrorFunction*& sink) const {
         auto* formula = new NbFormula();
         // A silent sink reports nothing, and so needs no name.
-        sink = new KvIErrorFunction(manager_, ok_ ? name_.Get() : std::string(), attribute, ok_ == nullptr);
+        if (ok_)
+            sink = new NamingSink(manager_, name_.Recipe(), attribute);
+        else
+            sink = new KvIErrorFunction(manager_, std::string(), attribute, true);
         formula->SetErrorFunction(sink);
         return formula;
     }
@@ -643,6 +675,14 @@ double RowValue(const JbEntity& row, JbSymbol attr, double otherwise) {
     return value;
 }
 
+/// The name in the messages of a conversion built for a caller: the one it gives, else the conversion's or the
+/// type's.
+std::string ReporterName(const std::string& given, const KvConversion& conversion, const KvBase& type) {
+    if (!given.empty())
+        return given;
+    return conversion.IsValid() ? conversion.GetRepName() : type.IsValid() ? type.GetRepName() : "***";
+}
+
 } // namespace
 
 bool kvconv::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& base,
@@ -656,11 +696,14 @@ bool kvconv::BuildIConversion(KvIConversion& conv, double lower, double upper, c
 bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& typeBase,
                               const KvConversion& stored, bool stringConversion, std::int32_t stringLen, bool* ok,
                               std::string reporterName) {
-    const kvvorl::LazyText text([&] {
-        if (!reporterName.empty())
-            return reporterName;
-        return stored.IsValid() ? stored.GetRepName() : typeBase.IsValid() ? typeBase.GetRepName() : "***";
-    });
+    // The formulas' sinks keep a recipe of the name, which holds its own copies.
+    const kvvorl::LazyText text([&] { return ReporterName(reporterName, stored, typeBase); },
+                                [&] {
+                                    return std::function<std::string()>(
+                                        [reporterName, stored = KvConversion(stored), type = KvBase(typeBase)] {
+                                            return ReporterName(reporterName, stored, type);
+                                        });
+                                });
     return kvconv::BuildIConversion(conv, lower, upper, typeBase, stored, stringConversion, stringLen, ok, text);
 }
 

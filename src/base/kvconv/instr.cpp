@@ -13,6 +13,7 @@
 #include "kvconv/display.h"
 #include "kvconv/numbers.h"
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -141,15 +142,27 @@ bool FormatOf(const Entity& entity, std::string& format, bool report, KvNumForma
     return KvNumFormat::BuildIFormat(text, format, *entity.GetKvManager(), wanted, report, context);
 }
 
+/// The name of an object's conversion in messages: the object, and the conversion where it has one.
+std::string ConversionName(const KvInstrEntity& entity, const KvConversion& conversion) {
+    std::string text = KvNavigator(entity).GetRepName();
+    return conversion.IsValid() ? text + ": " + conversion.GetRepName() : text;
+}
+
+std::string ConversionName(const KvNumberType& type, const KvConversion& conversion) {
+    return conversion.IsValid() ? type.GetRepName() + ": " + conversion.GetRepName() : type.GetRepName();
+}
+
 } // namespace
 
 bool KvInstrEntity::GetSemIConversion(KvIConversion& conv, bool* ok) const {
     KvConversion conversion;
     GetSemConversion(conversion);
-    const kvvorl::LazyText name([&] {
-        std::string text = KvNavigator(*this).GetRepName();
-        return conversion.IsValid() ? text + ": " + conversion.GetRepName() : text;
-    });
+    // The formulas' sinks keep a recipe of the name, which holds its own handles.
+    const kvvorl::LazyText name([&] { return ConversionName(*this, conversion); },
+                                [&] {
+                                    return std::function<std::string()>(
+                                        [self = *this, conversion] { return ConversionName(self, conversion); });
+                                });
     Source source{*this,
                   conversion,
                   name,
@@ -171,8 +184,12 @@ bool KvNumberType::GetSemIConversion(KvIConversion& conv, bool stringConversion,
     KvConversion conversion;
     GetSemConversion(conversion);
     auto conversionText = [&] { return conversion.IsValid() ? conversion.GetRepName() : "++No Conversion++"; };
-    const kvvorl::LazyText name(
-        [&] { return conversion.IsValid() ? GetRepName() + ": " + conversionText() : GetRepName(); });
+    // The formulas' sinks keep a recipe of the name, which holds its own handles.
+    const kvvorl::LazyText name([&] { return ConversionName(*this, conversion); },
+                                [&] {
+                                    return std::function<std::string()>(
+                                        [self = *this, conversion] { return ConversionName(self, conversion); });
+                                });
     Source source{*this,
                   conversion,
                   name,

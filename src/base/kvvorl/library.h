@@ -23,7 +23,10 @@ namespace kvvorl {
 /// most getters, and most calls send no message, so getters hand their messages a LazyText instead.
 class LazyText {
 public:
-    explicit LazyText(std::function<std::string()> make) : make_(std::move(make)) {}
+    /// `keep`, where given, makes a function that makes the same text from copies of what `make` reads, for a
+    /// holder that may outlive this object and what `make` refers to.
+    explicit LazyText(std::function<std::string()> make, std::function<std::function<std::string()>()> keep = nullptr)
+        : make_(std::move(make)), keep_(std::move(keep)) {}
     explicit LazyText(std::string text) : text_(std::move(text)), made_(true) {}
     const std::string& Get() const {
         if (!made_) {
@@ -32,9 +35,17 @@ public:
         }
         return text_;
     }
+    /// What makes the text, for a holder that may outlive this object: the text itself once it is made, else what
+    /// `keep` makes (or, without it, `make`, which must then hold what it reads).
+    std::function<std::string()> Recipe() const {
+        if (made_)
+            return [text = text_] { return text; };
+        return keep_ ? keep_() : make_;
+    }
 
 private:
     std::function<std::string()> make_;
+    std::function<std::function<std::string()>()> keep_;
     mutable std::string text_;
     mutable bool made_ = false;
 };
