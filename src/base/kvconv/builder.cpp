@@ -143,7 +143,7 @@ private:
     NbFormula* NewFormula(const char* attribute, KvIErrorFunction*& sink) const {
         auto* formula = new NbFormula();
         // A silent sink reports nothing, and so needs no name.
-        if (ok_)
+        if (ok_ != nullptr)
             sink = new NamingSink(manager_, name_.Recipe(), attribute);
         else
             sink = new KvIErrorFunction(manager_, std::string(), attribute, true);
