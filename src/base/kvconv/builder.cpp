@@ -683,6 +683,20 @@ std::string ReporterName(const std::string& given, const KvConversion& conversio
     return conversion.IsValid() ? conversion.GetRepName() : type.IsValid() ? type.GetRepName() : "***";
 }
 
+/// The source of that name for a LazyText. The formulas' sinks keep its recipe, which holds its own copies.
+struct NameOfReporter {
+    const std::string& given;
+    const KvConversion& conversion;
+    const KvBase& type;
+
+    static std::string Make(const NameOfReporter& n) { return ReporterName(n.given, n.conversion, n.type); }
+    static kvvorl::LazyText::Maker Keep(const NameOfReporter& n) {
+        return [given = n.given, conversion = KvConversion(n.conversion), type = KvBase(n.type)] {
+            return ReporterName(given, conversion, type);
+        };
+    }
+};
+
 } // namespace
 
 bool kvconv::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& base,
@@ -696,14 +710,8 @@ bool kvconv::BuildIConversion(KvIConversion& conv, double lower, double upper, c
 bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& typeBase,
                               const KvConversion& stored, bool stringConversion, std::int32_t stringLen, bool* ok,
                               std::string reporterName) {
-    // The formulas' sinks keep a recipe of the name, which holds its own copies.
-    const kvvorl::LazyText text([&] { return ReporterName(reporterName, stored, typeBase); },
-                                [&] {
-                                    return std::function<std::string()>(
-                                        [reporterName, stored = KvConversion(stored), type = KvBase(typeBase)] {
-                                            return ReporterName(reporterName, stored, type);
-                                        });
-                                });
+    const NameOfReporter source{reporterName, stored, typeBase};
+    const kvvorl::LazyText text(source);
     return kvconv::BuildIConversion(conv, lower, upper, typeBase, stored, stringConversion, stringLen, ok, text);
 }
 

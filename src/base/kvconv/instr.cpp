@@ -152,17 +152,24 @@ std::string ConversionName(const KvNumberType& type, const KvConversion& convers
     return conversion.IsValid() ? type.GetRepName() + ": " + conversion.GetRepName() : type.GetRepName();
 }
 
+/// The source of that name for a LazyText. The formulas' sinks keep its recipe, which holds its own handles.
+template <class Entity> struct NameOfConversion {
+    const Entity& entity;
+    const KvConversion& conversion;
+
+    static std::string Make(const NameOfConversion& n) { return ConversionName(n.entity, n.conversion); }
+    static kvvorl::LazyText::Maker Keep(const NameOfConversion& n) {
+        return [entity = n.entity, conversion = n.conversion] { return ConversionName(entity, conversion); };
+    }
+};
+
 } // namespace
 
 bool KvInstrEntity::GetSemIConversion(KvIConversion& conv, bool* ok) const {
     KvConversion conversion;
     GetSemConversion(conversion);
-    // The formulas' sinks keep a recipe of the name, which holds its own handles.
-    const kvvorl::LazyText name([&] { return ConversionName(*this, conversion); },
-                                [&] {
-                                    return std::function<std::string()>(
-                                        [self = *this, conversion] { return ConversionName(self, conversion); });
-                                });
+    const NameOfConversion<KvInstrEntity> named{*this, conversion};
+    const kvvorl::LazyText name(named);
     Source source{*this,
                   conversion,
                   name,
@@ -184,12 +191,8 @@ bool KvNumberType::GetSemIConversion(KvIConversion& conv, bool stringConversion,
     KvConversion conversion;
     GetSemConversion(conversion);
     auto conversionText = [&] { return conversion.IsValid() ? conversion.GetRepName() : "++No Conversion++"; };
-    // The formulas' sinks keep a recipe of the name, which holds its own handles.
-    const kvvorl::LazyText name([&] { return ConversionName(*this, conversion); },
-                                [&] {
-                                    return std::function<std::string()>(
-                                        [self = *this, conversion] { return ConversionName(self, conversion); });
-                                });
+    const NameOfConversion<KvNumberType> named{*this, conversion};
+    const kvvorl::LazyText name(named);
     Source source{*this,
                   conversion,
                   name,
