@@ -710,8 +710,8 @@ bool kvconv::BuildIConversion(KvIConversion& conv, double lower, double upper, c
 bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& typeBase,
                               const KvConversion& stored, bool stringConversion, std::int32_t stringLen, bool* ok,
                               std::string reporterName) {
-    const NameOfReporter source{reporterName, stored, typeBase};
-    const kvvorl::LazyText text(source);
+    const NameOfReporter named{reporterName, stored, typeBase};
+    const kvvorl::LazyText text(named);
     return kvconv::BuildIConversion(conv, lower, upper, typeBase, stored, stringConversion, stringLen, ok, text);
 }
 
