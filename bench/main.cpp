@@ -2,7 +2,7 @@
 // a table of every figure against its target.
 //
 //     vorl_bench [--objects=N] [--workdir=DIR] [--min-time=S] [--repetitions=R] [--keep] [--million]
-//                [benchmark options]
+//                [--no-instructions] [benchmark options]
 //
 // The reference project is written afresh at N objects (100,000 by default) and at a tenth of that, into a
 // new directory under DIR (the current directory by default), which is removed at the end unless --keep.
@@ -12,6 +12,10 @@
 //
 // With --million the reference project is also written at a million objects, and a second table shows how the
 // time and memory of opening, reading every object's values and saving grow from N to it.
+//
+// Beside the times stand the instructions of opening, reading every object's values and the check at a tenth
+// of N, each side counted by callgrind in a process of its own, which a shared machine does not disturb
+// (--no-instructions leaves them out; without valgrind they are not measured).
 
 #include "creation.h"
 #include "formula.h"
@@ -33,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <malloc.h>
 #include <map>
@@ -56,6 +61,7 @@ struct Options {
     int repetitions = 5;
     bool keep = false;
     bool million = false;
+    bool instructions = true;
 };
 
 constexpr std::uint32_t millionObjects = 1000000;
@@ -263,40 +269,47 @@ void LookUpConfUnit(benchmark::State& state, const Prepared* p) {
 
 // What an application reads of every object: its conversion, format, unit and address, and the physical value
 // of each of its initial values.
+void ReadEveryObject(const Database& db) {
+    double sum = 0.0;
+    std::size_t texts = 0;
+    for (auto it = db.project.InstrEntityBegin(); it != db.project.InstrEntityEnd(); it.Next()) {
+        const KvInstrEntity entity = it.Get();
+        KvIConversion conv;
+        entity.GetSemIConversion(conv);
+        std::string format;
+        entity.GetSemIFormat(format, false, KvNumFormat::FormatReal);
+        KvPhysUnit unit;
+        if (entity.GetSemPhysUnit(unit))
+            texts += unit.InstanceName().Text().size();
+        std::uint32_t address = 0;
+        std::int32_t bit = 0;
+        if (KvNavigator(entity).CalculateAddress(address, bit))
+            sum += address;
+        KvIValues values;
+        if (entity.GetSemIValues(values, false))
+            for (std::int32_t i = 0; i < values.GetInternalSize(); ++i)
+                sum += conv.HexToPhys(values.GetInternalElem(i));
+        texts += format.size();
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(texts);
+}
+
 void ReadPhysicalValues(benchmark::State& state, const Prepared* p) {
     Database db;
     if (!db.Open(p->project)) {
         state.SkipWithError(db.notification.messages.c_str());
         return;
     }
-    for (auto _ : state) {
-        double sum = 0.0;
-        std::size_t texts = 0;
-        for (auto it = db.project.InstrEntityBegin(); it != db.project.InstrEntityEnd(); it.Next()) {
-            const KvInstrEntity entity = it.Get();
-            KvIConversion conv;
-            entity.GetSemIConversion(conv);
-            std::string format;
-            entity.GetSemIFormat(format, false, KvNumFormat::FormatReal);
-            KvPhysUnit unit;
-            if (entity.GetSemPhysUnit(unit))
-                texts += unit.InstanceName().Text().size();
-            std::uint32_t address = 0;
-            std::int32_t bit = 0;
-            if (KvNavigator(entity).CalculateAddress(address, bit))
-                sum += address;
-            KvIValues values;
-            if (entity.GetSemIValues(values, false))
-                for (std::int32_t i = 0; i < values.GetInternalSize(); ++i)
-                    sum += conv.HexToPhys(values.GetInternalElem(i));
-            texts += format.size();
-        }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(texts);
-    }
+    for (auto _ : state)
+        ReadEveryObject(db);
 }
 
 // The whole-project check at levels 1 and 2, without repair, as an application runs it before a release.
+int CheckEveryObject(Database& db) {
+    return db.project.CheckAll(kvCheckBasic | kvCheckLimits, nullptr, KvICheckOptions(), false);
+}
+
 void CheckProject(benchmark::State& state, const Prepared* p) {
     Database db;
     if (!db.Open(p->project)) {
@@ -308,10 +321,124 @@ void CheckProject(benchmark::State& state, const Prepared* p) {
     db.project.SetNotification(&counting);
     for (auto _ : state) {
         counting.findings = 0;
-        int answer = db.project.CheckAll(kvCheckBasic | kvCheckLimits, nullptr, KvICheckOptions(), false);
+        int answer = CheckEveryObject(db);
         benchmark::DoNotOptimize(answer);
     }
     state.counters["findings"] = static_cast<double>(counting.findings);
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Instructions: each counted operation runs in a process of its own under callgrind, which counts only what runs
+// inside vorl_bench_counted (--toggle-collect), so that the open before the values and the check is left out.
+
+/// What one counting process does: open the project (`db` is null) or the yardstick (`xml`), or read every
+/// object's values or check the project open in `db`.
+struct CountJob {
+    std::string row, path;
+    Database* db = nullptr;
+};
+
+} // namespace
+
+// Out of line and unmangled, so that callgrind can be told its name.
+extern "C" __attribute__((noinline)) int vorl_bench_counted(const void* counted) {
+    const auto& job = *static_cast<const CountJob*>(counted);
+    if (job.row == "open") {
+        // Left open, as OpenInChild leaves it: freeing it is not part of opening.
+        auto* db = new Database;
+        return db->Open(job.path) ? 0 : 1;
+    }
+    if (job.row == "yardstick open") {
+        auto* xml = new XmlProject;
+        std::string error;
+        return OpenXml(job.path, *xml, error) ? 0 : 1;
+    }
+    if (job.row == "physical values") {
+        ReadEveryObject(*job.db);
+        return 0;
+    }
+    if (job.row == "check") {
+        Counting counting;
+        job.db->project.SetNotification(&counting);
+        CheckEveryObject(*job.db);
+        return 0;
+    }
+    return 2;
+}
+
+namespace {
+
+int CountInChild(const std::string& row, const std::string& path) {
+    CountJob job{row, path};
+    Database db;
+    if (row == "physical values" || row == "check") {
+        if (!db.Open(path)) {
+            std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), db.notification.messages.c_str());
+            return 1;
+        }
+        job.db = &db;
+    }
+    int status = vorl_bench_counted(&job);
+    std::fflush(stdout);
+    _exit(status);
+}
+
+/// The instructions of `row` on `path` as callgrind counts them, its output written beside `path`; negative
+/// when they could not be counted (no valgrind, or the operation failed).
+double CountInstructions(const std::string& row, const std::string& path) {
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return -1;
+    self[length] = '\0';
+    std::string out = path + ".callgrind";
+    std::string outOption = "--callgrind-out-file=" + out;
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        const char* args[] = {"valgrind",
+                              "--tool=callgrind",
+                              "--collect-atstart=no",
+                              "--toggle-collect=vorl_bench_counted",
+                              outOption.c_str(),
+                              self,
+                              "--count-child",
+                              row.c_str(),
+                              path.c_str(),
+                              nullptr};
+        execvp("valgrind", const_cast<char* const*>(args));
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    // The totals of the events, of which the first and here the only one is the instructions.
+    std::ifstream in(out);
+    double total = -1;
+    for (std::string line; std::getline(in, line);)
+        for (const char* key : {"totals: ", "summary: "})
+            if (line.rfind(key, 0) == 0)
+                total = std::strtod(line.c_str() + std::strlen(key), nullptr);
+    fs::RemoveFile(out);
+    return total;
+}
+
+/// The instruction counts of the tenth; negative where not measured.
+struct Instructions {
+    std::uint32_t objects = 0;
+    double open = -1, values = -1, check = -1, yardstickOpen = -1;
+};
+
+Instructions CountAll(const Prepared& p) {
+    Instructions n;
+    n.objects = p.objects;
+    n.open = CountInstructions("open", p.project);
+    n.values = CountInstructions("physical values", p.project);
+    n.check = CountInstructions("check", p.project);
+    n.yardstickOpen = CountInstructions("yardstick open", p.xml);
+    return n;
 }
 
 std::string Name(const char* row, const char* side, const Prepared& p) {
@@ -408,32 +535,42 @@ struct Row {
     double ratio;
     double target;
     std::string targetText;
+    /// The ratio of the instructions, where they are counted.
+    std::string instructions;
 };
 
 void PrintTable(const std::vector<Row>& rows, const std::string& heading) {
     std::printf("\n%s\n\n", heading.c_str());
-    std::printf("%-40s %-22s %-22s %-10s %-22s %s\n", "row", "Ormlib", "yardstick", "ratio", "target", "");
+    std::printf("%-40s %-22s %-22s %-10s %-22s %-8s %s\n", "row", "Ormlib", "yardstick", "ratio", "target", "",
+                "instructions");
     for (const Row& r : rows) {
         bool ran = r.ratio >= 0;
         std::string ratio = ran ? Figure(r.ratio, "x") : "-";
         const char* verdict = !ran ? "not run" : r.ratio <= r.target ? "ok" : "MISS";
-        std::printf("%-40s %-22s %-22s %-10s %-22s %s\n", r.label.c_str(), r.measured.c_str(), r.yardstick.c_str(),
-                    ratio.c_str(), r.targetText.c_str(), verdict);
+        std::printf("%-40s %-22s %-22s %-10s %-22s %-8s %s\n", r.label.c_str(), r.measured.c_str(), r.yardstick.c_str(),
+                    ratio.c_str(), r.targetText.c_str(), verdict, r.instructions.c_str());
     }
 }
 
 double Ratio(double a, double b) { return a < 0 || b <= 0 ? -1 : a / b; }
 
-std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared& whole, const FreshOpens& fresh) {
+std::string InstructionRatio(double ours, double yardstick) {
+    double ratio = Ratio(ours, yardstick);
+    return ratio < 0 ? std::string("not measured") : Figure(ratio, "x");
+}
+
+std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared& whole, const FreshOpens& fresh,
+                      const Instructions& n) {
     auto t = [&](const char* row, const char* side, const Prepared& p) { return c.Seconds(Name(row, side, p)); };
     std::vector<Row> rows;
     // A user opens a project in a new process; opened again in the same process, the allocator hands out
     // what the last open freed, which flatters the side that keeps its memory.
     rows.push_back({"open, in a new process", Time(fresh.ormlib[1]), Time(fresh.yardstick[1]),
-                    Ratio(fresh.ormlib[1], fresh.yardstick[1]), 1, "1 x yardstick open"});
+                    Ratio(fresh.ormlib[1], fresh.yardstick[1]), 0.8, "0.8 x yardstick open",
+                    InstructionRatio(n.open, n.yardstickOpen)});
     double open = t("open", "ormlib", whole), openXml = t("open", "yardstick", whole);
-    rows.push_back(
-        {"open, again in one process", Time(open), Time(openXml), Ratio(open, openXml), 1, "1 x yardstick open"});
+    rows.push_back({"open, again in one process", Time(open), Time(openXml), Ratio(open, openXml), 1,
+                    "1 x yardstick open", InstructionRatio(n.open, n.yardstickOpen)});
     const Memory& ormMemory = fresh.ormMemory;
     const Memory& xmlMemory = fresh.xmlMemory;
 
@@ -441,41 +578,44 @@ std::vector<Row> Rows(const Collector& c, const Prepared& tenth, const Prepared&
     auto kib = [&](const Memory& m) {
         return m.ok ? Figure(static_cast<double>(m.resident) / perObject / 1024, "KiB/object") : std::string("failed");
     };
+    // The ratio is that of the figure to its target, 1.25 KiB an object.
     rows.push_back({"memory once open (resident)", kib(ormMemory), kib(xmlMemory),
-                    ormMemory.ok ? static_cast<double>(ormMemory.resident) / perObject / 2048 : -1, 1, "2 KiB/object"});
+                    ormMemory.ok ? static_cast<double>(ormMemory.resident) / perObject / 1280 : -1, 1,
+                    "1.25 KiB/object", ""});
 
     double all = t("save every unit", "ormlib", whole), saveXml = t("save every unit", "yardstick", whole);
-    rows.push_back({"save of every unit", Time(all), Time(saveXml), Ratio(all, saveXml), 2, "2 x yardstick save"});
+    rows.push_back({"save of every unit", Time(all), Time(saveXml), Ratio(all, saveXml), 2, "2 x yardstick save", ""});
     double one = t("save one edit", "ormlib", whole);
-    rows.push_back({"save after one edit", Time(one), Time(saveXml), Ratio(one, saveXml), 0.2, "0.2 x yardstick save"});
+    rows.push_back(
+        {"save after one edit", Time(one), Time(saveXml), Ratio(one, saveXml), 0.2, "0.2 x yardstick save", ""});
 
     double physical = t("physical values", "ormlib", whole);
     rows.push_back({"physical values, format, unit, address", Time(physical), Time(openXml), Ratio(physical, openXml),
-                    1, "1 x yardstick open"});
+                    1, "1 x yardstick open", InstructionRatio(n.values, n.yardstickOpen)});
     double check = t("check", "ormlib", whole);
-    rows.push_back({"whole-project check, levels 1 and 2", Time(check), Time(openXml), Ratio(check, openXml), 3,
-                    "3 x yardstick open"});
+    rows.push_back({"whole-project check, levels 1 and 2", Time(check), Time(openXml), Ratio(check, openXml), 2.5,
+                    "2.5 x yardstick open", InstructionRatio(n.check, n.yardstickOpen)});
     // The yardstick's XML holds no interface data, so that this row asks more than the one above.
     double checkIfData = t("check with interface data", "ormlib", whole);
     rows.push_back({"check, a tenth with interface data", Time(checkIfData), Time(openXml), Ratio(checkIfData, openXml),
-                    3, "3 x yardstick open"});
+                    2.5, "2.5 x yardstick open", ""});
     double create = t("create", "ormlib", whole);
     rows.push_back({"creating it with Create and the setters", Time(create), Time(openXml), Ratio(create, openXml), 3,
-                    "3 x yardstick open"});
+                    "3 x yardstick open", ""});
     double formula = c.Seconds("formula/nimbex"), formulaYardstick = c.Seconds("formula/yardstick");
     rows.push_back({"a formula's evaluation", Time(formula), Time(formulaYardstick), Ratio(formula, formulaYardstick),
-                    1, "1 x muparser"});
+                    1, "1 x muparser", ""});
 
     auto growth = [&](const char* label, const char* row, bool yardstick) {
         double small = t(row, "ormlib", tenth), large = t(row, "ormlib", whole);
         std::string xml = "-";
         if (yardstick)
             xml = Time(t(row, "yardstick", tenth)) + " -> " + Time(t(row, "yardstick", whole));
-        rows.push_back({label, Time(small) + " -> " + Time(large), xml, Ratio(large, small), 15, "15 x"});
+        rows.push_back({label, Time(small) + " -> " + Time(large), xml, Ratio(large, small), 15, "15 x", ""});
     };
     rows.push_back({"growth of open, in a new process", Time(fresh.ormlib[0]) + " -> " + Time(fresh.ormlib[1]),
                     Time(fresh.yardstick[0]) + " -> " + Time(fresh.yardstick[1]),
-                    Ratio(fresh.ormlib[1], fresh.ormlib[0]), 15, "15 x"});
+                    Ratio(fresh.ormlib[1], fresh.ormlib[0]), 15, "15 x", ""});
     growth("growth of open, again in one process", "open", true);
     growth("growth of save of every unit", "save every unit", true);
     growth("growth of save after one edit", "save one edit", false);
@@ -508,7 +648,7 @@ std::vector<Row> MillionRows(const Collector& c, const Prepared& whole, const Pr
     std::snprintf(target, sizeof target, "%.0f x (size %.0f x)", 1.5 * size, size);
     auto growth = [&](const std::string& label, double small, double large, double xmlSmall, double xmlLarge) {
         std::string xml = xmlSmall < 0 && xmlLarge < 0 ? "-" : Time(xmlSmall) + " -> " + Time(xmlLarge);
-        rows.push_back({label, Time(small) + " -> " + Time(large), xml, Ratio(large, small), 1.5 * size, target});
+        rows.push_back({label, Time(small) + " -> " + Time(large), xml, Ratio(large, small), 1.5 * size, target, ""});
     };
     auto t = [&](const char* row, const char* side, const Prepared& p) { return c.Seconds(Name(row, side, p)); };
     growth("growth of open, in a new process", fresh.ormlib[1], ormMillion.ok ? ormMillion.seconds : -1,
@@ -526,16 +666,24 @@ std::vector<Row> MillionRows(const Collector& c, const Prepared& whole, const Pr
     };
     rows.push_back({"memory once open, per object (resident)", memory(fresh.ormMemory, ormMillion),
                     memory(fresh.xmlMemory, xmlMillion), Ratio(kib(ormMillion, million), kib(fresh.ormMemory, whole)),
-                    1.5, "1.5 x per object"});
+                    1.5, "1.5 x per object", ""});
     return rows;
 }
 
-// What the rows leave out: the heap behind the resident figure, and the edit's save beside the whole save.
-void PrintNotes(const Collector& c, const Prepared& whole, const Memory& ormMemory, const Memory& xmlMemory) {
+// What the rows leave out: the instructions counted, the heap behind the resident figure, and the edit's save
+// beside the whole save.
+void PrintNotes(const Collector& c, const Prepared& whole, const Memory& ormMemory, const Memory& xmlMemory,
+                const Instructions& n) {
+    auto count = [](double instructions) {
+        return instructions < 0 ? std::string("not measured") : Figure(instructions / 1e6, "M");
+    };
+    std::printf("\ninstructions at %u objects (callgrind, one process each): open %s, physical values %s, check %s; "
+                "yardstick open %s\n",
+                n.objects, count(n.open).c_str(), count(n.values).c_str(), count(n.check).c_str(),
+                count(n.yardstickOpen).c_str());
     auto perObject = [&](const Memory& m) {
         return Figure(static_cast<double>(m.heap) / whole.objects / 1024, "KiB/object");
     };
-    std::printf("\n");
     if (ormMemory.ok && xmlMemory.ok)
         std::printf("heap taken from the allocator once open (its large blocks whole, touched or not): Ormlib %s, "
                     "yardstick %s\n",
@@ -602,6 +750,8 @@ bool ParseOptions(int& argc, char** argv, Options& options) {
             options.keep = true;
         } else if (a == "--million") {
             options.million = true;
+        } else if (a == "--no-instructions") {
+            options.instructions = false;
         } else {
             argv[kept++] = argv[i];
         }
@@ -615,6 +765,8 @@ bool ParseOptions(int& argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--open-child") == 0)
         return OpenInChild(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--count-child") == 0)
+        return CountInChild(argv[2], argv[3]);
     Options options;
     if (!ParseOptions(argc, argv, options))
         return 2;
@@ -648,6 +800,11 @@ int main(int argc, char** argv) {
     int status = 1;
     if (Prepare(tenth, options.objects / 10, work) && Prepare(whole, options.objects, work)) {
         FreshOpens fresh = OpenInNewProcesses(tenth, whole, options.repetitions);
+        Instructions instructions;
+        if (options.instructions) {
+            std::fprintf(stderr, "counting the instructions at %u objects\n", tenth.objects);
+            instructions = CountAll(tenth);
+        }
         Prepared million;
         Memory ormMillion, xmlMillion;
         if (options.million) {
@@ -680,8 +837,8 @@ int main(int argc, char** argv) {
                       "a tenth: %u objects",
                       whole.objects, whole.content.units.size(), Mebibytes(FilesBytes(whole.project)),
                       Mebibytes(FileBytes(whole.xml)), tenth.objects);
-        PrintTable(Rows(collector, tenth, whole, fresh), heading);
-        PrintNotes(collector, whole, fresh.ormMemory, fresh.xmlMemory);
+        PrintTable(Rows(collector, tenth, whole, fresh, instructions), heading);
+        PrintNotes(collector, whole, fresh.ormMemory, fresh.xmlMemory, instructions);
         if (options.million) {
             std::snprintf(heading, sizeof heading, "From %u to %u objects (%.1f MiB of unit files)", whole.objects,
                           million.objects, Mebibytes(FilesBytes(million.project)));

@@ -325,3 +325,27 @@ TEST_F(InstrConversion, WithinLimitsTheInverseIsStillJudged) {
         EXPECT_EQ(Elements(conv), elements) << inverse;
     }
 }
+
+// The name of a conversion in its formulas' messages is made when a message goes out, which may be after the
+// getter has returned: the formula object keeps its sink.
+TEST_F(InstrConversion, AFormulaReadLaterStillNamesItsConversion) {
+    KvConversion formula = Conversion("doubled", KvVorl::formula);
+    formula.SetFormula("X * 2 + 1");
+    formula.SetInverseFormula("(X - 1) / 2");
+    KvParameter p = Object<KvParameter>(KvVorl::parameter, "p", formula);
+    KvIConversion reported, silent;
+    bool ok = true;
+    ASSERT_TRUE(p.GetSemIConversion(reported, &ok));
+    ASSERT_TRUE(p.GetSemIConversion(silent));
+    ASSERT_TRUE(recorder.messages.empty()) << recorder.All();
+    ASSERT_NE(reported.GetFormula(), nullptr);
+    EXPECT_FALSE(reported.GetFormula()->SetFormula("X * (2", 0, 255));
+    ASSERT_EQ(recorder.messages.size(), 1u) << recorder.All();
+    EXPECT_EQ(
+        recorder.messages[0].text.rfind(p.GetRepName() + ": " + formula.GetRepName() + ":  attribute formula: ", 0), 0u)
+        << recorder.messages[0].text;
+    recorder.Clear();
+    ASSERT_NE(silent.GetFormula(), nullptr);
+    EXPECT_FALSE(silent.GetFormula()->SetFormula("X * (2", 0, 255));
+    EXPECT_TRUE(recorder.messages.empty()) << "a silent build reports nothing: " << recorder.All();
+}

@@ -9,6 +9,7 @@
 #include "kvvorl/library.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,7 +48,17 @@ struct ListKey {
     std::string_view kind;
     std::string_view name;
     std::size_t at;
+    /// The first eight bytes of the name, the first one highest, short names padded with zeros: where these
+    /// differ they order the names as the bytes do, and the sort need not read the name's text.
+    std::uint64_t head;
 };
+
+std::uint64_t Head(std::string_view name) {
+    std::uint64_t head = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+        head = head << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
+    return head;
+}
 
 // Of two entities with one key, the later one goes first: each newcomer of a list goes before the first entry
 // that is not less than it.
@@ -56,6 +67,8 @@ bool GoesBefore(const ListKey& a, const ListKey& b) {
     if (a.kind.data() != b.kind.data())
         if (const int kind = a.kind.compare(b.kind))
             return kind < 0;
+    if (a.head != b.head)
+        return a.head < b.head;
     if (const int name = a.name.compare(b.name))
         return name < 0;
     return a.at > b.at;
@@ -153,7 +166,7 @@ void KvCFile::_BuildMemberList() {
     std::vector<ListKey> order;
     order.reserve(members.size());
     for (std::size_t at = 0; at < members.size(); ++at)
-        order.push_back({members[at]->Kind().Text(), members[at]->Name().Text(), at});
+        order.push_back({members[at]->Kind().Text(), members[at]->Name().Text(), at, Head(members[at]->Name().Text())});
     std::sort(order.begin(), order.end(), GoesBefore);
     file.Attribute(KvVorl::memberList);
     for (const ListKey& key : order) {

@@ -12,8 +12,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <limits>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -46,6 +47,16 @@ struct Section {
 
 using SectionList = std::vector<Section>;
 
+// Equal section lists share a number; only equality matters, so a hash serves.
+struct SectionsHash {
+    std::size_t operator()(const std::vector<const JbEntity*>& sections) const {
+        std::size_t hash = sections.size();
+        for (const JbEntity* s : sections)
+            hash = hash * 0x9e3779b97f4a7c15ull + std::hash<const JbEntity*>()(s);
+        return hash;
+    }
+};
+
 } // namespace
 
 /// The members' section lists, with the order that the pass has made so far. Members with equal lists share
@@ -59,7 +70,7 @@ public:
         JbConstAttributePtr list = file.GetEntityPtr()->ConstAttribute(KvVorl::memberList);
         const std::uint32_t n = list ? list->Size() : 0;
         const JbSymbol side = file.GetBoolean(KvVorl::isHeader, 0) ? KvVorl::declFile : KvVorl::defFile;
-        std::map<std::vector<const JbEntity*>, std::uint32_t> numbers;
+        std::unordered_map<std::vector<const JbEntity*>, std::uint32_t, SectionsHash> numbers;
         ids_.reserve(n);
         for (std::uint32_t pos = 0; pos < n; ++pos) {
             std::vector<const JbEntity*> sections = SectionsOf(list->EntityAt(pos), side);

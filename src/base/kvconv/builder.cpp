@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -95,6 +96,34 @@ FormulaEnds EndsOf(const NbFormula& formula, double from, double to) {
 // ---------------------------------------------------------------------------------------------------------------
 // The builder
 
+/// The sink of a formula's findings that makes the text naming the conversion at the first finding: most
+/// formulas read without one. It stays with the formula object, so it holds a recipe of the text.
+class NamingSink : public KvIErrorFunction {
+public:
+    NamingSink(KvManager* manager, std::function<std::string()> name, const char* attribute)
+        : KvIErrorFunction(manager, std::string(), attribute, false), manager_(manager), name_(std::move(name)),
+          attribute_(attribute) {}
+
+    bool Error(bool isWarning, int code, std::string text, int line, int pos) override {
+        if (name_) {
+            const std::function<std::string()> make = std::move(name_);
+            name_ = nullptr;
+            KvIErrorFunction::SetManager(manager_, make(), attribute_);
+        }
+        return KvIErrorFunction::Error(isWarning, code, std::move(text), line, pos);
+    }
+    // A context set from outside replaces the one still to be made.
+    void SetManager(KvManager* manager, std::string context, std::string attribute) override {
+        name_ = nullptr;
+        KvIErrorFunction::SetManager(manager, std::move(context), std::move(attribute));
+    }
+
+private:
+    KvManager* manager_;
+    std::function<std::string()> name_;
+    const char* attribute_;
+};
+
 class Builder {
 public:
     Builder(KvIConversion& conv, double lower, double upper, const KvBase& base, const KvConversion& conversion,
@@ -157,7 +186,10 @@ private:
     NbFormula* NewFormula(const char* attribute, KvIErrorFunction*& sink) const {
         auto* formula = new NbFormula();
         // A silent sink reports nothing, and so needs no name.
-        sink = new KvIErrorFunction(manager_, ok_ ? name_.Get() : std::string(), attribute, ok_ == nullptr);
+        if (ok_ != nullptr)
+            sink = new NamingSink(manager_, name_.Recipe(), attribute);
+        else
+            sink = new KvIErrorFunction(manager_, std::string(), attribute, true);
         formula->SetErrorFunction(sink);
         return formula;
     }
@@ -775,6 +807,28 @@ double RowValue(const JbEntity& row, JbSymbol attr, double otherwise) {
     return value;
 }
 
+/// The name in the messages of a conversion built for a caller: the one it gives, else the conversion's or the
+/// type's.
+std::string ReporterName(const std::string& given, const KvConversion& conversion, const KvBase& type) {
+    if (!given.empty())
+        return given;
+    return conversion.IsValid() ? conversion.GetRepName() : type.IsValid() ? type.GetRepName() : "***";
+}
+
+/// The source of that name for a LazyText. The formulas' sinks keep its recipe, which holds its own copies.
+struct NameOfReporter {
+    const std::string& given;
+    const KvConversion& conversion;
+    const KvBase& type;
+
+    static std::string Make(const NameOfReporter& n) { return ReporterName(n.given, n.conversion, n.type); }
+    static kvvorl::LazyText::Maker Keep(const NameOfReporter& n) {
+        return [given = n.given, conversion = KvConversion(n.conversion), type = KvBase(n.type)] {
+            return ReporterName(given, conversion, type);
+        };
+    }
+};
+
 } // namespace
 
 bool kvconv::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& base,
@@ -788,11 +842,8 @@ bool kvconv::BuildIConversion(KvIConversion& conv, double lower, double upper, c
 bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& typeBase,
                               const KvConversion& stored, bool stringConversion, std::int32_t stringLen, bool* ok,
                               std::string reporterName) {
-    const kvvorl::LazyText text([&] {
-        if (!reporterName.empty())
-            return reporterName;
-        return stored.IsValid() ? stored.GetRepName() : typeBase.IsValid() ? typeBase.GetRepName() : "***";
-    });
+    const NameOfReporter named{reporterName, stored, typeBase};
+    const kvvorl::LazyText text(named);
     return kvconv::BuildIConversion(conv, lower, upper, typeBase, stored, stringConversion, stringLen, ok, text);
 }
 

@@ -13,6 +13,7 @@
 #include "kvconv/display.h"
 #include "kvconv/numbers.h"
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -136,15 +137,34 @@ bool FormatOf(const Entity& entity, std::string& format, bool report, KvNumForma
     return KvNumFormat::BuildIFormat(text, format, *entity.GetKvManager(), wanted, report, context);
 }
 
+/// The name of an object's conversion in messages: the object, and the conversion where it has one.
+std::string ConversionName(const KvInstrEntity& entity, const KvConversion& conversion) {
+    std::string text = KvNavigator(entity).GetRepName();
+    return conversion.IsValid() ? text + ": " + conversion.GetRepName() : text;
+}
+
+std::string ConversionName(const KvNumberType& type, const KvConversion& conversion) {
+    return conversion.IsValid() ? type.GetRepName() + ": " + conversion.GetRepName() : type.GetRepName();
+}
+
+/// The source of that name for a LazyText. The formulas' sinks keep its recipe, which holds its own handles.
+template <class Entity> struct NameOfConversion {
+    const Entity& entity;
+    const KvConversion& conversion;
+
+    static std::string Make(const NameOfConversion& n) { return ConversionName(n.entity, n.conversion); }
+    static kvvorl::LazyText::Maker Keep(const NameOfConversion& n) {
+        return [entity = n.entity, conversion = n.conversion] { return ConversionName(entity, conversion); };
+    }
+};
+
 } // namespace
 
 bool KvInstrEntity::GetSemIConversion(KvIConversion& conv, bool* ok) const {
     KvConversion conversion;
     GetSemConversion(conversion);
-    const kvvorl::LazyText name([&] {
-        std::string text = KvNavigator(*this).GetRepName();
-        return conversion.IsValid() ? text + ": " + conversion.GetRepName() : text;
-    });
+    const NameOfConversion<KvInstrEntity> named{*this, conversion};
+    const kvvorl::LazyText name(named);
     Source source{*this,
                   conversion,
                   name,
@@ -166,8 +186,8 @@ bool KvNumberType::GetSemIConversion(KvIConversion& conv, bool stringConversion,
     KvConversion conversion;
     GetSemConversion(conversion);
     auto conversionText = [&] { return conversion.IsValid() ? conversion.GetRepName() : "++No Conversion++"; };
-    const kvvorl::LazyText name(
-        [&] { return conversion.IsValid() ? GetRepName() + ": " + conversionText() : GetRepName(); });
+    const NameOfConversion<KvNumberType> named{*this, conversion};
+    const kvvorl::LazyText name(named);
     Source source{*this,
                   conversion,
                   name,

@@ -23,18 +23,38 @@ namespace kvvorl {
 /// most getters, and most calls send no message, so getters hand their messages a LazyText instead.
 class LazyText {
 public:
+    using Maker = std::function<std::string()>;
+
     explicit LazyText(std::function<std::string()> make) : make_(std::move(make)) {}
     explicit LazyText(std::string text) : text_(std::move(text)), made_(true) {}
+    /// A text that `Source::Make(source)` makes, where `Source::Keep(source)` makes a recipe of the same text
+    /// that holds copies of what it reads, for a holder that may outlive this object and `source`.
+    template <class Source>
+    requires requires(const Source& s) { Source::Make(s); }
+    explicit LazyText(const Source& source)
+        : makeFrom_([](const void* s) { return Source::Make(*static_cast<const Source*>(s)); }),
+          keep_([](const void* s) { return Source::Keep(*static_cast<const Source*>(s)); }), source_(&source) {}
+
     const std::string& Get() const {
         if (!made_) {
-            text_ = make_();
+            text_ = makeFrom_ ? makeFrom_(source_) : make_();
             made_ = true;
         }
         return text_;
     }
+    /// What makes the text, for a holder that may outlive this object: the text itself once it is made, else the
+    /// source's recipe (or, without a source, the function given, which must then hold what it reads).
+    Maker Recipe() const {
+        if (made_)
+            return [text = text_] { return text; };
+        return keep_ ? keep_(source_) : make_;
+    }
 
 private:
     std::function<std::string()> make_;
+    std::string (*makeFrom_)(const void*) = nullptr;
+    Maker (*keep_)(const void*) = nullptr;
+    const void* source_ = nullptr;
     mutable std::string text_;
     mutable bool made_ = false;
 };
