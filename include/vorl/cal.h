@@ -182,7 +182,7 @@ public:
     /// created where missing.
     bool HasMemberList() const { return HasAttribute(KvVorl::memberList); }
     KvPathArray GetMemberList() const { return KvPathArray(Alive().ConstAttribute(KvVorl::memberList)); }
-    KvPathArray GetMemberList() { return KvPathArray(Alive().Attribute(KvVorl::memberList)); }
+    KvPathArray GetMemberList() { return KvPathArray(OwnCopy(KvVorl::memberList)); }
     /// False (`list` unchanged) when there is no list or it is empty.
     bool GetMemberList(KvPathArray& list) const;
     /// The number of members; `mode` is valid when there is one.
@@ -219,7 +219,7 @@ public:
     /// The member list, as for KvMuxGroup.
     bool HasMemberList() const { return HasAttribute(KvVorl::memberList); }
     KvPathArray GetMemberList() const { return KvPathArray(Alive().ConstAttribute(KvVorl::memberList)); }
-    KvPathArray GetMemberList() { return KvPathArray(Alive().Attribute(KvVorl::memberList)); }
+    KvPathArray GetMemberList() { return KvPathArray(OwnCopy(KvVorl::memberList)); }
     bool GetMemberList(KvPathArray& list) const;
     std::uint32_t MemberListSize(KvIMode* mode = nullptr) const { return _ListSize(KvVorl::memberList, mode); }
     bool GetSemMemberList(KvPathArray& list, KvIMode* mode = nullptr) const;
@@ -266,7 +266,7 @@ public:
         return KvAttributeArray<KvSourceSection>(Alive().ConstAttribute(KvVorl::members));
     }
     KvAttributeArray<KvSourceSection> GetMembers() {
-        return KvAttributeArray<KvSourceSection>(Alive().Attribute(KvVorl::members));
+        return KvAttributeArray<KvSourceSection>(OwnCopy(KvVorl::members));
     }
     /// False (and `members` unchanged) when there is no list, or it is empty.
     bool GetMembers(KvAttributeArray<KvSourceSection>& members) const;

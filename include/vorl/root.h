@@ -327,7 +327,8 @@ protected:
         e->CheckAlive();
         return *e;
     }
-    /// The own attribute; where there is none, a copy of the template's (or a new, empty one).
+    /// The own list `attr`, to change one entry or to hand out writable: where the entity sees the list only
+    /// through its template, a copy of the template's made its own; without any list a new, empty one.
     JbAttributePtr OwnCopy(JbSymbol attr);
 
 private:
@@ -336,6 +337,8 @@ private:
     void AssertMessage(std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
     JbConstAttributePtr Seen(JbSymbol attr) const { return Alive().ConstAttribute(attr); }
     JbAttributePtr Own(JbSymbol attr) { return Alive().Attribute(attr); }
+    /// Runs `edit` of one entry on the own list `attr` (see OwnCopy).
+    template <class Edit> void EditEntry(JbSymbol attr, Edit edit);
     JbEntityPtr BooleanEntity(bool value) const;
     std::string _GetRepInstanceName4EmbeddedEntity() const;
 

@@ -21,7 +21,7 @@ KvMappingElementArray KvMappingScheme::GetMappingElements() const {
 }
 
 KvMappingElementArray KvMappingScheme::GetMappingElements() {
-    return KvMappingElementArray(Alive().Attribute(KvVorl::mappingElements));
+    return KvMappingElementArray(OwnCopy(KvVorl::mappingElements));
 }
 
 bool KvMappingScheme::GetMappingElements(KvMappingElementArray& elements) const {

@@ -95,7 +95,7 @@ KvEditorListMemberListSet KvEditorList::GetMemberList() const {
 }
 
 KvEditorListMemberListSet KvEditorList::GetMemberList() {
-    return KvEditorListMemberListSet(Alive().Attribute(KvVorl::memberList));
+    return KvEditorListMemberListSet(OwnCopy(KvVorl::memberList));
 }
 
 KvEditorListMemberListSet KvEditorList::GetOnlineMemberList() const {
@@ -103,7 +103,7 @@ KvEditorListMemberListSet KvEditorList::GetOnlineMemberList() const {
 }
 
 KvEditorListMemberListSet KvEditorList::GetOnlineMemberList() {
-    return KvEditorListMemberListSet(Alive().Attribute(KvVorl::onlineMemberList));
+    return KvEditorListMemberListSet(OwnCopy(KvVorl::onlineMemberList));
 }
 
 bool KvEditorList::GetMemberList(KvEditorListMemberListSet& members) const {

@@ -92,7 +92,7 @@ KvFailureBitGroupArray KvFailureLocation::GetFailureKindDesc() const {
     return KvFailureBitGroupArray(Alive().ConstAttribute(KvVorl::failureKindDesc));
 }
 KvFailureBitGroupArray KvFailureLocation::GetFailureKindDesc() {
-    return KvFailureBitGroupArray(Alive().Attribute(KvVorl::failureKindDesc));
+    return KvFailureBitGroupArray(OwnCopy(KvVorl::failureKindDesc));
 }
 bool KvFailureLocation::GetFailureKindDesc(KvFailureBitGroupArray& groups) const {
     return kvvorl::SeenList(*GetEntityPtr(), KvVorl::failureKindDesc, groups);

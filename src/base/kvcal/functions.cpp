@@ -70,7 +70,7 @@ bool KvCalFunction::_GetSemHidden(bool& hidden, std::int32_t depth, bool& indire
 }
 
 Functions KvCalFunction::GetMembers() const { return Functions(Alive().ConstAttribute(KvVorl::members)); }
-Functions KvCalFunction::GetMembers() { return Functions(Alive().Attribute(KvVorl::members)); }
+Functions KvCalFunction::GetMembers() { return Functions(OwnCopy(KvVorl::members)); }
 bool KvCalFunction::GetMembers(Functions& members) const {
     return KvVorl::GetAttrArray(*this, KvVorl::members, members);
 }
@@ -122,7 +122,7 @@ bool KvCalGroup::_GetSemHidden(bool& hidden, std::int32_t depth) const {
 }
 
 Groups KvCalGroup::GetMembers() const { return Groups(Alive().ConstAttribute(KvVorl::members)); }
-Groups KvCalGroup::GetMembers() { return Groups(Alive().Attribute(KvVorl::members)); }
+Groups KvCalGroup::GetMembers() { return Groups(OwnCopy(KvVorl::members)); }
 bool KvCalGroup::GetMembers(Groups& members) const { return KvVorl::GetAttrArray(*this, KvVorl::members, members); }
 bool KvCalGroup::GetSemMembers(Groups& members, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::members, members, mode);

@@ -125,7 +125,7 @@ bool KvCorrGroup::GetSemCalFunction(KvCalFunction& function, KvIMode* mode) cons
 KvEditorListArray KvCorrGroup::GetEditorList() const {
     return KvEditorListArray(Alive().ConstAttribute(KvVorl::editorList));
 }
-KvEditorListArray KvCorrGroup::GetEditorList() { return KvEditorListArray(Alive().Attribute(KvVorl::editorList)); }
+KvEditorListArray KvCorrGroup::GetEditorList() { return KvEditorListArray(OwnCopy(KvVorl::editorList)); }
 bool KvCorrGroup::GetEditorList(KvEditorListArray& lists) const {
     return kvvorl::SeenList(Alive(), KvVorl::editorList, lists);
 }

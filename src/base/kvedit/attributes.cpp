@@ -70,16 +70,6 @@ std::uint32_t ReadableCount(const KvRoot& entity, const JbMetaAttribute& meta) {
     return ValueCount(entity, meta.Name());
 }
 
-// The own attribute, made a copy of the template's first, so that a write at a position keeps the other values
-// the entity showed.
-JbAttributePtr OwnValues(KvRoot& entity, JbSymbol attribute) {
-    JbEntity& e = *entity.GetEntityPtr();
-    if (!e.ConstOwnAttribute(attribute))
-        if (JbConstAttributePtr inherited = e.ConstAttribute(attribute))
-            return e.CopyAttribute(*inherited);
-    return e.Attribute(attribute);
-}
-
 bool IsDefinedEntity(const JbEntity* e) { return e && !e->IsDeleted() && !e->IsUndefined(); }
 
 bool GetConfUnit(const KvRoot& entity, KvVariant& value) {
@@ -240,7 +230,7 @@ bool PositionFits(const JbMetaAttribute& meta, std::uint32_t size, bool add, std
 
 void WriteEmbeddedValue(KvRoot& entity, JbSymbol attribute, JbSymbol kind, bool add, std::uint32_t pos,
                         const KvVariant& value) {
-    JbAttributePtr own = OwnValues(entity, attribute);
+    JbAttributePtr own = kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
     JbEntityPtr made = add ? own->AddEmbedded(pos, {kind, KvVorl::null}) : own->SetEmbedded(pos, {kind, KvVorl::null});
     JbAttributePtr inner = made->Attribute(KvVorl::value);
     if (kind == KvVorl::integer)
@@ -252,7 +242,7 @@ void WriteEmbeddedValue(KvRoot& entity, JbSymbol attribute, JbSymbol kind, bool 
 }
 
 void WriteText(KvRoot& entity, JbSymbol attribute, bool add, const std::string& text) {
-    OwnValues(entity, attribute);
+    kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
     std::uint32_t language = KvManager::LanguageId();
     if (add) {
         entity.AddMlString(attribute, text, language);
@@ -275,7 +265,7 @@ bool WriteReference(KvRoot& entity, const JbMetaAttribute& meta, bool add, std::
         WriteEmbeddedValue(entity, attribute, KvVorl::real, add, pos, value);
         return true;
     case KvVariant::vtBool:
-        OwnValues(entity, attribute);
+        kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
         if (add)
             entity.AddBoolean(attribute, value.GetBoolVal(), pos);
         else
@@ -297,7 +287,7 @@ bool WriteReference(KvRoot& entity, const JbMetaAttribute& meta, bool add, std::
     if (!target)
         return false;
     if (!meta.IsKindOf(target->Meta()) && meta.IsKindOf(KvVorl::path) && target->IsKindOf(KvVorl::base)) {
-        OwnValues(entity, attribute);
+        kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
         KvBase base(target);
         if (add)
             entity.AddPathEntity(attribute, base, pos);
@@ -305,7 +295,7 @@ bool WriteReference(KvRoot& entity, const JbMetaAttribute& meta, bool add, std::
             entity.SetPathEntity(attribute, base, pos);
         return true;
     }
-    JbAttributePtr own = OwnValues(entity, attribute);
+    JbAttributePtr own = kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
     if (add)
         own->AddEntity(pos, target.get());
     else
@@ -318,17 +308,17 @@ bool WriteValue(KvRoot& entity, const JbMetaAttribute& meta, bool add, std::uint
     JbSymbol attribute = meta.Name();
     switch (meta.ValueKind()) {
     case jbInteger: {
-        JbAttributePtr own = OwnValues(entity, attribute);
+        JbAttributePtr own = kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
         add ? own->AddLong(pos, value.GetIntVal()) : own->SetLong(pos, value.GetIntVal());
         return true;
     }
     case jbReal: {
-        JbAttributePtr own = OwnValues(entity, attribute);
+        JbAttributePtr own = kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
         add ? own->AddDouble(pos, value.GetRealVal()) : own->SetDouble(pos, value.GetRealVal());
         return true;
     }
     case jbText: {
-        JbAttributePtr own = OwnValues(entity, attribute);
+        JbAttributePtr own = kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
         add ? own->AddString(pos, value.GetStringVal()) : own->SetString(pos, value.GetStringVal());
         return true;
     }
@@ -484,7 +474,7 @@ bool DeleteAttribute(KvRoot& entity, JbSymbol attribute, std::int32_t pos) {
     try {
         if (pos == -1)
             entity.GetEntityPtr()->Attribute(attribute)->RemoveAll();
-        else if (!OwnValues(entity, attribute)->Remove(static_cast<std::uint32_t>(pos)))
+        else if (!kvvorl::OwnList(*entity.GetEntityPtr(), attribute)->Remove(static_cast<std::uint32_t>(pos)))
             return false;
     } catch (JbTofaException* e) {
         JbExceptionHolder held(e);
@@ -531,7 +521,7 @@ KvRoot AddEmbeddedEntity(KvRoot& entity, JbSymbol attribute, JbSymbol kind, std:
         refuse("attribute value has the wrong type(=" + kind.Str() + ")");
         return KvRoot();
     }
-    JbEntityPtr made = OwnValues(entity, attribute)->AddEmbedded(pos, {kind, KvVorl::null});
+    JbEntityPtr made = kvvorl::OwnList(*entity.GetEntityPtr(), attribute)->AddEmbedded(pos, {kind, KvVorl::null});
     if (!IsDefinedEntity(made.get())) {
         refuse(invalidValue);
         return KvRoot();

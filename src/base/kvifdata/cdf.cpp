@@ -75,19 +75,19 @@ bool KvCdf::GetSConv(KvIntStringTable& table) const { return kvvorl::SeenList(*G
 bool KvCdf::GetPConv(KvIntRealTable& table) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::pConv, table); }
 
 KvCdfRef KvCdf::GetRef() const { return KvCdfRef(Seen(KvVorl::ref)); }
-KvCdfRef KvCdf::GetRef() { return KvCdfRef(OwnList(KvVorl::ref), true); }
+KvCdfRef KvCdf::GetRef() { return KvCdfRef(OwnCopy(KvVorl::ref), true); }
 bool KvCdf::GetRef(KvCdfRef& refs) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::ref, refs); }
 
 KvCdfAttr KvCdf::GetAttr() const { return KvCdfAttr(Seen(KvVorl::attr)); }
-KvCdfAttr KvCdf::GetAttr() { return KvCdfAttr(OwnList(KvVorl::attr), true); }
+KvCdfAttr KvCdf::GetAttr() { return KvCdfAttr(OwnCopy(KvVorl::attr), true); }
 bool KvCdf::GetAttr(KvCdfAttr& attrs) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::attr, attrs); }
 
 KvCdfInit KvCdf::GetInit() const { return KvCdfInit(Seen(KvVorl::init)); }
-KvCdfInit KvCdf::GetInit() { return KvCdfInit(OwnList(KvVorl::init), true); }
+KvCdfInit KvCdf::GetInit() { return KvCdfInit(OwnCopy(KvVorl::init), true); }
 bool KvCdf::GetInit(KvCdfInit& values) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::init, values); }
 
 KvCdfDim KvCdf::GetDim() const { return KvCdfDim(Seen(KvVorl::dim)); }
-KvCdfDim KvCdf::GetDim() { return KvCdfDim(OwnList(KvVorl::dim), true); }
+KvCdfDim KvCdf::GetDim() { return KvCdfDim(OwnCopy(KvVorl::dim), true); }
 bool KvCdf::GetDim(KvCdfDim& dims) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::dim, dims); }
 
 // The generic lookups read the tables of a conversion; a description keeps its own under other names, and reading

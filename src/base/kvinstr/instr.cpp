@@ -92,7 +92,7 @@ KvEditorListArray KvInstrEntity::GetEditorList() const {
     return KvEditorListArray(Alive().ConstAttribute(KvVorl::editorList));
 }
 
-KvEditorListArray KvInstrEntity::GetEditorList() { return KvEditorListArray(Alive().Attribute(KvVorl::editorList)); }
+KvEditorListArray KvInstrEntity::GetEditorList() { return KvEditorListArray(OwnCopy(KvVorl::editorList)); }
 
 bool KvInstrEntity::GetEditorList(KvEditorListArray& lists) const {
     return kvvorl::SeenList(Alive(), KvVorl::editorList, lists);

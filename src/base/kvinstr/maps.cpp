@@ -5,6 +5,7 @@
 #include "vorl/navigator.h"
 
 #include "kvinstr/forms.h"
+#include "kvvorl/library.h"
 #include "kvvorl/paths.h"
 
 using kvinstr::AsDefinitionGivesIt;
@@ -79,15 +80,11 @@ bool SizeAlong(const KvBase& base, const KvMemberPath& path, std::int32_t& size)
     return target.As<KvAxis>().GetSemAxisSize(size);
 }
 
-/// The own list of a map's slots; where the map has none, a copy of its template's, so that setting one slot
-/// keeps the others it shows.
+/// The own list of a map's slots, so that setting one slot keeps the others it shows.
 JbAttribute& OwnSlots(KvMap& map) {
     JbEntity& e = *map.GetEntityPtr();
     e.CheckAlive();
-    if (!e.ConstOwnAttribute(KvVorl::axes))
-        if (JbConstAttributePtr inherited = e.ConstAttribute(KvVorl::axes))
-            return *e.CopyAttribute(*inherited);
-    return *e.Attribute(KvVorl::axes);
+    return *kvvorl::OwnList(e, KvVorl::axes);
 }
 
 /// A new, empty slot in place of slot `i`, with empty slots appended before it where the list is shorter.
@@ -172,7 +169,7 @@ bool KvMap::GetSemComparisonQuantity(KvMemberPath& path) const {
 
 KvAxisArray KvMap::GetAxes() const { return KvAxisArray(Alive().ConstAttribute(KvVorl::axes)); }
 
-KvAxisArray KvMap::GetAxes() { return KvAxisArray(Alive().Attribute(KvVorl::axes)); }
+KvAxisArray KvMap::GetAxes() { return KvAxisArray(OwnCopy(KvVorl::axes)); }
 
 bool KvMap::GetAxes(KvAxisArray& axes) const { return ValueForm<KvAxisArray>::Read(*this, KvVorl::axes, axes, 0); }
 

@@ -71,12 +71,12 @@ bool KvProjectInfo::IsElementOfKind(JbSymbol attr, std::uint32_t pos, JbSymbol k
 }
 
 void KvProjectInfo::SetProjectInfoString(JbSymbol attr, const std::string& text, std::uint32_t pos) {
-    JbEntityPtr literal = Alive().Attribute(attr)->SetEmbedded(pos, {KvVorl::string, KvVorl::null});
+    JbEntityPtr literal = OwnCopy(attr)->SetEmbedded(pos, {KvVorl::string, KvVorl::null});
     literal->Attribute(KvVorl::value)->SetString(0, text);
 }
 
 void KvProjectInfo::AddProjectInfoString(JbSymbol attr, const std::string& text, std::uint32_t pos) {
-    JbEntityPtr literal = Alive().Attribute(attr)->AddEmbedded(pos, {KvVorl::string, KvVorl::null});
+    JbEntityPtr literal = OwnCopy(attr)->AddEmbedded(pos, {KvVorl::string, KvVorl::null});
     literal->Attribute(KvVorl::value)->SetString(0, text);
 }
 
@@ -107,7 +107,7 @@ bool KvProjectInfo::GetIfData(KvAttributeArrayEmbedded<KvIfDataProxy>& data) con
 }
 
 KvAttributeArrayEmbedded<KvIfDataProxy> KvProjectInfo::GetIfData() {
-    return KvAttributeArrayEmbedded<KvIfDataProxy>(Alive().Attribute(KvVorl::ifData), KvVorl::ifDataProxy);
+    return KvAttributeArrayEmbedded<KvIfDataProxy>(OwnCopy(KvVorl::ifData), KvVorl::ifDataProxy);
 }
 
 bool KvProjectInfo::CheckProjectInfoString(JbSymbol attr, KvINames& names, const std::string& nameText) const {
@@ -198,7 +198,7 @@ KvProjectSettingsDefaultFiles KvProjectSettings::GetDefaultFiles() const {
 }
 
 KvProjectSettingsDefaultFiles KvProjectSettings::GetDefaultFiles() {
-    return KvProjectSettingsDefaultFiles(Alive().Attribute(KvVorl::defaultFiles));
+    return KvProjectSettingsDefaultFiles(OwnCopy(KvVorl::defaultFiles));
 }
 
 bool KvProjectSettings::GetIncludes(KvAttributeArray<KvCFile>& files) const {
@@ -210,7 +210,7 @@ KvAttributeArray<KvCFile> KvProjectSettings::GetIncludes() const {
 }
 
 KvAttributeArray<KvCFile> KvProjectSettings::GetIncludes() {
-    return KvAttributeArray<KvCFile>(Alive().Attribute(KvVorl::includes));
+    return KvAttributeArray<KvCFile>(OwnCopy(KvVorl::includes));
 }
 
 bool KvProjectSettings::GetSemIncludes(KvAttributeArray<KvCFile>& files, KvIMode* mode) const {
