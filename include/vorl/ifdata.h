@@ -688,12 +688,12 @@ public:
     // with an output answer whether the list holds a value, and leave the output alone otherwise.
     /// The text table of raw values, read by HexToString.
     bool HasSConv() const { return HasList(KvVorl::sConv); }
-    KvIntStringTable GetSConv() const { return KvIntStringTable(Seen(KvVorl::sConv)); }
+    KvIntStringTable GetSConv() const { return KvIntStringTable(View(KvVorl::sConv)); }
     KvIntStringTable GetSConv() { return KvIntStringTable(OwnCopy(KvVorl::sConv), true); }
     bool GetSConv(KvIntStringTable& table) const;
     /// The number table of raw values, read by HexToPhys.
     bool HasPConv() const { return HasList(KvVorl::pConv); }
-    KvIntRealTable GetPConv() const { return KvIntRealTable(Seen(KvVorl::pConv)); }
+    KvIntRealTable GetPConv() const { return KvIntRealTable(View(KvVorl::pConv)); }
     KvIntRealTable GetPConv() { return KvIntRealTable(OwnCopy(KvVorl::pConv), true); }
     bool GetPConv(KvIntRealTable& table) const;
     bool HasRef() const { return HasList(KvVorl::ref); }

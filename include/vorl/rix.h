@@ -14,7 +14,7 @@ public:
     // the editor list's key (type and name), not by identity.
     bool HasMemberList() const { return static_cast<bool>(Alive().ConstAttribute(KvVorl::memberList)); }
     /// The list as the entity sees it, read-only (invalid when there is none).
-    KvEditorListSet GetMemberList() const { return KvEditorListSet(Alive().ConstAttribute(KvVorl::memberList)); }
+    KvEditorListSet GetMemberList() const { return KvEditorListSet(View(KvVorl::memberList)); }
     /// The own list, created empty when missing.
     KvEditorListSet GetMemberList() { return KvEditorListSet(OwnCopy(KvVorl::memberList)); }
     /// False (and `lists` unchanged) when there is no list, or it is empty.
@@ -166,9 +166,7 @@ public:
     bool GetSemUdkTriggers(KvRixUDKTriggerArray& triggers, KvIMode* mode = nullptr) const;
     bool HasLumChecksumExclude() const { return HasAttribute(KvVorl::lumChecksumExclude); }
     /// Read-only; invalid when there is no list.
-    KvPathArray GetLumChecksumExclude() const {
-        return KvPathArray(Alive().ConstAttribute(KvVorl::lumChecksumExclude));
-    }
+    KvPathArray GetLumChecksumExclude() const { return KvPathArray(View(KvVorl::lumChecksumExclude)); }
     KvPathArray GetLumChecksumExclude() { return KvPathArray(OwnCopy(KvVorl::lumChecksumExclude)); }
     bool GetLumChecksumExclude(KvPathArray& paths) const;
     bool GetSemLumChecksumExclude(KvPathArray& paths, KvIMode* mode = nullptr) const;
@@ -193,7 +191,7 @@ public:
 
     bool HasTimeTables() const { return HasAttribute(KvVorl::timeTables); }
     /// Read-only; invalid when there is no list.
-    KvPathArray GetTimeTables() const { return KvPathArray(Alive().ConstAttribute(KvVorl::timeTables)); }
+    KvPathArray GetTimeTables() const { return KvPathArray(View(KvVorl::timeTables)); }
     KvPathArray GetTimeTables() { return KvPathArray(OwnCopy(KvVorl::timeTables)); }
     bool GetTimeTables(KvPathArray& tables) const;
     bool GetSemTimeTables(KvPathArray& tables, KvIMode* mode = nullptr) const;
@@ -391,7 +389,7 @@ public:
     /// The paths of the environment. The const form wraps the list as the location sees it, read-only (invalid
     /// where there is none); the other one the own list, created where missing.
     bool HasEnvironment() const { return HasAttribute(KvVorl::environment); }
-    KvPathArray GetEnvironment() const { return KvPathArray(Alive().ConstAttribute(KvVorl::environment)); }
+    KvPathArray GetEnvironment() const { return KvPathArray(View(KvVorl::environment)); }
     KvPathArray GetEnvironment() { return KvPathArray(OwnCopy(KvVorl::environment)); }
     /// False (`list` unchanged) when there is no list or it is empty.
     bool GetEnvironment(KvPathArray& list) const;
@@ -422,7 +420,7 @@ public:
     /// The number of texts.
     std::uint32_t GetTextsSize() const { return GetSize(KvVorl::texts); }
     bool HasTexts() const { return HasAttribute(KvVorl::texts); }
-    KvFailureTextsArray GetTexts() const { return KvFailureTextsArray(Alive().ConstAttribute(KvVorl::texts)); }
+    KvFailureTextsArray GetTexts() const { return KvFailureTextsArray(View(KvVorl::texts)); }
     KvFailureTextsArray GetTexts() { return KvFailureTextsArray(OwnCopy(KvVorl::texts)); }
     /// False (`texts` unchanged) when there is no list or it is empty.
     bool GetTexts(KvFailureTextsArray& texts) const;

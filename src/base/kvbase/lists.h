@@ -12,8 +12,8 @@ inline bool HasList(const JbEntity& entity, JbSymbol attr) { return !entity.Cons
 
 /// The list as the entity sees it, read-only; an invalid wrapper where there is none, and nothing is created.
 template <class List> List ReadList(const JbEntity& entity, JbSymbol attr) {
-    JbConstAttributePtr seen = entity.ConstAttribute(attr);
-    return seen ? List(seen) : List();
+    KvListView seen = KvListView::Of(entity, attr);
+    return seen.attribute ? List(seen) : List();
 }
 
 /// The entity's own list for writing: where the entity sees only its template's, a copy of that one.

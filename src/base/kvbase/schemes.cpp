@@ -17,7 +17,7 @@ bool KvMappingScheme::HasMappingKind(JbSymbol kind) const {
 }
 
 KvMappingElementArray KvMappingScheme::GetMappingElements() const {
-    return KvMappingElementArray(Alive().ConstAttribute(KvVorl::mappingElements));
+    return KvMappingElementArray(View(KvVorl::mappingElements));
 }
 
 KvMappingElementArray KvMappingScheme::GetMappingElements() {

@@ -88,7 +88,7 @@ bool KvBase::GetObjectArrayDim(std::int32_t& count) const {
 }
 
 KvAttributeArrayEmbedded<KvIfDataProxy> KvBase::GetIfData() const {
-    return {SeenList(KvVorl::ifData), KvVorl::ifDataProxy};
+    return {View(KvVorl::ifData), KvVorl::ifDataProxy};
 }
 
 KvAttributeArrayEmbedded<KvIfDataProxy> KvBase::GetIfData() { return {OwnCopy(KvVorl::ifData), KvVorl::ifDataProxy}; }

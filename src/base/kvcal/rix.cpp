@@ -160,7 +160,7 @@ bool KvRixRegionProtocol::GetSemLumWrite(KvRixLumTransferArray& transfers, KvIMo
 }
 
 KvRixUDKTriggerArray KvRixRegionProtocol::GetUdkTriggers() const {
-    return KvRixUDKTriggerArray(Alive().ConstAttribute(KvVorl::udkTriggers));
+    return KvRixUDKTriggerArray(View(KvVorl::udkTriggers));
 }
 KvRixUDKTriggerArray KvRixRegionProtocol::GetUdkTriggers() {
     return KvRixUDKTriggerArray(OwnCopy(KvVorl::udkTriggers));

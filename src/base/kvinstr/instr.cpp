@@ -88,9 +88,7 @@ bool KvInstrEntity::GetBitMask(std::uint32_t& mask) const {
     return true;
 }
 
-KvEditorListArray KvInstrEntity::GetEditorList() const {
-    return KvEditorListArray(Alive().ConstAttribute(KvVorl::editorList));
-}
+KvEditorListArray KvInstrEntity::GetEditorList() const { return KvEditorListArray(View(KvVorl::editorList)); }
 
 KvEditorListArray KvInstrEntity::GetEditorList() { return KvEditorListArray(OwnCopy(KvVorl::editorList)); }
 

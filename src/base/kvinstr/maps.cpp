@@ -167,7 +167,7 @@ bool KvMap::GetSemComparisonQuantity(KvMemberPath& path) const {
 // ---------------------------------------------------------------------------------------------------------------
 // Axes
 
-KvAxisArray KvMap::GetAxes() const { return KvAxisArray(Alive().ConstAttribute(KvVorl::axes)); }
+KvAxisArray KvMap::GetAxes() const { return KvAxisArray(View(KvVorl::axes)); }
 
 KvAxisArray KvMap::GetAxes() { return KvAxisArray(OwnCopy(KvVorl::axes)); }
 
@@ -248,14 +248,16 @@ JbEntityPtr KvVorl::SetAxisOfMap(KvMap& map, const KvBase& toAxis, bool flag, Kv
 
 JbEntity& KvAxisArray::SlotPath(std::uint32_t i) const { return kvvorl::ExistingPath(PathOf(Slot(i))); }
 
+JbEntity& KvAxisArray::WritableSlotPath(std::uint32_t i) { return kvvorl::ExistingPath(PathOf(WritableElement(i))); }
+
 KvBase KvAxisArray::GetBase(std::uint32_t i) const { return kvvorl::TargetBase(SlotPath(i)); }
 
-KvMemberPath KvAxisArray::GetMemberPath(std::uint32_t i) const { return kvvorl::ReadMemberPath(SlotPath(i)); }
+KvMemberPath KvAxisArray::GetMemberPath(std::uint32_t i) const { return Inner(kvvorl::ReadMemberPath(SlotPath(i))); }
 
 KvMemberPath KvAxisArray::GetBaseAndMemberPath(KvBase& base, std::uint32_t i) const {
     // A slot without a path reads as one that refers to nothing.
     const JbEntity* path = PathOf(Slot(i));
-    return path ? kvvorl::ReadTargetAndMemberPath(*path, base) : KvMemberPath();
+    return path ? Inner(kvvorl::ReadTargetAndMemberPath(*path, base)) : KvMemberPath();
 }
 
 bool KvAxisArray::GetBase(KvBase& base, JbSymbol type, JbSymbol name) const {
@@ -271,7 +273,7 @@ bool KvAxisArray::GetBaseAndMemberPath(KvBase& base, KvMemberPath& path, JbSymbo
         JbEntityPtr target = found ? kvvorl::PathTarget(*found) : nullptr;
         if (target && target->Kind() == type && target->Name() == name) {
             base = KvBase(target, true);
-            path = kvvorl::ReadMemberPath(*found);
+            path = Inner(kvvorl::ReadMemberPath(*found));
             return true;
         }
     }
@@ -290,20 +292,22 @@ bool KvAxisArray::GetMaxGradient(double& gradient, std::uint32_t i) const {
     return KvRoot(JbEntityPtr(&Slot(i)), true).GetReal(KvVorl::maxGradient, gradient);
 }
 
-void KvAxisArray::SetBase(const KvBase& base, std::uint32_t i) { kvvorl::Retarget(SlotPath(i), base.GetEntityPtr()); }
+void KvAxisArray::SetBase(const KvBase& base, std::uint32_t i) {
+    kvvorl::Retarget(WritableSlotPath(i), base.GetEntityPtr());
+}
 
 KvMemberPath KvAxisArray::SetBaseAndMemberPath(const KvBase& base, std::uint32_t i) {
-    JbEntity& path = SlotPath(i);
+    JbEntity& path = WritableSlotPath(i);
     kvvorl::Retarget(path, base.GetEntityPtr());
     return kvvorl::WritableMemberPath(path);
 }
 
 void KvAxisArray::SetUntunable(bool on, std::uint32_t i) {
-    KvRoot(JbEntityPtr(&Slot(i)), true).SetBoolean(KvVorl::untunable, on);
+    KvRoot(JbEntityPtr(&WritableElement(i)), true).SetBoolean(KvVorl::untunable, on);
 }
 
 void KvAxisArray::SetMaxGradient(double gradient, std::uint32_t i) {
-    KvRoot(JbEntityPtr(&Slot(i)), true).SetReal(KvVorl::maxGradient, gradient);
+    KvRoot(JbEntityPtr(&WritableElement(i)), true).SetReal(KvVorl::maxGradient, gradient);
 }
 
 JbEntityPtr KvAxisArray::NewSlotTo(const KvBase& base, std::uint32_t position) {

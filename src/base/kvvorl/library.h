@@ -4,6 +4,7 @@
 #include "kestrin/exception.h"
 #include "kestrin/resource.h"
 #include "ormlib/entity.h"
+#include "vorl/root.h"
 
 #include <cmath>
 #include <cstdint>
@@ -72,8 +73,8 @@ JbAttributePtr OwnList(JbEntity& entity, JbSymbol attr, bool* copied = nullptr);
 /// the attribute is never created by asking.
 template <class List, class... Args>
 bool SeenList(const JbEntity& entity, JbSymbol attr, List& out, const Args&... args) {
-    JbConstAttributePtr seen = entity.ConstAttribute(attr);
-    if (!seen || seen->Empty())
+    KvListView seen = KvListView::Of(entity, attr);
+    if (!seen.attribute || seen.attribute->Empty())
         return false;
     out = List(seen, args...);
     return true;

@@ -138,6 +138,13 @@ JbEntityPtr KvProjectSettingsDefaultFiles::SetAt(std::uint32_t index) const {
     return IsValid() && index < Size() ? ElementAt(index) : nullptr;
 }
 
+JbEntityPtr KvProjectSettingsDefaultFiles::WritableSetAt(std::uint32_t index) {
+    JbEntityPtr set = SetAt(index);
+    if (set)
+        Writable();
+    return set;
+}
+
 std::uint32_t KvProjectSettingsDefaultFiles::IndexOf(JbSymbol setName) const {
     for (std::uint32_t i = 0; i < Size(); ++i)
         if (JbEntityPtr set = SetAt(i); set && set->Name() == setName)
@@ -170,7 +177,7 @@ bool KvProjectSettingsDefaultFiles::GetFile(KvCFile& file, JbSymbol slot, JbSymb
 }
 
 void KvProjectSettingsDefaultFiles::SetFile(const KvCFile& file, JbSymbol slot, std::uint32_t index) {
-    if (JbEntityPtr set = SetAt(index))
+    if (JbEntityPtr set = WritableSetAt(index))
         KvRoot(set, true).SetEntity(slot, file.GetEntityPtr(), 0);
 }
 
@@ -180,7 +187,7 @@ void KvProjectSettingsDefaultFiles::SetFile(const KvCFile& file, JbSymbol slot, 
 
 void KvProjectSettingsDefaultFiles::RemoveFile(JbSymbol slot, std::uint32_t index) {
     // A slot that holds nothing is left alone: an empty slot of its own would hide the template's file.
-    if (JbEntityPtr set = SetAt(index))
+    if (JbEntityPtr set = WritableSetAt(index))
         KvRoot(set, true).RemoveValues(slot);
 }
 
@@ -194,7 +201,7 @@ bool KvProjectSettings::GetDefaultFiles(KvProjectSettingsDefaultFiles& files) co
 }
 
 KvProjectSettingsDefaultFiles KvProjectSettings::GetDefaultFiles() const {
-    return KvProjectSettingsDefaultFiles(Alive().ConstAttribute(KvVorl::defaultFiles));
+    return KvProjectSettingsDefaultFiles(View(KvVorl::defaultFiles));
 }
 
 KvProjectSettingsDefaultFiles KvProjectSettings::GetDefaultFiles() {
@@ -206,7 +213,7 @@ bool KvProjectSettings::GetIncludes(KvAttributeArray<KvCFile>& files) const {
 }
 
 KvAttributeArray<KvCFile> KvProjectSettings::GetIncludes() const {
-    return KvAttributeArray<KvCFile>(Alive().ConstAttribute(KvVorl::includes));
+    return KvAttributeArray<KvCFile>(View(KvVorl::includes));
 }
 
 KvAttributeArray<KvCFile> KvProjectSettings::GetIncludes() {
