@@ -232,18 +232,29 @@ TEST_F(TemplateLists, AnEditOfOneEntryKeepsTheInheritedOthers) {
          [](KvRoot& h, std::uint32_t pos, int n) { h.As<KvCdf>().GetPConv().Add(n, n, pos); },
          [](KvRoot& h, std::uint32_t pos, int n) { h.As<KvCdf>().GetPConv().Set(n, n, pos); }},
     };
+    // An accessor that raises fails its row, and the walk goes on with the next.
+    auto run = [](const Edit& edit, KvRoot& holder, std::uint32_t pos, int n) {
+        try {
+            edit(holder, pos, n);
+        } catch (JbException* raised) {
+            JbExceptionHolder owned(raised);
+            ADD_FAILURE() << owned->Describe();
+        }
+    };
     for (const Accessor& a : accessors) {
         SCOPED_TRACE(a.name);
         const Edit& seed = a.add ? a.add : a.set;
         KvRoot templ = New(a.kind);
-        seed(templ, kvAppend, 0);
-        seed(templ, kvAppend, 1);
+        run(seed, templ, kvAppend, 0);
+        run(seed, templ, kvAppend, 1);
         const Values inherited = Seen(templ, a.attr);
-        ASSERT_EQ(inherited.size(), 2u);
+        EXPECT_EQ(inherited.size(), 2u);
+        if (inherited.size() != 2u)
+            continue;
         if (a.add) {
             KvRoot e = New(a.kind);
             e.SetTemplate(templ);
-            a.add(e, 1, 2);
+            run(a.add, e, 1, 2);
             const Values own = Seen(e, a.attr);
             EXPECT_EQ(own.size(), 3u);
             EXPECT_TRUE(InOrder(inherited, own)) << "the inherited entries stay";
@@ -251,11 +262,13 @@ TEST_F(TemplateLists, AnEditOfOneEntryKeepsTheInheritedOthers) {
         if (a.set) {
             KvRoot e = New(a.kind);
             e.SetTemplate(templ);
-            a.set(e, 1, 3);
+            run(a.set, e, 1, 3);
             const Values own = Seen(e, a.attr);
-            ASSERT_EQ(own.size(), 2u);
-            EXPECT_EQ(own[0], inherited[0]) << "the entry not set stays";
-            EXPECT_NE(own[1], inherited[1]);
+            EXPECT_EQ(own.size(), 2u);
+            if (own.size() == 2u) {
+                EXPECT_EQ(own[0], inherited[0]) << "the entry not set stays";
+                EXPECT_NE(own[1], inherited[1]);
+            }
         }
         EXPECT_EQ(Seen(templ, a.attr), inherited) << "the template stays as it was";
     }
