@@ -38,8 +38,6 @@ public:
     bool IsValid() const { return !attribute_.IsNull(); }
     /// Whether a reading getter made the wrapper.
     bool IsReadOnly() const { return readOnly_; }
-    /// Whether the wrapper refuses writes: a reading getter made it over its template's list.
-    bool IsTemplatesList() const { return foreign_; }
 
     /// The number of values; 0 without attribute.
     std::uint32_t Size() const { return attribute_ ? Held().Size() : 0; }

@@ -312,7 +312,6 @@ TEST_F(TemplateLists, AViewOfTheTemplatesListRefusesWrites) {
     ASSERT_TRUE(g.GetMemberList(members));
     KvAttributeArrayEmbedded<KvCommentVal> comments;
     ASSERT_TRUE(KvVorl::GetComments(c, comments));
-    EXPECT_TRUE(g.GetMemberList().IsTemplatesList());
 
     const std::vector<std::pair<std::string, std::function<void()>>> writes = {
         {"AddBase", [&] { g.GetMemberList().AddBase(Instance(2)); }},
@@ -336,8 +335,14 @@ TEST_F(TemplateLists, AViewOfTheTemplatesListRefusesWrites) {
         {"KvBaseArraySize::SetInteger", [&] { b.GetArraySize().SetInteger(5, 0); }},
     };
     for (const auto& [name, write] : writes) {
-        SCOPED_TRACE(name);
-        EXPECT_THROW_PTR(write(), JbException);
+        std::string raised = "nothing";
+        try {
+            write();
+        } catch (JbException* e) {
+            JbExceptionHolder owned(e);
+            raised = std::to_string(owned->Module()) + "/" + std::to_string(owned->Code());
+        }
+        EXPECT_EQ(raised, "76/1010") << name;
     }
 
     const std::vector<KvRoot> inheriting = {g, f, c, d, d, d, b, c};
@@ -357,7 +362,6 @@ TEST_F(TemplateLists, AViewOfTheOwnListWrites) {
     const KvCFile& seen = file;
     KvAttributeArray<KvCFile> view = seen.GetIncludes();
     EXPECT_TRUE(view.IsReadOnly());
-    EXPECT_FALSE(view.IsTemplatesList());
     view.Add(Target(KvVorl::cFile, "b.h").As<KvCFile>());
     EXPECT_EQ(Seen(file, KvVorl::includes), (Values{"->a.h", "->b.h"}));
     EXPECT_EQ(Seen(templ, KvVorl::includes), (Values{"->a.h"}));
