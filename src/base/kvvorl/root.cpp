@@ -97,13 +97,16 @@ bool KvRoot::GetProjectSettings(KvProjectSettings& out) const {
 // Own lists
 
 JbAttributePtr kvvorl::OwnList(JbEntity& entity, JbSymbol attr, bool* copied) {
-    JbAttributePtr own = entity.Attribute(attr, false);
-    JbConstAttributePtr inherited = own ? nullptr : entity.ConstAttribute(attr);
     if (copied)
-        *copied = static_cast<bool>(inherited);
-    if (own)
-        return own;
-    return inherited ? entity.CopyAttribute(*inherited) : entity.Attribute(attr);
+        *copied = false;
+    // An entity without template takes the one lookup of its own attribute, as every setter did before.
+    if (entity.Base() && !entity.ConstOwnAttribute(attr))
+        if (JbConstAttributePtr inherited = entity.ConstAttribute(attr)) {
+            if (copied)
+                *copied = true;
+            return entity.CopyAttribute(*inherited);
+        }
+    return entity.Attribute(attr);
 }
 
 JbAttributePtr KvRoot::OwnCopy(JbSymbol attr) { return kvvorl::OwnList(Alive(), attr); }
