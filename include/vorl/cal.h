@@ -181,8 +181,8 @@ public:
     /// The member list. The const form wraps it as the group sees it, read-only; the other one the own list,
     /// created where missing.
     bool HasMemberList() const { return HasAttribute(KvVorl::memberList); }
-    KvPathArray GetMemberList() const { return KvPathArray(Alive().ConstAttribute(KvVorl::memberList)); }
-    KvPathArray GetMemberList() { return KvPathArray(Alive().Attribute(KvVorl::memberList)); }
+    KvPathArray GetMemberList() const { return KvPathArray(View(KvVorl::memberList)); }
+    KvPathArray GetMemberList() { return KvPathArray(OwnCopy(KvVorl::memberList)); }
     /// False (`list` unchanged) when there is no list or it is empty.
     bool GetMemberList(KvPathArray& list) const;
     /// The number of members; `mode` is valid when there is one.
@@ -218,8 +218,8 @@ public:
 
     /// The member list, as for KvMuxGroup.
     bool HasMemberList() const { return HasAttribute(KvVorl::memberList); }
-    KvPathArray GetMemberList() const { return KvPathArray(Alive().ConstAttribute(KvVorl::memberList)); }
-    KvPathArray GetMemberList() { return KvPathArray(Alive().Attribute(KvVorl::memberList)); }
+    KvPathArray GetMemberList() const { return KvPathArray(View(KvVorl::memberList)); }
+    KvPathArray GetMemberList() { return KvPathArray(OwnCopy(KvVorl::memberList)); }
     bool GetMemberList(KvPathArray& list) const;
     std::uint32_t MemberListSize(KvIMode* mode = nullptr) const { return _ListSize(KvVorl::memberList, mode); }
     bool GetSemMemberList(KvPathArray& list, KvIMode* mode = nullptr) const;
@@ -263,10 +263,10 @@ public:
     // `members` lists the local sections. The const getter wraps the list as the entity sees it, read-only (invalid
     // where there is none); the other one wraps the own list, created empty where missing.
     KvAttributeArray<KvSourceSection> GetMembers() const {
-        return KvAttributeArray<KvSourceSection>(Alive().ConstAttribute(KvVorl::members));
+        return KvAttributeArray<KvSourceSection>(View(KvVorl::members));
     }
     KvAttributeArray<KvSourceSection> GetMembers() {
-        return KvAttributeArray<KvSourceSection>(Alive().Attribute(KvVorl::members));
+        return KvAttributeArray<KvSourceSection>(OwnCopy(KvVorl::members));
     }
     /// False (and `members` unchanged) when there is no list, or it is empty.
     bool GetMembers(KvAttributeArray<KvSourceSection>& members) const;

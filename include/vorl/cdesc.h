@@ -72,12 +72,12 @@ public:
     // The content as a typed list, whatever the entity's kind. The const forms wrap it as the entity sees it
     // (its own, else its template's), read-only, and are invalid when there is none; the others wrap the
     // entity's own `value`, created empty when missing.
-    KvValInt GetValInt() const { return KvValInt(Alive().ConstAttribute(KvVorl::value)); }
-    KvValInt GetValInt() { return KvValInt(Alive().Attribute(KvVorl::value)); }
-    KvValReal GetValReal() const { return KvValReal(Alive().ConstAttribute(KvVorl::value)); }
-    KvValReal GetValReal() { return KvValReal(Alive().Attribute(KvVorl::value)); }
-    KvValArray GetValArray() const { return KvValArray(Alive().ConstAttribute(KvVorl::value)); }
-    KvValArray GetValArray() { return KvValArray(Alive().Attribute(KvVorl::value)); }
+    KvValInt GetValInt() const { return KvValInt(View(KvVorl::value)); }
+    KvValInt GetValInt() { return KvValInt(OwnCopy(KvVorl::value)); }
+    KvValReal GetValReal() const { return KvValReal(View(KvVorl::value)); }
+    KvValReal GetValReal() { return KvValReal(OwnCopy(KvVorl::value)); }
+    KvValArray GetValArray() const { return KvValArray(View(KvVorl::value)); }
+    KvValArray GetValArray() { return KvValArray(OwnCopy(KvVorl::value)); }
     /// The text of a valString. Raises JbNullPointerException when the entity holds no `value` at all.
     std::string GetString() const;
     /// Writes the text of a valString.
@@ -524,8 +524,8 @@ public:
     void RemoveObjectArraySize() { RemoveValues(KvVorl::objectArraySize); }
     /// The object array sizes as a list of integers: as the entity sees it, read-only (invalid without one), or
     /// the entity's own, created empty; the form with an output answers false when there is no size.
-    KvValInt GetObjectArraySize() const { return KvValInt(SeenList(KvVorl::objectArraySize)); }
-    KvValInt GetObjectArraySize() { return KvValInt(Writable(KvVorl::objectArraySize)); }
+    KvValInt GetObjectArraySize() const { return KvValInt(View(KvVorl::objectArraySize)); }
+    KvValInt GetObjectArraySize() { return KvValInt(OwnCopy(KvVorl::objectArraySize)); }
     bool GetObjectArraySize(KvValInt& sizes) const { return Filled(KvVorl::objectArraySize, sizes); }
     /// The number of object array sizes; false when there are none (`count` is still set where the attribute
     /// exists empty).
@@ -534,17 +534,17 @@ public:
     // The list attributes, through their wrappers. The const getter wraps the list as the entity sees it,
     // read-only, and is invalid when there is none; the other getter wraps the entity's own list, created empty
     // when missing; the form with an output answers false, the output unchanged, when the list holds no value.
-    KvBaseArraySize GetArraySize() const { return KvBaseArraySize(SeenList(KvVorl::arraySize)); }
-    KvBaseArraySize GetArraySize() { return KvBaseArraySize(Writable(KvVorl::arraySize)); }
+    KvBaseArraySize GetArraySize() const { return KvBaseArraySize(View(KvVorl::arraySize)); }
+    KvBaseArraySize GetArraySize() { return KvBaseArraySize(OwnCopy(KvVorl::arraySize)); }
     bool GetArraySize(KvBaseArraySize& sizes) const { return Filled(KvVorl::arraySize, sizes); }
-    KvBaseMembers GetCompoundMembers() const { return KvBaseMembers(SeenList(KvVorl::compoundMembers)); }
-    KvBaseMembers GetCompoundMembers() { return KvBaseMembers(Writable(KvVorl::compoundMembers)); }
+    KvBaseMembers GetCompoundMembers() const { return KvBaseMembers(View(KvVorl::compoundMembers)); }
+    KvBaseMembers GetCompoundMembers() { return KvBaseMembers(OwnCopy(KvVorl::compoundMembers)); }
     bool GetCompoundMembers(KvBaseMembers& members) const { return Filled(KvVorl::compoundMembers, members); }
-    KvBaseMembers GetCalMembers() const { return KvBaseMembers(SeenList(KvVorl::calMembers)); }
-    KvBaseMembers GetCalMembers() { return KvBaseMembers(Writable(KvVorl::calMembers)); }
+    KvBaseMembers GetCalMembers() const { return KvBaseMembers(View(KvVorl::calMembers)); }
+    KvBaseMembers GetCalMembers() { return KvBaseMembers(OwnCopy(KvVorl::calMembers)); }
     bool GetCalMembers(KvBaseMembers& members) const { return Filled(KvVorl::calMembers, members); }
-    KvBaseValue GetValue() const { return KvBaseValue(SeenList(KvVorl::value)); }
-    KvBaseValue GetValue() { return KvBaseValue(Writable(KvVorl::value)); }
+    KvBaseValue GetValue() const { return KvBaseValue(View(KvVorl::value)); }
+    KvBaseValue GetValue() { return KvBaseValue(OwnCopy(KvVorl::value)); }
     bool GetValue(KvBaseValue& values) const { return Filled(KvVorl::value, values); }
     KvAttributeArrayEmbedded<KvIfDataProxy> GetIfData() const;
     KvAttributeArrayEmbedded<KvIfDataProxy> GetIfData();
@@ -751,7 +751,6 @@ private:
     bool _HasMemberOf(const JbSymbol* kinds, bool positiveOnly, std::int32_t depth) const;
 
     JbConstAttributePtr SeenList(JbSymbol attr) const { return Alive().ConstAttribute(attr); }
-    JbAttributePtr Writable(JbSymbol attr) { return Alive().Attribute(attr); }
     bool Has(JbSymbol attr) const { return bool(SeenList(attr)); }
     template <class List> bool Filled(JbSymbol attr, List& list) const {
         JbConstAttributePtr seen = SeenList(attr);

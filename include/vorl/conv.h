@@ -184,16 +184,16 @@ public:
     // there is none); the others wrap the own attribute, created when missing. The forms with an output answer
     // whether the list holds a value, and leave the output alone otherwise.
     bool HasIntRealTable() const { return HasList(KvVorl::intRealTable); }
-    KvIntRealTable GetIntRealTable() const { return KvIntRealTable(Seen(KvVorl::intRealTable)); }
-    KvIntRealTable GetIntRealTable() { return KvIntRealTable(OwnList(KvVorl::intRealTable), true); }
+    KvIntRealTable GetIntRealTable() const { return KvIntRealTable(View(KvVorl::intRealTable)); }
+    KvIntRealTable GetIntRealTable() { return KvIntRealTable(OwnCopy(KvVorl::intRealTable), true); }
     bool GetIntRealTable(KvIntRealTable& table) const;
     bool HasIntStringTable() const { return HasList(KvVorl::intStringTable); }
-    KvIntStringTable GetIntStringTable() const { return KvIntStringTable(Seen(KvVorl::intStringTable)); }
-    KvIntStringTable GetIntStringTable() { return KvIntStringTable(OwnList(KvVorl::intStringTable), true); }
+    KvIntStringTable GetIntStringTable() const { return KvIntStringTable(View(KvVorl::intStringTable)); }
+    KvIntStringTable GetIntStringTable() { return KvIntStringTable(OwnCopy(KvVorl::intStringTable), true); }
     bool GetIntStringTable(KvIntStringTable& table) const;
     bool HasCoefficients() const { return HasList(KvVorl::coefficients); }
-    KvCoefficientsTable GetCoefficients() const { return KvCoefficientsTable(Seen(KvVorl::coefficients)); }
-    KvCoefficientsTable GetCoefficients() { return KvCoefficientsTable(OwnList(KvVorl::coefficients), true); }
+    KvCoefficientsTable GetCoefficients() const { return KvCoefficientsTable(View(KvVorl::coefficients)); }
+    KvCoefficientsTable GetCoefficients() { return KvCoefficientsTable(OwnCopy(KvVorl::coefficients), true); }
     bool GetCoefficients(KvCoefficientsTable& table) const;
 
     // Semantic getters: the own value or the template's, with its flags.
@@ -242,7 +242,6 @@ public:
 private:
     bool HasList(JbSymbol attr) const { return static_cast<bool>(Seen(attr)); }
     JbConstAttributePtr Seen(JbSymbol attr) const { return GetEntityPtr()->ConstAttribute(attr); }
-    JbAttributePtr OwnList(JbSymbol attr) { return Alive().Attribute(attr); }
     bool Derived(JbSymbol attr, double& value, bool low, KvIMode* mode) const;
 };
 

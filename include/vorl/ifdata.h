@@ -708,13 +708,13 @@ public:
     // with an output answer whether the list holds a value, and leave the output alone otherwise.
     /// The text table of raw values, read by HexToString.
     bool HasSConv() const { return HasList(KvVorl::sConv); }
-    KvIntStringTable GetSConv() const { return KvIntStringTable(Seen(KvVorl::sConv)); }
-    KvIntStringTable GetSConv() { return KvIntStringTable(OwnList(KvVorl::sConv), true); }
+    KvIntStringTable GetSConv() const { return KvIntStringTable(View(KvVorl::sConv)); }
+    KvIntStringTable GetSConv() { return KvIntStringTable(OwnCopy(KvVorl::sConv), true); }
     bool GetSConv(KvIntStringTable& table) const;
     /// The number table of raw values, read by HexToPhys.
     bool HasPConv() const { return HasList(KvVorl::pConv); }
-    KvIntRealTable GetPConv() const { return KvIntRealTable(Seen(KvVorl::pConv)); }
-    KvIntRealTable GetPConv() { return KvIntRealTable(OwnList(KvVorl::pConv), true); }
+    KvIntRealTable GetPConv() const { return KvIntRealTable(View(KvVorl::pConv)); }
+    KvIntRealTable GetPConv() { return KvIntRealTable(OwnCopy(KvVorl::pConv), true); }
     bool GetPConv(KvIntRealTable& table) const;
     bool HasRef() const { return HasList(KvVorl::ref); }
     KvCdfRef GetRef() const;
@@ -742,7 +742,6 @@ public:
 private:
     bool HasList(JbSymbol attr) const { return static_cast<bool>(Seen(attr)); }
     JbConstAttributePtr Seen(JbSymbol attr) const { return GetEntityPtr()->ConstAttribute(attr); }
-    JbAttributePtr OwnList(JbSymbol attr) { return Alive().Attribute(attr); }
 };
 
 // The list wrappers of a CDF description. A text or initial value set at or beyond the end is appended; the

@@ -106,8 +106,8 @@ bool GetDeclFileSourceSections(const KvRoot& e, JbSymbol attribute, KvAttributeA
 template <class T>
 requires std::derived_from<T, KvAttributeBase> && std::constructible_from<T, const JbConstAttributePtr&>
 bool GetAttrArray(const KvRoot& e, JbSymbol attribute, T& out) {
-    JbConstAttributePtr seen = e.GetEntityPtr()->ConstAttribute(attribute);
-    if (!seen || seen->Empty())
+    KvListView seen = KvListView::Of(*e.GetEntityPtr(), attribute);
+    if (!seen.attribute || seen.attribute->Empty())
         return false;
     out = T(seen);
     return true;

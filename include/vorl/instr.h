@@ -356,6 +356,8 @@ private:
     JbEntity& Slot(std::uint32_t i) const { return Element(i); }
     /// The path of slot `i`, which must be there.
     JbEntity& SlotPath(std::uint32_t i) const;
+    /// As SlotPath, to write into it.
+    JbEntity& WritableSlotPath(std::uint32_t i);
     /// A new slot before `position` with a path to `base`; answers the path.
     JbEntityPtr NewSlotTo(const KvBase& base, std::uint32_t position);
 };

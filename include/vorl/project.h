@@ -310,6 +310,8 @@ public:
 private:
     /// The set at `index`; null when there is none.
     JbEntityPtr SetAt(std::uint32_t index) const;
+    /// As SetAt, to write into the set.
+    JbEntityPtr WritableSetAt(std::uint32_t index);
     std::uint32_t IndexOf(JbSymbol setName) const;
 };
 

@@ -14,9 +14,9 @@ public:
     // the editor list's key (type and name), not by identity.
     bool HasMemberList() const { return static_cast<bool>(Alive().ConstAttribute(KvVorl::memberList)); }
     /// The list as the entity sees it, read-only (invalid when there is none).
-    KvEditorListSet GetMemberList() const { return KvEditorListSet(Alive().ConstAttribute(KvVorl::memberList)); }
+    KvEditorListSet GetMemberList() const { return KvEditorListSet(View(KvVorl::memberList)); }
     /// The own list, created empty when missing.
-    KvEditorListSet GetMemberList() { return KvEditorListSet(Alive().Attribute(KvVorl::memberList)); }
+    KvEditorListSet GetMemberList() { return KvEditorListSet(OwnCopy(KvVorl::memberList)); }
     /// False (and `lists` unchanged) when there is no list, or it is empty.
     bool GetMemberList(KvEditorListSet& lists) const;
     bool GetSemMemberList(KvEditorListSet& lists, KvIMode* mode = nullptr) const;
@@ -147,7 +147,7 @@ public:
     // Lists. The writable getters wrap the own attribute, created when missing; the const getters with an
     // output answer false (leaving it alone) when the list is absent or empty.
     bool HasLumChecksum() const { return HasAttribute(KvVorl::lumChecksum); }
-    KvMemRegionArray GetLumChecksum() { return KvMemRegionArray(Alive().Attribute(KvVorl::lumChecksum)); }
+    KvMemRegionArray GetLumChecksum() { return KvMemRegionArray(OwnCopy(KvVorl::lumChecksum)); }
     bool GetLumChecksum(KvMemRegionArray& regions) const;
     bool GetSemLumChecksum(KvMemRegionArray& regions, KvIMode* mode = nullptr) const;
     bool HasLumRead() const { return HasAttribute(KvVorl::lumRead); }
@@ -166,10 +166,8 @@ public:
     bool GetSemUdkTriggers(KvRixUDKTriggerArray& triggers, KvIMode* mode = nullptr) const;
     bool HasLumChecksumExclude() const { return HasAttribute(KvVorl::lumChecksumExclude); }
     /// Read-only; invalid when there is no list.
-    KvPathArray GetLumChecksumExclude() const {
-        return KvPathArray(Alive().ConstAttribute(KvVorl::lumChecksumExclude));
-    }
-    KvPathArray GetLumChecksumExclude() { return KvPathArray(Alive().Attribute(KvVorl::lumChecksumExclude)); }
+    KvPathArray GetLumChecksumExclude() const { return KvPathArray(View(KvVorl::lumChecksumExclude)); }
+    KvPathArray GetLumChecksumExclude() { return KvPathArray(OwnCopy(KvVorl::lumChecksumExclude)); }
     bool GetLumChecksumExclude(KvPathArray& paths) const;
     bool GetSemLumChecksumExclude(KvPathArray& paths, KvIMode* mode = nullptr) const;
 };
@@ -193,8 +191,8 @@ public:
 
     bool HasTimeTables() const { return HasAttribute(KvVorl::timeTables); }
     /// Read-only; invalid when there is no list.
-    KvPathArray GetTimeTables() const { return KvPathArray(Alive().ConstAttribute(KvVorl::timeTables)); }
-    KvPathArray GetTimeTables() { return KvPathArray(Alive().Attribute(KvVorl::timeTables)); }
+    KvPathArray GetTimeTables() const { return KvPathArray(View(KvVorl::timeTables)); }
+    KvPathArray GetTimeTables() { return KvPathArray(OwnCopy(KvVorl::timeTables)); }
     bool GetTimeTables(KvPathArray& tables) const;
     bool GetSemTimeTables(KvPathArray& tables, KvIMode* mode = nullptr) const;
 };
@@ -262,7 +260,7 @@ public:
 
     bool HasRegions() const { return HasAttribute(KvVorl::regions); }
     /// The own list, created empty when missing.
-    KvMemRegionArray GetRegions() { return KvMemRegionArray(Alive().Attribute(KvVorl::regions)); }
+    KvMemRegionArray GetRegions() { return KvMemRegionArray(OwnCopy(KvVorl::regions)); }
     /// False (and `regions` unchanged) when the list is absent or empty.
     bool GetRegions(KvMemRegionArray& regions) const;
     bool GetSemRegions(KvMemRegionArray& regions, KvIMode* mode = nullptr) const;
@@ -391,8 +389,8 @@ public:
     /// The paths of the environment. The const form wraps the list as the location sees it, read-only (invalid
     /// where there is none); the other one the own list, created where missing.
     bool HasEnvironment() const { return HasAttribute(KvVorl::environment); }
-    KvPathArray GetEnvironment() const { return KvPathArray(Alive().ConstAttribute(KvVorl::environment)); }
-    KvPathArray GetEnvironment() { return KvPathArray(Alive().Attribute(KvVorl::environment)); }
+    KvPathArray GetEnvironment() const { return KvPathArray(View(KvVorl::environment)); }
+    KvPathArray GetEnvironment() { return KvPathArray(OwnCopy(KvVorl::environment)); }
     /// False (`list` unchanged) when there is no list or it is empty.
     bool GetEnvironment(KvPathArray& list) const;
     bool GetSemEnvironment(KvPathArray& list, KvIMode* mode = nullptr) const;
@@ -422,8 +420,8 @@ public:
     /// The number of texts.
     std::uint32_t GetTextsSize() const { return GetSize(KvVorl::texts); }
     bool HasTexts() const { return HasAttribute(KvVorl::texts); }
-    KvFailureTextsArray GetTexts() const { return KvFailureTextsArray(Alive().ConstAttribute(KvVorl::texts)); }
-    KvFailureTextsArray GetTexts() { return KvFailureTextsArray(Alive().Attribute(KvVorl::texts)); }
+    KvFailureTextsArray GetTexts() const { return KvFailureTextsArray(View(KvVorl::texts)); }
+    KvFailureTextsArray GetTexts() { return KvFailureTextsArray(OwnCopy(KvVorl::texts)); }
     /// False (`texts` unchanged) when there is no list or it is empty.
     bool GetTexts(KvFailureTextsArray& texts) const;
     /// The current language's text at `pos`; empty where there is none.

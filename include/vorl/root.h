@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 class KvManager;
 class KvProjectInfo;
@@ -21,6 +22,20 @@ class KvINames;
 
 /// The position meaning "at the end" for every insert of the library (-1 as an unsigned position).
 constexpr std::uint32_t kvAppend = 0xFFFFFFFFu;
+
+/// A list attribute as an entity sees it, for a read-only wrapper: the entity's own, else its template's. `own`
+/// says which; a wrapper over a list that is not its entity's own refuses every write.
+struct KvListView {
+    JbConstAttributePtr attribute;
+    bool own = false;
+
+    /// `attr` of `entity` as the entity sees it; nothing is created.
+    static KvListView Of(const JbEntity& entity, JbSymbol attr) {
+        JbConstAttributePtr seen = entity.ConstAttribute(attr);
+        const bool own = seen && seen->Parent() == &entity;
+        return {std::move(seen), own};
+    }
+};
 
 /// A handle of one entity: one shared reference and nothing else. The kind, the name and every value are read
 /// from the entity at each call. Every operation that reads the entity raises JbNullPointerException on an empty
@@ -327,8 +342,11 @@ protected:
         e->CheckAlive();
         return *e;
     }
-    /// The own attribute; where there is none, a copy of the template's (or a new, empty one).
+    /// The own list `attr`, to change one entry or to hand out writable: where the entity sees the list only
+    /// through its template, a copy of the template's made its own; without any list a new, empty one.
     JbAttributePtr OwnCopy(JbSymbol attr);
+    /// The list `attr` as the entity sees it, for a read-only wrapper.
+    KvListView View(JbSymbol attr) const { return KvListView::Of(Alive(), attr); }
 
 private:
     bool Report(int significance, std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
@@ -336,6 +354,8 @@ private:
     void AssertMessage(std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
     JbConstAttributePtr Seen(JbSymbol attr) const { return Alive().ConstAttribute(attr); }
     JbAttributePtr Own(JbSymbol attr) { return Alive().Attribute(attr); }
+    /// Runs `edit` of one entry on the own list `attr` (see OwnCopy).
+    template <class Edit> void EditEntry(JbSymbol attr, Edit edit);
     JbEntityPtr BooleanEntity(bool value) const;
     std::string _GetRepInstanceName4EmbeddedEntity() const;
 

@@ -16,7 +16,9 @@ class KvVal;
 ///
 /// The reading getters of the entity classes make read-only wrappers: they may wrap the template's attribute,
 /// so whoever wants to change a list asks the entity for its writable wrapper, which always wraps the entity's
-/// own attribute. The wrapper only records the mark and refuses no write.
+/// own attribute (where the entity had only its template's, a copy of that one). A read-only wrapper over the
+/// entity's own list writes like any other; one over the template's list refuses every write with JbException
+/// (76/1010), before anything changes, so that no entity made from the template changes with it.
 ///
 /// Positions count from 0. Every operation but IsValid raises JbNullPointerException on an invalid wrapper where
 /// it needs the attribute, and JbDeletedObjectException once the attribute's entity is removed.
@@ -25,6 +27,8 @@ public:
     KvAttributeBase() = default;
     /// Read-only.
     explicit KvAttributeBase(const JbConstAttributePtr& attribute);
+    /// Read-only; writes are refused unless the list is the entity's own.
+    explicit KvAttributeBase(const KvListView& view);
     /// Writable, with or without the flag, which changes nothing.
     explicit KvAttributeBase(const JbAttributePtr& attribute) : attribute_(attribute) {}
     KvAttributeBase(const JbAttributePtr& attribute, bool) : attribute_(attribute) {}
@@ -50,7 +54,14 @@ public:
 
 protected:
     /// The attribute, checked to be there and its entity not removed.
-    JbAttribute& Held() const;
+    const JbAttribute& Held() const;
+    /// As Held, for a write: raises JbException (76/1010) when the wrapper is over its template's list.
+    JbAttribute& Writable() const;
+    /// `inner`, a wrapper of an attribute inside an element of this list, made to refuse writes as this one does.
+    template <class W> W Inner(W inner) const {
+        static_cast<KvAttributeBase&>(inner).foreign_ = foreign_;
+        return inner;
+    }
     /// The element entity at `pos` (referenced or embedded); empty beyond the end or without attribute.
     KvRoot _GetConstEntity(std::uint32_t pos) const;
     /// The element entity at `pos`; at or beyond the end one new embedded entity of `kind` is appended instead.
@@ -59,8 +70,10 @@ protected:
     // The steps that the typed wrappers share.
     /// The element entity at `pos`; null beyond the end or where the value is no entity.
     JbEntityPtr ElementAt(std::uint32_t pos) const { return Held().GetEntity(pos); }
-    /// The element entity at `pos`; raises JbNullPointerException where there is none.
+    /// The element entity at `pos`, to read; raises JbNullPointerException where there is none.
     JbEntity& Element(std::uint32_t pos) const;
+    /// As Element, to write into the element.
+    JbEntity& WritableElement(std::uint32_t pos) const;
     /// Whether the element at `pos` is of exactly this kind.
     bool ElementIs(JbSymbol kind, std::uint32_t pos) const { return Element(pos).Kind() == kind; }
     /// A reference to `target` in place of the value at `pos`, or inserted before it.
@@ -75,6 +88,7 @@ protected:
 private:
     JbAttributePtr attribute_;
     bool readOnly_ = false;
+    bool foreign_ = false;
 };
 
 /// A list of references to entities of class T.
@@ -98,6 +112,8 @@ public:
     /// Read-only.
     KvAttributeArrayEmbedded(const JbConstAttributePtr& attribute, JbSymbol kind)
         : KvAttributeBase(attribute), kind_(kind) {}
+    /// Read-only; writes are refused unless the list is the entity's own.
+    KvAttributeArrayEmbedded(const KvListView& view, JbSymbol kind) : KvAttributeBase(view), kind_(kind) {}
     KvAttributeArrayEmbedded(const JbAttributePtr& attribute, JbSymbol kind)
         : KvAttributeBase(attribute), kind_(kind) {}
 
@@ -258,5 +274,6 @@ private:
     /// The position of the first path to {type, name}; kvAppend when there is none.
     std::uint32_t Find(JbSymbol type, JbSymbol name) const;
     /// The path at `pos`, which must be there (else JbNullPointerException).
-    JbEntity& PathAt(std::uint32_t pos) const;
+    const JbEntity& PathAt(std::uint32_t pos) const;
+    JbEntity& WritablePathAt(std::uint32_t pos);
 };

@@ -3,6 +3,7 @@
 #include "vorl/messages.h"
 #include "vorl/vorl.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -148,6 +149,21 @@ TEST_F(CTypes, AStructListsExactlyItsLocalMembers) {
         EXPECT_TRUE(again.passed) << c.what << "\n" << recorder.All();
         EXPECT_EQ(again.ids, Ids{}) << c.what;
     }
+}
+
+// Only an entry local to another entity is foreign: a top-level entity that the list names is local to none, and
+// neither the check nor its repair takes it from the list.
+TEST_F(CTypes, ATopLevelEntryIsNotLocalElsewhere) {
+    KvCTag tag(Struct("S", "m", integer).GetEntityPtr());
+    KvBase global = CBase("global");
+    List(tag, global);
+    for (bool repair : {false, true}) {
+        const Ids ids = Run(tag, both, repair).ids;
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), Msg::MemberNotLocal), 0) << recorder.All();
+        EXPECT_EQ(std::as_const(tag).GetMembers().Size(), 2u) << "repair " << repair;
+    }
+    KvBase listed;
+    EXPECT_TRUE(std::as_const(tag).GetMembers().GetBase(listed, KvVorl::cBase, S("global")));
 }
 
 // The list a repair drops from is the one the check read, also where the tag sees it only through its template;

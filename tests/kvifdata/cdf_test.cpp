@@ -290,9 +290,11 @@ TEST_F(CdfTest, ListsOfATemplateShowUntilTheDescriptionHasItsOwn) {
     EXPECT_EQ(address, 0x400u);
     EXPECT_EQ(OwnAttributes(cdf), std::vector<JbSymbol>{});
 
-    cdf.GetRef();
-    EXPECT_TRUE(cdf.HasRef());
-    EXPECT_FALSE(cdf.GetRef(refs)) << "the own empty list hides the template's";
+    cdf.GetRef().Add("own", 0);
+    ASSERT_TRUE(cdf.GetRef(refs));
+    EXPECT_EQ(refs.Size(), 2u) << "the own list is a copy of the template's";
+    EXPECT_EQ(refs.Get(0), "own");
+    EXPECT_EQ(refs.Get(1), "from the template");
     EXPECT_EQ(base.GetSize(KvVorl::ref), 1u);
 }
 

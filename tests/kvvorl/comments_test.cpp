@@ -77,16 +77,20 @@ TEST_F(Comments, TheTemplatesCommentsAreSeenAndCopiedBeforeARemoval) {
     EXPECT_TRUE(t.HasComment(KvVorl::internal)) << "the template keeps its comments";
 }
 
-// Setting writes the entity's own list, made where it has none: the template's comments are then hidden.
-TEST_F(Comments, SettingMakesTheOwnListThatHidesTheTemplates) {
+// Setting writes the entity's own list, made a copy of the template's where it has none: the one comment
+// changes, and the template's other comments stay.
+TEST_F(Comments, SettingOneCommentKeepsTheTemplatesOthers) {
     KvEntity t = Entity("t");
     t.SetComment("from the template", KvVorl::internal);
     t.SetComment("kept", KvVorl::declFileEnd);
     KvEntity e = Entity("e");
     e.SetTemplate(t);
     e.SetComment("own", KvVorl::internal);
-    EXPECT_EQ(Listed(e), (Texts{"internal:own"}));
-    EXPECT_FALSE(e.HasComment(KvVorl::declFileEnd));
+    EXPECT_EQ(Listed(e), (Texts{"internal:own", "declFileEnd:kept"}));
+    KvEntity f = Entity("f");
+    f.SetTemplate(t);
+    f.SetComment("added", KvVorl::defFileEnd);
+    EXPECT_EQ(Listed(f), (Texts{"internal:from the template", "declFileEnd:kept", "defFileEnd:added"}));
     EXPECT_EQ(Listed(t), (Texts{"internal:from the template", "declFileEnd:kept"})) << "the template is unchanged";
 }
 
@@ -182,12 +186,13 @@ TEST_F(Comments, TheViewsOfTheCommentList) {
 
     KvAttributeArrayEmbedded<KvCommentVal> own = KvVorl::GetComments(e);
     EXPECT_FALSE(own.IsReadOnly());
-    EXPECT_EQ(own.Size(), 0u) << "the own list, now hiding the template's";
+    EXPECT_EQ(own.Size(), 1u) << "the own list, a copy of the template's";
     KvCommentVal added = own.Add();
     added.SetKind(KvVorl::defFileEnd);
     EXPECT_TRUE(added.SetValue("own"));
-    EXPECT_FALSE(e.HasComment(KvVorl::internal));
+    EXPECT_EQ(e.GetComment(KvVorl::internal), "template's");
     EXPECT_EQ(e.GetComment(KvVorl::defFileEnd), "own");
+    EXPECT_FALSE(t.HasComment(KvVorl::defFileEnd)) << "the template is unchanged";
     KvAttributeArrayEmbedded<KvCommentVal> kept = view;
     EXPECT_FALSE(KvVorl::GetComments(Entity("none"), view));
     EXPECT_TRUE(view.GetAttributePtr() == kept.GetAttributePtr()) << "the output stays as it was";

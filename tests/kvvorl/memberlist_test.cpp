@@ -223,8 +223,9 @@ TEST_F(MemberLists, AnInheritedListIsCopiedBeforeItChanges) {
     EXPECT_EQ(Listed(templ), (Names{"a", "b", "c"})) << "the template stays as it was";
 
     Lists fourth = inheriting();
-    EXPECT_TRUE(fourth._AddMember(KvEntity::ReferencedMember, a, KvVorl::memberList, kvAppend));
-    EXPECT_EQ(Listed(fourth), (Names{"a"})) << "an insertion starts an own list";
+    EXPECT_TRUE(fourth._AddMember(KvEntity::ReferencedMember, a, KvVorl::memberList, 1));
+    EXPECT_EQ(Listed(fourth), (Names{"a", "a", "b", "c"})) << "an insertion keeps the inherited members";
+    EXPECT_EQ(Listed(templ), (Names{"a", "b", "c"}));
 }
 
 TEST_F(MemberLists, TheSizeOfAMissingList) {

@@ -16,7 +16,7 @@ bool KvCFileMembers::Get(KvEntity& member, JbSymbol type, JbSymbol name) const {
     return true;
 }
 
-bool KvCFileMembers::Remove(JbSymbol type, JbSymbol name) { return Held().RemoveEntity({type, name}); }
+bool KvCFileMembers::Remove(JbSymbol type, JbSymbol name) { return Writable().RemoveEntity({type, name}); }
 
 void KvCFileMembers::SetBase(const KvBase& member, std::uint32_t pos) { PutReference(member, pos, false); }
 void KvCFileMembers::SetCDefine(const KvCDefine& member, std::uint32_t pos) { PutReference(member, pos, false); }

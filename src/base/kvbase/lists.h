@@ -3,6 +3,8 @@
 
 #include "ormlib/entity.h"
 
+#include "kvvorl/library.h"
+
 namespace kvbase {
 
 /// Whether the entity or its template has the attribute, even an empty one.
@@ -10,11 +12,11 @@ inline bool HasList(const JbEntity& entity, JbSymbol attr) { return !entity.Cons
 
 /// The list as the entity sees it, read-only; an invalid wrapper where there is none, and nothing is created.
 template <class List> List ReadList(const JbEntity& entity, JbSymbol attr) {
-    JbConstAttributePtr seen = entity.ConstAttribute(attr);
-    return seen ? List(seen) : List();
+    KvListView seen = KvListView::Of(entity, attr);
+    return seen.attribute ? List(seen) : List();
 }
 
-/// The entity's own list, made empty where it has none.
-template <class List> List WriteList(JbEntity& entity, JbSymbol attr) { return List(entity.Attribute(attr)); }
+/// The entity's own list for writing: where the entity sees only its template's, a copy of that one.
+template <class List> List WriteList(JbEntity& entity, JbSymbol attr) { return List(kvvorl::OwnList(entity, attr)); }
 
 } // namespace kvbase

@@ -130,7 +130,7 @@ bool KvMemRegion::GetIfData(KvAttributeArrayEmbedded<KvIfDataProxy>& list) const
 }
 
 KvAttributeArrayEmbedded<KvIfDataProxy> KvMemRegion::GetIfData() {
-    return KvAttributeArrayEmbedded<KvIfDataProxy>(Alive().Attribute(KvVorl::ifData), KvVorl::ifDataProxy);
+    return KvAttributeArrayEmbedded<KvIfDataProxy>(OwnCopy(KvVorl::ifData), KvVorl::ifDataProxy);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -17,11 +17,11 @@ bool KvMappingScheme::HasMappingKind(JbSymbol kind) const {
 }
 
 KvMappingElementArray KvMappingScheme::GetMappingElements() const {
-    return KvMappingElementArray(Alive().ConstAttribute(KvVorl::mappingElements));
+    return KvMappingElementArray(View(KvVorl::mappingElements));
 }
 
 KvMappingElementArray KvMappingScheme::GetMappingElements() {
-    return KvMappingElementArray(Alive().Attribute(KvVorl::mappingElements));
+    return KvMappingElementArray(OwnCopy(KvVorl::mappingElements));
 }
 
 bool KvMappingScheme::GetMappingElements(KvMappingElementArray& elements) const {

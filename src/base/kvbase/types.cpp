@@ -88,10 +88,10 @@ bool KvBase::GetObjectArrayDim(std::int32_t& count) const {
 }
 
 KvAttributeArrayEmbedded<KvIfDataProxy> KvBase::GetIfData() const {
-    return {SeenList(KvVorl::ifData), KvVorl::ifDataProxy};
+    return {View(KvVorl::ifData), KvVorl::ifDataProxy};
 }
 
-KvAttributeArrayEmbedded<KvIfDataProxy> KvBase::GetIfData() { return {Writable(KvVorl::ifData), KvVorl::ifDataProxy}; }
+KvAttributeArrayEmbedded<KvIfDataProxy> KvBase::GetIfData() { return {OwnCopy(KvVorl::ifData), KvVorl::ifDataProxy}; }
 
 bool KvBase::GetIfData(KvAttributeArrayEmbedded<KvIfDataProxy>& proxies) const {
     return kvvorl::SeenList(Alive(), KvVorl::ifData, proxies);

@@ -8,8 +8,8 @@ std::int32_t KvValInt::Get(std::uint32_t pos) const {
     return value;
 }
 
-void KvValInt::Set(std::int32_t value, std::uint32_t pos) { Held().SetLong(pos, value); }
-void KvValInt::Add(std::int32_t value, std::uint32_t pos) { Held().AddLong(pos, value); }
+void KvValInt::Set(std::int32_t value, std::uint32_t pos) { Writable().SetLong(pos, value); }
+void KvValInt::Add(std::int32_t value, std::uint32_t pos) { Writable().AddLong(pos, value); }
 
 double KvValReal::Get(std::uint32_t pos) const {
     double value = 0.0;
@@ -17,8 +17,8 @@ double KvValReal::Get(std::uint32_t pos) const {
     return value;
 }
 
-void KvValReal::Set(double value, std::uint32_t pos) { Held().SetDouble(pos, value); }
-void KvValReal::Add(double value, std::uint32_t pos) { Held().AddDouble(pos, value); }
+void KvValReal::Set(double value, std::uint32_t pos) { Writable().SetDouble(pos, value); }
+void KvValReal::Add(double value, std::uint32_t pos) { Writable().AddDouble(pos, value); }
 
 KvVal KvValArray::GetVal(std::uint32_t pos) const { return KvVal(ElementAt(pos), true); }
 KvVal KvValArray::SetVal(JbSymbol kind, std::uint32_t pos) { return KvVal(PutEmbedded(kind, pos, false), true); }

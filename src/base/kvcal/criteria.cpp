@@ -19,7 +19,7 @@ void StorePath(KvRoot& owner, JbSymbol attr, const KvNavigator& place) {
 
 } // namespace
 
-Values KvVarCriterionValue::GetForbiddenComb() { return Values(Alive().Attribute(KvVorl::forbiddenComb)); }
+Values KvVarCriterionValue::GetForbiddenComb() { return Values(OwnCopy(KvVorl::forbiddenComb)); }
 bool KvVarCriterionValue::GetForbiddenComb(Values& values) const {
     return kvvorl::SeenList(*GetEntityPtr(), KvVorl::forbiddenComb, values);
 }
@@ -27,7 +27,7 @@ bool KvVarCriterionValue::GetSemForbiddenComb(Values& values, KvIMode* mode) con
     return Resolve<TemplateChain>(*this, KvVorl::forbiddenComb, values, mode);
 }
 
-Values KvVarCriterion::GetVarCriterionValues() { return Values(Alive().Attribute(KvVorl::criterionValue)); }
+Values KvVarCriterion::GetVarCriterionValues() { return Values(OwnCopy(KvVorl::criterionValue)); }
 bool KvVarCriterion::GetVarCriterionValues(Values& values) const {
     return kvvorl::SeenList(*GetEntityPtr(), KvVorl::criterionValue, values);
 }

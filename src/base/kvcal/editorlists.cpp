@@ -91,19 +91,19 @@ bool KvEditorList::SetSemEditorList(KvRixEditorList& registry, std::uint32_t pos
 }
 
 KvEditorListMemberListSet KvEditorList::GetMemberList() const {
-    return KvEditorListMemberListSet(Alive().ConstAttribute(KvVorl::memberList));
+    return KvEditorListMemberListSet(View(KvVorl::memberList));
 }
 
 KvEditorListMemberListSet KvEditorList::GetMemberList() {
-    return KvEditorListMemberListSet(Alive().Attribute(KvVorl::memberList));
+    return KvEditorListMemberListSet(OwnCopy(KvVorl::memberList));
 }
 
 KvEditorListMemberListSet KvEditorList::GetOnlineMemberList() const {
-    return KvEditorListMemberListSet(Alive().ConstAttribute(KvVorl::onlineMemberList));
+    return KvEditorListMemberListSet(View(KvVorl::onlineMemberList));
 }
 
 KvEditorListMemberListSet KvEditorList::GetOnlineMemberList() {
-    return KvEditorListMemberListSet(Alive().Attribute(KvVorl::onlineMemberList));
+    return KvEditorListMemberListSet(OwnCopy(KvVorl::onlineMemberList));
 }
 
 bool KvEditorList::GetMemberList(KvEditorListMemberListSet& members) const {
@@ -353,7 +353,7 @@ KvMemberPath KvEditorListMemberListSet::GetMemberPath(std::uint32_t pos) const {
     JbEntity& element = Element(pos);
     if (!kvvorl::IsPath(&element))
         return KvMemberPath();
-    return KvMemberPath(element.Attribute(KvVorl::memberPath, false));
+    return Inner(KvMemberPath(element.Attribute(KvVorl::memberPath, false)));
 }
 
 KvMemberPath KvEditorListMemberListSet::GetEntityAndMemberPath(KvEntity& member, std::uint32_t pos) const {
@@ -363,7 +363,7 @@ KvMemberPath KvEditorListMemberListSet::GetEntityAndMemberPath(KvEntity& member,
         return KvMemberPath();
     }
     member = KvEntity(kvvorl::PathTarget(element));
-    return KvMemberPath(element.ConstAttribute(KvVorl::memberPath));
+    return Inner(KvMemberPath(element.ConstAttribute(KvVorl::memberPath)));
 }
 
 bool KvEditorListMemberListSet::GetEntityAndMemberPath(KvEntity& member, KvMemberPath& path, JbSymbol type,
@@ -373,7 +373,7 @@ bool KvEditorListMemberListSet::GetEntityAndMemberPath(KvEntity& member, KvMembe
         return false;
     JbEntity& element = Element(pos);
     member = GetEntity(pos);
-    path = kvvorl::IsPath(&element) ? kvvorl::ReadMemberPath(element) : KvMemberPath();
+    path = kvvorl::IsPath(&element) ? Inner(kvvorl::ReadMemberPath(element)) : KvMemberPath();
     return true;
 }
 
@@ -400,8 +400,8 @@ void KvEditorListMemberListSet::SetEntity(const KvEntity& member, std::uint32_t 
 }
 
 KvMemberPath KvEditorListMemberListSet::SetEntityAndGetMemberPath(const KvEntity& member, std::uint32_t pos) {
-    JbEntity& element = Element(pos);
-    JbAttribute& list = Held();
+    JbEntity& element = WritableElement(pos);
+    JbAttribute& list = Writable();
     if (HoldsByReference(member)) {
         list.SetEntity(pos, member.GetEntityPtr().get());
         return KvMemberPath();
@@ -417,23 +417,23 @@ KvMemberPath KvEditorListMemberListSet::SetEntityAndGetMemberPath(const KvEntity
 
 void KvEditorListMemberListSet::AddEntity(const KvEntity& member, std::uint32_t pos) {
     if (HoldsByReference(member))
-        Held().AddEntity(pos, member.GetEntityPtr().get());
+        Writable().AddEntity(pos, member.GetEntityPtr().get());
     else
-        NewPath(Held(), member, pos, true);
+        NewPath(Writable(), member, pos, true);
 }
 
 KvMemberPath KvEditorListMemberListSet::AddEntityAndGetMemberPath(const KvEntity& member, std::uint32_t pos) {
     if (HoldsByReference(member)) {
-        Held().AddEntity(pos, member.GetEntityPtr().get());
+        Writable().AddEntity(pos, member.GetEntityPtr().get());
         return KvMemberPath();
     }
-    return KvMemberPath(NewPath(Held(), member, pos, true)->Attribute(KvVorl::memberPath));
+    return KvMemberPath(NewPath(Writable(), member, pos, true)->Attribute(KvVorl::memberPath));
 }
 
 bool KvEditorListMemberListSet::AddEntity(const KvNavigator& member, std::uint32_t pos) {
     if (!IsValid() || member.Size() == 0)
         return false;
-    JbEntityPtr path = NewPath(Held(), member.GetRoot(), pos, true);
+    JbEntityPtr path = NewPath(Writable(), member.GetRoot(), pos, true);
     KvMemberPath steps(path->Attribute(KvVorl::memberPath));
     member.SetMemberPath(steps);
     return true;

@@ -37,7 +37,7 @@ bool KvFailureTextsArray::Get(std::string& text, std::uint32_t pos) const {
 }
 
 bool KvFailureTextsArray::Set(const std::string& text, std::uint32_t pos) {
-    JbEntity* element = Held().EntityAt(pos);
+    JbEntity* element = Writable().EntityAt(pos);
     if (!element)
         return false;
     PutLanguageText(*element, text);
@@ -89,10 +89,10 @@ bool KvFailureLocation::GetSemEnvironment(KvPathArray& list, KvIMode* mode) cons
 }
 
 KvFailureBitGroupArray KvFailureLocation::GetFailureKindDesc() const {
-    return KvFailureBitGroupArray(Alive().ConstAttribute(KvVorl::failureKindDesc));
+    return KvFailureBitGroupArray(View(KvVorl::failureKindDesc));
 }
 KvFailureBitGroupArray KvFailureLocation::GetFailureKindDesc() {
-    return KvFailureBitGroupArray(Alive().Attribute(KvVorl::failureKindDesc));
+    return KvFailureBitGroupArray(OwnCopy(KvVorl::failureKindDesc));
 }
 bool KvFailureLocation::GetFailureKindDesc(KvFailureBitGroupArray& groups) const {
     return kvvorl::SeenList(*GetEntityPtr(), KvVorl::failureKindDesc, groups);

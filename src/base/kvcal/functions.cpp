@@ -69,8 +69,8 @@ bool KvCalFunction::_GetSemHidden(bool& hidden, std::int32_t depth, bool& indire
     return true;
 }
 
-Functions KvCalFunction::GetMembers() const { return Functions(Alive().ConstAttribute(KvVorl::members)); }
-Functions KvCalFunction::GetMembers() { return Functions(Alive().Attribute(KvVorl::members)); }
+Functions KvCalFunction::GetMembers() const { return Functions(View(KvVorl::members)); }
+Functions KvCalFunction::GetMembers() { return Functions(OwnCopy(KvVorl::members)); }
 bool KvCalFunction::GetMembers(Functions& members) const {
     return KvVorl::GetAttrArray(*this, KvVorl::members, members);
 }
@@ -121,8 +121,8 @@ bool KvCalGroup::_GetSemHidden(bool& hidden, std::int32_t depth) const {
     return GetParent(parent) && parent._GetSemHidden(hidden, depth + 1);
 }
 
-Groups KvCalGroup::GetMembers() const { return Groups(Alive().ConstAttribute(KvVorl::members)); }
-Groups KvCalGroup::GetMembers() { return Groups(Alive().Attribute(KvVorl::members)); }
+Groups KvCalGroup::GetMembers() const { return Groups(View(KvVorl::members)); }
+Groups KvCalGroup::GetMembers() { return Groups(OwnCopy(KvVorl::members)); }
 bool KvCalGroup::GetMembers(Groups& members) const { return KvVorl::GetAttrArray(*this, KvVorl::members, members); }
 bool KvCalGroup::GetSemMembers(Groups& members, KvIMode* mode) const {
     return Resolve<TemplateChain>(*this, KvVorl::members, members, mode);

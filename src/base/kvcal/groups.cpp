@@ -122,10 +122,8 @@ bool KvCorrGroup::GetSemCalFunction(KvCalFunction& function, KvIMode* mode) cons
     return Resolve<TemplateChain>(*this, KvVorl::calFunction, function, mode);
 }
 
-KvEditorListArray KvCorrGroup::GetEditorList() const {
-    return KvEditorListArray(Alive().ConstAttribute(KvVorl::editorList));
-}
-KvEditorListArray KvCorrGroup::GetEditorList() { return KvEditorListArray(Alive().Attribute(KvVorl::editorList)); }
+KvEditorListArray KvCorrGroup::GetEditorList() const { return KvEditorListArray(View(KvVorl::editorList)); }
+KvEditorListArray KvCorrGroup::GetEditorList() { return KvEditorListArray(OwnCopy(KvVorl::editorList)); }
 bool KvCorrGroup::GetEditorList(KvEditorListArray& lists) const {
     return kvvorl::SeenList(Alive(), KvVorl::editorList, lists);
 }

@@ -5,6 +5,8 @@
 #include "vorl/messages.h"
 #include "vorl/transaction.h"
 
+#include "kvvorl/library.h"
+
 #include <string>
 #include <vector>
 
@@ -12,15 +14,6 @@ namespace {
 
 const char* const entityRepaired = "-> entity repaired!";
 const char* const memberAdded = "-> member added!";
-
-// The own list, where the owner sees only its template's a copy of that one, so that a repair keeps the entries
-// it does not touch.
-JbAttributePtr Writable(JbEntity& owner, JbSymbol list) {
-    if (!owner.ConstOwnAttribute(list))
-        if (JbConstAttributePtr inherited = owner.ConstAttribute(list))
-            return owner.CopyAttribute(*inherited);
-    return owner.Attribute(list);
-}
 
 // The defined children of `kind`, taken before anything is appended to the list.
 std::vector<JbEntityPtr> DefinedChildren(const JbEntity& owner, JbSymbol kind) {
@@ -71,7 +64,7 @@ private:
                 ++i;
             } else {
                 // A removed entity cannot be defined again in its place, and an empty entry names nothing.
-                Writable(Owner(), list_)->Remove(i);
+                kvvorl::OwnList(Owner(), list_)->Remove(i);
                 Count(accepted, true);
                 --n;
             }
@@ -86,7 +79,7 @@ private:
         if (!child.IsValid())
             return false;
         if (child.GetEntityPtr().get() != &placeholder)
-            Writable(Owner(), list_)->SetEntity(pos, child.GetEntityPtr().get());
+            kvvorl::OwnList(Owner(), list_)->SetEntity(pos, child.GetEntityPtr().get());
         return true;
     }
 
@@ -99,7 +92,7 @@ private:
             const bool accepted = owner_.SemError(Msg::MemberNotListed, name_, member.GetRepInstanceName(true),
                                                   repair_ ? memberAdded : "");
             if (repair_)
-                Writable(Owner(), list_)->AddEntity(kvAppend, child.get());
+                kvvorl::OwnList(Owner(), list_)->AddEntity(kvAppend, child.get());
             Count(accepted, true);
         }
     }

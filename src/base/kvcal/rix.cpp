@@ -143,9 +143,7 @@ bool KvRixRegionProtocol::GetSemLumChecksum(KvMemRegionArray& regions, KvIMode* 
     return Resolve<TemplateChain>(*this, KvVorl::lumChecksum, regions, mode);
 }
 
-KvRixLumTransferArray KvRixRegionProtocol::GetLumRead() {
-    return KvRixLumTransferArray(Alive().Attribute(KvVorl::lumRead));
-}
+KvRixLumTransferArray KvRixRegionProtocol::GetLumRead() { return KvRixLumTransferArray(OwnCopy(KvVorl::lumRead)); }
 bool KvRixRegionProtocol::GetLumRead(KvRixLumTransferArray& transfers) const {
     return ReadList(*this, KvVorl::lumRead, transfers);
 }
@@ -153,9 +151,7 @@ bool KvRixRegionProtocol::GetSemLumRead(KvRixLumTransferArray& transfers, KvIMod
     return Resolve<TemplateChain>(*this, KvVorl::lumRead, transfers, mode);
 }
 
-KvRixLumTransferArray KvRixRegionProtocol::GetLumWrite() {
-    return KvRixLumTransferArray(Alive().Attribute(KvVorl::lumWrite));
-}
+KvRixLumTransferArray KvRixRegionProtocol::GetLumWrite() { return KvRixLumTransferArray(OwnCopy(KvVorl::lumWrite)); }
 bool KvRixRegionProtocol::GetLumWrite(KvRixLumTransferArray& transfers) const {
     return ReadList(*this, KvVorl::lumWrite, transfers);
 }
@@ -164,10 +160,10 @@ bool KvRixRegionProtocol::GetSemLumWrite(KvRixLumTransferArray& transfers, KvIMo
 }
 
 KvRixUDKTriggerArray KvRixRegionProtocol::GetUdkTriggers() const {
-    return KvRixUDKTriggerArray(Alive().ConstAttribute(KvVorl::udkTriggers));
+    return KvRixUDKTriggerArray(View(KvVorl::udkTriggers));
 }
 KvRixUDKTriggerArray KvRixRegionProtocol::GetUdkTriggers() {
-    return KvRixUDKTriggerArray(Alive().Attribute(KvVorl::udkTriggers));
+    return KvRixUDKTriggerArray(OwnCopy(KvVorl::udkTriggers));
 }
 bool KvRixRegionProtocol::GetUdkTriggers(KvRixUDKTriggerArray& triggers) const {
     return ReadList(*this, KvVorl::udkTriggers, triggers);

@@ -147,8 +147,6 @@ void KvEditorList::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool
         }
         if (!reachable)
             continue;
-        // Appended to a copy of a list seen only through the template, which would be hidden otherwise.
-        OwnCopy(attr);
         if (how == ReferencedMember || nav.Size() == 1)
             _AddMember(how, referrer, attr, kvAppend);
         else

@@ -74,15 +74,6 @@ bool GoesBefore(const ListKey& a, const ListKey& b) {
     return a.at > b.at;
 }
 
-// The file's own list for writing; a list seen only through the template is copied first.
-JbAttributePtr OwnList(JbEntity& file) {
-    if (JbConstAttributePtr own = file.ConstOwnAttribute(KvVorl::memberList))
-        return file.Attribute(KvVorl::memberList);
-    if (JbConstAttributePtr seen = file.ConstAttribute(KvVorl::memberList))
-        return file.CopyAttribute(*seen);
-    return file.Attribute(KvVorl::memberList);
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // The rules of a file
 
@@ -245,7 +236,7 @@ template <class Member> void JoinFile(const KvCFile& file, const Member& entity)
     KvEntity found;
     if (file.GetMember(found, entity.TypeName(), entity.InstanceName()))
         return;
-    KvCFileMembers list(OwnList(*file.GetEntityPtr()));
+    KvCFileMembers list(kvvorl::OwnList(*file.GetEntityPtr(), KvVorl::memberList));
     if constexpr (std::is_same_v<Member, KvBase>)
         list.AddBase(entity, kvAppend);
     else

@@ -46,23 +46,15 @@ void AnEnumListsOnlyEnumerators(const KvCTag& tag, Findings& findings) {
     }
 }
 
-bool IsLocalTo(const KvBase& member, const KvCTag& tag) {
-    return member.GetEntityPtr()->Parent() == tag.GetEntityPtr().get();
+// Whether the member is local to an entity other than the tag. A top-level member is local to none.
+bool EnclosedElsewhere(const KvBase& member, const KvCTag& tag) {
+    KvBase parent;
+    return member.GetParent(parent) && parent != tag;
 }
 
 using MemberKey = std::pair<std::string, std::string>;
 
 MemberKey KeyOf(const KvRoot& entity) { return {entity.TypeName().Str(), entity.InstanceName().Str()}; }
-
-// The tag's own list, for a repair that drops entries from the list the check reads: a list seen only through
-// the template is copied first, so that the positions stay those of the entries read.
-KvBaseMembers OwnMembers(KvCTag& tag) {
-    JbEntity& entity = *tag.GetEntityPtr();
-    if (!entity.ConstOwnAttribute(KvVorl::members))
-        if (JbConstAttributePtr seen = entity.ConstAttribute(KvVorl::members))
-            entity.CopyAttribute(*seen);
-    return tag.GetMembers();
-}
 
 // The list names only defined members local to the tag; a repair drops every other entry, and writes nothing
 // where there is none. The entries that remain are handed back as a set of keys, so that the local members can
@@ -79,14 +71,16 @@ std::set<MemberKey> TheListNamesDefinedLocalMembers(KvCTag& tag, Findings& findi
         if (!member.IsDefined()) {
             findings.Error(Msg::MemberNotValid, InstanceNameOf(member), RepairNote(findings, "-> member removed!"));
             drop = true;
-        } else if (!IsLocalTo(member, tag)) {
+        } else if (EnclosedElsewhere(member, tag)) {
             if (!quiet)
                 findings.Error(Msg::MemberNotLocal, InstanceNameOf(member), RepairNote(findings, "-> member deleted!"));
             drop = true;
         }
         if (drop && findings.Repair()) {
+            // The writable list is the tag's own, a copy of the one read where that was the template's, so that
+            // the positions stay those of the entries read.
             if (!own) {
-                members = OwnMembers(tag);
+                members = tag.GetMembers();
                 own = true;
             }
             members.Remove(pos);

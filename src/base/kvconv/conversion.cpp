@@ -38,7 +38,7 @@ void WriteEnds(JbEntity& row, double int1, double int2) {
 } // namespace
 
 void KvIntStringTable::Set(double int1, double int2, const std::string& text, std::uint32_t pos) {
-    JbEntity& row = Row(Held(), pos);
+    JbEntity& row = Row(Writable(), pos);
     WriteEnds(row, int1, int2);
     KvRoot(JbEntityPtr(&row), true).SetMlString(KvVorl::string, text);
 }
@@ -59,9 +59,9 @@ void KvIntStringTable::Get(double& int1, double& int2, std::string& text, std::u
     KvRoot(JbEntityPtr(&row), true).GetMlString(KvVorl::string, text);
 }
 
-void KvCoefficientsTable::Set(double value, std::uint32_t pos) { Held().SetDouble(pos, value); }
+void KvCoefficientsTable::Set(double value, std::uint32_t pos) { Writable().SetDouble(pos, value); }
 
-void KvCoefficientsTable::Add(double value, std::uint32_t pos) { Held().AddDouble(pos, value); }
+void KvCoefficientsTable::Add(double value, std::uint32_t pos) { Writable().AddDouble(pos, value); }
 
 void KvCoefficientsTable::Get(double& value, std::uint32_t pos) const {
     if (pos >= Held().Size())

@@ -71,16 +71,6 @@ std::uint32_t ReadableCount(const KvRoot& entity, const JbMetaAttribute& meta) {
     return ValueCount(entity, meta.Name());
 }
 
-// The own attribute, made a copy of the template's first, so that a write at a position keeps the other values
-// the entity showed.
-JbAttributePtr OwnValues(KvRoot& entity, JbSymbol attribute) {
-    JbEntity& e = *entity.GetEntityPtr();
-    if (!e.ConstOwnAttribute(attribute))
-        if (JbConstAttributePtr inherited = e.ConstAttribute(attribute))
-            return e.CopyAttribute(*inherited);
-    return e.Attribute(attribute);
-}
-
 bool IsDefinedEntity(const JbEntity* e) { return e && !e->IsDeleted() && !e->IsUndefined(); }
 
 bool GetConfUnit(const KvRoot& entity, KvVariant& value) {
@@ -241,7 +231,7 @@ bool PositionFits(const JbMetaAttribute& meta, std::uint32_t size, bool add, std
 
 void WriteEmbeddedValue(KvRoot& entity, JbSymbol attribute, JbSymbol kind, bool add, std::uint32_t pos,
                         const KvVariant& value) {
-    JbAttributePtr own = OwnValues(entity, attribute);
+    JbAttributePtr own = kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
     JbEntityPtr made = add ? own->AddEmbedded(pos, {kind, KvVorl::null}) : own->SetEmbedded(pos, {kind, KvVorl::null});
     JbAttributePtr inner = made->Attribute(KvVorl::value);
     if (kind == KvVorl::integer)
@@ -253,7 +243,7 @@ void WriteEmbeddedValue(KvRoot& entity, JbSymbol attribute, JbSymbol kind, bool 
 }
 
 void WriteText(KvRoot& entity, JbSymbol attribute, bool add, const std::string& text) {
-    OwnValues(entity, attribute);
+    kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
     std::uint32_t language = KvManager::LanguageId();
     if (add) {
         entity.AddMlString(attribute, text, language);
@@ -271,7 +261,7 @@ void WriteText(KvRoot& entity, JbSymbol attribute, bool add, const std::string& 
 void WriteAxisOfMap(KvRoot& entity, bool add, std::uint32_t pos, const JbEntityPtr& axis) {
     KvMap map(entity.GetEntityPtr(), true);
     if (add && pos < ValueCount(entity, KvVorl::axes))
-        OwnValues(entity, KvVorl::axes)->AddEmbedded(pos, {KvVorl::axisRef, KvVorl::null});
+        kvvorl::OwnList(*entity.GetEntityPtr(), KvVorl::axes)->AddEmbedded(pos, {KvVorl::axisRef, KvVorl::null});
     JbEntityPtr path;
     KvVorl::SetAxisOfMap(map, KvBase(axis, true), path, pos);
 }
@@ -287,7 +277,7 @@ bool WriteReference(KvRoot& entity, const JbMetaAttribute& meta, bool add, std::
         WriteEmbeddedValue(entity, attribute, KvVorl::real, add, pos, value);
         return true;
     case KvVariant::vtBool:
-        OwnValues(entity, attribute);
+        kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
         if (add)
             entity.AddBoolean(attribute, value.GetBoolVal(), pos);
         else
@@ -309,7 +299,7 @@ bool WriteReference(KvRoot& entity, const JbMetaAttribute& meta, bool add, std::
     if (!target)
         return false;
     if (!meta.IsKindOf(target->Meta()) && meta.IsKindOf(KvVorl::path) && target->IsKindOf(KvVorl::base)) {
-        OwnValues(entity, attribute);
+        kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
         KvBase base(target);
         if (add)
             entity.AddPathEntity(attribute, base, pos);
@@ -321,7 +311,7 @@ bool WriteReference(KvRoot& entity, const JbMetaAttribute& meta, bool add, std::
         WriteAxisOfMap(entity, add, pos, target);
         return true;
     }
-    JbAttributePtr own = OwnValues(entity, attribute);
+    JbAttributePtr own = kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
     if (add)
         own->AddEntity(pos, target.get());
     else
@@ -334,17 +324,17 @@ bool WriteValue(KvRoot& entity, const JbMetaAttribute& meta, bool add, std::uint
     JbSymbol attribute = meta.Name();
     switch (meta.ValueKind()) {
     case jbInteger: {
-        JbAttributePtr own = OwnValues(entity, attribute);
+        JbAttributePtr own = kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
         add ? own->AddLong(pos, value.GetIntVal()) : own->SetLong(pos, value.GetIntVal());
         return true;
     }
     case jbReal: {
-        JbAttributePtr own = OwnValues(entity, attribute);
+        JbAttributePtr own = kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
         add ? own->AddDouble(pos, value.GetRealVal()) : own->SetDouble(pos, value.GetRealVal());
         return true;
     }
     case jbText: {
-        JbAttributePtr own = OwnValues(entity, attribute);
+        JbAttributePtr own = kvvorl::OwnList(*entity.GetEntityPtr(), attribute);
         add ? own->AddString(pos, value.GetStringVal()) : own->SetString(pos, value.GetStringVal());
         return true;
     }
@@ -506,7 +496,7 @@ bool DeleteAttribute(KvRoot& entity, JbSymbol attribute, std::int32_t pos) {
     try {
         if (pos == -1)
             entity.GetEntityPtr()->Attribute(attribute)->RemoveAll();
-        else if (!OwnValues(entity, attribute)->Remove(static_cast<std::uint32_t>(pos)))
+        else if (!kvvorl::OwnList(*entity.GetEntityPtr(), attribute)->Remove(static_cast<std::uint32_t>(pos)))
             return false;
     } catch (JbTofaException* e) {
         JbExceptionHolder held(e);
@@ -553,7 +543,7 @@ KvRoot AddEmbeddedEntity(KvRoot& entity, JbSymbol attribute, JbSymbol kind, std:
         refuse("attribute value has the wrong type(=" + kind.Str() + ")");
         return KvRoot();
     }
-    JbEntityPtr made = OwnValues(entity, attribute)->AddEmbedded(pos, {kind, KvVorl::null});
+    JbEntityPtr made = kvvorl::OwnList(*entity.GetEntityPtr(), attribute)->AddEmbedded(pos, {kind, KvVorl::null});
     if (!IsDefinedEntity(made.get())) {
         refuse(invalidValue);
         return KvRoot();

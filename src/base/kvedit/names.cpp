@@ -7,6 +7,8 @@
 #include "vorl/manager.h"
 #include "vorl/transaction.h"
 
+#include "kvvorl/library.h"
+
 bool kvedit::NameFitsItsKind(const std::string& text, const JbMetaEntity& kind, const KvRoot& reporter,
                              const KvRoot& subject, KvManager& manager) {
     if (kind.IsKindOf(KvVorl::base) || kind.Name() == KvVorl::cDefine)
@@ -27,13 +29,7 @@ bool kvedit::NameTakenInCScope(const KvManager& manager, const JbMetaEntity& kin
 }
 
 void kvedit::AppendMember(const KvRoot& owner, JbSymbol list, const KvRoot& member) {
-    JbEntity& e = *owner.GetEntityPtr();
-    JbAttributePtr own = e.ConstOwnAttribute(list) ? e.Attribute(list) : JbAttributePtr();
-    if (!own) {
-        JbConstAttributePtr inherited = e.ConstAttribute(list);
-        own = inherited ? e.CopyAttribute(*inherited) : e.Attribute(list);
-    }
-    own->AddEntity(JbAttribute::append, member.GetEntityPtr().get());
+    kvvorl::OwnList(*owner.GetEntityPtr(), list)->AddEntity(JbAttribute::append, member.GetEntityPtr().get());
 }
 
 KvRoot KvTransaction::_GetScope(const KvRoot& entity) {

@@ -19,7 +19,7 @@ bool KvCalibrationMethod::GetHandles(KvAttributeArrayEmbedded<KvCalibrationHandl
 }
 
 KvAttributeArrayEmbedded<KvCalibrationHandle> KvCalibrationMethod::GetHandles() {
-    return KvAttributeArrayEmbedded<KvCalibrationHandle>(Alive().Attribute(KvVorl::handles), KvVorl::calibrationHandle);
+    return KvAttributeArrayEmbedded<KvCalibrationHandle>(OwnCopy(KvVorl::handles), KvVorl::calibrationHandle);
 }
 
 bool KvCalibrationHandle::IsValueOfType(JbSymbol kind) const {
@@ -53,7 +53,7 @@ bool KvCalibrationSystemProtocol::GetEpromIds(KvPathArray& paths) const {
     return kvvorl::SeenList(Alive(), KvVorl::epromId, paths);
 }
 
-KvPathArray KvCalibrationSystemProtocol::GetEpromIds() { return KvPathArray(Alive().Attribute(KvVorl::epromId)); }
+KvPathArray KvCalibrationSystemProtocol::GetEpromIds() { return KvPathArray(OwnCopy(KvVorl::epromId)); }
 
 bool KvCalibrationSystemProtocol::GetCalibrationSystemConstants(
     KvAttributeArrayEmbedded<KvCalibrationSystemConstant>& constants) const {
@@ -61,6 +61,6 @@ bool KvCalibrationSystemProtocol::GetCalibrationSystemConstants(
 }
 
 KvAttributeArrayEmbedded<KvCalibrationSystemConstant> KvCalibrationSystemProtocol::GetCalibrationSystemConstants() {
-    return KvAttributeArrayEmbedded<KvCalibrationSystemConstant>(Alive().Attribute(KvVorl::systemConstants),
+    return KvAttributeArrayEmbedded<KvCalibrationSystemConstant>(OwnCopy(KvVorl::systemConstants),
                                                                  KvVorl::calibrationSystemConstant);
 }

@@ -6,15 +6,8 @@
 
 namespace {
 
-// A list that the entity sees only through its template is copied before one position of it changes: writing
-// into a new, empty own list would hide the template's other values, and the position would land elsewhere.
-struct OwnList : KvRoot {
-    explicit OwnList(const KvRoot& entity) : KvRoot(entity.GetEntityPtr(), true) {}
-    using KvRoot::OwnCopy;
-};
-
-// The target of a new reference, refused before the list is touched, so that a failed change leaves no copy of
-// the template's list behind.
+// The target of a new reference: an empty handle raises JbNullPointerException and a removed entity
+// JbDeletedObjectException, as any use of such a handle does.
 JbEntity* Target(const KvRoot& target) {
     JbEntity* entity = target.GetEntityPtr().get();
     if (!entity)
@@ -28,13 +21,11 @@ void SetReference(KvRoot& owner, JbSymbol attr, const KvRoot& target, std::uint3
         owner.RemoveValue(attr, pos);
         return;
     }
-    JbEntity* entity = Target(target);
-    OwnList(owner).OwnCopy(attr)->SetEntity(pos, entity);
+    owner.SetEntity(attr, JbEntityPtr(Target(target)), pos);
 }
 
 void AddReference(KvRoot& owner, JbSymbol attr, const KvRoot& target, std::uint32_t pos) {
-    JbEntity* entity = Target(target);
-    OwnList(owner).OwnCopy(attr)->AddEntity(pos, entity);
+    owner.AddEntity(attr, JbEntityPtr(Target(target)), pos);
 }
 
 // A removed entity keeps its kind, and the list still refers to it: the caller gets a handle that is not valid,
@@ -59,11 +50,11 @@ void KvCcpEventGroup::AddRaster(const KvRaster& raster, std::uint32_t pos) {
 }
 
 void KvCcp::SetOptionalCommand(std::int32_t command, std::uint32_t pos) {
-    OwnCopy(KvVorl::optionalCommands)->SetLong(pos, command);
+    SetInteger(KvVorl::optionalCommands, command, pos);
 }
 
 void KvCcp::AddOptionalCommand(std::int32_t command, std::uint32_t pos) {
-    OwnCopy(KvVorl::optionalCommands)->AddLong(pos, command);
+    AddInteger(KvVorl::optionalCommands, command, pos);
 }
 
 KvRaster KvCcp::GetDaqList(std::uint32_t pos) const { return Referred<KvRaster>(*this, KvVorl::daqLists, pos); }

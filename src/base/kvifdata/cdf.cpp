@@ -74,20 +74,20 @@ bool KvCdf::GetMask(std::uint32_t& mask) const {
 bool KvCdf::GetSConv(KvIntStringTable& table) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::sConv, table); }
 bool KvCdf::GetPConv(KvIntRealTable& table) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::pConv, table); }
 
-KvCdfRef KvCdf::GetRef() const { return KvCdfRef(Seen(KvVorl::ref)); }
-KvCdfRef KvCdf::GetRef() { return KvCdfRef(OwnList(KvVorl::ref), true); }
+KvCdfRef KvCdf::GetRef() const { return KvCdfRef(View(KvVorl::ref)); }
+KvCdfRef KvCdf::GetRef() { return KvCdfRef(OwnCopy(KvVorl::ref), true); }
 bool KvCdf::GetRef(KvCdfRef& refs) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::ref, refs); }
 
-KvCdfAttr KvCdf::GetAttr() const { return KvCdfAttr(Seen(KvVorl::attr)); }
-KvCdfAttr KvCdf::GetAttr() { return KvCdfAttr(OwnList(KvVorl::attr), true); }
+KvCdfAttr KvCdf::GetAttr() const { return KvCdfAttr(View(KvVorl::attr)); }
+KvCdfAttr KvCdf::GetAttr() { return KvCdfAttr(OwnCopy(KvVorl::attr), true); }
 bool KvCdf::GetAttr(KvCdfAttr& attrs) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::attr, attrs); }
 
-KvCdfInit KvCdf::GetInit() const { return KvCdfInit(Seen(KvVorl::init)); }
-KvCdfInit KvCdf::GetInit() { return KvCdfInit(OwnList(KvVorl::init), true); }
+KvCdfInit KvCdf::GetInit() const { return KvCdfInit(View(KvVorl::init)); }
+KvCdfInit KvCdf::GetInit() { return KvCdfInit(OwnCopy(KvVorl::init), true); }
 bool KvCdf::GetInit(KvCdfInit& values) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::init, values); }
 
-KvCdfDim KvCdf::GetDim() const { return KvCdfDim(Seen(KvVorl::dim)); }
-KvCdfDim KvCdf::GetDim() { return KvCdfDim(OwnList(KvVorl::dim), true); }
+KvCdfDim KvCdf::GetDim() const { return KvCdfDim(View(KvVorl::dim)); }
+KvCdfDim KvCdf::GetDim() { return KvCdfDim(OwnCopy(KvVorl::dim), true); }
 bool KvCdf::GetDim(KvCdfDim& dims) const { return kvvorl::SeenList(*GetEntityPtr(), KvVorl::dim, dims); }
 
 // The generic lookups read the tables of a conversion; a description keeps its own under other names, and reading
@@ -105,9 +105,9 @@ bool KvCdf::HexToPhys(double raw, double& phys) const {
 
 std::string KvCdfRef::Get(std::uint32_t pos) const { return std::string(Held().StringAt(pos)); }
 
-void KvCdfRef::Set(const std::string& text, std::uint32_t pos) { Held().SetString(pos, text); }
+void KvCdfRef::Set(const std::string& text, std::uint32_t pos) { Writable().SetString(pos, text); }
 
-void KvCdfRef::Add(const std::string& text, std::uint32_t pos) { Held().AddString(pos, text); }
+void KvCdfRef::Add(const std::string& text, std::uint32_t pos) { Writable().AddString(pos, text); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Dimensions
@@ -127,12 +127,12 @@ std::int32_t KvCdfDim::GetSize(std::uint32_t pos) const {
 bool KvCdfDim::GetRef(std::string& ref, std::uint32_t pos) const { return ReadText(Element(pos), KvVorl::ref, ref); }
 
 void KvCdfDim::Set(std::int32_t size, const std::string& ref, std::uint32_t pos) {
-    JbEntity& dim = Element(pos);
+    JbEntity& dim = WritableElement(pos);
     WriteSize(dim, size);
     WriteText(dim, KvVorl::ref, ref);
 }
 
-void KvCdfDim::Set(std::int32_t size, std::uint32_t pos) { WriteSize(Element(pos), size); }
+void KvCdfDim::Set(std::int32_t size, std::uint32_t pos) { WriteSize(WritableElement(pos), size); }
 
 void KvCdfDim::Add(std::int32_t size, const std::string& ref, std::uint32_t pos) {
     JbEntityPtr dim = PutEmbedded(KvVorl::cdfDim, pos, true);
@@ -174,12 +174,12 @@ bool KvKeyValueHelper::Set(const std::string& key, const std::string& value) {
     const std::uint32_t pos = Find(key);
     if (pos == kvAppend)
         return false;
-    WriteText(Element(pos), KvVorl::value, value);
+    WriteText(WritableElement(pos), KvVorl::value, value);
     return true;
 }
 
 void KvKeyValueHelper::Set(const std::string& key, const std::string& value, std::uint32_t pos) {
-    JbEntity& entry = Element(pos);
+    JbEntity& entry = WritableElement(pos);
     WriteText(entry, KvVorl::key, key);
     WriteText(entry, KvVorl::value, value);
 }

@@ -242,7 +242,7 @@ bool KvIfDataElementInstance::GetValue(KvIfDataElementInstanceValueArray& values
 }
 
 KvIfDataElementInstanceValueArray KvIfDataElementInstance::GetValue() {
-    return KvIfDataElementInstanceValueArray(Alive().Attribute(KvVorl::value));
+    return KvIfDataElementInstanceValueArray(OwnCopy(KvVorl::value));
 }
 
 bool KvIfDataElementInstance::GetSubElements(KvAttributeArrayEmbedded<KvIfDataElementInstance>& instances) const {

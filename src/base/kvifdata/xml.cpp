@@ -29,7 +29,7 @@ bool KvKeyValueVal::GetValue(KvMlStringAndValSmartVariableValueArray& values) co
 }
 
 KvMlStringAndValSmartVariableValueArray KvKeyValueVal::GetValue() {
-    return KvMlStringAndValSmartVariableValueArray(Alive().Attribute(KvVorl::value));
+    return KvMlStringAndValSmartVariableValueArray(OwnCopy(KvVorl::value));
 }
 
 bool KvXmlElement::GetValue(KvMlStringAndValSmartVariableValueArray& values) const {
@@ -37,7 +37,7 @@ bool KvXmlElement::GetValue(KvMlStringAndValSmartVariableValueArray& values) con
 }
 
 KvMlStringAndValSmartVariableValueArray KvXmlElement::GetValue() {
-    return KvMlStringAndValSmartVariableValueArray(Alive().Attribute(KvVorl::value));
+    return KvMlStringAndValSmartVariableValueArray(OwnCopy(KvVorl::value));
 }
 
 bool KvXmlElement::GetAttributes(KvAttributeArrayEmbedded<KvXmlAttribute>& attributes) const {
@@ -45,7 +45,7 @@ bool KvXmlElement::GetAttributes(KvAttributeArrayEmbedded<KvXmlAttribute>& attri
 }
 
 KvAttributeArrayEmbedded<KvXmlAttribute> KvXmlElement::GetAttributes() {
-    return KvAttributeArrayEmbedded<KvXmlAttribute>(Alive().Attribute(KvVorl::attributes), KvVorl::xmlAttribute);
+    return KvAttributeArrayEmbedded<KvXmlAttribute>(OwnCopy(KvVorl::attributes), KvVorl::xmlAttribute);
 }
 
 bool KvXmlElement::GetSubElements(KvAttributeArrayEmbedded<KvXmlElement>& elements) const {
@@ -53,5 +53,5 @@ bool KvXmlElement::GetSubElements(KvAttributeArrayEmbedded<KvXmlElement>& elemen
 }
 
 KvAttributeArrayEmbedded<KvXmlElement> KvXmlElement::GetSubElements() {
-    return KvAttributeArrayEmbedded<KvXmlElement>(Alive().Attribute(KvVorl::subElements), KvVorl::xmlElement);
+    return KvAttributeArrayEmbedded<KvXmlElement>(OwnCopy(KvVorl::subElements), KvVorl::xmlElement);
 }

@@ -88,11 +88,9 @@ bool KvInstrEntity::GetBitMask(std::uint32_t& mask) const {
     return true;
 }
 
-KvEditorListArray KvInstrEntity::GetEditorList() const {
-    return KvEditorListArray(Alive().ConstAttribute(KvVorl::editorList));
-}
+KvEditorListArray KvInstrEntity::GetEditorList() const { return KvEditorListArray(View(KvVorl::editorList)); }
 
-KvEditorListArray KvInstrEntity::GetEditorList() { return KvEditorListArray(Alive().Attribute(KvVorl::editorList)); }
+KvEditorListArray KvInstrEntity::GetEditorList() { return KvEditorListArray(OwnCopy(KvVorl::editorList)); }
 
 bool KvInstrEntity::GetEditorList(KvEditorListArray& lists) const {
     return kvvorl::SeenList(Alive(), KvVorl::editorList, lists);

@@ -5,6 +5,7 @@
 #include "vorl/navigator.h"
 
 #include "kvinstr/forms.h"
+#include "kvvorl/library.h"
 #include "kvvorl/paths.h"
 
 using kvinstr::AsDefinitionGivesIt;
@@ -79,15 +80,11 @@ bool SizeAlong(const KvBase& base, const KvMemberPath& path, std::int32_t& size)
     return target.As<KvAxis>().GetSemAxisSize(size);
 }
 
-/// The own list of a map's slots; where the map has none, a copy of its template's, so that setting one slot
-/// keeps the others it shows.
+/// The own list of a map's slots, so that setting one slot keeps the others it shows.
 JbAttribute& OwnSlots(KvMap& map) {
     JbEntity& e = *map.GetEntityPtr();
     e.CheckAlive();
-    if (!e.ConstOwnAttribute(KvVorl::axes))
-        if (JbConstAttributePtr inherited = e.ConstAttribute(KvVorl::axes))
-            return *e.CopyAttribute(*inherited);
-    return *e.Attribute(KvVorl::axes);
+    return *kvvorl::OwnList(e, KvVorl::axes);
 }
 
 /// A new, empty slot in place of slot `i`, with empty slots appended before it where the list is shorter.
@@ -170,9 +167,9 @@ bool KvMap::GetSemComparisonQuantity(KvMemberPath& path) const {
 // ---------------------------------------------------------------------------------------------------------------
 // Axes
 
-KvAxisArray KvMap::GetAxes() const { return KvAxisArray(Alive().ConstAttribute(KvVorl::axes)); }
+KvAxisArray KvMap::GetAxes() const { return KvAxisArray(View(KvVorl::axes)); }
 
-KvAxisArray KvMap::GetAxes() { return KvAxisArray(Alive().Attribute(KvVorl::axes)); }
+KvAxisArray KvMap::GetAxes() { return KvAxisArray(OwnCopy(KvVorl::axes)); }
 
 bool KvMap::GetAxes(KvAxisArray& axes) const { return ValueForm<KvAxisArray>::Read(*this, KvVorl::axes, axes, 0); }
 
@@ -251,14 +248,16 @@ JbEntityPtr KvVorl::SetAxisOfMap(KvMap& map, const KvBase& toAxis, bool flag, Kv
 
 JbEntity& KvAxisArray::SlotPath(std::uint32_t i) const { return kvvorl::ExistingPath(PathOf(Slot(i))); }
 
+JbEntity& KvAxisArray::WritableSlotPath(std::uint32_t i) { return kvvorl::ExistingPath(PathOf(WritableElement(i))); }
+
 KvBase KvAxisArray::GetBase(std::uint32_t i) const { return kvvorl::TargetBase(SlotPath(i)); }
 
-KvMemberPath KvAxisArray::GetMemberPath(std::uint32_t i) const { return kvvorl::ReadMemberPath(SlotPath(i)); }
+KvMemberPath KvAxisArray::GetMemberPath(std::uint32_t i) const { return Inner(kvvorl::ReadMemberPath(SlotPath(i))); }
 
 KvMemberPath KvAxisArray::GetBaseAndMemberPath(KvBase& base, std::uint32_t i) const {
     // A slot without a path reads as one that refers to nothing.
     const JbEntity* path = PathOf(Slot(i));
-    return path ? kvvorl::ReadTargetAndMemberPath(*path, base) : KvMemberPath();
+    return path ? Inner(kvvorl::ReadTargetAndMemberPath(*path, base)) : KvMemberPath();
 }
 
 bool KvAxisArray::GetBase(KvBase& base, JbSymbol type, JbSymbol name) const {
@@ -274,7 +273,7 @@ bool KvAxisArray::GetBaseAndMemberPath(KvBase& base, KvMemberPath& path, JbSymbo
         JbEntityPtr target = found ? kvvorl::PathTarget(*found) : nullptr;
         if (target && target->Kind() == type && target->Name() == name) {
             base = KvBase(target, true);
-            path = kvvorl::ReadMemberPath(*found);
+            path = Inner(kvvorl::ReadMemberPath(*found));
             return true;
         }
     }
@@ -293,20 +292,22 @@ bool KvAxisArray::GetMaxGradient(double& gradient, std::uint32_t i) const {
     return KvRoot(JbEntityPtr(&Slot(i)), true).GetReal(KvVorl::maxGradient, gradient);
 }
 
-void KvAxisArray::SetBase(const KvBase& base, std::uint32_t i) { kvvorl::Retarget(SlotPath(i), base.GetEntityPtr()); }
+void KvAxisArray::SetBase(const KvBase& base, std::uint32_t i) {
+    kvvorl::Retarget(WritableSlotPath(i), base.GetEntityPtr());
+}
 
 KvMemberPath KvAxisArray::SetBaseAndMemberPath(const KvBase& base, std::uint32_t i) {
-    JbEntity& path = SlotPath(i);
+    JbEntity& path = WritableSlotPath(i);
     kvvorl::Retarget(path, base.GetEntityPtr());
     return kvvorl::WritableMemberPath(path);
 }
 
 void KvAxisArray::SetUntunable(bool on, std::uint32_t i) {
-    KvRoot(JbEntityPtr(&Slot(i)), true).SetBoolean(KvVorl::untunable, on);
+    KvRoot(JbEntityPtr(&WritableElement(i)), true).SetBoolean(KvVorl::untunable, on);
 }
 
 void KvAxisArray::SetMaxGradient(double gradient, std::uint32_t i) {
-    KvRoot(JbEntityPtr(&Slot(i)), true).SetReal(KvVorl::maxGradient, gradient);
+    KvRoot(JbEntityPtr(&WritableElement(i)), true).SetReal(KvVorl::maxGradient, gradient);
 }
 
 JbEntityPtr KvAxisArray::NewSlotTo(const KvBase& base, std::uint32_t position) {

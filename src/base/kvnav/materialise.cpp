@@ -8,19 +8,11 @@
 
 #include "kvnav/levels.h"
 #include "kvnav/tags.h"
+#include "kvvorl/library.h"
 
 #include "ormlib/manager.h"
 
 namespace {
-
-// The owner's own list, to which an entry is added. A list that the owner sees only through its template is
-// copied first: an empty own list would hide the template's entries.
-JbAttributePtr OwnList(JbEntity& owner, JbSymbol list) {
-    if (!owner.ConstOwnAttribute(list))
-        if (JbConstAttributePtr inherited = owner.ConstAttribute(list))
-            return owner.CopyAttribute(*inherited);
-    return owner.Attribute(list);
-}
 
 // A new entity {kind, name} nested in `owner`, made by the plain creation of the transactions: it tests the
 // name, whether the owner may be changed and may hold such an entity, and reports what it refuses. The list
@@ -48,7 +40,7 @@ KvBase KvNavigator::Materialised(KvBase& owner, JbSymbol list, JbSymbol kind, Jb
         made = NewNested(owner, kind, name);
     if (!made.GetEntityPtr())
         return {};
-    OwnList(o, list)->AddEntity(JbAttribute::append, made.GetEntityPtr().get());
+    kvvorl::OwnList(o, list)->AddEntity(JbAttribute::append, made.GetEntityPtr().get());
     if (commit)
         o.Commit();
     made.SetInstanceOf(definition);

@@ -4,6 +4,8 @@
 
 #include "ormlib/manager.h"
 
+#include "kvvorl/library.h"
+
 namespace {
 
 // The navigator that a path element of a member list leads to, walked without messages; false for an element
@@ -61,7 +63,7 @@ bool KvEntity::_AddMember(const KvNavigator& member, JbSymbol attr, std::uint32_
     target.CheckAlive();
     if (target.GetManager() != database)
         return false;
-    JbAttributePtr list = holder.Attribute(attr);
+    JbAttributePtr list = kvvorl::OwnList(holder, attr);
     JbEntityPtr element = list->AddEmbedded(pos, {KvVorl::path, KvVorl::null});
     element->Attribute(KvVorl::entity)->AddEntity(kvAppend, &target);
     KvMemberPath steps(element->Attribute(KvVorl::memberPath));

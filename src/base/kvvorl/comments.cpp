@@ -47,7 +47,7 @@ std::string KvRoot::GetComment(JbSymbol kind) const {
 
 void KvRoot::SetComment(const std::string& text, JbSymbol kind) {
     TestEnumExistence(KvVorl::commentKind, kind);
-    JbAttributePtr comments = Own(KvVorl::comments);
+    JbAttributePtr comments = OwnCopy(KvVorl::comments);
     std::uint32_t at = FindComment(comments, kind);
     if (at != kvAppend) {
         WriteCommentText(KvRoot(comments->GetEntity(at), true), text);
@@ -70,7 +70,7 @@ bool KvVorl::GetComments(const KvRoot& holder, KvAttributeArrayEmbedded<KvCommen
 }
 
 KvAttributeArrayEmbedded<KvCommentVal> KvVorl::GetComments(KvRoot holder) {
-    return {holder.GetEntityPtr()->Attribute(KvVorl::comments), KvVorl::commentVal};
+    return {kvvorl::OwnList(*holder.GetEntityPtr(), KvVorl::comments), KvVorl::commentVal};
 }
 
 std::string KvCommentVal::GetValue() const {

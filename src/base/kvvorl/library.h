@@ -4,6 +4,7 @@
 #include "kestrin/exception.h"
 #include "kestrin/resource.h"
 #include "ormlib/entity.h"
+#include "vorl/root.h"
 
 #include <cmath>
 #include <cstdint>
@@ -81,13 +82,19 @@ std::string NameEvenIfRemoved(const JbEntity* entity);
 /// whole, though its tunable attributes may.
 bool LockedByTuning(const KvRoot& entity);
 
+/// The own list `attr` of `entity`, to change one entry of it: where the entity sees the list only through its
+/// template, a copy of the template's is made its own first, so that the other entries stay; without any list
+/// an empty one is made. `copied`, when given, says whether a copy was made. Every edit of one entry goes here;
+/// writing a whole value takes the own attribute as it is, and so hides the template's.
+JbAttributePtr OwnList(JbEntity& entity, JbSymbol attr, bool* copied = nullptr);
+
 /// Makes `out` a view of the attribute as `entity` sees it (own, else the template's), built from the attribute
 /// and `args`. False, with `out` unchanged, when it holds no value: a caller told yes may read position 0, and
 /// the attribute is never created by asking.
 template <class List, class... Args>
 bool SeenList(const JbEntity& entity, JbSymbol attr, List& out, const Args&... args) {
-    JbConstAttributePtr seen = entity.ConstAttribute(attr);
-    if (!seen || seen->Empty())
+    KvListView seen = KvListView::Of(entity, attr);
+    if (!seen.attribute || seen.attribute->Empty())
         return false;
     out = List(seen, args...);
     return true;

@@ -80,7 +80,7 @@ bool KvEntity::_AddMember(EmbeddEntity how, KvEntity& member, JbSymbol attr, std
     const JbMetaAttribute* meta = holder.Meta()->Attribute(attr);
     if (meta && !Accepts(holder, *meta, how, target))
         return false;
-    JbAttributePtr list = holder.Attribute(attr);
+    JbAttributePtr list = kvvorl::OwnList(holder, attr);
     if (!list)
         return false;
     if (how == ReferencedMember) {
@@ -198,8 +198,6 @@ void KvEntity::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* co
             *consistent = false;
             continue;
         }
-        // Appended to a copy of a list seen only through the template, which would be hidden otherwise.
-        OwnCopy(attr);
         _AddMember(how, referrer, attr, kvAppend);
     }
 }

@@ -57,7 +57,7 @@ bool KvRoot::GetPathEntityAndMemberPath(JbSymbol attr, KvBase& out, KvMemberPath
 
 void KvRoot::SetPathEntity(JbSymbol attr, const KvBase& base, std::uint32_t pos) {
     if (base.IsValid()) {
-        kvvorl::PutPath(*Own(attr), pos, false, base.GetEntityPtr());
+        kvvorl::PutPath(*OwnCopy(attr), pos, false, base.GetEntityPtr());
         return;
     }
     // As every removal of one value: a list seen only through the template is copied first, so that the value
@@ -67,15 +67,15 @@ void KvRoot::SetPathEntity(JbSymbol attr, const KvBase& base, std::uint32_t pos)
 
 KvMemberPath KvRoot::SetPathEntityAndGetMemberPath(JbSymbol attr, const KvBase& base, std::uint32_t pos) {
     const JbEntityPtr& target = Referable(base);
-    return kvvorl::WritableMemberPath(*kvvorl::PutPath(*Own(attr), pos, false, target));
+    return kvvorl::WritableMemberPath(*kvvorl::PutPath(*OwnCopy(attr), pos, false, target));
 }
 
 void KvRoot::AddPathEntity(JbSymbol attr, const KvBase& base, std::uint32_t pos) {
     const JbEntityPtr& target = Referable(base);
-    kvvorl::PutPath(*Own(attr), pos, true, target);
+    kvvorl::PutPath(*OwnCopy(attr), pos, true, target);
 }
 
 KvMemberPath KvRoot::AddPathEntityAndGetMemberPath(JbSymbol attr, const KvBase& base, std::uint32_t pos) {
     const JbEntityPtr& target = Referable(base);
-    return kvvorl::WritableMemberPath(*kvvorl::PutPath(*Own(attr), pos, true, target));
+    return kvvorl::WritableMemberPath(*kvvorl::PutPath(*OwnCopy(attr), pos, true, target));
 }

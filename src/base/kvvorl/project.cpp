@@ -71,12 +71,12 @@ bool KvProjectInfo::IsElementOfKind(JbSymbol attr, std::uint32_t pos, JbSymbol k
 }
 
 void KvProjectInfo::SetProjectInfoString(JbSymbol attr, const std::string& text, std::uint32_t pos) {
-    JbEntityPtr literal = Alive().Attribute(attr)->SetEmbedded(pos, {KvVorl::string, KvVorl::null});
+    JbEntityPtr literal = OwnCopy(attr)->SetEmbedded(pos, {KvVorl::string, KvVorl::null});
     literal->Attribute(KvVorl::value)->SetString(0, text);
 }
 
 void KvProjectInfo::AddProjectInfoString(JbSymbol attr, const std::string& text, std::uint32_t pos) {
-    JbEntityPtr literal = Alive().Attribute(attr)->AddEmbedded(pos, {KvVorl::string, KvVorl::null});
+    JbEntityPtr literal = OwnCopy(attr)->AddEmbedded(pos, {KvVorl::string, KvVorl::null});
     literal->Attribute(KvVorl::value)->SetString(0, text);
 }
 
@@ -107,7 +107,7 @@ bool KvProjectInfo::GetIfData(KvAttributeArrayEmbedded<KvIfDataProxy>& data) con
 }
 
 KvAttributeArrayEmbedded<KvIfDataProxy> KvProjectInfo::GetIfData() {
-    return KvAttributeArrayEmbedded<KvIfDataProxy>(Alive().Attribute(KvVorl::ifData), KvVorl::ifDataProxy);
+    return KvAttributeArrayEmbedded<KvIfDataProxy>(OwnCopy(KvVorl::ifData), KvVorl::ifDataProxy);
 }
 
 bool KvProjectInfo::CheckProjectInfoString(JbSymbol attr, KvINames& names, const std::string& nameText) const {
@@ -136,6 +136,13 @@ bool KvProjectInfo::CheckProjectInfoString(JbSymbol attr, KvINames& names, const
 
 JbEntityPtr KvProjectSettingsDefaultFiles::SetAt(std::uint32_t index) const {
     return IsValid() && index < Size() ? ElementAt(index) : nullptr;
+}
+
+JbEntityPtr KvProjectSettingsDefaultFiles::WritableSetAt(std::uint32_t index) {
+    JbEntityPtr set = SetAt(index);
+    if (set)
+        Writable();
+    return set;
 }
 
 std::uint32_t KvProjectSettingsDefaultFiles::IndexOf(JbSymbol setName) const {
@@ -170,7 +177,7 @@ bool KvProjectSettingsDefaultFiles::GetFile(KvCFile& file, JbSymbol slot, JbSymb
 }
 
 void KvProjectSettingsDefaultFiles::SetFile(const KvCFile& file, JbSymbol slot, std::uint32_t index) {
-    if (JbEntityPtr set = SetAt(index))
+    if (JbEntityPtr set = WritableSetAt(index))
         KvRoot(set, true).SetEntity(slot, file.GetEntityPtr(), 0);
 }
 
@@ -180,7 +187,7 @@ void KvProjectSettingsDefaultFiles::SetFile(const KvCFile& file, JbSymbol slot, 
 
 void KvProjectSettingsDefaultFiles::RemoveFile(JbSymbol slot, std::uint32_t index) {
     // A slot that holds nothing is left alone: an empty slot of its own would hide the template's file.
-    if (JbEntityPtr set = SetAt(index))
+    if (JbEntityPtr set = WritableSetAt(index))
         KvRoot(set, true).RemoveValues(slot);
 }
 
@@ -194,11 +201,11 @@ bool KvProjectSettings::GetDefaultFiles(KvProjectSettingsDefaultFiles& files) co
 }
 
 KvProjectSettingsDefaultFiles KvProjectSettings::GetDefaultFiles() const {
-    return KvProjectSettingsDefaultFiles(Alive().ConstAttribute(KvVorl::defaultFiles));
+    return KvProjectSettingsDefaultFiles(View(KvVorl::defaultFiles));
 }
 
 KvProjectSettingsDefaultFiles KvProjectSettings::GetDefaultFiles() {
-    return KvProjectSettingsDefaultFiles(Alive().Attribute(KvVorl::defaultFiles));
+    return KvProjectSettingsDefaultFiles(OwnCopy(KvVorl::defaultFiles));
 }
 
 bool KvProjectSettings::GetIncludes(KvAttributeArray<KvCFile>& files) const {
@@ -206,11 +213,11 @@ bool KvProjectSettings::GetIncludes(KvAttributeArray<KvCFile>& files) const {
 }
 
 KvAttributeArray<KvCFile> KvProjectSettings::GetIncludes() const {
-    return KvAttributeArray<KvCFile>(Alive().ConstAttribute(KvVorl::includes));
+    return KvAttributeArray<KvCFile>(View(KvVorl::includes));
 }
 
 KvAttributeArray<KvCFile> KvProjectSettings::GetIncludes() {
-    return KvAttributeArray<KvCFile>(Alive().Attribute(KvVorl::includes));
+    return KvAttributeArray<KvCFile>(OwnCopy(KvVorl::includes));
 }
 
 bool KvProjectSettings::GetSemIncludes(KvAttributeArray<KvCFile>& files, KvIMode* mode) const {

@@ -94,6 +94,38 @@ bool KvRoot::GetProjectSettings(KvProjectSettings& out) const {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Own lists
+
+JbAttributePtr kvvorl::OwnList(JbEntity& entity, JbSymbol attr, bool* copied) {
+    if (copied)
+        *copied = false;
+    // An entity without template takes the one lookup of its own attribute, as every setter did before.
+    if (entity.Base() && !entity.ConstOwnAttribute(attr))
+        if (JbConstAttributePtr inherited = entity.ConstAttribute(attr)) {
+            if (copied)
+                *copied = true;
+            return entity.CopyAttribute(*inherited);
+        }
+    return entity.Attribute(attr);
+}
+
+JbAttributePtr KvRoot::OwnCopy(JbSymbol attr) { return kvvorl::OwnList(Alive(), attr); }
+
+template <class Edit> void KvRoot::EditEntry(JbSymbol attr, Edit edit) {
+    JbEntity& e = Alive();
+    bool copied = false;
+    JbAttributePtr own = kvvorl::OwnList(e, attr, &copied);
+    try {
+        edit(*own);
+    } catch (...) {
+        // A refused edit leaves no copy behind: the entity sees the template's list again, as before.
+        if (copied)
+            e.RemoveAttribute(attr);
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Single values
 
 std::int32_t KvRoot::GetInteger(JbSymbol attr, std::uint32_t pos) const {
@@ -107,8 +139,12 @@ bool KvRoot::GetInteger(JbSymbol attr, std::int32_t& value, std::uint32_t pos) c
     return a && a->GetLong(pos, value);
 }
 
-void KvRoot::SetInteger(JbSymbol attr, std::int32_t value, std::uint32_t pos) { Own(attr)->SetLong(pos, value); }
-void KvRoot::AddInteger(JbSymbol attr, std::int32_t value, std::uint32_t pos) { Own(attr)->AddLong(pos, value); }
+void KvRoot::SetInteger(JbSymbol attr, std::int32_t value, std::uint32_t pos) {
+    EditEntry(attr, [&](JbAttribute& a) { a.SetLong(pos, value); });
+}
+void KvRoot::AddInteger(JbSymbol attr, std::int32_t value, std::uint32_t pos) {
+    EditEntry(attr, [&](JbAttribute& a) { a.AddLong(pos, value); });
+}
 
 double KvRoot::GetReal(JbSymbol attr, std::uint32_t pos) const {
     double value = 0.0;
@@ -121,8 +157,12 @@ bool KvRoot::GetReal(JbSymbol attr, double& value, std::uint32_t pos) const {
     return a && a->GetDouble(pos, value);
 }
 
-void KvRoot::SetReal(JbSymbol attr, double value, std::uint32_t pos) { Own(attr)->SetDouble(pos, value); }
-void KvRoot::AddReal(JbSymbol attr, double value, std::uint32_t pos) { Own(attr)->AddDouble(pos, value); }
+void KvRoot::SetReal(JbSymbol attr, double value, std::uint32_t pos) {
+    EditEntry(attr, [&](JbAttribute& a) { a.SetDouble(pos, value); });
+}
+void KvRoot::AddReal(JbSymbol attr, double value, std::uint32_t pos) {
+    EditEntry(attr, [&](JbAttribute& a) { a.AddDouble(pos, value); });
+}
 
 std::string KvRoot::GetString(JbSymbol attr, std::uint32_t pos) const {
     std::string value;
@@ -135,9 +175,13 @@ bool KvRoot::GetString(JbSymbol attr, std::string& value, std::uint32_t pos) con
     return a && a->GetString(pos, value);
 }
 
-void KvRoot::SetString(JbSymbol attr, const std::string& value, std::uint32_t pos) { Own(attr)->SetString(pos, value); }
+void KvRoot::SetString(JbSymbol attr, const std::string& value, std::uint32_t pos) {
+    EditEntry(attr, [&](JbAttribute& a) { a.SetString(pos, value); });
+}
 
-void KvRoot::AddString(JbSymbol attr, const std::string& value, std::uint32_t pos) { Own(attr)->AddString(pos, value); }
+void KvRoot::AddString(JbSymbol attr, const std::string& value, std::uint32_t pos) {
+    EditEntry(attr, [&](JbAttribute& a) { a.AddString(pos, value); });
+}
 
 namespace {
 
@@ -176,14 +220,14 @@ void KvRoot::SetBoolean(JbSymbol attr, bool value, std::uint32_t pos) {
     JbEntityPtr enumerator = BooleanEntity(value);
     if (!enumerator)
         JbRefCountPtrBase::PtrIsNull();
-    Own(attr)->SetEntity(pos, enumerator.get());
+    EditEntry(attr, [&](JbAttribute& a) { a.SetEntity(pos, enumerator.get()); });
 }
 
 void KvRoot::AddBoolean(JbSymbol attr, bool value, std::uint32_t pos) {
     JbEntityPtr enumerator = BooleanEntity(value);
     if (!enumerator)
         JbRefCountPtrBase::PtrIsNull();
-    Own(attr)->AddEntity(pos, enumerator.get());
+    EditEntry(attr, [&](JbAttribute& a) { a.AddEntity(pos, enumerator.get()); });
 }
 
 JbSymbol KvRoot::GetEnum(JbSymbol attr, std::uint32_t pos) const {
@@ -211,12 +255,12 @@ JbEntityPtr KvRoot::TestEnumExistence(JbSymbol kind, JbSymbol value) const {
 
 void KvRoot::SetEnum(JbSymbol attr, JbSymbol kind, JbSymbol value, std::uint32_t pos) {
     JbEntityPtr enumerator = TestEnumExistence(kind, value);
-    Own(attr)->SetEntity(pos, enumerator.get());
+    EditEntry(attr, [&](JbAttribute& a) { a.SetEntity(pos, enumerator.get()); });
 }
 
 void KvRoot::AddEnum(JbSymbol attr, JbSymbol kind, JbSymbol value, std::uint32_t pos) {
     JbEntityPtr enumerator = TestEnumExistence(kind, value);
-    Own(attr)->AddEntity(pos, enumerator.get());
+    EditEntry(attr, [&](JbAttribute& a) { a.AddEntity(pos, enumerator.get()); });
 }
 
 bool KvRoot::RemoveEnum(JbSymbol attr, JbSymbol kind, JbSymbol value) {
@@ -233,7 +277,7 @@ bool KvRoot::RemoveEnum(JbSymbol attr, JbSymbol kind, JbSymbol value) {
 JbEntityPtr KvRoot::GetEntity(JbSymbol attr, std::uint32_t pos, bool writable) {
     if (!writable)
         return static_cast<const KvRoot&>(*this).GetEntity(attr, pos);
-    return Own(attr)->GetEntity(pos);
+    return OwnCopy(attr)->GetEntity(pos);
 }
 
 JbEntityPtr KvRoot::GetEntity(JbSymbol attr, std::uint32_t pos) const {
@@ -259,27 +303,19 @@ bool KvRoot::GetEntity(JbSymbol attr, KvRoot& out, std::uint32_t pos) const {
 
 void KvRoot::SetEntity(JbSymbol attr, const JbEntityPtr& target, std::uint32_t pos) {
     if (target) {
-        Own(attr)->SetEntity(pos, target.get());
+        EditEntry(attr, [&](JbAttribute& a) { a.SetEntity(pos, target.get()); });
         return;
     }
     RemoveValue(attr, pos);
 }
 
 void KvRoot::AddEntity(JbSymbol attr, const JbEntityPtr& target, std::uint32_t pos) {
-    Own(attr)->AddEntity(pos, target.get());
+    EditEntry(attr, [&](JbAttribute& a) { a.AddEntity(pos, target.get()); });
 }
 
 std::uint32_t KvRoot::GetSize(JbSymbol attr) const {
     JbConstAttributePtr a = Seen(attr);
     return a ? a->Size() : 0;
-}
-
-JbAttributePtr KvRoot::OwnCopy(JbSymbol attr) {
-    JbEntity& e = Alive();
-    if (!e.ConstOwnAttribute(attr))
-        if (JbConstAttributePtr inherited = e.ConstAttribute(attr))
-            return e.CopyAttribute(*inherited);
-    return Own(attr);
 }
 
 void KvRoot::RemoveValue(JbSymbol attr, std::uint32_t pos) {

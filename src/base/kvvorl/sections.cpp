@@ -10,19 +10,15 @@ using Sections = KvAttributeArray<KvSourceSection>;
 
 bool IsSide(JbSymbol selector) { return selector == KvVorl::declFile || selector == KvVorl::defFile; }
 
-/// The embedded container of a type, instance or define, as the entity sees it.
-JbEntityPtr SeenContainer(const JbEntity& entity) {
-    JbConstAttributePtr held = entity.ConstAttribute(KvVorl::sourceSection);
-    return held ? held->GetEntity(0) : JbEntityPtr();
-}
-
 } // namespace
 
 bool KvEntity::_GetSourceSections(JbSymbol selector, Sections& out) const {
-    JbEntityPtr container = SeenContainer(Alive());
+    // The container is the entity's own or its template's, and its lists with it.
+    const KvListView held = View(KvVorl::sourceSection);
+    JbEntityPtr container = held.attribute ? held.attribute->GetEntity(0) : JbEntityPtr();
     if (!container || !IsSide(selector))
         return false;
-    out = Sections(JbConstAttributePtr(container->ConstAttribute(selector)));
+    out = Sections(KvListView{container->ConstAttribute(selector), held.own});
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include "vorl/wrappers.h"
 #include "vorl/cdesc.h"
+#include "vorl/messages.h"
 
+#include "kvvorl/library.h"
 #include "kvvorl/paths.h"
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -84,21 +86,35 @@ JbEntityPtr PutPath(JbAttribute& values, std::uint32_t pos, bool insert, const J
 KvAttributeBase::KvAttributeBase(const JbConstAttributePtr& attribute)
     : attribute_(const_cast<JbAttribute*>(attribute.get())), readOnly_(true) {}
 
-JbAttribute& KvAttributeBase::Held() const {
+KvAttributeBase::KvAttributeBase(const KvListView& view)
+    : attribute_(const_cast<JbAttribute*>(view.attribute.get())), readOnly_(true),
+      foreign_(view.attribute && !view.own) {}
+
+const JbAttribute& KvAttributeBase::Held() const {
     // A removed entity has dropped its attributes: its state is the one thing to look at before the attribute.
     JbAttribute* held = attribute_.operator->();
     attribute_.Owner()->CheckAlive();
     return *held;
 }
 
-void KvAttributeBase::Remove(std::uint32_t pos) { Held().Remove(pos); }
+JbAttribute& KvAttributeBase::Writable() const {
+    Held();
+    // Writing into the template's list would change every entity made from it; the entity's writable getter
+    // gives its own list to change.
+    if (foreign_)
+        kvvorl::Throw<JbException>(kvModule, Msg::AssertionFailed,
+                                   "a read-only view of the template's list is not written through");
+    return *attribute_;
+}
 
-void KvAttributeBase::RemoveAll() { Held().RemoveAll(); }
+void KvAttributeBase::Remove(std::uint32_t pos) { Writable().Remove(pos); }
+
+void KvAttributeBase::RemoveAll() { Writable().RemoveAll(); }
 
 bool KvAttributeBase::Remove(const KvEntity& entity) {
     if (!entity.IsValid())
         return false;
-    JbAttribute& values = Held();
+    JbAttribute& values = Writable();
     if (values.Meta()->ValueKind() != jbReference)
         return false;
     const JbEntity* wanted = entity.GetEntityPtr().get();
@@ -111,14 +127,14 @@ bool KvAttributeBase::Remove(const KvEntity& entity) {
 void KvAttributeBase::Move(std::uint32_t from, std::uint32_t to) {
     if (from == to || !attribute_)
         return;
-    JbAttribute& values = Held();
+    JbAttribute& values = Writable();
     if (to == kvAppend)
         to = values.Size() - 1;
     values.Move(to, from);
 }
 
 void KvAttributeBase::CommitAttribute() {
-    JbAttribute& values = Held();
+    const JbAttribute& values = Held();
     values.Parent()->CommitAttribute(values.Name());
 }
 
@@ -127,7 +143,7 @@ KvRoot KvAttributeBase::_GetConstEntity(std::uint32_t pos) const {
 }
 
 KvRoot KvAttributeBase::_GetEntity(JbSymbol kind, std::uint32_t pos) {
-    JbAttribute& values = Held();
+    JbAttribute& values = Writable();
     if (pos < values.Size())
         return KvRoot(values.GetEntity(pos), true);
     return KvRoot(values.AddEmbedded(kvAppend, {kind, KvVorl::null}), true);
@@ -140,8 +156,15 @@ JbEntity& KvAttributeBase::Element(std::uint32_t pos) const {
     return *element;
 }
 
+JbEntity& KvAttributeBase::WritableElement(std::uint32_t pos) const {
+    JbEntity* element = Writable().EntityAt(pos);
+    if (!element)
+        JbRefCountPtrBase::PtrIsNull();
+    return *element;
+}
+
 void KvAttributeBase::PutReference(const KvRoot& target, std::uint32_t pos, bool insert) {
-    JbAttribute& values = Held();
+    JbAttribute& values = Writable();
     if (insert)
         values.AddEntity(pos, target.GetEntityPtr().get());
     else
@@ -149,7 +172,7 @@ void KvAttributeBase::PutReference(const KvRoot& target, std::uint32_t pos, bool
 }
 
 JbEntityPtr KvAttributeBase::PutEmbedded(JbSymbol kind, std::uint32_t pos, bool insert) {
-    JbAttribute& values = Held();
+    JbAttribute& values = Writable();
     return insert ? values.AddEmbedded(pos, {kind, KvVorl::null}) : values.SetEmbedded(pos, {kind, KvVorl::null});
 }
 
@@ -215,7 +238,7 @@ bool ReadValue(const JbEntity& row, JbSymbol attr, double& value) {
 } // namespace
 
 void KvIntRealTable::Set(double internal, double physical, std::uint32_t pos) {
-    WriteRow(Element(pos), internal, physical);
+    WriteRow(WritableElement(pos), internal, physical);
 }
 
 void KvIntRealTable::Add(double internal, double physical, std::uint32_t pos) {
@@ -234,18 +257,24 @@ bool KvIntRealTable::Get(double& internal, double& physical, std::uint32_t pos) 
 // ---------------------------------------------------------------------------------------------------------------
 // Path lists
 
-JbEntity& KvPathArray::PathAt(std::uint32_t pos) const { return kvvorl::ExistingPath(kvvorl::PathAt(Held(), pos)); }
+const JbEntity& KvPathArray::PathAt(std::uint32_t pos) const {
+    return kvvorl::ExistingPath(kvvorl::PathAt(Held(), pos));
+}
+
+JbEntity& KvPathArray::WritablePathAt(std::uint32_t pos) {
+    return kvvorl::ExistingPath(kvvorl::PathAt(Writable(), pos));
+}
 
 KvBase KvPathArray::GetBase(std::uint32_t pos) const { return kvvorl::TargetBase(PathAt(pos)); }
 
-KvMemberPath KvPathArray::GetMemberPath(std::uint32_t pos) const { return kvvorl::ReadMemberPath(PathAt(pos)); }
+KvMemberPath KvPathArray::GetMemberPath(std::uint32_t pos) const { return Inner(kvvorl::ReadMemberPath(PathAt(pos))); }
 
 KvMemberPath KvPathArray::GetBaseAndMemberPath(KvBase& base, std::uint32_t pos) const {
-    return kvvorl::ReadTargetAndMemberPath(PathAt(pos), base);
+    return Inner(kvvorl::ReadTargetAndMemberPath(PathAt(pos), base));
 }
 
 std::uint32_t KvPathArray::Find(JbSymbol type, JbSymbol name) const {
-    const JbAttribute& values = Held();
+    const JbAttribute& values = Writable();
     for (std::uint32_t pos = 0; pos < values.Size(); ++pos) {
         const JbEntity* path = kvvorl::PathAt(values, pos);
         JbEntityPtr target = path ? kvvorl::PathTarget(*path) : nullptr;
@@ -272,18 +301,20 @@ bool KvPathArray::GetBaseAndMemberPath(KvBase& base, KvMemberPath& path, JbSymbo
     return true;
 }
 
-void KvPathArray::SetBase(const KvBase& base, std::uint32_t pos) { kvvorl::Retarget(PathAt(pos), base.GetEntityPtr()); }
+void KvPathArray::SetBase(const KvBase& base, std::uint32_t pos) {
+    kvvorl::Retarget(WritablePathAt(pos), base.GetEntityPtr());
+}
 
 KvMemberPath KvPathArray::SetBaseAndMemberPath(const KvBase& base, std::uint32_t pos) {
-    JbEntity& path = PathAt(pos);
+    JbEntity& path = WritablePathAt(pos);
     kvvorl::Retarget(path, base.GetEntityPtr());
     return kvvorl::WritableMemberPath(path);
 }
 
 void KvPathArray::AddBase(const KvBase& base, std::uint32_t pos) {
-    kvvorl::PutPath(Held(), pos, true, base.GetEntityPtr());
+    kvvorl::PutPath(Writable(), pos, true, base.GetEntityPtr());
 }
 
 KvMemberPath KvPathArray::AddBaseAndMemberPath(const KvBase& base, std::uint32_t pos) {
-    return kvvorl::WritableMemberPath(*kvvorl::PutPath(Held(), pos, true, base.GetEntityPtr()));
+    return kvvorl::WritableMemberPath(*kvvorl::PutPath(Writable(), pos, true, base.GetEntityPtr()));
 }
