@@ -76,15 +76,20 @@ FormulaEnds EndsOf(const NbFormula& formula, double from, double to) {
     auto near = [&](const std::optional<double>& known, double end, double other) -> std::optional<double> {
         if (known)
             return known;
-        // Ever farther from the end, a few steps to the middle at most; the sum is formed so that it cannot
+        // Ever farther from the end, a few steps towards the middle; the sums are formed so that they cannot
         // overflow.
-        for (int k = 52;; k = (k + 1) / 2) {
+        for (int k = 52; k > 1; k = (k + 1) / 2) {
             const double share = std::ldexp(1.0, -k);
             if (formula.Calculate(value, end - share * end + share * other))
                 return value;
-            if (k == 1)
-                return std::nullopt;
         }
+        // Over an interval as wide as the doubles the values may be too large to compute in all of its half:
+        // the distance to the middle then shrinks by orders of magnitude, down to the middle itself.
+        const double middle = end / 2 + other / 2, half = end / 2 - other / 2;
+        for (int k = 16; k <= 1088; k += 16)
+            if (formula.Calculate(value, middle + std::ldexp(half, -k)))
+                return value;
+        return formula.Calculate(value, middle) ? std::optional<double>(value) : std::nullopt;
     };
     const std::optional<double> low = near(ends.atFrom, from, to), high = near(ends.atTo, to, from);
     if (low && high)
