@@ -340,3 +340,30 @@ TEST_F(InstrConversion, WithinLimitsTheInverseIsStillJudged) {
         EXPECT_EQ(Elements(conv), elements) << inverse;
     }
 }
+
+// What the formula library says of a formula text reaches a request that reports, within limits as without
+// them, and a refused warning fails the conversion there too.
+TEST_F(InstrConversion, AWarningOnTheFormulaTextIsReportedWithinLimits) {
+    KvConversion formula = Conversion("octal", KvVorl::formula);
+    formula.SetFormula("X * 02");
+    int n = 0;
+    for (bool limits : {false, true}) {
+        for (int answer : {jbInformation, jbError}) {
+            recorder.Clear();
+            recorder.answer = answer;
+            const std::string what = std::string(limits ? "within limits" : "without limits") +
+                                     (answer == jbError ? ", refused" : ", accepted");
+            KvParameter p = Object<KvParameter>(KvVorl::parameter, "w" + std::to_string(n++), formula);
+            if (limits) {
+                p.SetLowerLimit(10);
+                p.SetUpperLimit(100);
+            }
+            KvIConversion conv;
+            bool ok = true;
+            EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+            EXPECT_NE(recorder.All().find("not as octal"), std::string::npos) << what << "\n" << recorder.All();
+            EXPECT_EQ(ok, answer != jbError) << what;
+            EXPECT_EQ(conv.GetKind(), answer == jbError ? KvVorl::interpolationTable : KvVorl::formula) << what;
+        }
+    }
+}
