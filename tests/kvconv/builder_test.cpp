@@ -362,6 +362,33 @@ TEST_F(Builder, ACorrectInverseLeadsBackToABoundOfZero) {
     EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{Msg::InverseFormulaWrong}) << "a wrong one still misses";
 }
 
+// A bound that no limit gives lies at the end of the doubles; the other bound is still led back within its own
+// scale, so that a wrong inverse is found there.
+TEST_F(Builder, AnInverseIsJudgedAtTheBoundThatALimitGives) {
+    const double largest = 1.7976931348623157e308;
+    struct Case {
+        const char* inverse;
+        double lower, upper;
+        std::vector<std::uint32_t> ids;
+    };
+    const Case cases[] = {
+        {"X/3", -largest, 10, {Msg::InverseFormulaWrong}},
+        {"X/3", -10, largest, {Msg::InverseFormulaWrong}},
+        {"X/2", -largest, 10, {}},
+        {"X/2", -10, largest, {}},
+    };
+    int n = 0;
+    for (const auto& [inverse, lower, upper, ids] : cases) {
+        recorder.Clear();
+        KvConversion c = Conversion("f" + std::to_string(n++), KvVorl::formula, true);
+        c.SetFormula("X*2");
+        c.SetInverseFormula(inverse);
+        bool ok = true;
+        EXPECT_TRUE(Build(lower, upper, KvBase(), c, &ok)) << inverse;
+        EXPECT_EQ(recorder.Ids(), ids) << inverse << " within " << lower << ".." << upper << "\n" << recorder.All();
+    }
+}
+
 TEST_F(Builder, TextsOfRealTypes) {
     KvBase m = Measurement("m", Number("double"));
     KvConversion mask = Conversion("mask", KvVorl::stringMask, true);

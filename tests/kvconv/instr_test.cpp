@@ -90,23 +90,38 @@ TEST_F(InstrConversion, AnUnusableConversionIsReported) {
     EXPECT_NE(recorder.messages.back().text.find("from 0 to 0xff"), std::string::npos) << recorder.All();
 }
 
+// Without a stored range the formula is read over all doubles, where its values overflow far from 0; the
+// direction still comes from values it can compute, so that the bounds of the limits stay in order.
 TEST_F(InstrConversion, AFallingFormulaWithoutRangeKeepsItsBoundsInOrder) {
-    KvConversion formula = Conversion("falling", KvVorl::formula, true);
-    formula.SetFormula("(100 - X) * 2");
-    KvParameter p = Object<KvParameter>(KvVorl::parameter, "p", formula);
-    p.SetEntity(KvVorl::elemType, Number("double").GetEntityPtr());
-    p.SetReal(KvVorl::lowerLimit, 10);
-    p.SetReal(KvVorl::upperLimit, 120);
-    KvIConversion conv;
-    bool ok = true;
-    EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
-    EXPECT_TRUE(ok) << recorder.All();
-    EXPECT_EQ(conv.GetKind(), KvVorl::formula);
-    EXPECT_EQ(conv.Slope(), -1);
-    ASSERT_GE(conv.Size(), 2u);
-    EXPECT_DOUBLE_EQ(conv.GetInt1(0), 40);
-    EXPECT_DOUBLE_EQ(conv.GetInt1(conv.Size() - 1), 95);
-    EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{}) << "no reversed bounds";
+    struct Case {
+        const char* formula;
+        double lowerLimit, upperLimit;
+        double lower, upper; // the internal bounds
+    };
+    const Case cases[] = {
+        {"(100 - X) * 2", 10, 120, 40, 95},
+        {"-X * X * X", -8, 27, -3, 2}, // computable only near 0 among the far points
+    };
+    int n = 0;
+    for (const auto& [text, lowerLimit, upperLimit, lower, upper] : cases) {
+        recorder.Clear();
+        KvConversion formula = Conversion("falling" + std::to_string(n), KvVorl::formula, true);
+        formula.SetFormula(text);
+        KvParameter p = Object<KvParameter>(KvVorl::parameter, "p" + std::to_string(n++), formula);
+        p.SetEntity(KvVorl::elemType, Number("double").GetEntityPtr());
+        p.SetReal(KvVorl::lowerLimit, lowerLimit);
+        p.SetReal(KvVorl::upperLimit, upperLimit);
+        KvIConversion conv;
+        bool ok = true;
+        EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+        EXPECT_TRUE(ok) << text << "\n" << recorder.All();
+        EXPECT_EQ(conv.GetKind(), KvVorl::formula) << text;
+        EXPECT_EQ(conv.Slope(), -1) << text;
+        ASSERT_GE(conv.Size(), 2u) << text;
+        EXPECT_NEAR(conv.GetInt1(0), lower, 1e-9) << text;
+        EXPECT_NEAR(conv.GetInt1(conv.Size() - 1), upper, 1e-9) << text;
+        EXPECT_EQ(recorder.Ids(), std::vector<std::uint32_t>{}) << text << ": no reversed bounds\n" << recorder.All();
+    }
 }
 
 // The probe that turns the limits into internal values and the conversion built within them read one formula;
@@ -348,4 +363,31 @@ TEST_F(InstrConversion, AFormulaReadLaterStillNamesItsConversion) {
     ASSERT_NE(silent.GetFormula(), nullptr);
     EXPECT_FALSE(silent.GetFormula()->SetFormula("X * (2", 0, 255));
     EXPECT_TRUE(recorder.messages.empty()) << "a silent build reports nothing: " << recorder.All();
+}
+
+// What the formula library says of a formula text reaches a request that reports, within limits as without
+// them, and a refused warning fails the conversion there too.
+TEST_F(InstrConversion, AWarningOnTheFormulaTextIsReportedWithinLimits) {
+    KvConversion formula = Conversion("octal", KvVorl::formula);
+    formula.SetFormula("X * 02");
+    int n = 0;
+    for (bool limits : {false, true}) {
+        for (int answer : {jbInformation, jbError}) {
+            recorder.Clear();
+            recorder.answer = answer;
+            const std::string what = std::string(limits ? "within limits" : "without limits") +
+                                     (answer == jbError ? ", refused" : ", accepted");
+            KvParameter p = Object<KvParameter>(KvVorl::parameter, "w" + std::to_string(n++), formula);
+            if (limits) {
+                p.SetLowerLimit(10);
+                p.SetUpperLimit(100);
+            }
+            KvIConversion conv;
+            bool ok = true;
+            EXPECT_TRUE(p.GetSemIConversion(conv, &ok));
+            EXPECT_NE(recorder.All().find("not as octal"), std::string::npos) << what << "\n" << recorder.All();
+            EXPECT_EQ(ok, answer != jbError) << what;
+            EXPECT_EQ(conv.GetKind(), answer == jbError ? KvVorl::interpolationTable : KvVorl::formula) << what;
+        }
+    }
 }

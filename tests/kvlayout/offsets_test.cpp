@@ -302,6 +302,11 @@ TEST_F(Offsets, ALargeLayoutIsHeldAtTheLargestOffsetRatherThanWrapping) {
     KvAxis x = Axis("X", 0x10000, true), y = Axis("Y", 0x10000, true);
     KvMap map = Map({x, y}, Scheme(KvVorl::mappingSchemeMap, {{values}}));
     EXPECT_EQ(Size(map), Offset(UINT32_MAX, 0)) << "4 bytes times 65536 times 65536";
+    // What comes before or after such values does not carry the sum round to a small offset either.
+    KvMap before = Map({x, y}, Scheme(KvVorl::mappingSchemeMap, {{reserved, 3}, {values}}));
+    EXPECT_EQ(Size(before), Offset(UINT32_MAX, 0)) << "values after 3 bytes";
+    KvMap after = Map({x, y}, Scheme(KvVorl::mappingSchemeMap, {{values}, {reserved, 4}}));
+    EXPECT_EQ(Size(after), Offset(UINT32_MAX, 0)) << "4 bytes after the values";
 }
 
 TEST_F(Offsets, ASlotThatIsNoAxisIsRefused) {

@@ -47,7 +47,6 @@ struct BuildReads {
     std::optional<std::pair<double, double>> rangeLimits;
     std::optional<Rows> numberTable;
     std::optional<Text> formula, inverse;
-    int inverseInputs = 1; ///< the number of variables of the inverse formula, when it was read
     std::optional<Rational> rational;
     /// Set by the caller when the object holds the build over the whole range from these reads, which converted
     /// the limits: the next build narrows it to the new bounds instead of building it again.

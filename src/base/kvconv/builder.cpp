@@ -77,15 +77,20 @@ FormulaEnds EndsOf(const NbFormula& formula, double from, double to) {
     auto near = [&](const std::optional<double>& known, double end, double other) -> std::optional<double> {
         if (known)
             return known;
-        // Ever farther from the end, a few steps to the middle at most; the sum is formed so that it cannot
+        // Ever farther from the end, a few steps towards the middle; the sums are formed so that they cannot
         // overflow.
-        for (int k = 52;; k = (k + 1) / 2) {
+        for (int k = 52; k > 1; k = (k + 1) / 2) {
             const double share = std::ldexp(1.0, -k);
             if (formula.Calculate(value, end - share * end + share * other))
                 return value;
-            if (k == 1)
-                return std::nullopt;
         }
+        // Over an interval as wide as the doubles the values may be too large to compute in all of its half:
+        // the distance to the middle then shrinks by orders of magnitude, down to the middle itself.
+        const double middle = end / 2 + other / 2, half = end / 2 - other / 2;
+        for (int k = 16; k <= 1088; k += 16)
+            if (formula.Calculate(value, middle + std::ldexp(half, -k)))
+                return value;
+        return formula.Calculate(value, middle) ? std::optional<double>(value) : std::nullopt;
     };
     const std::optional<double> low = near(ends.atFrom, from, to), high = near(ends.atTo, to, from);
     if (low && high)
@@ -372,7 +377,8 @@ void Builder::ByKind() {
         NumberTable();
     } else if (kind_ == KvVorl::formula) {
         conv_.SetKind(kind_);
-        if (narrowing_)
+        // What the formula library says of the texts is heard only where they are read with a reporting sink.
+        if (narrowing_ && !ok_)
             NarrowFormula();
         else
             Formula();
@@ -558,36 +564,25 @@ void Builder::InverseFormula(const FormulaEnds& ends) {
         Clear();
         return;
     }
-    reads_.inverseInputs = inverse->NumberOfInputs();
-    if (!OneVariable(reads_.inverseInputs, "inverse formula", text))
+    if (!OneVariable(inverse->NumberOfInputs(), "inverse formula", text))
         return;
     NbFormula& held = *inverse;
     conv_.SetInvFormula(inverse.release());
     RoundTrip(held, ends);
 }
 
-// The formula objects of the build over the whole range serve within the new bounds; what the texts said when they
-// were read (no syntax error, or the build would have failed) is said again where the build reports.
+// The formula objects of a silent build over the whole range serve within the new bounds; a silent build has
+// nothing to say of them.
 void Builder::NarrowFormula() {
-    FormulaEnds ends;
     if (NbFormula* formula = conv_.GetFormula()) {
         formula->SetMin(low_);
         formula->SetMax(high_);
-        ends = EndsOf(*formula, low_, high_);
-        conv_.SetSlope(ends.slope);
+        conv_.SetSlope(EndsOf(*formula, low_, high_).slope);
     }
-    const kvconv::BuildReads::Text& read = FormulaText(reads_.inverse, true);
-    if (!read.present)
-        return;
-    NbFormula* inverse = conv_.GetInvFormula();
-    if (!inverse) {
-        // The inverse was left out for its number of variables.
-        OneVariable(reads_.inverseInputs, "inverse formula", read.text);
-        return;
+    if (NbFormula* inverse = conv_.GetInvFormula()) {
+        inverse->SetMin(low_);
+        inverse->SetMax(high_);
     }
-    inverse->SetMin(low_);
-    inverse->SetMax(high_);
-    RoundTrip(*inverse, ends);
 }
 
 // The inverse must lead the physical values at both ends back to the bounds; an end whose physical value is not

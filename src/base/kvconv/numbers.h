@@ -14,8 +14,11 @@ constexpr double integerMax = 4294967295.0;
 
 /// How far an inverse formula may miss a bound of the internal range [lower, upper] and still lead back to it:
 /// 1e-5 of the bound, and never less than 1e-5 of the range's width, so that a bound of 0 allows for rounding.
+/// A range open at one end (at the largest double) has no width to take a floor from.
 inline double RoundTripTolerance(double bound, double lower, double upper) {
-    return std::fmax(std::fabs(bound), std::fabs(upper - lower)) * 1e-5;
+    const double width = std::fabs(upper - lower);
+    const bool closed = std::fabs(lower) < largest && std::fabs(upper) < largest && std::isfinite(width);
+    return std::fmax(std::fabs(bound), closed ? width : 0.0) * 1e-5;
 }
 
 /// A value cut toward zero to 64 bits; values beyond that range stay at its ends and NaN gives 0, so that no

@@ -14,11 +14,16 @@ namespace {
 /// The axis slots a map can hold; an axis number beyond them takes no room.
 constexpr std::uint32_t slotCount = 3;
 
-/// A size times a count, held at the largest offset instead of wrapping round to a small one.
-std::uint32_t Times(std::uint32_t size, std::uint32_t count) {
-    const std::uint64_t product = std::uint64_t{size} * count;
-    return product > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(product);
+/// An offset that does not fit is held at the largest one instead of wrapping round to a small one.
+std::uint32_t Held(std::uint64_t offset) {
+    return offset > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(offset);
 }
+
+/// A size times a count.
+std::uint32_t Times(std::uint32_t size, std::uint32_t count) { return Held(std::uint64_t{size} * count); }
+
+/// A sum of offsets and sizes.
+std::uint32_t Plus(std::uint32_t a, std::uint32_t b) { return Held(std::uint64_t{a} + b); }
 
 /// What the layout knows of one axis slot of the object.
 struct AxisSlot {
@@ -122,7 +127,7 @@ std::uint32_t PointerSize(const KvBase& pointer) {
 /// The next multiple of `alignment` from `offset`, which is not one.
 std::uint32_t RoundUp(std::uint32_t offset, std::int32_t alignment) {
     auto a = static_cast<std::uint32_t>(alignment);
-    return a * ((offset - 1) / a + 1);
+    return Held(std::uint64_t{a} * ((offset - 1) / a + 1));
 }
 
 /// Aligns the start of an element by its unit size: by the largest class the unit reaches whose alignment the
@@ -184,7 +189,7 @@ private:
     /// Steps past the element before.
     void Advance() {
         bits_ += previousBits_;
-        offset_ += previousSize_ + bits_ / 8;
+        offset_ = Plus(offset_, Plus(previousSize_, bits_ / 8));
         bits_ %= 8;
     }
 
@@ -246,8 +251,8 @@ private:
                     if (slots_[m].Room() > 0 && unit == 0)
                         unit = slots_[m].pointBytes;
                     if (!alternate_ && stop_ > 0 && m + 1 < static_cast<std::uint32_t>(stop_))
-                        inside += slots_[m].Room();
-                    previousSize_ += slots_[m].Room();
+                        inside = Plus(inside, slots_[m].Room());
+                    previousSize_ = Plus(previousSize_, slots_[m].Room());
                 }
                 stops = stops || (stop_ > 0 && static_cast<std::uint32_t>(stop_) <= MapSlotsInUse());
                 if (alternate_)
@@ -269,7 +274,7 @@ private:
         if (!isArray_)
             offset_ = Aligned(offset_, unit, align_);
         if (stops)
-            offset_ += inside;
+            offset_ = Plus(offset_, inside);
         return stops;
     }
 
