@@ -262,21 +262,44 @@ void JbChildren::Unlink(JbEntity* child) {
 // Attributes
 
 // A project holds more attributes than anything else: each word counts.
-static_assert(sizeof(void*) != 8 || sizeof(JbAttribute) <= 56, "an attribute has grown");
+static_assert(sizeof(void*) != 8 || sizeof(JbAttribute) <= 32, "an attribute has grown");
+static_assert(offsetof(JbValue, type) == sizeof(double), "a value's payload comes first");
 
-JbAttribute::~JbAttribute() {
-    for (std::uint32_t i = 0; i < size_; ++i)
-        ReleaseValue(data_[i]);
-    if (data_ != &inline_)
-        std::free(data_);
-    delete index_;
+JbAttribute::~JbAttribute() { ReleaseAll(); }
+
+// Lets go of every value and of the memory that held them.
+void JbAttribute::ReleaseAll() {
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        JbValue v = At(i);
+        ReleaseValue(v);
+    }
+    size_ = 0;
+    type_ = JbValue::none;
+    DropIndex();
+    if (capacity_ != 1)
+        std::free(Block());
+    capacity_ = 1;
 }
 
 JbSymbol JbAttribute::Name() const { return meta_->Name(); }
 
+JbKeyIndex* JbAttribute::Index() const {
+    if (capacity_ < indexFrom)
+        return nullptr;
+    JbKeyIndex* index = nullptr;
+    std::memcpy(static_cast<void*>(&index), static_cast<const void*>(Block()), sizeof index);
+    return index;
+}
+
+void JbAttribute::SetIndex(JbKeyIndex* index) {
+    std::memcpy(static_cast<void*>(Block()), static_cast<const void*>(&index), sizeof index);
+}
+
 void JbAttribute::DropIndex() {
-    delete index_;
-    index_ = nullptr;
+    if (JbKeyIndex* index = Index()) {
+        delete index;
+        SetIndex(nullptr);
+    }
 }
 
 void JbAttribute::Reserve(std::uint32_t capacity) {
@@ -287,14 +310,40 @@ void JbAttribute::Reserve(std::uint32_t capacity) {
     std::uint32_t grown = std::max(capacity, now < 8 ? std::max<std::uint32_t>(4, 2 * now) : now + now / 2);
     if (grown > maxCapacity)
         throw std::bad_alloc();
-    auto* fresh = static_cast<JbValue*>(std::malloc(sizeof(JbValue) * grown));
-    if (!fresh)
+    const std::uint32_t header = grown >= indexFrom ? 1 : 0;
+    auto* block = static_cast<JbValue*>(std::malloc(sizeof(JbValue) * (grown + header)));
+    if (!block)
         throw std::bad_alloc();
-    std::memcpy(static_cast<void*>(fresh), data_, sizeof(JbValue) * size_);
-    if (data_ != &inline_)
-        std::free(data_);
+    JbValue* fresh = block + header;
+    for (std::uint32_t i = 0; i < size_; ++i)
+        fresh[i] = At(i);
+    JbKeyIndex* index = Index();
+    if (now != 1)
+        std::free(Block());
     data_ = fresh;
     capacity_ = grown & maxCapacity;
+    if (header)
+        SetIndex(index);
+}
+
+void JbAttribute::RelocateTo(JbAttribute* place) {
+    auto* moved = ::new (place) JbAttribute(meta_, owner_);
+    std::memcpy(static_cast<void*>(&moved->data_), static_cast<const void*>(&data_), sizeof data_);
+    moved->size_ = size_;
+    moved->capacity_ = capacity_;
+    moved->type_ = type_;
+    moved->detached_ = detached_;
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        JbValue v = At(i);
+        if (v.type == JbValue::reference)
+            v.link_->attribute = moved;
+        else if (v.type == JbValue::embedded)
+            v.embedded_->holder_ = moved;
+    }
+    // The values and their memory belong to the new place now.
+    size_ = 0;
+    capacity_ = 1;
+    type_ = JbValue::none;
 }
 
 void JbAttribute::Require(JbValue::Type type, const JbMetaEntity* kind) const {
@@ -343,33 +392,30 @@ void JbAttribute::ReleaseValue(JbValue& value) {
     value.type = JbValue::none;
 }
 
-// The slot for a write at `pos`: a replacement (or an append at the end), or an insertion.
-JbValue* JbAttribute::Slot(std::uint32_t pos, bool insert) {
+// A write at `pos`: a replacement (or an append at the end), or an insertion.
+void JbAttribute::Store(std::uint32_t pos, bool insert, JbValue value) {
+    bool appended = pos >= size_;
     if (pos > size_)
         pos = size_;
     if (!insert && pos < size_) {
-        ReleaseValue(data_[pos]);
+        JbValue old = At(pos);
+        ReleaseValue(old);
         DropIndex();
-        return &data_[pos];
+    } else {
+        Reserve(size_ + 1);
+        if (pos < size_) {
+            std::memmove(static_cast<void*>(data_ + pos + 1), data_ + pos, sizeof(JbValue) * (size_ - pos));
+            DropIndex();
+        }
+        ++size_;
     }
-    Reserve(size_ + 1);
-    if (pos < size_) {
-        std::memmove(static_cast<void*>(data_ + pos + 1), data_ + pos, sizeof(JbValue) * (size_ - pos));
-        DropIndex();
-    }
-    ++size_;
-    data_[pos].type = JbValue::none;
-    return &data_[pos];
-}
-
-void JbAttribute::Store(std::uint32_t pos, bool insert, JbValue value) {
-    bool appended = pos >= size_;
-    *Slot(pos, insert) = value;
-    if (index_ && appended && value.type == JbValue::reference) {
+    Put(pos, value);
+    JbKeyIndex* index = Index();
+    if (index && appended && value.type == JbValue::reference) {
         // The index only speeds up lookups: when it cannot grow it is dropped and rebuilt on demand, and the
         // value stays stored.
         try {
-            index_->Insert(value.link_->target->Key(), value.link_->target);
+            index->Insert(value.link_->target->Key(), value.link_->target);
         } catch (const std::bad_alloc&) {
             DropIndex();
         }
@@ -404,50 +450,53 @@ JbValue JbAttribute::Link(JbEntity* target) {
 bool JbAttribute::GetLong(std::uint32_t pos, std::int32_t& value) const {
     if (TypeAt(pos) != JbValue::integer)
         return false;
-    value = data_[pos].integer_;
+    value = At(pos).integer_;
     return true;
 }
 
 bool JbAttribute::GetDouble(std::uint32_t pos, double& value) const {
     if (TypeAt(pos) != JbValue::real)
         return false;
-    value = data_[pos].real_;
+    value = At(pos).real_;
     return true;
 }
 
 bool JbAttribute::GetString(std::uint32_t pos, std::string& value) const {
     if (TypeAt(pos) != JbValue::text)
         return false;
-    value.assign(data_[pos].text_->View());
+    value.assign(At(pos).text_->View());
     return true;
 }
 
 std::string_view JbAttribute::StringAt(std::uint32_t pos) const {
-    return TypeAt(pos) == JbValue::text ? data_[pos].text_->View() : std::string_view();
+    return TypeAt(pos) == JbValue::text ? At(pos).text_->View() : std::string_view();
 }
 
 JbEntity* JbAttribute::EntityAt(std::uint32_t pos) const {
-    switch (TypeAt(pos)) {
+    if (pos >= size_)
+        return nullptr;
+    JbValue v = At(pos);
+    switch (v.type) {
     case JbValue::reference:
-        return data_[pos].link_->target;
+        return v.link_->target;
     case JbValue::embedded:
-        return data_[pos].embedded_;
+        return v.embedded_;
     default:
         return nullptr;
     }
 }
 
 JbEntity* JbAttribute::Entity(const JbEntityKey& key) const {
-    constexpr std::uint32_t indexFrom = 32;
     if (size_ >= indexFrom && !key.name.IsNull()) {
-        auto* self = const_cast<JbAttribute*>(this);
-        if (!index_) {
-            self->index_ = new JbKeyIndex;
+        JbKeyIndex* index = Index();
+        if (!index) {
+            index = new JbKeyIndex;
+            const_cast<JbAttribute*>(this)->SetIndex(index);
             for (std::uint32_t i = 0; i < size_; ++i)
                 if (data_[i].type == JbValue::reference)
-                    index_->Insert(data_[i].link_->target->Key(), data_[i].link_->target);
+                    index->Insert(data_[i].link_->target->Key(), data_[i].link_->target);
         }
-        return index_->Find(key);
+        return index->Find(key);
     }
     for (std::uint32_t i = 0; i < size_; ++i) {
         JbEntity* e = EntityAt(i);
@@ -535,9 +584,11 @@ JbValue JbAttribute::NewEmbedded(const JbMetaEntity* kind) {
 }
 
 void JbAttribute::AppendLoaded(JbValue value) {
-    data_[size_++] = value;
-    if (index_ && value.type == JbValue::reference)
-        index_->Insert(value.link_->target->Key(), value.link_->target);
+    Put(size_++, value);
+    if (value.type != JbValue::reference)
+        return;
+    if (JbKeyIndex* index = Index())
+        index->Insert(value.link_->target->Key(), value.link_->target);
 }
 
 JbEntityPtr JbAttribute::SetEmbedded(std::uint32_t pos, const JbEntityKey& key) {
@@ -550,8 +601,10 @@ bool JbAttribute::Remove(std::uint32_t pos) {
     if (pos >= size_)
         return false;
     WillChange();
-    ReleaseValue(data_[pos]);
-    std::memmove(static_cast<void*>(data_ + pos), data_ + pos + 1, sizeof(JbValue) * (size_ - pos - 1));
+    JbValue old = At(pos);
+    ReleaseValue(old);
+    if (capacity_ != 1)
+        std::memmove(static_cast<void*>(data_ + pos), data_ + pos + 1, sizeof(JbValue) * (size_ - pos - 1));
     --size_;
     DropIndex();
     return true;
@@ -570,8 +623,10 @@ void JbAttribute::RemoveAll() {
     if (size_ == 0)
         return;
     WillChange();
-    for (std::uint32_t i = 0; i < size_; ++i)
-        ReleaseValue(data_[i]);
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        JbValue v = At(i);
+        ReleaseValue(v);
+    }
     size_ = 0;
     DropIndex();
 }
@@ -602,9 +657,12 @@ bool JbAttribute::Reorder(const std::vector<std::uint32_t>& order) {
     }
     WillChange();
     // A value holds no trace of its position, so the values move as they are, like those that Move shifts.
-    std::vector<JbValue> old(data_, data_ + size_);
+    std::vector<JbValue> old;
+    old.reserve(size_);
     for (std::uint32_t k = 0; k < size_; ++k)
-        data_[k] = old[order[k]];
+        old.push_back(At(k));
+    for (std::uint32_t k = 0; k < size_; ++k)
+        Put(k, old[order[k]]);
     return true;
 }
 
@@ -632,13 +690,15 @@ JbEntity::~JbEntity() {
     ClearChildren();
     if (base_)
         std::exchange(base_, nullptr)->Release();
-    if (extra_) {
-        delete extra_->undo;
-        for (JbAttribute* a : extra_->retired)
-            delete a;
-        delete extra_;
+    if (extra_)
+        delete std::exchange(extra_->undo, nullptr);
+    // The attributes taken away go last: an undo record could still have given them back.
+    for (JbAttributeBlock* block = attributes_; block;) {
+        for (std::uint16_t i = 0; i < block->used; ++i)
+            block->Slots()[i].~JbAttribute();
+        std::free(std::exchange(block, block->next));
     }
-    std::free(attributes_);
+    delete extra_;
     delete children_;
     if ((flags_ & flagParentHeld) && parent_) {
         if (parent_->flags_ & flagRoot)
@@ -716,14 +776,17 @@ JbUndoRecord* JbEntity::ActiveUndo() {
 JbAttribute* JbEntity::FindOwn(JbSymbol name) const {
     if (!(ownNames_ & NameBit(name)))
         return nullptr;
-    for (std::uint16_t i = 0; i < attributeCount_; ++i)
-        if (attributes_[i]->meta_->Name() == name)
-            return attributes_[i];
+    for (JbAttributeBlock* block = attributes_; block; block = block->next)
+        for (std::uint16_t i = 0; i < block->used; ++i) {
+            JbAttribute* a = block->Slots() + i;
+            if (a->meta_->Name() == name && !a->detached_)
+                return a;
+        }
     return nullptr;
 }
 
-JbEntity::AttributeIterator JbEntity::AttributeBegin() const { return attributes_; }
-JbEntity::AttributeIterator JbEntity::AttributeEnd() const { return attributes_ + attributeCount_; }
+JbEntity::AttributeIterator JbEntity::AttributeBegin() const { return AttributeIterator(attributes_); }
+JbEntity::AttributeIterator JbEntity::AttributeEnd() const { return AttributeIterator(); }
 
 JbConstAttributePtr JbEntity::ConstOwnAttribute(JbSymbol name) const {
     CheckAlive();
@@ -755,39 +818,49 @@ JbAttributePtr JbEntity::Attribute(JbSymbol name, bool create) {
     return a;
 }
 
+JbAttributeBlock* JbEntity::AttributeRoom(std::size_t count) {
+    if (attributeCount_ + count > 0xFFFFu)
+        SchemaViolation("too many attributes");
+    JbAttributeBlock* last = nullptr;
+    std::size_t slots = 0;
+    for (JbAttributeBlock* b = attributes_; b; b = b->next) {
+        slots += b->capacity;
+        last = b;
+    }
+    if (last && static_cast<std::size_t>(last->capacity - last->used) >= count)
+        return last;
+    // Attributes added one by one get blocks as large as what the entity has; those read from a file, one of
+    // the right size.
+    std::size_t capacity = count > 1 ? count : std::min<std::size_t>(std::max<std::size_t>(slots, 2), 0xFFFFu);
+    auto* block =
+        static_cast<JbAttributeBlock*>(std::malloc(sizeof(JbAttributeBlock) + sizeof(JbAttribute) * capacity));
+    if (!block)
+        throw std::bad_alloc();
+    block->next = nullptr;
+    block->used = 0;
+    block->capacity = static_cast<std::uint16_t>(capacity);
+    (last ? last->next : attributes_) = block;
+    return block;
+}
+
 void JbEntity::AdoptAttributes(JbAttribute* const* attributes, std::size_t count) {
     if (count == 0)
         return;
-    std::size_t total = attributeCount_ + count;
-    if (total > 0xFFFFu)
-        SchemaViolation("too many attributes");
-    // NOLINTNEXTLINE(bugprone-sizeof-expression): the array holds pointers
-    auto* fresh = static_cast<JbAttribute**>(std::realloc(attributes_, sizeof(JbAttribute*) * total));
-    if (!fresh)
-        throw std::bad_alloc();
-    std::copy(attributes, attributes + count, fresh + attributeCount_);
-    for (std::size_t i = 0; i < count; ++i)
-        ownNames_ |= NameBit(attributes[i]->Name());
-    attributes_ = fresh;
-    attributeCount_ = attributeCapacity_ = static_cast<std::uint16_t>(total);
+    JbAttributeBlock* block = AttributeRoom(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        JbAttribute* place = block->Slots() + block->used++;
+        attributes[i]->RelocateTo(place);
+        delete attributes[i];
+        ownNames_ |= NameBit(place->Name());
+    }
+    attributeCount_ = static_cast<std::uint16_t>(attributeCount_ + count);
 }
 
 JbAttribute* JbEntity::NewAttribute(const JbMetaAttribute* meta) {
-    if (attributeCount_ == attributeCapacity_) {
-        // Most embedded entities hold one or two attributes, most others about a dozen.
-        std::uint32_t now = attributeCapacity_;
-        std::uint32_t grown = now < 2 ? 2 : now < 8 ? 2 * now : now + now / 2;
-        if (grown > 0xFFFFu)
-            SchemaViolation("too many attributes");
-        // NOLINTNEXTLINE(bugprone-sizeof-expression): the array holds pointers
-        auto* fresh = static_cast<JbAttribute**>(std::realloc(attributes_, sizeof(JbAttribute*) * grown));
-        if (!fresh)
-            throw std::bad_alloc();
-        attributes_ = fresh;
-        attributeCapacity_ = static_cast<std::uint16_t>(grown);
-    }
-    auto* a = new JbAttribute(meta, this);
-    attributes_[attributeCount_++] = a;
+    JbAttributeBlock* block = AttributeRoom(1);
+    auto* a = ::new (block->Slots() + block->used) JbAttribute(meta, this);
+    ++block->used;
+    ++attributeCount_;
     ownNames_ |= NameBit(meta->Name());
     return a;
 }
@@ -802,30 +875,35 @@ bool JbEntity::RemoveAttribute(JbSymbol name) {
         undo->SaveAttributeList(this);
         undo->SaveValues(a);
     }
-    JbAttribute** kept = std::remove(attributes_, attributes_ + attributeCount_, a);
-    attributeCount_ = static_cast<std::uint16_t>(kept - attributes_);
-    Touch();
-    if (undo) {
-        // The record restores it; until then it keeps its values, hidden from readers.
-        Extra().retired.push_back(a);
-    } else {
-        a->RemoveAll();
-        Extra().retired.push_back(a);
-    }
+    // It stays in its place, hidden from readers; the record restores it, with the values it keeps until then.
     a->detached_ = true;
+    --attributeCount_;
+    Touch();
+    if (!undo)
+        a->RemoveAll();
     return true;
 }
 
 void JbEntity::ClearAttributes() {
-    for (std::uint16_t i = 0; i < attributeCount_; ++i)
-        delete attributes_[i];
+    for (JbAttributeBlock* block = attributes_; block; block = block->next)
+        for (std::uint16_t i = 0; i < block->used; ++i) {
+            JbAttribute& a = block->Slots()[i];
+            if (!a.detached_) {
+                a.ReleaseAll();
+                a.detached_ = true;
+            }
+        }
     attributeCount_ = 0;
 }
 
 void JbEntity::InternalRemoveAll(bool keepChildren) {
     CheckAlive();
-    while (attributeCount_ > 0)
-        RemoveAttribute(attributes_[attributeCount_ - 1]->Name());
+    std::vector<JbSymbol> names;
+    for (auto a = AttributeBegin(); a != AttributeEnd(); ++a)
+        names.push_back((*a)->Name());
+    // The last first, as they were always taken.
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        RemoveAttribute(*name);
     if (!keepChildren) {
         TouchPathWriters(false);
         ClearChildren();
@@ -1047,9 +1125,9 @@ void JbEntity::NameChanged() {
 template <class Visit> bool JbEntity::AnyEntity(JbEntity* e, Visit& visit) {
     if (visit(e))
         return true;
-    for (std::uint16_t a = 0; a < e->attributeCount_; ++a)
-        for (std::uint32_t i = 0; i < e->attributes_[a]->Size(); ++i)
-            if (e->attributes_[a]->IsEmbedded(i) && AnyEntity(e->attributes_[a]->EntityAt(i), visit))
+    for (auto a = e->AttributeBegin(); a != e->AttributeEnd(); ++a)
+        for (std::uint32_t i = 0; i < (*a)->Size(); ++i)
+            if ((*a)->IsEmbedded(i) && AnyEntity((*a)->EntityAt(i), visit))
                 return true;
     if (e->children_)
         for (JbEntity* c = e->children_->first; c; c = c->orderNext_)

@@ -136,7 +136,6 @@ private:
 
 struct JbEntityExtra {
     JbUndoRecord* undo = nullptr;
-    std::vector<JbAttribute*> retired; // attributes taken away; they live as long as the entity
 };
 
 namespace ormlib {

@@ -18,6 +18,7 @@
 #include "ormlib/symbol.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ class JbAttribute;
 class JbEntityManager;
 class JbUnit;
 struct JbRefLink;
+struct JbAttributeBlock;
 struct JbChildren;
 struct JbEntityExtra;
 struct JbUndoRecord;
@@ -127,7 +129,9 @@ public:
     /// Whether the attribute was taken away from its entity.
     bool IsDetached() const { return detached_; }
     bool Empty() const { return size_ == 0; }
-    JbValue::Type TypeAt(std::uint32_t pos) const { return pos < size_ ? data_[pos].type : JbValue::none; }
+    JbValue::Type TypeAt(std::uint32_t pos) const {
+        return pos >= size_ ? JbValue::none : capacity_ == 1 ? static_cast<JbValue::Type>(type_) : data_[pos].type;
+    }
     bool IsEmbedded(std::uint32_t pos) const { return TypeAt(pos) == JbValue::embedded; }
 
     bool GetLong(std::uint32_t pos, std::int32_t& value) const;
@@ -177,15 +181,35 @@ private:
     friend struct JbUndoRecord;
     friend class JbTextReader;
     friend class JbTextWriter;
-    JbAttribute(const JbMetaAttribute* meta, JbEntity* owner) : meta_(meta), owner_(owner) {}
+    JbAttribute(const JbMetaAttribute* meta, JbEntity* owner) : meta_(meta), owner_(owner), data_(nullptr) {}
     ~JbAttribute();
 
-    static constexpr std::uint32_t maxCapacity = 0x7FFFFFFFu;
+    static constexpr std::uint32_t maxCapacity = (1u << 27) - 1;
+    /// Lists of this many values and more find an entity by key through an index.
+    static constexpr std::uint32_t indexFrom = 32;
+    /// The value at `pos`, which lies below the size.
+    JbValue At(std::uint32_t pos) const {
+        if (capacity_ != 1)
+            return data_[pos];
+        JbValue v;
+        std::memcpy(static_cast<void*>(&v), inline_, sizeof inline_);
+        v.type = static_cast<JbValue::Type>(type_);
+        return v;
+    }
+    /// Stores `value` at `pos`, which lies below the capacity.
+    void Put(std::uint32_t pos, JbValue value) {
+        if (capacity_ != 1) {
+            data_[pos] = value;
+            return;
+        }
+        std::memcpy(inline_, static_cast<const void*>(&value), sizeof inline_);
+        type_ = value.type & 7u;
+    }
     void Reserve(std::uint32_t capacity);
-    JbValue* Slot(std::uint32_t pos, bool insert);
     void Store(std::uint32_t pos, bool insert, JbValue value);
     template <class Make> void PutScalar(std::uint32_t pos, bool insert, JbValue::Type type, Make make);
     void ReleaseValue(JbValue& value);
+    void ReleaseAll();
     JbValue MakeReference(JbEntity* target, bool removedTargetAllowed = false);
     JbEntityPtr MakeEmbedded(std::uint32_t pos, bool insert, const JbEntityKey& key);
     // Without the checks of the two above: for callers that know the target or kind fits.
@@ -196,18 +220,36 @@ private:
     void AppendLoaded(JbValue value);
     void Require(JbValue::Type type, const JbMetaEntity* kind = nullptr) const;
     void WillChange();
+    /// The memory of the values: for long lists, the index pointer lies before the first value.
+    JbValue* Block() const { return data_ - (capacity_ >= indexFrom ? 1 : 0); }
+    struct JbKeyIndex* Index() const;
+    void SetIndex(struct JbKeyIndex* index);
     void DropIndex();
+    /// Moves the attribute into `place`, which is raw memory: its values now name `place` as their holder.
+    void RelocateTo(JbAttribute* place);
 
     const JbMetaAttribute* meta_;
     JbEntity* owner_;
-    JbValue* data_ = &inline_;
+    // A single value lies in the attribute itself, its type in `type_`; more lie in an array of their own. A
+    // project holds more attributes than anything else, so an attribute takes 32 bytes.
+    union {
+        JbValue* data_;
+        unsigned char inline_[sizeof(double)];
+    };
     std::uint32_t size_ = 0;
-    // The flag shares a word with the capacity, so that an attribute takes 56 bytes: a project holds more
-    // attributes than anything else.
-    std::uint32_t capacity_ : 31 = 1;
-    std::uint32_t detached_ : 1 = 0; // taken away from its entity
-    struct JbKeyIndex* index_ = nullptr;
-    JbValue inline_{};
+    std::uint32_t capacity_ : 27 = 1;
+    std::uint32_t type_ : 3 = JbValue::none; // of the value held inline
+    std::uint32_t detached_ : 1 = 0;         // taken away from its entity
+};
+
+/// The own attributes of an entity lie side by side in blocks: one made to measure for those read from a file,
+/// more as attributes are added. An attribute never moves, and one taken away stays in its place, detached, as
+/// long as its entity lives, so that pointers to it stay valid and undo can bring it back.
+struct JbAttributeBlock {
+    JbAttributeBlock* next;
+    std::uint16_t used, capacity;
+    JbAttribute* Slots() { return reinterpret_cast<JbAttribute*>(this + 1); }
+    const JbAttribute* Slots() const { return reinterpret_cast<const JbAttribute*>(this + 1); }
 };
 
 /// An entity of the database.
@@ -267,7 +309,7 @@ public:
     /// Takes the own attribute away, so that the template's shows again. False when there was none.
     bool RemoveAttribute(JbSymbol name);
     /// The own attributes, in the order in which they were added.
-    using AttributeIterator = JbAttribute* const*;
+    class AttributeIterator;
     AttributeIterator AttributeBegin() const;
     AttributeIterator AttributeEnd() const;
     std::uint32_t AttributeCount() const { return attributeCount_; }
@@ -398,6 +440,8 @@ private:
     }
     /// Appends a new own attribute, recording nothing for undo and marking no unit.
     JbAttribute* NewAttribute(const JbMetaAttribute* meta);
+    /// The block with room for `count` more attributes at its end, beside the others.
+    JbAttributeBlock* AttributeRoom(std::size_t count);
     /// Appends attributes made for this entity (all of other names than its own), in one allocation.
     void AdoptAttributes(JbAttribute* const* attributes, std::size_t count);
     std::uint32_t Depth() const;
@@ -418,8 +462,8 @@ private:
     // lacks answer without reading its attributes. A bit stays set when its attribute goes, and undo restores only
     // attributes whose bits are set.
     std::uint64_t ownNames_ = 0;
-    JbAttribute** attributes_ = nullptr;
-    std::uint16_t attributeCount_ = 0, attributeCapacity_ = 0;
+    JbAttributeBlock* attributes_ = nullptr;
+    std::uint16_t attributeCount_ = 0; // of the own attributes, those taken away not counted
     std::uint32_t referenceCount_ = 0;
     JbChildren* children_ = nullptr;
     JbRefLink* firstReference_ = nullptr;
@@ -444,6 +488,34 @@ struct JbRefLink {
     bool Visible() const;
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
+};
+
+/// A position among the own attributes of an entity.
+class JbEntity::AttributeIterator {
+public:
+    AttributeIterator() = default;
+    JbAttribute* operator*() const { return const_cast<JbAttribute*>(block_->Slots() + index_); }
+    AttributeIterator& operator++() {
+        ++index_;
+        SkipDetached();
+        return *this;
+    }
+    friend bool operator==(const AttributeIterator& a, const AttributeIterator& b) {
+        return a.block_ == b.block_ && a.index_ == b.index_;
+    }
+    friend bool operator!=(const AttributeIterator& a, const AttributeIterator& b) { return !(a == b); }
+
+private:
+    friend class JbEntity;
+    explicit AttributeIterator(const JbAttributeBlock* block) : block_(block) { SkipDetached(); }
+    void SkipDetached() {
+        for (; block_; block_ = block_->next, index_ = 0)
+            for (; index_ < block_->used; ++index_)
+                if (!block_->Slots()[index_].IsDetached())
+                    return;
+    }
+    const JbAttributeBlock* block_ = nullptr;
+    std::uint32_t index_ = 0;
 };
 
 /// A position among the children, grouped by kind.
