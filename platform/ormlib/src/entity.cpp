@@ -53,15 +53,15 @@ void FlushDeferredLinks() {
 namespace ormlib {
 
 JbRefLink* NewLink(JbEntity* target, JbAttribute* attribute) {
-    auto* link = new JbRefLink{target, attribute};
-    link->state = JbRefLink::live;
+    auto* link = new JbRefLink(target, attribute);
+    link->SetState(JbRefLink::live);
     return link;
 }
 
 void FreeLink(JbRefLink* link) {
     JbEntity* target = link->target;
     target->UnlinkReference(link);
-    link->state = 0;
+    link->SetState(0);
     if (liveReferenceWalks > 0)
         deferredLinks.push_back(link);
     else
@@ -92,9 +92,9 @@ void* JbRefLink::operator new(std::size_t size) { return PooledNew<JbRefLink>(si
 void JbRefLink::operator delete(void* p, std::size_t size) { PooledDelete<JbRefLink>(p, size); }
 
 bool JbRefLink::Visible() const {
-    if (!(state & live) || attribute->IsDetached())
+    if (!(State() & live) || Attribute()->IsDetached())
         return false;
-    for (const JbEntity* e = attribute->Parent(); e && e->IsEmbedded(); e = e->Parent())
+    for (const JbEntity* e = Attribute()->Parent(); e && e->IsEmbedded(); e = e->Parent())
         if (e->Flags() & flagDormant)
             return false;
     return true;
@@ -264,6 +264,9 @@ void JbChildren::Unlink(JbEntity* child) {
 // A project holds more attributes than anything else: each word counts.
 static_assert(sizeof(void*) != 8 || sizeof(JbAttribute) <= 32, "an attribute has grown");
 static_assert(offsetof(JbValue, type) == sizeof(double), "a value's payload comes first");
+static_assert(sizeof(void*) != 8 || sizeof(JbRefLink) <= 32, "a reference link has grown");
+static_assert(alignof(JbAttribute) > 3, "a link keeps its state in the low bits of its attribute's address");
+static_assert(sizeof(void*) != 8 || sizeof(JbEntity) <= 136, "an entity has grown");
 
 JbAttribute::~JbAttribute() { ReleaseAll(); }
 
@@ -333,10 +336,10 @@ void JbAttribute::RelocateTo(JbAttribute* place) {
     moved->capacity_ = capacity_;
     moved->type_ = type_;
     moved->detached_ = detached_;
-    for (std::uint32_t i = 0; i < size_; ++i) {
+    for (std::uint32_t i = 0; meta_->ValueKind() == jbReference && i < size_; ++i) {
         JbValue v = At(i);
         if (v.type == JbValue::reference)
-            v.link_->attribute = moved;
+            v.link_->SetAttribute(moved);
         else if (v.type == JbValue::embedded)
             v.embedded_->holder_ = moved;
     }
@@ -371,8 +374,8 @@ void JbAttribute::ReleaseValue(JbValue& value) {
         JbText::Free(value.text_);
         break;
     case JbValue::reference:
-        if (value.link_->state & JbRefLink::saved)
-            value.link_->state &= static_cast<std::uint8_t>(~JbRefLink::live);
+        if (value.link_->State() & JbRefLink::saved)
+            value.link_->SetState(JbRefLink::saved);
         else
             FreeLink(value.link_);
         break;
@@ -785,6 +788,8 @@ JbAttribute* JbEntity::FindOwn(JbSymbol name) const {
     return nullptr;
 }
 
+std::uint32_t JbEntity::AttributeCount() const { return attributes_ ? attributes_->live : 0; }
+
 JbEntity::AttributeIterator JbEntity::AttributeBegin() const { return AttributeIterator(attributes_); }
 JbEntity::AttributeIterator JbEntity::AttributeEnd() const { return AttributeIterator(); }
 
@@ -819,7 +824,7 @@ JbAttributePtr JbEntity::Attribute(JbSymbol name, bool create) {
 }
 
 JbAttributeBlock* JbEntity::AttributeRoom(std::size_t count) {
-    if (attributeCount_ + count > 0xFFFFu)
+    if (AttributeCount() + count > 0xFFFFu)
         SchemaViolation("too many attributes");
     JbAttributeBlock* last = nullptr;
     std::size_t slots = 0;
@@ -839,6 +844,7 @@ JbAttributeBlock* JbEntity::AttributeRoom(std::size_t count) {
     block->next = nullptr;
     block->used = 0;
     block->capacity = static_cast<std::uint16_t>(capacity);
+    block->live = 0;
     (last ? last->next : attributes_) = block;
     return block;
 }
@@ -853,14 +859,14 @@ void JbEntity::AdoptAttributes(JbAttribute* const* attributes, std::size_t count
         delete attributes[i];
         ownNames_ |= NameBit(place->Name());
     }
-    attributeCount_ = static_cast<std::uint16_t>(attributeCount_ + count);
+    attributes_->live = static_cast<std::uint16_t>(attributes_->live + count);
 }
 
 JbAttribute* JbEntity::NewAttribute(const JbMetaAttribute* meta) {
     JbAttributeBlock* block = AttributeRoom(1);
     auto* a = ::new (block->Slots() + block->used) JbAttribute(meta, this);
     ++block->used;
-    ++attributeCount_;
+    ++attributes_->live;
     ownNames_ |= NameBit(meta->Name());
     return a;
 }
@@ -877,7 +883,7 @@ bool JbEntity::RemoveAttribute(JbSymbol name) {
     }
     // It stays in its place, hidden from readers; the record restores it, with the values it keeps until then.
     a->detached_ = true;
-    --attributeCount_;
+    --attributes_->live;
     Touch();
     if (!undo)
         a->RemoveAll();
@@ -893,7 +899,8 @@ void JbEntity::ClearAttributes() {
                 a.detached_ = true;
             }
         }
-    attributeCount_ = 0;
+    if (attributes_)
+        attributes_->live = 0;
 }
 
 void JbEntity::InternalRemoveAll(bool keepChildren) {
@@ -1118,7 +1125,7 @@ bool JbEntity::Rename(JbSymbol name) {
 void JbEntity::NameChanged() {
     // A long list finds its values through an index by key, which still holds the old name.
     for (JbRefLink* link = firstReference_; link; link = link->next)
-        link->attribute->DropIndex();
+        link->Attribute()->DropIndex();
     TouchPathWriters(true);
 }
 
@@ -1153,8 +1160,8 @@ void JbEntity::TouchPathWriters(bool renamed) {
     auto walk = [&](JbEntity* e, auto& self) -> void {
         if (renamed)
             for (JbRefLink* link = e->firstReference_; link; link = link->next)
-                if (link->state & JbRefLink::live)
-                    link->attribute->Parent()->Touch();
+                if (link->State() & JbRefLink::live)
+                    link->Attribute()->Parent()->Touch();
         if (e->unit_)
             e->unit_->MarkDirty();
         if (e->children_)
@@ -1219,7 +1226,6 @@ void JbEntity::LinkReference(JbRefLink* link) {
     link->next = nullptr;
     (lastReference_ ? lastReference_->next : firstReference_) = link;
     lastReference_ = link;
-    ++referenceCount_;
 }
 
 void JbEntity::UnlinkReference(JbRefLink* link) {
@@ -1227,7 +1233,6 @@ void JbEntity::UnlinkReference(JbRefLink* link) {
     (link->next ? link->next->prev : lastReference_) = link->prev;
     // `next` stays, so that a walk standing on this link can step on.
     link->prev = nullptr;
-    --referenceCount_;
 }
 
 bool JbEntity::HasReverseReferences() const {
@@ -1279,8 +1284,8 @@ JbEntity::ReferenceIterator& JbEntity::ReferenceIterator::operator++() {
     return *this;
 }
 
-JbEntity* JbEntity::ReferenceIterator::Entity() const { return link_ ? link_->attribute->Parent() : nullptr; }
-JbAttribute* JbEntity::ReferenceIterator::Attribute() const { return link_ ? link_->attribute : nullptr; }
+JbEntity* JbEntity::ReferenceIterator::Entity() const { return link_ ? link_->Attribute()->Parent() : nullptr; }
+JbAttribute* JbEntity::ReferenceIterator::Attribute() const { return link_ ? link_->Attribute() : nullptr; }
 
 JbUnit* JbEntity::DefaultUnit() const { return Owner()->unit_; }
 

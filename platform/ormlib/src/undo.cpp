@@ -32,7 +32,7 @@ void JbUndoRecord::SaveValues(JbAttribute* attribute) {
         JbValue v = attribute->At(i);
         switch (v.type) {
         case JbValue::reference:
-            v.link_->state |= JbRefLink::saved;
+            v.link_->SetState(v.link_->State() | JbRefLink::saved);
             break;
         case JbValue::embedded:
             v.embedded_->flags_ |= flagKeptByUndo;
@@ -82,8 +82,8 @@ void JbUndoRecord::Discard(AttributeState& state) {
     for (JbValue& v : state.values) {
         switch (v.type) {
         case JbValue::reference:
-            v.link_->state &= static_cast<std::uint8_t>(~JbRefLink::saved);
-            if (!(v.link_->state & JbRefLink::live))
+            v.link_->SetState(v.link_->State() & JbRefLink::live);
+            if (!(v.link_->State() & JbRefLink::live))
                 FreeLink(v.link_);
             break;
         case JbValue::embedded: {
@@ -137,7 +137,7 @@ void JbUndoRecord::RestoreValues(AttributeState& s) {
             JbText::Free(v.text_);
             break;
         case JbValue::reference:
-            if (!(v.link_->state & JbRefLink::saved))
+            if (!(v.link_->State() & JbRefLink::saved))
                 FreeLink(v.link_);
             break;
         case JbValue::embedded:
@@ -154,7 +154,7 @@ void JbUndoRecord::RestoreValues(AttributeState& s) {
     a.Reserve(static_cast<std::uint32_t>(s.values.size()));
     for (JbValue v : s.values) {
         if (v.type == JbValue::reference)
-            v.link_->state = JbRefLink::live;
+            v.link_->SetState(JbRefLink::live);
         else if (v.type == JbValue::embedded)
             v.embedded_->flags_ &= ~(flagKeptByUndo | flagDormant);
         a.Put(a.size_++, v);
@@ -177,7 +177,8 @@ void JbUndoRecord::RestoreEntity(EntityState& s) {
             }
         for (JbAttribute* a : s.attributes)
             a->detached_ = false;
-        e->attributeCount_ = static_cast<std::uint16_t>(s.attributes.size());
+        if (e->attributes_)
+            e->attributes_->live = static_cast<std::uint16_t>(s.attributes.size());
     }
     if (s.nameSaved && s.name != e->name_) {
         JbChildren* siblings = e->parent_ ? e->parent_->children_ : nullptr;

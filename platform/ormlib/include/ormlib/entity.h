@@ -248,6 +248,7 @@ private:
 struct JbAttributeBlock {
     JbAttributeBlock* next;
     std::uint16_t used, capacity;
+    std::uint16_t live; // in an entity's first block: how many of its attributes are not taken away
     JbAttribute* Slots() { return reinterpret_cast<JbAttribute*>(this + 1); }
     const JbAttribute* Slots() const { return reinterpret_cast<const JbAttribute*>(this + 1); }
 };
@@ -287,7 +288,7 @@ public:
     /// The entity that contains this one, or holds it when it is embedded; null for the root.
     JbEntity* Parent() const { return parent_; }
     /// The attribute that holds an embedded entity; null otherwise.
-    JbAttribute* AttributeParent() const { return holder_; }
+    JbAttribute* AttributeParent() const { return IsEmbedded() ? holder_ : nullptr; }
     /// The database, found through the parents; null once it is gone.
     JbEntityManager* GetManager() const;
     /// The name as messages show it: quoted with "'" unless it is a plain C identifier or number.
@@ -312,7 +313,7 @@ public:
     class AttributeIterator;
     AttributeIterator AttributeBegin() const;
     AttributeIterator AttributeEnd() const;
-    std::uint32_t AttributeCount() const { return attributeCount_; }
+    std::uint32_t AttributeCount() const;
 
     // Children.
     class EntityIterator;
@@ -453,9 +454,12 @@ private:
     const JbMetaEntity* meta_;
     JbSymbol name_;
     JbEntity* parent_;
-    JbAttribute* holder_ = nullptr;
+    // An embedded entity is held by an attribute and lies in its owner's unit; any other lies in a unit of its own.
+    union {
+        JbAttribute* holder_ = nullptr;
+        JbUnit* unit_;
+    };
     JbEntity* base_ = nullptr;
-    JbUnit* unit_ = nullptr;
     mutable std::uint32_t refs_ = 0;
     std::uint32_t flags_ = 0;
     // A bit for the name of every own attribute that the entity has had, so that most lookups of a name that it
@@ -463,8 +467,6 @@ private:
     // attributes whose bits are set.
     std::uint64_t ownNames_ = 0;
     JbAttributeBlock* attributes_ = nullptr;
-    std::uint16_t attributeCount_ = 0; // of the own attributes, those taken away not counted
-    std::uint32_t referenceCount_ = 0;
     JbChildren* children_ = nullptr;
     JbRefLink* firstReference_ = nullptr;
     JbRefLink* lastReference_ = nullptr;
@@ -479,15 +481,26 @@ private:
 /// A reference from one attribute value to its target. The target lists them, in the order they were made.
 struct JbRefLink {
     JbEntity* target;
-    JbAttribute* attribute; // holds the value
     JbRefLink* prev = nullptr;
     JbRefLink* next = nullptr;
-    std::uint8_t state = 0; // bits: live, saved by an undo record, dead but still passed by an iterator
 
+    /// State bits: live, saved by an undo record; none while it is dead but still passed by an iterator.
     static constexpr std::uint8_t live = 1, saved = 2;
+    JbRefLink(JbEntity* to, JbAttribute* attribute)
+        : target(to), holder_(reinterpret_cast<std::uintptr_t>(attribute)) {}
+    /// The attribute that holds the value.
+    JbAttribute* Attribute() const { return reinterpret_cast<JbAttribute*>(holder_ & ~stateBits); }
+    void SetAttribute(JbAttribute* attribute) { holder_ = reinterpret_cast<std::uintptr_t>(attribute) | State(); }
+    std::uint8_t State() const { return static_cast<std::uint8_t>(holder_ & stateBits); }
+    void SetState(std::uint8_t state) { holder_ = (holder_ & ~stateBits) | (state & stateBits); }
     bool Visible() const;
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
+
+private:
+    // A link takes 32 bytes: the state lies in the low bits of the attribute's address, which are always clear.
+    static constexpr std::uintptr_t stateBits = 3;
+    std::uintptr_t holder_;
 };
 
 /// A position among the own attributes of an entity.
