@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -221,8 +222,65 @@ inline bool Open(KvManager& manager, const std::string& path) { return manager.O
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
+/// Whether `name` may stand for a file of the project directory: a plain name that leads nowhere else.
+inline bool PlainFileName(std::string_view name) {
+    if (name.empty() || name.size() > 64 || name[0] == '.')
+        return false;
+    for (char c : name) {
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letter && c != '@' && c != '_' && c != '-' && c != '.' && c != ' ')
+            return false;
+    }
+    return true;
+}
+
+/// The files of an input that lays files over a project:
+///
+///     @@ @ProDat.tfa
+///     ...the description...
+///     @@ Engine.tfa
+///     ...a unit...
+///
+/// A line "@@ NAME" starts the file NAME; what stands before the first such line is ignored, and so is a file
+/// whose name is not plain (see PlainFileName).
+inline Files Split(std::string_view input) {
+    Files files;
+    std::size_t at = 0;
+    bool taking = false;
+    while (at < input.size()) {
+        std::size_t end = input.find('\n', at);
+        std::size_t next = end == std::string_view::npos ? input.size() : end + 1;
+        std::string_view line = input.substr(at, next - at);
+        if (line.substr(0, 3) == "@@ ") {
+            std::string_view name = line.substr(3);
+            while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+                name.remove_suffix(1);
+            taking = PlainFileName(name);
+            if (taking)
+                files.emplace_back(std::string(name), std::string());
+        } else if (taking) {
+            files.back().second.append(line);
+        }
+        at = next;
+    }
+    return files;
+}
+
+/// The plain files of `directory`, by name in the order the directory lists them.
+inline Files ReadFiles(const std::string& directory) {
+    Files files;
+    std::vector<JbFileSystem::DirectoryEntry> entries;
+    JbFileSystem::ListDirectory(directory, entries);
+    for (const auto& entry : entries) {
+        std::string content;
+        if (!entry.isDirectory && JbFileSystem::ReadFile(directory + "/" + entry.name, content))
+            files.emplace_back(entry.name, std::move(content));
+    }
+    return files;
+}
+
 /// A project directory that each input finds anew: the files of a new project, with what `fill` made of it,
-/// saved once; then for each input those files and the input's own laid over them.
+/// saved once (or the files `base`); then for each input those files and the input's own laid over them.
 class Site {
 public:
     template <class Fill> Site(const char* name, Fill&& fill) : path_(ScratchDirectory(name) + "/project") {
@@ -233,14 +291,9 @@ public:
         fill(manager);
         if (!manager.Save())
             std::abort();
-        std::vector<JbFileSystem::DirectoryEntry> entries;
-        JbFileSystem::ListDirectory(path_, entries);
-        for (const auto& entry : entries) {
-            std::string content;
-            if (!entry.isDirectory && JbFileSystem::ReadFile(path_ + "/" + entry.name, content))
-                base_.emplace_back(entry.name, std::move(content));
-        }
+        base_ = ReadFiles(path_);
     }
+    Site(const char* name, Files base) : path_(ScratchDirectory(name) + "/project"), base_(std::move(base)) {}
 
     const std::string& Path() const { return path_; }
 
