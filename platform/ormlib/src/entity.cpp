@@ -272,6 +272,8 @@ JbAttribute::~JbAttribute() { ReleaseAll(); }
 
 // Lets go of every value and of the memory that held them.
 void JbAttribute::ReleaseAll() {
+    if (size_ == 0 && capacity_ == 1)
+        return; // nothing held, as after a move
     for (std::uint32_t i = 0; i < size_; ++i) {
         JbValue v = At(i);
         ReleaseValue(v);
@@ -330,12 +332,7 @@ void JbAttribute::Reserve(std::uint32_t capacity) {
 }
 
 void JbAttribute::RelocateTo(JbAttribute* place) {
-    auto* moved = ::new (place) JbAttribute(meta_, owner_);
-    std::memcpy(static_cast<void*>(&moved->data_), static_cast<const void*>(&data_), sizeof data_);
-    moved->size_ = size_;
-    moved->capacity_ = capacity_;
-    moved->type_ = type_;
-    moved->detached_ = detached_;
+    auto* moved = ::new (place) JbAttribute(*this);
     for (std::uint32_t i = 0; meta_->ValueKind() == jbReference && i < size_; ++i) {
         JbValue v = At(i);
         if (v.type == JbValue::reference)

@@ -115,7 +115,6 @@ class JbAttribute {
 public:
     static constexpr std::uint32_t append = 0xFFFFFFFFu;
 
-    JbAttribute(const JbAttribute&) = delete;
     JbAttribute& operator=(const JbAttribute&) = delete;
     // Entities, attributes and links come from a pool of blocks: a project holds them by the hundred thousand.
     static void* operator new(std::size_t size);
@@ -182,6 +181,8 @@ private:
     friend class JbTextReader;
     friend class JbTextWriter;
     JbAttribute(const JbMetaAttribute* meta, JbEntity* owner) : meta_(meta), owner_(owner), data_(nullptr) {}
+    // Only RelocateTo copies an attribute, and the copy then takes its values over.
+    JbAttribute(const JbAttribute&) = default;
     ~JbAttribute();
 
     static constexpr std::uint32_t maxCapacity = (1u << 27) - 1;
