@@ -1,7 +1,9 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <utility>
 
 using namespace ormlib;
 
@@ -84,8 +86,48 @@ template <class T> void PooledDelete(void* p, std::size_t size) {
         ::operator delete(p);
 }
 
+// The blocks of attributes: those of a few attributes, as most entities have, come from pools of their size.
+namespace {
+
+constexpr std::size_t pooledBlockCapacity = 16;
+
+constexpr std::size_t BlockBytes(std::size_t capacity) {
+    return sizeof(JbAttributeBlock) + sizeof(JbAttribute) * capacity;
+}
+
+template <std::size_t capacity> using BlockPool = FixedPool<BlockBytes(capacity), alignof(JbAttributeBlock)>;
+
+template <std::size_t... n> constexpr std::array<void* (*)(), sizeof...(n)> BlockGets(std::index_sequence<n...>) {
+    return {&BlockPool<n + 1>::Get...};
+}
+
+template <std::size_t... n> constexpr std::array<void (*)(void*), sizeof...(n)> BlockPuts(std::index_sequence<n...>) {
+    return {&BlockPool<n + 1>::Put...};
+}
+
+constexpr auto blockGets = BlockGets(std::make_index_sequence<pooledBlockCapacity>());
+constexpr auto blockPuts = BlockPuts(std::make_index_sequence<pooledBlockCapacity>());
+
+JbAttributeBlock* GetAttributeBlock(std::size_t capacity) {
+    void* block = capacity <= pooledBlockCapacity ? blockGets[capacity - 1]() : std::malloc(BlockBytes(capacity));
+    if (!block)
+        throw std::bad_alloc();
+    return static_cast<JbAttributeBlock*>(block);
+}
+
+void PutAttributeBlock(JbAttributeBlock* block) {
+    if (block->capacity <= pooledBlockCapacity)
+        blockPuts[block->capacity - 1](block);
+    else
+        std::free(block);
+}
+
+} // namespace
+
 void* JbEntity::operator new(std::size_t size) { return PooledNew<JbEntity>(size); }
 void JbEntity::operator delete(void* p, std::size_t size) { PooledDelete<JbEntity>(p, size); }
+void* JbTreeEntity::operator new(std::size_t size) { return PooledNew<JbTreeEntity>(size); }
+void JbTreeEntity::operator delete(void* p, std::size_t size) { PooledDelete<JbTreeEntity>(p, size); }
 void* JbAttribute::operator new(std::size_t size) { return PooledNew<JbAttribute>(size); }
 void JbAttribute::operator delete(void* p, std::size_t size) { PooledDelete<JbAttribute>(p, size); }
 void* JbRefLink::operator new(std::size_t size) { return PooledNew<JbRefLink>(size); }
@@ -225,18 +267,19 @@ void JbChildren::Link(JbEntity* child) {
     if (gi == groups.size() || groups[gi].kind != child->meta_)
         groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(gi), Group{child->meta_, nullptr, nullptr});
     Group& g = groups[gi];
-    child->groupPrev_ = g.last;
-    child->groupNext_ = nullptr;
+    JbTreeEntity& node = Node(child);
+    node.groupPrev_ = g.last;
+    node.groupNext_ = nullptr;
     if (g.last)
-        g.last->groupNext_ = child;
+        Node(g.last).groupNext_ = child;
     else
         g.first = child;
     g.last = child;
 
-    child->orderPrev_ = last;
-    child->orderNext_ = nullptr;
+    node.orderPrev_ = last;
+    node.orderNext_ = nullptr;
     if (last)
-        last->orderNext_ = child;
+        Node(last).orderNext_ = child;
     else
         first = child;
     last = child;
@@ -244,17 +287,18 @@ void JbChildren::Link(JbEntity* child) {
 }
 
 void JbChildren::Unlink(JbEntity* child) {
+    JbTreeEntity& node = Node(child);
     std::size_t gi = GroupIndex(child->meta_);
     if (gi < groups.size() && groups[gi].kind == child->meta_) {
         Group& g = groups[gi];
-        (child->groupPrev_ ? child->groupPrev_->groupNext_ : g.first) = child->groupNext_;
-        (child->groupNext_ ? child->groupNext_->groupPrev_ : g.last) = child->groupPrev_;
+        (node.groupPrev_ ? Node(node.groupPrev_).groupNext_ : g.first) = node.groupNext_;
+        (node.groupNext_ ? Node(node.groupNext_).groupPrev_ : g.last) = node.groupPrev_;
         if (!g.first)
             groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(gi));
     }
-    (child->orderPrev_ ? child->orderPrev_->orderNext_ : first) = child->orderNext_;
-    (child->orderNext_ ? child->orderNext_->orderPrev_ : last) = child->orderPrev_;
-    child->groupPrev_ = child->groupNext_ = child->orderPrev_ = child->orderNext_ = nullptr;
+    (node.orderPrev_ ? Node(node.orderPrev_).orderNext_ : first) = node.orderNext_;
+    (node.orderNext_ ? Node(node.orderNext_).orderPrev_ : last) = node.orderPrev_;
+    node.groupPrev_ = node.groupNext_ = node.orderPrev_ = node.orderNext_ = nullptr;
     --size;
 }
 
@@ -266,7 +310,8 @@ static_assert(sizeof(void*) != 8 || sizeof(JbAttribute) <= 32, "an attribute has
 static_assert(offsetof(JbValue, type) == sizeof(double), "a value's payload comes first");
 static_assert(sizeof(void*) != 8 || sizeof(JbRefLink) <= 32, "a reference link has grown");
 static_assert(alignof(JbAttribute) > 3, "a link keeps its state in the low bits of its attribute's address");
-static_assert(sizeof(void*) != 8 || sizeof(JbEntity) <= 136, "an entity has grown");
+static_assert(sizeof(void*) != 8 || sizeof(JbEntity) <= 80, "an embedded entity has grown");
+static_assert(sizeof(void*) != 8 || sizeof(JbTreeEntity) <= 136, "an entity has grown");
 
 JbAttribute::~JbAttribute() { ReleaseAll(); }
 
@@ -687,7 +732,6 @@ JbEntity::JbEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent)
 
 JbEntity::~JbEntity() {
     ClearAttributes();
-    ClearChildren();
     if (base_)
         std::exchange(base_, nullptr)->Release();
     if (extra_)
@@ -696,16 +740,18 @@ JbEntity::~JbEntity() {
     for (JbAttributeBlock* block = attributes_; block;) {
         for (std::uint16_t i = 0; i < block->used; ++i)
             block->Slots()[i].~JbAttribute();
-        std::free(std::exchange(block, block->next));
+        PutAttributeBlock(std::exchange(block, block->next));
     }
     delete extra_;
-    delete children_;
     if ((flags_ & flagParentHeld) && parent_) {
         if (parent_->flags_ & flagRoot)
             static_cast<JbEntityManager*>(parent_)->orphans_.erase(this);
         parent_->Release();
     }
 }
+
+// The children go first, then what the entity itself holds.
+JbTreeEntity::~JbTreeEntity() { ClearChildren(); }
 
 void JbEntity::Release() const {
     if (--refs_ == 0 && !(flags_ & flagRoot))
@@ -834,10 +880,7 @@ JbAttributeBlock* JbEntity::AttributeRoom(std::size_t count) {
     // Attributes added one by one get blocks as large as what the entity has; those read from a file, one of
     // the right size.
     std::size_t capacity = count > 1 ? count : std::min<std::size_t>(std::max<std::size_t>(slots, 2), 0xFFFFu);
-    auto* block =
-        static_cast<JbAttributeBlock*>(std::malloc(sizeof(JbAttributeBlock) + sizeof(JbAttribute) * capacity));
-    if (!block)
-        throw std::bad_alloc();
+    JbAttributeBlock* block = GetAttributeBlock(capacity);
     block->next = nullptr;
     block->used = 0;
     block->capacity = static_cast<std::uint16_t>(capacity);
@@ -917,46 +960,52 @@ void JbEntity::InternalRemoveAll(bool keepChildren) {
 
 JbEntityPtr JbEntity::Entity(const JbEntityKey& key) const {
     CheckAlive();
-    if (!children_)
+    JbChildren* children = Children();
+    if (!children)
         return nullptr;
-    JbEntity* e = children_->Find(key);
+    JbEntity* e = children->Find(key);
     return e && !e->IsUndefined() ? e : nullptr;
 }
 
 JbEntityPtr JbEntity::AnyEntity(const JbEntityKey& key) const {
     CheckAlive();
-    return children_ ? children_->Find(key) : nullptr;
+    JbChildren* children = Children();
+    return children ? children->Find(key) : nullptr;
 }
 
 JbEntityPtr JbEntity::NewChild(const JbEntityKey& key, bool defined) {
     JbEntityManager* manager = GetManager();
     const JbMetaEntity* kind = manager ? manager->Schema(key.kind) : nullptr;
-    if (!kind || key.name.IsNull())
+    JbTreeEntity* tree = Tree();
+    // An embedded entity has no children: the unit files could not hold them.
+    if (!kind || key.name.IsNull() || !tree)
         return nullptr;
     if (Depth() + 1 >= maxDepth)
         SchemaViolation("entities nest deeper than " + std::to_string(maxDepth) + " levels");
-    if (!children_)
-        children_ = new JbChildren;
-    auto* child = new JbEntity(kind, key.name, this);
+    if (!tree->children_)
+        tree->children_ = new JbChildren;
+    JbChildren* children = tree->children_;
+    auto* child = new JbTreeEntity(kind, key.name, this);
     child->AddRef(); // held by the children table
     if (!defined)
         child->flags_ |= flagUndefined;
     if (flags_ & flagRoot)
         child->flags_ |= flagGlobal;
     child->unit_ = (flags_ & flagRoot) ? manager->UnknownUnit() : Owner()->unit_;
-    children_->Insert(child);
-    children_->Link(child);
+    children->Insert(child);
+    children->Link(child);
     return child;
 }
 
 JbEntityPtr JbEntity::AddEntity(const JbEntityKey& key) {
     CheckAlive();
-    if (JbEntity* existing = children_ ? children_->Find(key) : nullptr) {
+    JbChildren* children = Children();
+    if (JbEntity* existing = children ? children->Find(key) : nullptr) {
         if (!existing->IsUndefined())
             return nullptr;
         // Defined now: it takes its place in the stored order here, not where it was first referred to.
-        children_->Unlink(existing);
-        children_->Link(existing);
+        children->Unlink(existing);
+        children->Link(existing);
         existing->flags_ &= ~flagUndefined;
         existing->unit_ = (flags_ & flagRoot) ? GetManager()->UnknownUnit() : Owner()->unit_;
         existing->Touch();
@@ -970,15 +1019,16 @@ JbEntityPtr JbEntity::AddEntity(const JbEntityKey& key) {
 
 bool JbEntity::RemoveEntity(const JbEntityKey& key) {
     CheckAlive();
-    JbEntity* child = children_ ? children_->Find(key) : nullptr;
+    JbChildren* children = Children();
+    JbEntity* child = children ? children->Find(key) : nullptr;
     if (!child)
         return false;
     JbEntityPtr keep(child);
     child->Touch();
     // Its descendants in other units go with it, and so do the blocks those units wrote for them.
     child->TouchPathWriters(false);
-    children_->Erase(child);
-    children_->Unlink(child);
+    children->Erase(child);
+    children->Unlink(child);
     child->Detach();
     child->Release(); // the table's reference
     return true;
@@ -1019,12 +1069,14 @@ void JbEntity::Detach() {
 }
 
 void JbEntity::ClearChildren() {
-    if (!children_)
+    JbTreeEntity* tree = Tree();
+    if (!tree || !tree->children_)
         return;
-    JbChildren* children = std::exchange(children_, nullptr);
+    JbChildren* children = std::exchange(tree->children_, nullptr);
     for (JbEntity* child = children->first; child;) {
-        JbEntity* next = child->orderNext_;
-        child->groupPrev_ = child->groupNext_ = child->orderPrev_ = child->orderNext_ = nullptr;
+        JbTreeEntity& node = *child->Tree();
+        JbEntity* next = node.orderNext_;
+        node.groupPrev_ = node.groupNext_ = node.orderPrev_ = node.orderNext_ = nullptr;
         child->Detach();
         child->Release();
         child = next;
@@ -1034,25 +1086,28 @@ void JbEntity::ClearChildren() {
 
 std::uint32_t JbEntity::EntitySize() const {
     CheckAlive();
-    return children_ ? children_->size : 0;
+    JbChildren* children = Children();
+    return children ? children->size : 0;
 }
 
 JbEntity::EntityIterator JbEntity::EntityBegin() const {
     CheckAlive();
-    if (!children_ || children_->groups.empty())
+    JbChildren* children = Children();
+    if (!children || children->groups.empty())
         return EntityIterator();
-    return EntityIterator(children_->groups.front().first);
+    return EntityIterator(children->groups.front().first);
 }
 
 JbEntity::EntityIterator JbEntity::EntityBegin(JbSymbol kind) const {
     CheckAlive();
     JbEntityManager* manager = GetManager();
     const JbMetaEntity* meta = manager ? manager->Schema(kind) : nullptr;
-    if (!children_ || !meta)
+    JbChildren* children = Children();
+    if (!children || !meta)
         return EntityIterator();
-    std::size_t gi = children_->GroupIndex(meta);
-    if (gi < children_->groups.size() && children_->groups[gi].kind == meta)
-        return EntityIterator(children_->groups[gi].first);
+    std::size_t gi = children->GroupIndex(meta);
+    if (gi < children->groups.size() && children->groups[gi].kind == meta)
+        return EntityIterator(children->groups[gi].first);
     return EntityIterator();
 }
 
@@ -1060,11 +1115,12 @@ JbEntity::EntityIterator JbEntity::FirstInstanceDerivedFrom(JbSymbol kind) const
     CheckAlive();
     JbEntityManager* manager = GetManager();
     const JbMetaEntity* meta = manager ? manager->Schema(kind) : nullptr;
-    if (!children_ || !meta)
+    JbChildren* children = Children();
+    if (!children || !meta)
         return EntityIterator();
-    std::size_t gi = children_->GroupIndex(meta);
-    if (gi < children_->groups.size() && children_->groups[gi].kind->IsKindOf(meta))
-        return EntityIterator(children_->groups[gi].first);
+    std::size_t gi = children->GroupIndex(meta);
+    if (gi < children->groups.size() && children->groups[gi].kind->IsKindOf(meta))
+        return EntityIterator(children->groups[gi].first);
     return EntityIterator();
 }
 
@@ -1074,9 +1130,9 @@ JbEntity::EntityIterator& JbEntity::EntityIterator::operator++() {
     JbEntity* e = current_.get();
     if (!e)
         return *this;
-    JbEntity* next = e->groupNext_;
-    if (!next && !e->IsDeleted() && e->parent_ && e->parent_->children_) {
-        const JbChildren& c = *e->parent_->children_;
+    JbEntity* next = e->Tree()->groupNext_;
+    if (!next && !e->IsDeleted() && e->parent_ && e->parent_->Children()) {
+        const JbChildren& c = *e->parent_->Children();
         std::size_t gi = c.GroupIndex(e->meta_) + 1;
         if (gi < c.groups.size())
             next = c.groups[gi].first;
@@ -1087,14 +1143,15 @@ JbEntity::EntityIterator& JbEntity::EntityIterator::operator++() {
 
 JbEntity::EntityOrderedIterator JbEntity::EntityOrderedBegin() const {
     CheckAlive();
-    return EntityOrderedIterator(children_ ? children_->first : nullptr);
+    JbChildren* children = Children();
+    return EntityOrderedIterator(children ? children->first : nullptr);
 }
 
 JbEntity::EntityOrderedIterator JbEntity::EntityOrderedEnd() const { return EntityOrderedIterator(); }
 
 JbEntity::EntityOrderedIterator& JbEntity::EntityOrderedIterator::operator++() {
     if (JbEntity* e = current_.get())
-        current_ = e->orderNext_;
+        current_ = e->Tree()->orderNext_;
     return *this;
 }
 
@@ -1104,7 +1161,7 @@ bool JbEntity::Rename(JbSymbol name) {
         return false;
     if (name == name_)
         return true;
-    JbChildren* siblings = parent_ ? parent_->children_ : nullptr;
+    JbChildren* siblings = parent_ ? parent_->Children() : nullptr;
     if (siblings && siblings->Find({Kind(), name}))
         return false;
     if (JbUndoRecord* undo = ActiveUndo())
@@ -1121,7 +1178,7 @@ bool JbEntity::Rename(JbSymbol name) {
 
 void JbEntity::NameChanged() {
     // A long list finds its values through an index by key, which still holds the old name.
-    for (JbRefLink* link = firstReference_; link; link = link->next)
+    for (JbRefLink* link = FirstReference(); link; link = link->next)
         link->Attribute()->DropIndex();
     TouchPathWriters(true);
 }
@@ -1133,8 +1190,8 @@ template <class Visit> bool JbEntity::AnyEntity(JbEntity* e, Visit& visit) {
         for (std::uint32_t i = 0; i < (*a)->Size(); ++i)
             if ((*a)->IsEmbedded(i) && AnyEntity((*a)->EntityAt(i), visit))
                 return true;
-    if (e->children_)
-        for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
+    if (JbChildren* children = e->Children())
+        for (JbEntity* c = children->first; c; c = c->Tree()->orderNext_)
             if (AnyEntity(c, visit))
                 return true;
     return false;
@@ -1143,8 +1200,8 @@ template <class Visit> bool JbEntity::AnyEntity(JbEntity* e, Visit& visit) {
 bool JbEntity::ServesAsTemplate() const {
     if (flags_ & flagTemplate)
         return true;
-    if (children_)
-        for (const JbEntity* c = children_->first; c; c = c->orderNext_)
+    if (JbChildren* children = Children())
+        for (const JbEntity* c = children->first; c; c = c->Tree()->orderNext_)
             if (c->ServesAsTemplate())
                 return true;
     return false;
@@ -1156,13 +1213,13 @@ void JbEntity::TouchPathWriters(bool renamed) {
     // are not linked back to their users, so these are looked for in the whole database.
     auto walk = [&](JbEntity* e, auto& self) -> void {
         if (renamed)
-            for (JbRefLink* link = e->firstReference_; link; link = link->next)
+            for (JbRefLink* link = e->FirstReference(); link; link = link->next)
                 if (link->State() & JbRefLink::live)
                     link->Attribute()->Parent()->Touch();
         if (e->unit_)
             e->unit_->MarkDirty();
-        if (e->children_)
-            for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
+        if (JbChildren* children = e->Children())
+            for (JbEntity* c = children->first; c; c = c->Tree()->orderNext_)
                 self(c, self);
     };
     walk(this, walk);
@@ -1219,21 +1276,24 @@ void JbEntity::Base(JbEntity* base) {
 }
 
 void JbEntity::LinkReference(JbRefLink* link) {
-    link->prev = lastReference_;
+    // Only entities with a place in the tree are referred to.
+    JbTreeEntity& tree = *Tree();
+    link->prev = tree.lastReference_;
     link->next = nullptr;
-    (lastReference_ ? lastReference_->next : firstReference_) = link;
-    lastReference_ = link;
+    (tree.lastReference_ ? tree.lastReference_->next : tree.firstReference_) = link;
+    tree.lastReference_ = link;
 }
 
 void JbEntity::UnlinkReference(JbRefLink* link) {
-    (link->prev ? link->prev->next : firstReference_) = link->next;
-    (link->next ? link->next->prev : lastReference_) = link->prev;
+    JbTreeEntity& tree = *Tree();
+    (link->prev ? link->prev->next : tree.firstReference_) = link->next;
+    (link->next ? link->next->prev : tree.lastReference_) = link->prev;
     // `next` stays, so that a walk standing on this link can step on.
     link->prev = nullptr;
 }
 
 bool JbEntity::HasReverseReferences() const {
-    for (JbRefLink* link = firstReference_; link; link = link->next)
+    for (JbRefLink* link = FirstReference(); link; link = link->next)
         if (link->Visible())
             return true;
     return false;
@@ -1241,13 +1301,13 @@ bool JbEntity::HasReverseReferences() const {
 
 std::uint32_t JbEntity::ReferenceCount() const {
     std::uint32_t n = 0;
-    for (JbRefLink* link = firstReference_; link; link = link->next)
+    for (JbRefLink* link = FirstReference(); link; link = link->next)
         if (link->Visible())
             ++n;
     return n;
 }
 
-JbEntity::ReferenceIterator JbEntity::ReferenceBegin() const { return ReferenceIterator(firstReference_); }
+JbEntity::ReferenceIterator JbEntity::ReferenceBegin() const { return ReferenceIterator(FirstReference()); }
 JbEntity::ReferenceIterator JbEntity::ReferenceEnd() const { return ReferenceIterator(nullptr); }
 
 JbEntity::ReferenceIterator::ReferenceIterator(JbRefLink* link) : link_(link) {
@@ -1295,8 +1355,8 @@ bool JbEntity::RecursiveSetToUnit(JbUnit* unit, bool all) {
         if (e->unit_ && e->unit_ != unit)
             e->unit_->MarkDirty();
         e->unit_ = unit;
-        if (e->children_)
-            for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
+        if (JbChildren* children = e->Children())
+            for (JbEntity* c = children->first; c; c = c->Tree()->orderNext_)
                 if (all || c->unit_ == old)
                     self(c, self);
     };

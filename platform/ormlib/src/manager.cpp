@@ -90,7 +90,7 @@ void JbUnit::NewProjectPathName(const std::string& projectPath) {
 // The database
 
 JbEntityManager::JbEntityManager(JbSymbol name, void* userData, JbNotification* notification, JbMonitor* monitor)
-    : JbEntity(EmptySchema()->RootKind(), name, nullptr), userData_(userData), notification_(notification),
+    : JbTreeEntity(EmptySchema()->RootKind(), name, nullptr), userData_(userData), notification_(notification),
       monitor_(monitor), schema_(EmptySchema()) {
     SetFlags(flagRoot, 0);
     ResetUnits();

@@ -181,7 +181,7 @@ void JbUndoRecord::RestoreEntity(EntityState& s) {
             e->attributes_->live = static_cast<std::uint16_t>(s.attributes.size());
     }
     if (s.nameSaved && s.name != e->name_) {
-        JbChildren* siblings = e->parent_ ? e->parent_->children_ : nullptr;
+        JbChildren* siblings = e->parent_ ? e->parent_->Children() : nullptr;
         if (!siblings || !siblings->Find({e->Kind(), s.name})) {
             if (siblings)
                 siblings->Erase(e);
@@ -400,7 +400,7 @@ bool JbEntity::CommitAs(JbSymbol name) {
     CheckAlive();
     if (IsEmbedded() || !parent_ || name.IsNull() || name == name_)
         return false;
-    if (parent_->children_ && parent_->children_->Find({Kind(), name}))
+    if (parent_->Children() && parent_->Children()->Find({Kind(), name}))
         return false;
     JbEntityPtr copy = parent_->AddEntity({Kind(), name});
     if (!copy)

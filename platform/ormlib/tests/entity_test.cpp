@@ -366,6 +366,21 @@ TEST_F(Entities, UndoRestoresValuesOrderNameTemplateAndReverseReferences) {
     EXPECT_EQ(v, 9);
 }
 
+// A unit file holds no children inside an embedded entity: one made there would be saved into a file that no
+// longer opens.
+TEST_F(Entities, AnEmbeddedEntityTakesNoChildren) {
+    JbEntityPtr t = db.Top("item", "T");
+    JbEntityPtr comment = t->Attribute(S("comments"))->AddEmbedded(JbAttribute::append, {S("mlString"), JbSymbol()});
+    EXPECT_FALSE(comment->AddEntity({S("item"), S("x")}));
+    EXPECT_EQ(comment->EntitySize(), 0u);
+    EXPECT_EQ(comment->EntityBegin(), comment->EntityEnd());
+    EXPECT_EQ(comment->ReferenceBegin(), comment->ReferenceEnd());
+    ASSERT_TRUE(db.Save());
+    Database again;
+    ASSERT_TRUE(again.Open(dir)) << again.recorder.All();
+    EXPECT_EQ(again.Top("item", "T")->ConstAttribute(S("comments"))->Size(), 1u);
+}
+
 TEST_F(Entities, ACommittedAttributeSurvivesUndoEvenWhenItWasMadeWhileRecording) {
     JbEntityPtr t = db.Top("item", "T");
     t->Attribute(S("names"))->AddString(0, "old");

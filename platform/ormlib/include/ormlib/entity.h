@@ -24,6 +24,7 @@
 #include <vector>
 
 class JbEntity;
+class JbTreeEntity;
 class JbAttribute;
 class JbEntityManager;
 class JbUnit;
@@ -325,7 +326,8 @@ public:
     /// The child with this key, defined or not.
     JbEntityPtr AnyEntity(const JbEntityKey& key) const;
     /// Defines the child with this key: a new one, or the placeholder of that key. Null when a defined child
-    /// has the key, or the kind is unknown. Raises JbSchemaException beyond the nesting bound.
+    /// has the key, the kind is unknown, or this entity is embedded. Raises JbSchemaException beyond the nesting
+    /// bound.
     JbEntityPtr AddEntity(const JbEntityKey& key);
     /// Removes the child with this key, placeholder or not. False when there is none.
     bool RemoveEntity(const JbEntityKey& key);
@@ -410,6 +412,7 @@ protected:
 
 private:
     friend class JbAttribute;
+    friend class JbTreeEntity;
     friend class JbEntityManager;
     friend class JbProjectDescription;
     friend void ormlib::FreeLink(JbRefLink* link);
@@ -418,6 +421,11 @@ private:
     friend class JbTextReader;
     friend class JbTextWriter;
 
+    /// The entity's place in the tree; null for an embedded entity, which has none.
+    JbTreeEntity* Tree();
+    const JbTreeEntity* Tree() const;
+    JbChildren* Children() const;
+    JbRefLink* FirstReference() const;
     JbEntityPtr NewChild(const JbEntityKey& key, bool defined);
     void Detach();
     /// Marks the units that write this entity's path: those of its descendants and, when it was `renamed`,
@@ -468,6 +476,25 @@ private:
     // attributes whose bits are set.
     std::uint64_t ownNames_ = 0;
     JbAttributeBlock* attributes_ = nullptr;
+    JbEntityExtra* extra_ = nullptr;
+};
+
+/// An entity with a place in the tree of the database: any but an embedded one, which has no children and no
+/// siblings, and to which nothing refers. What those take lies here, so that an embedded entity is smaller.
+class JbTreeEntity : public JbEntity {
+public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
+protected:
+    JbTreeEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent) : JbEntity(meta, name, parent) {}
+    ~JbTreeEntity() override;
+
+private:
+    friend class JbEntity;
+    friend class JbEntityManager;
+    friend struct JbChildren;
+
     JbChildren* children_ = nullptr;
     JbRefLink* firstReference_ = nullptr;
     JbRefLink* lastReference_ = nullptr;
@@ -476,8 +503,20 @@ private:
     JbEntity* groupNext_ = nullptr;
     JbEntity* orderPrev_ = nullptr;
     JbEntity* orderNext_ = nullptr;
-    JbEntityExtra* extra_ = nullptr;
 };
+
+inline JbTreeEntity* JbEntity::Tree() { return IsEmbedded() ? nullptr : static_cast<JbTreeEntity*>(this); }
+inline const JbTreeEntity* JbEntity::Tree() const {
+    return IsEmbedded() ? nullptr : static_cast<const JbTreeEntity*>(this);
+}
+inline JbChildren* JbEntity::Children() const {
+    const JbTreeEntity* tree = Tree();
+    return tree ? tree->children_ : nullptr;
+}
+inline JbRefLink* JbEntity::FirstReference() const {
+    const JbTreeEntity* tree = Tree();
+    return tree ? tree->firstReference_ : nullptr;
+}
 
 /// A reference from one attribute value to its target. The target lists them, in the order they were made.
 struct JbRefLink {
