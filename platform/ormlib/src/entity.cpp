@@ -310,8 +310,8 @@ static_assert(sizeof(void*) != 8 || sizeof(JbAttribute) <= 32, "an attribute has
 static_assert(offsetof(JbValue, type) == sizeof(double), "a value's payload comes first");
 static_assert(sizeof(void*) != 8 || sizeof(JbRefLink) <= 32, "a reference link has grown");
 static_assert(alignof(JbAttribute) > 3, "a link keeps its state in the low bits of its attribute's address");
-static_assert(sizeof(void*) != 8 || sizeof(JbEntity) <= 80, "an embedded entity has grown");
-static_assert(sizeof(void*) != 8 || sizeof(JbTreeEntity) <= 136, "an entity has grown");
+static_assert(sizeof(void*) != 8 || sizeof(JbEntity) <= 72, "an embedded entity has grown");
+static_assert(sizeof(void*) != 8 || sizeof(JbTreeEntity) <= 128, "an entity has grown");
 
 JbAttribute::~JbAttribute() { ReleaseAll(); }
 
@@ -754,8 +754,12 @@ JbEntity::~JbEntity() {
 JbTreeEntity::~JbTreeEntity() { ClearChildren(); }
 
 void JbEntity::Release() const {
-    if (--refs_ == 0 && !(flags_ & flagRoot))
+    if (--refs_ != 0 || (flags_ & flagRoot))
+        return;
+    if (IsEmbedded())
         delete this;
+    else
+        delete static_cast<const JbTreeEntity*>(this);
 }
 
 JbSymbol JbEntity::Kind() const { return meta_->Name(); }

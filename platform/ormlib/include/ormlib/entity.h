@@ -408,7 +408,9 @@ public:
 
 protected:
     JbEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent);
-    virtual ~JbEntity();
+    // Not virtual, so that an entity carries no table: Release tells an embedded entity from one in the tree,
+    // and the database root is never released.
+    ~JbEntity();
 
 private:
     friend class JbAttribute;
@@ -488,7 +490,7 @@ public:
 
 protected:
     JbTreeEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent) : JbEntity(meta, name, parent) {}
-    ~JbTreeEntity() override;
+    ~JbTreeEntity();
 
 private:
     friend class JbEntity;

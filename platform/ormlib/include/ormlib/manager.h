@@ -80,7 +80,7 @@ using JbUnitPtr = JbUnit*;
 class JbEntityManager : public JbTreeEntity {
 public:
     JbEntityManager(JbSymbol name, void* userData, JbNotification* notification, JbMonitor* monitor);
-    ~JbEntityManager() override;
+    ~JbEntityManager();
 
     void* UserData() const { return userData_; }
     void SetUserData(void* userData) { userData_ = userData; }
