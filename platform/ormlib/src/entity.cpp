@@ -337,11 +337,13 @@ JbKeyIndex* JbAttribute::Index() const {
     if (capacity_ < indexFrom)
         return nullptr;
     JbKeyIndex* index = nullptr;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the block keeps the index's address
     std::memcpy(static_cast<void*>(&index), static_cast<const void*>(Block()), sizeof index);
     return index;
 }
 
 void JbAttribute::SetIndex(JbKeyIndex* index) {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the block keeps the index's address
     std::memcpy(static_cast<void*>(Block()), static_cast<const void*>(&index), sizeof index);
 }
 

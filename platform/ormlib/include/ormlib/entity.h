@@ -528,13 +528,14 @@ struct JbRefLink {
 
     /// State bits: live, saved by an undo record; none while it is dead but still passed by an iterator.
     static constexpr std::uint8_t live = 1, saved = 2;
-    JbRefLink(JbEntity* to, JbAttribute* attribute)
-        : target(to), holder_(reinterpret_cast<std::uintptr_t>(attribute)) {}
+    JbRefLink(JbEntity* to, JbAttribute* attribute) : target(to), holder_(reinterpret_cast<char*>(attribute)) {}
     /// The attribute that holds the value.
-    JbAttribute* Attribute() const { return reinterpret_cast<JbAttribute*>(holder_ & ~stateBits); }
-    void SetAttribute(JbAttribute* attribute) { holder_ = reinterpret_cast<std::uintptr_t>(attribute) | State(); }
-    std::uint8_t State() const { return static_cast<std::uint8_t>(holder_ & stateBits); }
-    void SetState(std::uint8_t state) { holder_ = (holder_ & ~stateBits) | (state & stateBits); }
+    JbAttribute* Attribute() const { return reinterpret_cast<JbAttribute*>(holder_ - State()); }
+    void SetAttribute(JbAttribute* attribute) { holder_ = reinterpret_cast<char*>(attribute) + State(); }
+    std::uint8_t State() const {
+        return static_cast<std::uint8_t>(reinterpret_cast<std::uintptr_t>(holder_) & stateBits);
+    }
+    void SetState(std::uint8_t state) { holder_ = holder_ - State() + (state & stateBits); }
     bool Visible() const;
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
@@ -542,7 +543,7 @@ struct JbRefLink {
 private:
     // A link takes 32 bytes: the state lies in the low bits of the attribute's address, which are always clear.
     static constexpr std::uintptr_t stateBits = 3;
-    std::uintptr_t holder_;
+    char* holder_; // the attribute's address plus the state, which stays within its first bytes
 };
 
 /// A position among the own attributes of an entity.
