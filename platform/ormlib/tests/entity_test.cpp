@@ -381,6 +381,18 @@ TEST_F(Entities, AnEmbeddedEntityTakesNoChildren) {
     EXPECT_EQ(again.Top("item", "T")->ConstAttribute(S("comments"))->Size(), 1u);
 }
 
+// A pointer to an attribute holds its entity, not the attribute: once the entity is removed, the attribute is
+// detached and empty, not gone.
+TEST_F(Entities, AnAttributeHeldBeyondTheRemovalOfItsEntityIsDetachedAndEmpty) {
+    JbConstAttributePtr number = db.Top("item", "T")->ConstOwnAttribute(S("number"));
+    ASSERT_TRUE(number);
+    ASSERT_TRUE(db.manager.RemoveEntity({S("item"), S("T")}));
+    EXPECT_TRUE(number->IsDetached());
+    EXPECT_EQ(number->Size(), 0u);
+    std::int32_t v = 0;
+    EXPECT_FALSE(number->GetLong(0, v));
+}
+
 TEST_F(Entities, ACommittedAttributeSurvivesUndoEvenWhenItWasMadeWhileRecording) {
     JbEntityPtr t = db.Top("item", "T");
     t->Attribute(S("names"))->AddString(0, "old");
