@@ -1,7 +1,9 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <utility>
 
 using namespace ormlib;
 
@@ -53,15 +55,15 @@ void FlushDeferredLinks() {
 namespace ormlib {
 
 JbRefLink* NewLink(JbEntity* target, JbAttribute* attribute) {
-    auto* link = new JbRefLink{target, attribute};
-    link->state = JbRefLink::live;
+    auto* link = new JbRefLink(target, attribute);
+    link->SetState(JbRefLink::live);
     return link;
 }
 
 void FreeLink(JbRefLink* link) {
     JbEntity* target = link->target;
     target->UnlinkReference(link);
-    link->state = 0;
+    link->SetState(0);
     if (liveReferenceWalks > 0)
         deferredLinks.push_back(link);
     else
@@ -84,17 +86,57 @@ template <class T> void PooledDelete(void* p, std::size_t size) {
         ::operator delete(p);
 }
 
+// The blocks of attributes: those of a few attributes, as most entities have, come from pools of their size.
+namespace {
+
+constexpr std::size_t pooledBlockCapacity = 16;
+
+constexpr std::size_t BlockBytes(std::size_t capacity) {
+    return sizeof(JbAttributeBlock) + sizeof(JbAttribute) * capacity;
+}
+
+template <std::size_t capacity> using BlockPool = FixedPool<BlockBytes(capacity), alignof(JbAttributeBlock)>;
+
+template <std::size_t... n> constexpr std::array<void* (*)(), sizeof...(n)> BlockGets(std::index_sequence<n...>) {
+    return {&BlockPool<n + 1>::Get...};
+}
+
+template <std::size_t... n> constexpr std::array<void (*)(void*), sizeof...(n)> BlockPuts(std::index_sequence<n...>) {
+    return {&BlockPool<n + 1>::Put...};
+}
+
+constexpr auto blockGets = BlockGets(std::make_index_sequence<pooledBlockCapacity>());
+constexpr auto blockPuts = BlockPuts(std::make_index_sequence<pooledBlockCapacity>());
+
+JbAttributeBlock* GetAttributeBlock(std::size_t capacity) {
+    void* block = capacity <= pooledBlockCapacity ? blockGets[capacity - 1]() : std::malloc(BlockBytes(capacity));
+    if (!block)
+        throw std::bad_alloc();
+    return static_cast<JbAttributeBlock*>(block);
+}
+
+void PutAttributeBlock(JbAttributeBlock* block) {
+    if (block->capacity <= pooledBlockCapacity)
+        blockPuts[block->capacity - 1](block);
+    else
+        std::free(block);
+}
+
+} // namespace
+
 void* JbEntity::operator new(std::size_t size) { return PooledNew<JbEntity>(size); }
 void JbEntity::operator delete(void* p, std::size_t size) { PooledDelete<JbEntity>(p, size); }
+void* JbTreeEntity::operator new(std::size_t size) { return PooledNew<JbTreeEntity>(size); }
+void JbTreeEntity::operator delete(void* p, std::size_t size) { PooledDelete<JbTreeEntity>(p, size); }
 void* JbAttribute::operator new(std::size_t size) { return PooledNew<JbAttribute>(size); }
 void JbAttribute::operator delete(void* p, std::size_t size) { PooledDelete<JbAttribute>(p, size); }
 void* JbRefLink::operator new(std::size_t size) { return PooledNew<JbRefLink>(size); }
 void JbRefLink::operator delete(void* p, std::size_t size) { PooledDelete<JbRefLink>(p, size); }
 
 bool JbRefLink::Visible() const {
-    if (!(state & live) || attribute->IsDetached())
+    if (!(State() & live) || Attribute()->IsDetached())
         return false;
-    for (const JbEntity* e = attribute->Parent(); e && e->IsEmbedded(); e = e->Parent())
+    for (const JbEntity* e = Attribute()->Parent(); e && e->IsEmbedded(); e = e->Parent())
         if (e->Flags() & flagDormant)
             return false;
     return true;
@@ -225,18 +267,19 @@ void JbChildren::Link(JbEntity* child) {
     if (gi == groups.size() || groups[gi].kind != child->meta_)
         groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(gi), Group{child->meta_, nullptr, nullptr});
     Group& g = groups[gi];
-    child->groupPrev_ = g.last;
-    child->groupNext_ = nullptr;
+    JbTreeEntity& node = Node(child);
+    node.groupPrev_ = g.last;
+    node.groupNext_ = nullptr;
     if (g.last)
-        g.last->groupNext_ = child;
+        Node(g.last).groupNext_ = child;
     else
         g.first = child;
     g.last = child;
 
-    child->orderPrev_ = last;
-    child->orderNext_ = nullptr;
+    node.orderPrev_ = last;
+    node.orderNext_ = nullptr;
     if (last)
-        last->orderNext_ = child;
+        Node(last).orderNext_ = child;
     else
         first = child;
     last = child;
@@ -244,17 +287,18 @@ void JbChildren::Link(JbEntity* child) {
 }
 
 void JbChildren::Unlink(JbEntity* child) {
+    JbTreeEntity& node = Node(child);
     std::size_t gi = GroupIndex(child->meta_);
     if (gi < groups.size() && groups[gi].kind == child->meta_) {
         Group& g = groups[gi];
-        (child->groupPrev_ ? child->groupPrev_->groupNext_ : g.first) = child->groupNext_;
-        (child->groupNext_ ? child->groupNext_->groupPrev_ : g.last) = child->groupPrev_;
+        (node.groupPrev_ ? Node(node.groupPrev_).groupNext_ : g.first) = node.groupNext_;
+        (node.groupNext_ ? Node(node.groupNext_).groupPrev_ : g.last) = node.groupPrev_;
         if (!g.first)
             groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(gi));
     }
-    (child->orderPrev_ ? child->orderPrev_->orderNext_ : first) = child->orderNext_;
-    (child->orderNext_ ? child->orderNext_->orderPrev_ : last) = child->orderPrev_;
-    child->groupPrev_ = child->groupNext_ = child->orderPrev_ = child->orderNext_ = nullptr;
+    (node.orderPrev_ ? Node(node.orderPrev_).orderNext_ : first) = node.orderNext_;
+    (node.orderNext_ ? Node(node.orderNext_).orderPrev_ : last) = node.orderPrev_;
+    node.groupPrev_ = node.groupNext_ = node.orderPrev_ = node.orderNext_ = nullptr;
     --size;
 }
 
@@ -262,21 +306,52 @@ void JbChildren::Unlink(JbEntity* child) {
 // Attributes
 
 // A project holds more attributes than anything else: each word counts.
-static_assert(sizeof(void*) != 8 || sizeof(JbAttribute) <= 56, "an attribute has grown");
+static_assert(sizeof(void*) != 8 || sizeof(JbAttribute) <= 32, "an attribute has grown");
+static_assert(offsetof(JbValue, type) == sizeof(double), "a value's payload comes first");
+static_assert(sizeof(void*) != 8 || sizeof(JbRefLink) <= 32, "a reference link has grown");
+static_assert(alignof(JbAttribute) > 3, "a link keeps its state in the low bits of its attribute's address");
+static_assert(sizeof(void*) != 8 || sizeof(JbEntity) <= 72, "an embedded entity has grown");
+static_assert(sizeof(void*) != 8 || sizeof(JbTreeEntity) <= 128, "an entity has grown");
 
-JbAttribute::~JbAttribute() {
-    for (std::uint32_t i = 0; i < size_; ++i)
-        ReleaseValue(data_[i]);
-    if (data_ != &inline_)
-        std::free(data_);
-    delete index_;
+JbAttribute::~JbAttribute() { ReleaseAll(); }
+
+// Lets go of every value and of the memory that held them.
+void JbAttribute::ReleaseAll() {
+    if (size_ == 0 && capacity_ == 1)
+        return; // nothing held, as after a move
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        JbValue v = At(i);
+        ReleaseValue(v);
+    }
+    size_ = 0;
+    type_ = JbValue::none;
+    DropIndex();
+    if (capacity_ != 1)
+        std::free(Block());
+    capacity_ = 1;
 }
 
 JbSymbol JbAttribute::Name() const { return meta_->Name(); }
 
+JbKeyIndex* JbAttribute::Index() const {
+    if (capacity_ < indexFrom)
+        return nullptr;
+    JbKeyIndex* index = nullptr;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the block keeps the index's address
+    std::memcpy(static_cast<void*>(&index), static_cast<const void*>(Block()), sizeof index);
+    return index;
+}
+
+void JbAttribute::SetIndex(JbKeyIndex* index) {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the block keeps the index's address
+    std::memcpy(static_cast<void*>(Block()), static_cast<const void*>(&index), sizeof index);
+}
+
 void JbAttribute::DropIndex() {
-    delete index_;
-    index_ = nullptr;
+    if (JbKeyIndex* index = Index()) {
+        delete index;
+        SetIndex(nullptr);
+    }
 }
 
 void JbAttribute::Reserve(std::uint32_t capacity) {
@@ -287,14 +362,35 @@ void JbAttribute::Reserve(std::uint32_t capacity) {
     std::uint32_t grown = std::max(capacity, now < 8 ? std::max<std::uint32_t>(4, 2 * now) : now + now / 2);
     if (grown > maxCapacity)
         throw std::bad_alloc();
-    auto* fresh = static_cast<JbValue*>(std::malloc(sizeof(JbValue) * grown));
-    if (!fresh)
+    const std::uint32_t header = grown >= indexFrom ? 1 : 0;
+    auto* block = static_cast<JbValue*>(std::malloc(sizeof(JbValue) * (grown + header)));
+    if (!block)
         throw std::bad_alloc();
-    std::memcpy(static_cast<void*>(fresh), data_, sizeof(JbValue) * size_);
-    if (data_ != &inline_)
-        std::free(data_);
+    JbValue* fresh = block + header;
+    for (std::uint32_t i = 0; i < size_; ++i)
+        fresh[i] = At(i);
+    JbKeyIndex* index = Index();
+    if (now != 1)
+        std::free(Block());
     data_ = fresh;
     capacity_ = grown & maxCapacity;
+    if (header)
+        SetIndex(index);
+}
+
+void JbAttribute::RelocateTo(JbAttribute* place) {
+    auto* moved = ::new (place) JbAttribute(*this);
+    for (std::uint32_t i = 0; meta_->ValueKind() == jbReference && i < size_; ++i) {
+        JbValue v = At(i);
+        if (v.type == JbValue::reference)
+            v.link_->SetAttribute(moved);
+        else if (v.type == JbValue::embedded)
+            v.embedded_->holder_ = moved;
+    }
+    // The values and their memory belong to the new place now.
+    size_ = 0;
+    capacity_ = 1;
+    type_ = JbValue::none;
 }
 
 void JbAttribute::Require(JbValue::Type type, const JbMetaEntity* kind) const {
@@ -322,8 +418,8 @@ void JbAttribute::ReleaseValue(JbValue& value) {
         JbText::Free(value.text_);
         break;
     case JbValue::reference:
-        if (value.link_->state & JbRefLink::saved)
-            value.link_->state &= static_cast<std::uint8_t>(~JbRefLink::live);
+        if (value.link_->State() & JbRefLink::saved)
+            value.link_->SetState(JbRefLink::saved);
         else
             FreeLink(value.link_);
         break;
@@ -343,33 +439,30 @@ void JbAttribute::ReleaseValue(JbValue& value) {
     value.type = JbValue::none;
 }
 
-// The slot for a write at `pos`: a replacement (or an append at the end), or an insertion.
-JbValue* JbAttribute::Slot(std::uint32_t pos, bool insert) {
+// A write at `pos`: a replacement (or an append at the end), or an insertion.
+void JbAttribute::Store(std::uint32_t pos, bool insert, JbValue value) {
+    bool appended = pos >= size_;
     if (pos > size_)
         pos = size_;
     if (!insert && pos < size_) {
-        ReleaseValue(data_[pos]);
+        JbValue old = At(pos);
+        ReleaseValue(old);
         DropIndex();
-        return &data_[pos];
+    } else {
+        Reserve(size_ + 1);
+        if (pos < size_) {
+            std::memmove(static_cast<void*>(data_ + pos + 1), data_ + pos, sizeof(JbValue) * (size_ - pos));
+            DropIndex();
+        }
+        ++size_;
     }
-    Reserve(size_ + 1);
-    if (pos < size_) {
-        std::memmove(static_cast<void*>(data_ + pos + 1), data_ + pos, sizeof(JbValue) * (size_ - pos));
-        DropIndex();
-    }
-    ++size_;
-    data_[pos].type = JbValue::none;
-    return &data_[pos];
-}
-
-void JbAttribute::Store(std::uint32_t pos, bool insert, JbValue value) {
-    bool appended = pos >= size_;
-    *Slot(pos, insert) = value;
-    if (index_ && appended && value.type == JbValue::reference) {
+    Put(pos, value);
+    JbKeyIndex* index = Index();
+    if (index && appended && value.type == JbValue::reference) {
         // The index only speeds up lookups: when it cannot grow it is dropped and rebuilt on demand, and the
         // value stays stored.
         try {
-            index_->Insert(value.link_->target->Key(), value.link_->target);
+            index->Insert(value.link_->target->Key(), value.link_->target);
         } catch (const std::bad_alloc&) {
             DropIndex();
         }
@@ -404,50 +497,53 @@ JbValue JbAttribute::Link(JbEntity* target) {
 bool JbAttribute::GetLong(std::uint32_t pos, std::int32_t& value) const {
     if (TypeAt(pos) != JbValue::integer)
         return false;
-    value = data_[pos].integer_;
+    value = At(pos).integer_;
     return true;
 }
 
 bool JbAttribute::GetDouble(std::uint32_t pos, double& value) const {
     if (TypeAt(pos) != JbValue::real)
         return false;
-    value = data_[pos].real_;
+    value = At(pos).real_;
     return true;
 }
 
 bool JbAttribute::GetString(std::uint32_t pos, std::string& value) const {
     if (TypeAt(pos) != JbValue::text)
         return false;
-    value.assign(data_[pos].text_->View());
+    value.assign(At(pos).text_->View());
     return true;
 }
 
 std::string_view JbAttribute::StringAt(std::uint32_t pos) const {
-    return TypeAt(pos) == JbValue::text ? data_[pos].text_->View() : std::string_view();
+    return TypeAt(pos) == JbValue::text ? At(pos).text_->View() : std::string_view();
 }
 
 JbEntity* JbAttribute::EntityAt(std::uint32_t pos) const {
-    switch (TypeAt(pos)) {
+    if (pos >= size_)
+        return nullptr;
+    JbValue v = At(pos);
+    switch (v.type) {
     case JbValue::reference:
-        return data_[pos].link_->target;
+        return v.link_->target;
     case JbValue::embedded:
-        return data_[pos].embedded_;
+        return v.embedded_;
     default:
         return nullptr;
     }
 }
 
 JbEntity* JbAttribute::Entity(const JbEntityKey& key) const {
-    constexpr std::uint32_t indexFrom = 32;
     if (size_ >= indexFrom && !key.name.IsNull()) {
-        auto* self = const_cast<JbAttribute*>(this);
-        if (!index_) {
-            self->index_ = new JbKeyIndex;
+        JbKeyIndex* index = Index();
+        if (!index) {
+            index = new JbKeyIndex;
+            const_cast<JbAttribute*>(this)->SetIndex(index);
             for (std::uint32_t i = 0; i < size_; ++i)
                 if (data_[i].type == JbValue::reference)
-                    index_->Insert(data_[i].link_->target->Key(), data_[i].link_->target);
+                    index->Insert(data_[i].link_->target->Key(), data_[i].link_->target);
         }
-        return index_->Find(key);
+        return index->Find(key);
     }
     for (std::uint32_t i = 0; i < size_; ++i) {
         JbEntity* e = EntityAt(i);
@@ -535,9 +631,11 @@ JbValue JbAttribute::NewEmbedded(const JbMetaEntity* kind) {
 }
 
 void JbAttribute::AppendLoaded(JbValue value) {
-    data_[size_++] = value;
-    if (index_ && value.type == JbValue::reference)
-        index_->Insert(value.link_->target->Key(), value.link_->target);
+    Put(size_++, value);
+    if (value.type != JbValue::reference)
+        return;
+    if (JbKeyIndex* index = Index())
+        index->Insert(value.link_->target->Key(), value.link_->target);
 }
 
 JbEntityPtr JbAttribute::SetEmbedded(std::uint32_t pos, const JbEntityKey& key) {
@@ -550,8 +648,10 @@ bool JbAttribute::Remove(std::uint32_t pos) {
     if (pos >= size_)
         return false;
     WillChange();
-    ReleaseValue(data_[pos]);
-    std::memmove(static_cast<void*>(data_ + pos), data_ + pos + 1, sizeof(JbValue) * (size_ - pos - 1));
+    JbValue old = At(pos);
+    ReleaseValue(old);
+    if (capacity_ != 1)
+        std::memmove(static_cast<void*>(data_ + pos), data_ + pos + 1, sizeof(JbValue) * (size_ - pos - 1));
     --size_;
     DropIndex();
     return true;
@@ -570,8 +670,10 @@ void JbAttribute::RemoveAll() {
     if (size_ == 0)
         return;
     WillChange();
-    for (std::uint32_t i = 0; i < size_; ++i)
-        ReleaseValue(data_[i]);
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        JbValue v = At(i);
+        ReleaseValue(v);
+    }
     size_ = 0;
     DropIndex();
 }
@@ -602,9 +704,12 @@ bool JbAttribute::Reorder(const std::vector<std::uint32_t>& order) {
     }
     WillChange();
     // A value holds no trace of its position, so the values move as they are, like those that Move shifts.
-    std::vector<JbValue> old(data_, data_ + size_);
+    std::vector<JbValue> old;
+    old.reserve(size_);
     for (std::uint32_t k = 0; k < size_; ++k)
-        data_[k] = old[order[k]];
+        old.push_back(At(k));
+    for (std::uint32_t k = 0; k < size_; ++k)
+        Put(k, old[order[k]]);
     return true;
 }
 
@@ -629,17 +734,17 @@ JbEntity::JbEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent)
 
 JbEntity::~JbEntity() {
     ClearAttributes();
-    ClearChildren();
     if (base_)
         std::exchange(base_, nullptr)->Release();
-    if (extra_) {
-        delete extra_->undo;
-        for (JbAttribute* a : extra_->retired)
-            delete a;
-        delete extra_;
+    if (extra_)
+        delete std::exchange(extra_->undo, nullptr);
+    // The attributes taken away go last: an undo record could still have given them back.
+    for (JbAttributeBlock* block = attributes_; block;) {
+        for (std::uint16_t i = 0; i < block->used; ++i)
+            block->Slots()[i].~JbAttribute();
+        PutAttributeBlock(std::exchange(block, block->next));
     }
-    std::free(attributes_);
-    delete children_;
+    delete extra_;
     if ((flags_ & flagParentHeld) && parent_) {
         if (parent_->flags_ & flagRoot)
             static_cast<JbEntityManager*>(parent_)->orphans_.erase(this);
@@ -647,9 +752,16 @@ JbEntity::~JbEntity() {
     }
 }
 
+// The children go first, then what the entity itself holds.
+JbTreeEntity::~JbTreeEntity() { ClearChildren(); }
+
 void JbEntity::Release() const {
-    if (--refs_ == 0 && !(flags_ & flagRoot))
+    if (--refs_ != 0 || (flags_ & flagRoot))
+        return;
+    if (IsEmbedded())
         delete this;
+    else
+        delete static_cast<const JbTreeEntity*>(this);
 }
 
 JbSymbol JbEntity::Kind() const { return meta_->Name(); }
@@ -716,14 +828,19 @@ JbUndoRecord* JbEntity::ActiveUndo() {
 JbAttribute* JbEntity::FindOwn(JbSymbol name) const {
     if (!(ownNames_ & NameBit(name)))
         return nullptr;
-    for (std::uint16_t i = 0; i < attributeCount_; ++i)
-        if (attributes_[i]->meta_->Name() == name)
-            return attributes_[i];
+    for (JbAttributeBlock* block = attributes_; block; block = block->next)
+        for (std::uint16_t i = 0; i < block->used; ++i) {
+            JbAttribute* a = block->Slots() + i;
+            if (a->meta_->Name() == name && !a->detached_)
+                return a;
+        }
     return nullptr;
 }
 
-JbEntity::AttributeIterator JbEntity::AttributeBegin() const { return attributes_; }
-JbEntity::AttributeIterator JbEntity::AttributeEnd() const { return attributes_ + attributeCount_; }
+std::uint32_t JbEntity::AttributeCount() const { return attributes_ ? attributes_->live : 0; }
+
+JbEntity::AttributeIterator JbEntity::AttributeBegin() const { return AttributeIterator(attributes_); }
+JbEntity::AttributeIterator JbEntity::AttributeEnd() const { return AttributeIterator(); }
 
 JbConstAttributePtr JbEntity::ConstOwnAttribute(JbSymbol name) const {
     CheckAlive();
@@ -755,39 +872,47 @@ JbAttributePtr JbEntity::Attribute(JbSymbol name, bool create) {
     return a;
 }
 
+JbAttributeBlock* JbEntity::AttributeRoom(std::size_t count) {
+    if (AttributeCount() + count > 0xFFFFu)
+        SchemaViolation("too many attributes");
+    JbAttributeBlock* last = nullptr;
+    std::size_t slots = 0;
+    for (JbAttributeBlock* b = attributes_; b; b = b->next) {
+        slots += b->capacity;
+        last = b;
+    }
+    if (last && static_cast<std::size_t>(last->capacity - last->used) >= count)
+        return last;
+    // Attributes added one by one get blocks as large as what the entity has; those read from a file, one of
+    // the right size.
+    std::size_t capacity = count > 1 ? count : std::min<std::size_t>(std::max<std::size_t>(slots, 2), 0xFFFFu);
+    JbAttributeBlock* block = GetAttributeBlock(capacity);
+    block->next = nullptr;
+    block->used = 0;
+    block->capacity = static_cast<std::uint16_t>(capacity);
+    block->live = 0;
+    (last ? last->next : attributes_) = block;
+    return block;
+}
+
 void JbEntity::AdoptAttributes(JbAttribute* const* attributes, std::size_t count) {
     if (count == 0)
         return;
-    std::size_t total = attributeCount_ + count;
-    if (total > 0xFFFFu)
-        SchemaViolation("too many attributes");
-    // NOLINTNEXTLINE(bugprone-sizeof-expression): the array holds pointers
-    auto* fresh = static_cast<JbAttribute**>(std::realloc(attributes_, sizeof(JbAttribute*) * total));
-    if (!fresh)
-        throw std::bad_alloc();
-    std::copy(attributes, attributes + count, fresh + attributeCount_);
-    for (std::size_t i = 0; i < count; ++i)
-        ownNames_ |= NameBit(attributes[i]->Name());
-    attributes_ = fresh;
-    attributeCount_ = attributeCapacity_ = static_cast<std::uint16_t>(total);
+    JbAttributeBlock* block = AttributeRoom(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        JbAttribute* place = block->Slots() + block->used++;
+        attributes[i]->RelocateTo(place);
+        delete attributes[i];
+        ownNames_ |= NameBit(place->Name());
+    }
+    attributes_->live = static_cast<std::uint16_t>(attributes_->live + count);
 }
 
 JbAttribute* JbEntity::NewAttribute(const JbMetaAttribute* meta) {
-    if (attributeCount_ == attributeCapacity_) {
-        // Most embedded entities hold one or two attributes, most others about a dozen.
-        std::uint32_t now = attributeCapacity_;
-        std::uint32_t grown = now < 2 ? 2 : now < 8 ? 2 * now : now + now / 2;
-        if (grown > 0xFFFFu)
-            SchemaViolation("too many attributes");
-        // NOLINTNEXTLINE(bugprone-sizeof-expression): the array holds pointers
-        auto* fresh = static_cast<JbAttribute**>(std::realloc(attributes_, sizeof(JbAttribute*) * grown));
-        if (!fresh)
-            throw std::bad_alloc();
-        attributes_ = fresh;
-        attributeCapacity_ = static_cast<std::uint16_t>(grown);
-    }
-    auto* a = new JbAttribute(meta, this);
-    attributes_[attributeCount_++] = a;
+    JbAttributeBlock* block = AttributeRoom(1);
+    auto* a = ::new (block->Slots() + block->used) JbAttribute(meta, this);
+    ++block->used;
+    ++attributes_->live;
     ownNames_ |= NameBit(meta->Name());
     return a;
 }
@@ -802,30 +927,36 @@ bool JbEntity::RemoveAttribute(JbSymbol name) {
         undo->SaveAttributeList(this);
         undo->SaveValues(a);
     }
-    JbAttribute** kept = std::remove(attributes_, attributes_ + attributeCount_, a);
-    attributeCount_ = static_cast<std::uint16_t>(kept - attributes_);
-    Touch();
-    if (undo) {
-        // The record restores it; until then it keeps its values, hidden from readers.
-        Extra().retired.push_back(a);
-    } else {
-        a->RemoveAll();
-        Extra().retired.push_back(a);
-    }
+    // It stays in its place, hidden from readers; the record restores it, with the values it keeps until then.
     a->detached_ = true;
+    --attributes_->live;
+    Touch();
+    if (!undo)
+        a->RemoveAll();
     return true;
 }
 
 void JbEntity::ClearAttributes() {
-    for (std::uint16_t i = 0; i < attributeCount_; ++i)
-        delete attributes_[i];
-    attributeCount_ = 0;
+    for (JbAttributeBlock* block = attributes_; block; block = block->next)
+        for (std::uint16_t i = 0; i < block->used; ++i) {
+            JbAttribute& a = block->Slots()[i];
+            if (!a.detached_) {
+                a.ReleaseAll();
+                a.detached_ = true;
+            }
+        }
+    if (attributes_)
+        attributes_->live = 0;
 }
 
 void JbEntity::InternalRemoveAll(bool keepChildren) {
     CheckAlive();
-    while (attributeCount_ > 0)
-        RemoveAttribute(attributes_[attributeCount_ - 1]->Name());
+    std::vector<JbSymbol> names;
+    for (auto a = AttributeBegin(); a != AttributeEnd(); ++a)
+        names.push_back((*a)->Name());
+    // The last first, as they were always taken.
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        RemoveAttribute(*name);
     if (!keepChildren) {
         TouchPathWriters(false);
         ClearChildren();
@@ -835,46 +966,52 @@ void JbEntity::InternalRemoveAll(bool keepChildren) {
 
 JbEntityPtr JbEntity::Entity(const JbEntityKey& key) const {
     CheckAlive();
-    if (!children_)
+    JbChildren* children = Children();
+    if (!children)
         return nullptr;
-    JbEntity* e = children_->Find(key);
+    JbEntity* e = children->Find(key);
     return e && !e->IsUndefined() ? e : nullptr;
 }
 
 JbEntityPtr JbEntity::AnyEntity(const JbEntityKey& key) const {
     CheckAlive();
-    return children_ ? children_->Find(key) : nullptr;
+    JbChildren* children = Children();
+    return children ? children->Find(key) : nullptr;
 }
 
 JbEntityPtr JbEntity::NewChild(const JbEntityKey& key, bool defined) {
     JbEntityManager* manager = GetManager();
     const JbMetaEntity* kind = manager ? manager->Schema(key.kind) : nullptr;
-    if (!kind || key.name.IsNull())
+    JbTreeEntity* tree = Tree();
+    // An embedded entity has no children: the unit files could not hold them.
+    if (!kind || key.name.IsNull() || !tree)
         return nullptr;
     if (Depth() + 1 >= maxDepth)
         SchemaViolation("entities nest deeper than " + std::to_string(maxDepth) + " levels");
-    if (!children_)
-        children_ = new JbChildren;
-    auto* child = new JbEntity(kind, key.name, this);
+    if (!tree->children_)
+        tree->children_ = new JbChildren;
+    JbChildren* children = tree->children_;
+    auto* child = new JbTreeEntity(kind, key.name, this);
     child->AddRef(); // held by the children table
     if (!defined)
         child->flags_ |= flagUndefined;
     if (flags_ & flagRoot)
         child->flags_ |= flagGlobal;
     child->unit_ = (flags_ & flagRoot) ? manager->UnknownUnit() : Owner()->unit_;
-    children_->Insert(child);
-    children_->Link(child);
+    children->Insert(child);
+    children->Link(child);
     return child;
 }
 
 JbEntityPtr JbEntity::AddEntity(const JbEntityKey& key) {
     CheckAlive();
-    if (JbEntity* existing = children_ ? children_->Find(key) : nullptr) {
+    JbChildren* children = Children();
+    if (JbEntity* existing = children ? children->Find(key) : nullptr) {
         if (!existing->IsUndefined())
             return nullptr;
         // Defined now: it takes its place in the stored order here, not where it was first referred to.
-        children_->Unlink(existing);
-        children_->Link(existing);
+        children->Unlink(existing);
+        children->Link(existing);
         existing->flags_ &= ~flagUndefined;
         existing->unit_ = (flags_ & flagRoot) ? GetManager()->UnknownUnit() : Owner()->unit_;
         existing->Touch();
@@ -888,15 +1025,16 @@ JbEntityPtr JbEntity::AddEntity(const JbEntityKey& key) {
 
 bool JbEntity::RemoveEntity(const JbEntityKey& key) {
     CheckAlive();
-    JbEntity* child = children_ ? children_->Find(key) : nullptr;
+    JbChildren* children = Children();
+    JbEntity* child = children ? children->Find(key) : nullptr;
     if (!child)
         return false;
     JbEntityPtr keep(child);
     child->Touch();
     // Its descendants in other units go with it, and so do the blocks those units wrote for them.
     child->TouchPathWriters(false);
-    children_->Erase(child);
-    children_->Unlink(child);
+    children->Erase(child);
+    children->Unlink(child);
     child->Detach();
     child->Release(); // the table's reference
     return true;
@@ -937,12 +1075,14 @@ void JbEntity::Detach() {
 }
 
 void JbEntity::ClearChildren() {
-    if (!children_)
+    JbTreeEntity* tree = Tree();
+    if (!tree || !tree->children_)
         return;
-    JbChildren* children = std::exchange(children_, nullptr);
+    JbChildren* children = std::exchange(tree->children_, nullptr);
     for (JbEntity* child = children->first; child;) {
-        JbEntity* next = child->orderNext_;
-        child->groupPrev_ = child->groupNext_ = child->orderPrev_ = child->orderNext_ = nullptr;
+        JbTreeEntity& node = *child->Tree();
+        JbEntity* next = node.orderNext_;
+        node.groupPrev_ = node.groupNext_ = node.orderPrev_ = node.orderNext_ = nullptr;
         child->Detach();
         child->Release();
         child = next;
@@ -952,25 +1092,28 @@ void JbEntity::ClearChildren() {
 
 std::uint32_t JbEntity::EntitySize() const {
     CheckAlive();
-    return children_ ? children_->size : 0;
+    JbChildren* children = Children();
+    return children ? children->size : 0;
 }
 
 JbEntity::EntityIterator JbEntity::EntityBegin() const {
     CheckAlive();
-    if (!children_ || children_->groups.empty())
+    JbChildren* children = Children();
+    if (!children || children->groups.empty())
         return EntityIterator();
-    return EntityIterator(children_->groups.front().first);
+    return EntityIterator(children->groups.front().first);
 }
 
 JbEntity::EntityIterator JbEntity::EntityBegin(JbSymbol kind) const {
     CheckAlive();
     JbEntityManager* manager = GetManager();
     const JbMetaEntity* meta = manager ? manager->Schema(kind) : nullptr;
-    if (!children_ || !meta)
+    JbChildren* children = Children();
+    if (!children || !meta)
         return EntityIterator();
-    std::size_t gi = children_->GroupIndex(meta);
-    if (gi < children_->groups.size() && children_->groups[gi].kind == meta)
-        return EntityIterator(children_->groups[gi].first);
+    std::size_t gi = children->GroupIndex(meta);
+    if (gi < children->groups.size() && children->groups[gi].kind == meta)
+        return EntityIterator(children->groups[gi].first);
     return EntityIterator();
 }
 
@@ -978,11 +1121,12 @@ JbEntity::EntityIterator JbEntity::FirstInstanceDerivedFrom(JbSymbol kind) const
     CheckAlive();
     JbEntityManager* manager = GetManager();
     const JbMetaEntity* meta = manager ? manager->Schema(kind) : nullptr;
-    if (!children_ || !meta)
+    JbChildren* children = Children();
+    if (!children || !meta)
         return EntityIterator();
-    std::size_t gi = children_->GroupIndex(meta);
-    if (gi < children_->groups.size() && children_->groups[gi].kind->IsKindOf(meta))
-        return EntityIterator(children_->groups[gi].first);
+    std::size_t gi = children->GroupIndex(meta);
+    if (gi < children->groups.size() && children->groups[gi].kind->IsKindOf(meta))
+        return EntityIterator(children->groups[gi].first);
     return EntityIterator();
 }
 
@@ -992,9 +1136,9 @@ JbEntity::EntityIterator& JbEntity::EntityIterator::operator++() {
     JbEntity* e = current_.get();
     if (!e)
         return *this;
-    JbEntity* next = e->groupNext_;
-    if (!next && !e->IsDeleted() && e->parent_ && e->parent_->children_) {
-        const JbChildren& c = *e->parent_->children_;
+    JbEntity* next = e->Tree()->groupNext_;
+    if (!next && !e->IsDeleted() && e->parent_ && e->parent_->Children()) {
+        const JbChildren& c = *e->parent_->Children();
         std::size_t gi = c.GroupIndex(e->meta_) + 1;
         if (gi < c.groups.size())
             next = c.groups[gi].first;
@@ -1005,14 +1149,15 @@ JbEntity::EntityIterator& JbEntity::EntityIterator::operator++() {
 
 JbEntity::EntityOrderedIterator JbEntity::EntityOrderedBegin() const {
     CheckAlive();
-    return EntityOrderedIterator(children_ ? children_->first : nullptr);
+    JbChildren* children = Children();
+    return EntityOrderedIterator(children ? children->first : nullptr);
 }
 
 JbEntity::EntityOrderedIterator JbEntity::EntityOrderedEnd() const { return EntityOrderedIterator(); }
 
 JbEntity::EntityOrderedIterator& JbEntity::EntityOrderedIterator::operator++() {
     if (JbEntity* e = current_.get())
-        current_ = e->orderNext_;
+        current_ = e->Tree()->orderNext_;
     return *this;
 }
 
@@ -1022,7 +1167,7 @@ bool JbEntity::Rename(JbSymbol name) {
         return false;
     if (name == name_)
         return true;
-    JbChildren* siblings = parent_ ? parent_->children_ : nullptr;
+    JbChildren* siblings = parent_ ? parent_->Children() : nullptr;
     if (siblings && siblings->Find({Kind(), name}))
         return false;
     if (JbUndoRecord* undo = ActiveUndo())
@@ -1039,20 +1184,20 @@ bool JbEntity::Rename(JbSymbol name) {
 
 void JbEntity::NameChanged() {
     // A long list finds its values through an index by key, which still holds the old name.
-    for (JbRefLink* link = firstReference_; link; link = link->next)
-        link->attribute->DropIndex();
+    for (JbRefLink* link = FirstReference(); link; link = link->next)
+        link->Attribute()->DropIndex();
     TouchPathWriters(true);
 }
 
 template <class Visit> bool JbEntity::AnyEntity(JbEntity* e, Visit& visit) {
     if (visit(e))
         return true;
-    for (std::uint16_t a = 0; a < e->attributeCount_; ++a)
-        for (std::uint32_t i = 0; i < e->attributes_[a]->Size(); ++i)
-            if (e->attributes_[a]->IsEmbedded(i) && AnyEntity(e->attributes_[a]->EntityAt(i), visit))
+    for (auto a = e->AttributeBegin(); a != e->AttributeEnd(); ++a)
+        for (std::uint32_t i = 0; i < (*a)->Size(); ++i)
+            if ((*a)->IsEmbedded(i) && AnyEntity((*a)->EntityAt(i), visit))
                 return true;
-    if (e->children_)
-        for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
+    if (JbChildren* children = e->Children())
+        for (JbEntity* c = children->first; c; c = c->Tree()->orderNext_)
             if (AnyEntity(c, visit))
                 return true;
     return false;
@@ -1061,8 +1206,8 @@ template <class Visit> bool JbEntity::AnyEntity(JbEntity* e, Visit& visit) {
 bool JbEntity::ServesAsTemplate() const {
     if (flags_ & flagTemplate)
         return true;
-    if (children_)
-        for (const JbEntity* c = children_->first; c; c = c->orderNext_)
+    if (JbChildren* children = Children())
+        for (const JbEntity* c = children->first; c; c = c->Tree()->orderNext_)
             if (c->ServesAsTemplate())
                 return true;
     return false;
@@ -1074,13 +1219,13 @@ void JbEntity::TouchPathWriters(bool renamed) {
     // are not linked back to their users, so these are looked for in the whole database.
     auto walk = [&](JbEntity* e, auto& self) -> void {
         if (renamed)
-            for (JbRefLink* link = e->firstReference_; link; link = link->next)
-                if (link->state & JbRefLink::live)
-                    link->attribute->Parent()->Touch();
+            for (JbRefLink* link = e->FirstReference(); link; link = link->next)
+                if (link->State() & JbRefLink::live)
+                    link->Attribute()->Parent()->Touch();
         if (e->unit_)
             e->unit_->MarkDirty();
-        if (e->children_)
-            for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
+        if (JbChildren* children = e->Children())
+            for (JbEntity* c = children->first; c; c = c->Tree()->orderNext_)
                 self(c, self);
     };
     walk(this, walk);
@@ -1137,23 +1282,24 @@ void JbEntity::Base(JbEntity* base) {
 }
 
 void JbEntity::LinkReference(JbRefLink* link) {
-    link->prev = lastReference_;
+    // Only entities with a place in the tree are referred to.
+    JbTreeEntity& tree = *Tree();
+    link->prev = tree.lastReference_;
     link->next = nullptr;
-    (lastReference_ ? lastReference_->next : firstReference_) = link;
-    lastReference_ = link;
-    ++referenceCount_;
+    (tree.lastReference_ ? tree.lastReference_->next : tree.firstReference_) = link;
+    tree.lastReference_ = link;
 }
 
 void JbEntity::UnlinkReference(JbRefLink* link) {
-    (link->prev ? link->prev->next : firstReference_) = link->next;
-    (link->next ? link->next->prev : lastReference_) = link->prev;
+    JbTreeEntity& tree = *Tree();
+    (link->prev ? link->prev->next : tree.firstReference_) = link->next;
+    (link->next ? link->next->prev : tree.lastReference_) = link->prev;
     // `next` stays, so that a walk standing on this link can step on.
     link->prev = nullptr;
-    --referenceCount_;
 }
 
 bool JbEntity::HasReverseReferences() const {
-    for (JbRefLink* link = firstReference_; link; link = link->next)
+    for (JbRefLink* link = FirstReference(); link; link = link->next)
         if (link->Visible())
             return true;
     return false;
@@ -1161,13 +1307,13 @@ bool JbEntity::HasReverseReferences() const {
 
 std::uint32_t JbEntity::ReferenceCount() const {
     std::uint32_t n = 0;
-    for (JbRefLink* link = firstReference_; link; link = link->next)
+    for (JbRefLink* link = FirstReference(); link; link = link->next)
         if (link->Visible())
             ++n;
     return n;
 }
 
-JbEntity::ReferenceIterator JbEntity::ReferenceBegin() const { return ReferenceIterator(firstReference_); }
+JbEntity::ReferenceIterator JbEntity::ReferenceBegin() const { return ReferenceIterator(FirstReference()); }
 JbEntity::ReferenceIterator JbEntity::ReferenceEnd() const { return ReferenceIterator(nullptr); }
 
 JbEntity::ReferenceIterator::ReferenceIterator(JbRefLink* link) : link_(link) {
@@ -1201,8 +1347,8 @@ JbEntity::ReferenceIterator& JbEntity::ReferenceIterator::operator++() {
     return *this;
 }
 
-JbEntity* JbEntity::ReferenceIterator::Entity() const { return link_ ? link_->attribute->Parent() : nullptr; }
-JbAttribute* JbEntity::ReferenceIterator::Attribute() const { return link_ ? link_->attribute : nullptr; }
+JbEntity* JbEntity::ReferenceIterator::Entity() const { return link_ ? link_->Attribute()->Parent() : nullptr; }
+JbAttribute* JbEntity::ReferenceIterator::Attribute() const { return link_ ? link_->Attribute() : nullptr; }
 
 JbUnit* JbEntity::DefaultUnit() const { return Owner()->unit_; }
 
@@ -1215,8 +1361,8 @@ bool JbEntity::RecursiveSetToUnit(JbUnit* unit, bool all) {
         if (e->unit_ && e->unit_ != unit)
             e->unit_->MarkDirty();
         e->unit_ = unit;
-        if (e->children_)
-            for (JbEntity* c = e->children_->first; c; c = c->orderNext_)
+        if (JbChildren* children = e->Children())
+            for (JbEntity* c = children->first; c; c = c->Tree()->orderNext_)
                 if (all || c->unit_ == old)
                     self(c, self);
     };

@@ -75,6 +75,7 @@ struct JbChildren {
     std::size_t GroupIndex(const JbMetaEntity* kind) const; // of the first group at or after `kind`
 
 private:
+    static JbTreeEntity& Node(JbEntity* child) { return *static_cast<JbTreeEntity*>(child); }
     void Grow() { Rehash(slots.empty() ? 8 : slots.size() * 2); }
     void Rehash(std::size_t slotCount);
     void Place(JbEntity* child, std::uint32_t tag);
@@ -136,7 +137,6 @@ private:
 
 struct JbEntityExtra {
     JbUndoRecord* undo = nullptr;
-    std::vector<JbAttribute*> retired; // attributes taken away; they live as long as the entity
 };
 
 namespace ormlib {

@@ -106,7 +106,7 @@ bool JbUnit::HoldsDiskText(std::string_view text, std::uint64_t hash) {
 // The database
 
 JbEntityManager::JbEntityManager(JbSymbol name, void* userData, JbNotification* notification, JbMonitor* monitor)
-    : JbEntity(EmptySchema()->RootKind(), name, nullptr), userData_(userData), notification_(notification),
+    : JbTreeEntity(EmptySchema()->RootKind(), name, nullptr), userData_(userData), notification_(notification),
       monitor_(monitor), schema_(EmptySchema()) {
     SetFlags(flagRoot, 0);
     ResetUnits();

@@ -29,10 +29,10 @@ void JbUndoRecord::SaveValues(JbAttribute* attribute) {
     state.attribute = attribute;
     state.values.reserve(attribute->size_);
     for (std::uint32_t i = 0; i < attribute->size_; ++i) {
-        JbValue v = attribute->data_[i];
+        JbValue v = attribute->At(i);
         switch (v.type) {
         case JbValue::reference:
-            v.link_->state |= JbRefLink::saved;
+            v.link_->SetState(v.link_->State() | JbRefLink::saved);
             break;
         case JbValue::embedded:
             v.embedded_->flags_ |= flagKeptByUndo;
@@ -54,7 +54,9 @@ void JbUndoRecord::SaveAttributeList(JbEntity* entity) {
     if (s.attributesSaved)
         return;
     s.attributesSaved = true;
-    s.attributes.assign(entity->attributes_, entity->attributes_ + entity->attributeCount_);
+    s.attributes.clear();
+    for (auto a = entity->AttributeBegin(); a != entity->AttributeEnd(); ++a)
+        s.attributes.push_back(*a);
 }
 
 void JbUndoRecord::SaveName(JbEntity* entity) {
@@ -80,8 +82,8 @@ void JbUndoRecord::Discard(AttributeState& state) {
     for (JbValue& v : state.values) {
         switch (v.type) {
         case JbValue::reference:
-            v.link_->state &= static_cast<std::uint8_t>(~JbRefLink::saved);
-            if (!(v.link_->state & JbRefLink::live))
+            v.link_->SetState(v.link_->State() & JbRefLink::live);
+            if (!(v.link_->State() & JbRefLink::live))
                 FreeLink(v.link_);
             break;
         case JbValue::embedded: {
@@ -123,7 +125,10 @@ void JbUndoRecord::RestoreValues(AttributeState& s) {
     JbAttribute& a = *s.attribute;
     // The values written since are dropped, except those the state gives back. Dropping one may take an
     // embedded entity with it, and Forget then retires that entity's states.
-    std::vector<JbValue> current(a.data_, a.data_ + a.size_);
+    std::vector<JbValue> current;
+    current.reserve(a.size_);
+    for (std::uint32_t i = 0; i < a.size_; ++i)
+        current.push_back(a.At(i));
     a.size_ = 0;
     a.DropIndex();
     for (JbValue& v : current) {
@@ -132,7 +137,7 @@ void JbUndoRecord::RestoreValues(AttributeState& s) {
             JbText::Free(v.text_);
             break;
         case JbValue::reference:
-            if (!(v.link_->state & JbRefLink::saved))
+            if (!(v.link_->State() & JbRefLink::saved))
                 FreeLink(v.link_);
             break;
         case JbValue::embedded:
@@ -149,10 +154,10 @@ void JbUndoRecord::RestoreValues(AttributeState& s) {
     a.Reserve(static_cast<std::uint32_t>(s.values.size()));
     for (JbValue v : s.values) {
         if (v.type == JbValue::reference)
-            v.link_->state = JbRefLink::live;
+            v.link_->SetState(JbRefLink::live);
         else if (v.type == JbValue::embedded)
             v.embedded_->flags_ &= ~(flagKeptByUndo | flagDormant);
-        a.data_[a.size_++] = v;
+        a.Put(a.size_++, v);
     }
     s.values.clear(); // now owned by the attribute
     savedAttributes.erase(s.attribute);
@@ -163,35 +168,20 @@ void JbUndoRecord::RestoreValues(AttributeState& s) {
 void JbUndoRecord::RestoreEntity(EntityState& s) {
     JbEntity* e = s.entity;
     if (s.attributesSaved) {
-        std::vector<JbAttribute*>& retired = e->Extra().retired;
-        for (std::uint16_t i = 0; i < e->attributeCount_; ++i) {
-            JbAttribute* a = e->attributes_[i];
-            if (std::find(s.attributes.begin(), s.attributes.end(), a) == s.attributes.end()) {
-                a->RemoveAll();
-                a->detached_ = true;
-                retired.push_back(a);
+        // Attributes keep their places, in the order they were made: those of the saved list show again, and
+        // those made since are taken away.
+        for (auto a = e->AttributeBegin(); a != e->AttributeEnd(); ++a)
+            if (std::find(s.attributes.begin(), s.attributes.end(), *a) == s.attributes.end()) {
+                (*a)->RemoveAll();
+                (*a)->detached_ = true;
             }
-        }
-        for (JbAttribute* a : s.attributes) {
-            auto it = std::find(retired.begin(), retired.end(), a);
-            if (it != retired.end())
-                retired.erase(it);
+        for (JbAttribute* a : s.attributes)
             a->detached_ = false;
-        }
-        if (s.attributes.size() > e->attributeCapacity_) {
-            // NOLINTNEXTLINE(bugprone-sizeof-expression): the array holds pointers
-            const std::size_t bytes = sizeof(JbAttribute*) * s.attributes.size();
-            auto* fresh = static_cast<JbAttribute**>(std::realloc(e->attributes_, bytes));
-            if (!fresh)
-                throw std::bad_alloc();
-            e->attributes_ = fresh;
-            e->attributeCapacity_ = static_cast<std::uint16_t>(s.attributes.size());
-        }
-        std::copy(s.attributes.begin(), s.attributes.end(), e->attributes_);
-        e->attributeCount_ = static_cast<std::uint16_t>(s.attributes.size());
+        if (e->attributes_)
+            e->attributes_->live = static_cast<std::uint16_t>(s.attributes.size());
     }
     if (s.nameSaved && s.name != e->name_) {
-        JbChildren* siblings = e->parent_ ? e->parent_->children_ : nullptr;
+        JbChildren* siblings = e->parent_ ? e->parent_->Children() : nullptr;
         if (!siblings || !siblings->Find({e->Kind(), s.name})) {
             if (siblings)
                 siblings->Erase(e);
@@ -247,13 +237,9 @@ void JbUndoRecord::Keep() {
             continue;
         if (s.attributesSaved) {
             // Attributes taken away while recording are gone for good now.
-            JbEntity* e = s.entity;
             for (JbAttribute* a : s.attributes)
-                if (std::find(e->attributes_, e->attributes_ + e->attributeCount_, a) ==
-                    e->attributes_ + e->attributeCount_) {
+                if (a->detached_)
                     a->RemoveAll();
-                    a->detached_ = true;
-                }
         }
         if (s.baseSaved && s.base)
             std::exchange(s.base, nullptr)->Release();
@@ -414,7 +400,7 @@ bool JbEntity::CommitAs(JbSymbol name) {
     CheckAlive();
     if (IsEmbedded() || !parent_ || name.IsNull() || name == name_)
         return false;
-    if (parent_->children_ && parent_->children_->Find({Kind(), name}))
+    if (parent_->Children() && parent_->Children()->Find({Kind(), name}))
         return false;
     JbEntityPtr copy = parent_->AddEntity({Kind(), name});
     if (!copy)

@@ -73,6 +73,58 @@ TEST_F(Entities, ALookupByNameSeesEveryOwnAttributeHoweverItCame) {
         EXPECT_TRUE(t->ConstOwnAttribute(S(name))) << name << " restored";
 }
 
+// An attribute read from a file or made later stays where it is: the values that name it as their holder (an
+// embedded entity, a reference walked from its target) still do so after others come, go and come back by undo.
+class AttributePlaces : public Project {};
+
+TEST_F(AttributePlaces, AnAttributeStaysWhereItIsWhileOthersComeAndGo) {
+    Make("item T {\n    number = 1\n    comments = mlString {\n        value = \"c\"\n    }\n    members = &item:U\n}\n"
+         "item U {\n}\n");
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    JbEntityPtr t = db.Top("item", "T"), u = db.Top("item", "U");
+    const JbAttribute* number = t->ConstOwnAttribute(S("number")).get();
+    const JbAttribute* comments = t->ConstOwnAttribute(S("comments")).get();
+    const JbAttribute* members = t->ConstOwnAttribute(S("members")).get();
+    auto holdersAreKept = [&](const char* when) {
+        EXPECT_EQ(t->ConstOwnAttribute(S("number")).get(), number) << when;
+        EXPECT_EQ(t->ConstOwnAttribute(S("comments")).get(), comments) << when;
+        EXPECT_EQ(comments->EntityAt(0)->AttributeParent(), comments) << when;
+        ASSERT_NE(u->ReferenceBegin(), u->ReferenceEnd()) << when;
+        EXPECT_EQ(u->ReferenceBegin().Attribute(), members) << when;
+        std::int32_t v = 0;
+        EXPECT_TRUE(number->GetLong(0, v) && v == 1) << when;
+    };
+    holdersAreKept("read");
+    std::string before;
+    t->Write2TOFA(before);
+
+    for (const char* name : {"description", "limits", "names", "type", "values"})
+        t->Attribute(S(name));
+    holdersAreKept("others made");
+    EXPECT_EQ(t->AttributeCount(), 8u);
+
+    t->EnableUndo();
+    ASSERT_TRUE(t->RemoveAttribute(S("number")));
+    ASSERT_TRUE(t->RemoveAttribute(S("description")));
+    t->Attribute(S("number"))->SetLong(0, 5);
+    EXPECT_TRUE(number->IsDetached());
+    EXPECT_EQ(t->AttributeCount(), 7u);
+    t->Undo();
+    holdersAreKept("brought back");
+    EXPECT_FALSE(number->IsDetached());
+    std::vector<JbSymbol> order;
+    for (auto a = t->AttributeBegin(); a != t->AttributeEnd(); ++a)
+        order.push_back((*a)->Name());
+    EXPECT_EQ(order, (std::vector<JbSymbol>{S("number"), S("comments"), S("members"), S("description"), S("limits"),
+                                            S("names"), S("type"), S("values")}));
+    for (const char* name : {"description", "limits", "names", "type", "values"})
+        t->RemoveAttribute(S(name));
+    std::string after;
+    t->Write2TOFA(after);
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(Entities, AKindIsItselfAndWhatItDerivesFromAndNothingElse) {
     JbEntityPtr item = db.Top("item", "T");
     JbEntityPtr group = db.Top("group", "G");
@@ -312,6 +364,33 @@ TEST_F(Entities, UndoRestoresValuesOrderNameTemplateAndReverseReferences) {
     std::int32_t v = 0;
     t->ConstAttribute(S("number"))->GetLong(0, v);
     EXPECT_EQ(v, 9);
+}
+
+// A unit file holds no children inside an embedded entity: one made there would be saved into a file that no
+// longer opens.
+TEST_F(Entities, AnEmbeddedEntityTakesNoChildren) {
+    JbEntityPtr t = db.Top("item", "T");
+    JbEntityPtr comment = t->Attribute(S("comments"))->AddEmbedded(JbAttribute::append, {S("mlString"), JbSymbol()});
+    EXPECT_FALSE(comment->AddEntity({S("item"), S("x")}));
+    EXPECT_EQ(comment->EntitySize(), 0u);
+    EXPECT_EQ(comment->EntityBegin(), comment->EntityEnd());
+    EXPECT_EQ(comment->ReferenceBegin(), comment->ReferenceEnd());
+    ASSERT_TRUE(db.Save());
+    Database again;
+    ASSERT_TRUE(again.Open(dir)) << again.recorder.All();
+    EXPECT_EQ(again.Top("item", "T")->ConstAttribute(S("comments"))->Size(), 1u);
+}
+
+// A pointer to an attribute holds its entity, not the attribute: once the entity is removed, the attribute is
+// detached and empty, not gone.
+TEST_F(Entities, AnAttributeHeldBeyondTheRemovalOfItsEntityIsDetachedAndEmpty) {
+    JbConstAttributePtr number = db.Top("item", "T")->ConstOwnAttribute(S("number"));
+    ASSERT_TRUE(number);
+    ASSERT_TRUE(db.manager.RemoveEntity({S("item"), S("T")}));
+    EXPECT_TRUE(number->IsDetached());
+    EXPECT_EQ(number->Size(), 0u);
+    std::int32_t v = 0;
+    EXPECT_FALSE(number->GetLong(0, v));
 }
 
 TEST_F(Entities, ACommittedAttributeSurvivesUndoEvenWhenItWasMadeWhileRecording) {

@@ -18,15 +18,18 @@
 #include "ormlib/symbol.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class JbEntity;
+class JbTreeEntity;
 class JbAttribute;
 class JbEntityManager;
 class JbUnit;
 struct JbRefLink;
+struct JbAttributeBlock;
 struct JbChildren;
 struct JbEntityExtra;
 struct JbUndoRecord;
@@ -113,7 +116,6 @@ class JbAttribute {
 public:
     static constexpr std::uint32_t append = 0xFFFFFFFFu;
 
-    JbAttribute(const JbAttribute&) = delete;
     JbAttribute& operator=(const JbAttribute&) = delete;
     // Entities, attributes and links come from a pool of blocks: a project holds them by the hundred thousand.
     static void* operator new(std::size_t size);
@@ -127,7 +129,9 @@ public:
     /// Whether the attribute was taken away from its entity.
     bool IsDetached() const { return detached_; }
     bool Empty() const { return size_ == 0; }
-    JbValue::Type TypeAt(std::uint32_t pos) const { return pos < size_ ? data_[pos].type : JbValue::none; }
+    JbValue::Type TypeAt(std::uint32_t pos) const {
+        return pos >= size_ ? JbValue::none : capacity_ == 1 ? static_cast<JbValue::Type>(type_) : data_[pos].type;
+    }
     bool IsEmbedded(std::uint32_t pos) const { return TypeAt(pos) == JbValue::embedded; }
 
     bool GetLong(std::uint32_t pos, std::int32_t& value) const;
@@ -177,15 +181,37 @@ private:
     friend struct JbUndoRecord;
     friend class JbTextReader;
     friend class JbTextWriter;
-    JbAttribute(const JbMetaAttribute* meta, JbEntity* owner) : meta_(meta), owner_(owner) {}
+    JbAttribute(const JbMetaAttribute* meta, JbEntity* owner) : meta_(meta), owner_(owner), data_(nullptr) {}
+    // Only RelocateTo copies an attribute, and the copy then takes its values over.
+    JbAttribute(const JbAttribute&) = default;
     ~JbAttribute();
 
-    static constexpr std::uint32_t maxCapacity = 0x7FFFFFFFu;
+    static constexpr std::uint32_t maxCapacity = (1u << 27) - 1;
+    /// Lists of this many values and more find an entity by key through an index.
+    static constexpr std::uint32_t indexFrom = 32;
+    /// The value at `pos`, which lies below the size.
+    JbValue At(std::uint32_t pos) const {
+        if (capacity_ != 1)
+            return data_[pos];
+        JbValue v;
+        std::memcpy(static_cast<void*>(&v), inline_, sizeof inline_);
+        v.type = static_cast<JbValue::Type>(type_);
+        return v;
+    }
+    /// Stores `value` at `pos`, which lies below the capacity.
+    void Put(std::uint32_t pos, JbValue value) {
+        if (capacity_ != 1) {
+            data_[pos] = value;
+            return;
+        }
+        std::memcpy(inline_, static_cast<const void*>(&value), sizeof inline_);
+        type_ = value.type & 7u;
+    }
     void Reserve(std::uint32_t capacity);
-    JbValue* Slot(std::uint32_t pos, bool insert);
     void Store(std::uint32_t pos, bool insert, JbValue value);
     template <class Make> void PutScalar(std::uint32_t pos, bool insert, JbValue::Type type, Make make);
     void ReleaseValue(JbValue& value);
+    void ReleaseAll();
     JbValue MakeReference(JbEntity* target, bool removedTargetAllowed = false);
     JbEntityPtr MakeEmbedded(std::uint32_t pos, bool insert, const JbEntityKey& key);
     // Without the checks of the two above: for callers that know the target or kind fits.
@@ -196,18 +222,37 @@ private:
     void AppendLoaded(JbValue value);
     void Require(JbValue::Type type, const JbMetaEntity* kind = nullptr) const;
     void WillChange();
+    /// The memory of the values: for long lists, the index pointer lies before the first value.
+    JbValue* Block() const { return data_ - (capacity_ >= indexFrom ? 1 : 0); }
+    struct JbKeyIndex* Index() const;
+    void SetIndex(struct JbKeyIndex* index);
     void DropIndex();
+    /// Moves the attribute into `place`, which is raw memory: its values now name `place` as their holder.
+    void RelocateTo(JbAttribute* place);
 
     const JbMetaAttribute* meta_;
     JbEntity* owner_;
-    JbValue* data_ = &inline_;
+    // A single value lies in the attribute itself, its type in `type_`; more lie in an array of their own. A
+    // project holds more attributes than anything else, so an attribute takes 32 bytes.
+    union {
+        JbValue* data_;
+        unsigned char inline_[sizeof(double)];
+    };
     std::uint32_t size_ = 0;
-    // The flag shares a word with the capacity, so that an attribute takes 56 bytes: a project holds more
-    // attributes than anything else.
-    std::uint32_t capacity_ : 31 = 1;
-    std::uint32_t detached_ : 1 = 0; // taken away from its entity
-    struct JbKeyIndex* index_ = nullptr;
-    JbValue inline_{};
+    std::uint32_t capacity_ : 27 = 1;
+    std::uint32_t type_ : 3 = JbValue::none; // of the value held inline
+    std::uint32_t detached_ : 1 = 0;         // taken away from its entity
+};
+
+/// The own attributes of an entity lie side by side in blocks: one made to measure for those read from a file,
+/// more as attributes are added. An attribute never moves, and one taken away stays in its place, detached, as
+/// long as its entity lives, so that pointers to it stay valid and undo can bring it back.
+struct JbAttributeBlock {
+    JbAttributeBlock* next;
+    std::uint16_t used, capacity;
+    std::uint16_t live; // in an entity's first block: how many of its attributes are not taken away
+    JbAttribute* Slots() { return reinterpret_cast<JbAttribute*>(this + 1); }
+    const JbAttribute* Slots() const { return reinterpret_cast<const JbAttribute*>(this + 1); }
 };
 
 /// An entity of the database.
@@ -245,7 +290,7 @@ public:
     /// The entity that contains this one, or holds it when it is embedded; null for the root.
     JbEntity* Parent() const { return parent_; }
     /// The attribute that holds an embedded entity; null otherwise.
-    JbAttribute* AttributeParent() const { return holder_; }
+    JbAttribute* AttributeParent() const { return IsEmbedded() ? holder_ : nullptr; }
     /// The database, found through the parents; null once it is gone.
     JbEntityManager* GetManager() const;
     /// The name as messages show it: quoted with "'" unless it is a plain C identifier or number.
@@ -267,10 +312,10 @@ public:
     /// Takes the own attribute away, so that the template's shows again. False when there was none.
     bool RemoveAttribute(JbSymbol name);
     /// The own attributes, in the order in which they were added.
-    using AttributeIterator = JbAttribute* const*;
+    class AttributeIterator;
     AttributeIterator AttributeBegin() const;
     AttributeIterator AttributeEnd() const;
-    std::uint32_t AttributeCount() const { return attributeCount_; }
+    std::uint32_t AttributeCount() const;
 
     // Children.
     class EntityIterator;
@@ -281,7 +326,8 @@ public:
     /// The child with this key, defined or not.
     JbEntityPtr AnyEntity(const JbEntityKey& key) const;
     /// Defines the child with this key: a new one, or the placeholder of that key. Null when a defined child
-    /// has the key, or the kind is unknown. Raises JbSchemaException beyond the nesting bound.
+    /// has the key, the kind is unknown, or this entity is embedded. Raises JbSchemaException beyond the nesting
+    /// bound.
     JbEntityPtr AddEntity(const JbEntityKey& key);
     /// Removes the child with this key, placeholder or not. False when there is none.
     bool RemoveEntity(const JbEntityKey& key);
@@ -362,10 +408,13 @@ public:
 
 protected:
     JbEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent);
-    virtual ~JbEntity();
+    // Not virtual, so that an entity carries no table: Release tells an embedded entity from one in the tree,
+    // and the database root is never released.
+    ~JbEntity();
 
 private:
     friend class JbAttribute;
+    friend class JbTreeEntity;
     friend class JbEntityManager;
     friend class JbProjectDescription;
     friend void ormlib::FreeLink(JbRefLink* link);
@@ -374,6 +423,11 @@ private:
     friend class JbTextReader;
     friend class JbTextWriter;
 
+    /// The entity's place in the tree; null for an embedded entity, which has none.
+    JbTreeEntity* Tree();
+    const JbTreeEntity* Tree() const;
+    JbChildren* Children() const;
+    JbRefLink* FirstReference() const;
     JbEntityPtr NewChild(const JbEntityKey& key, bool defined);
     void Detach();
     /// Marks the units that write this entity's path: those of its descendants and, when it was `renamed`,
@@ -398,6 +452,8 @@ private:
     }
     /// Appends a new own attribute, recording nothing for undo and marking no unit.
     JbAttribute* NewAttribute(const JbMetaAttribute* meta);
+    /// The block with room for `count` more attributes at its end, beside the others.
+    JbAttributeBlock* AttributeRoom(std::size_t count);
     /// Appends attributes made for this entity (all of other names than its own), in one allocation.
     void AdoptAttributes(JbAttribute* const* attributes, std::size_t count);
     std::uint32_t Depth() const;
@@ -409,18 +465,38 @@ private:
     const JbMetaEntity* meta_;
     JbSymbol name_;
     JbEntity* parent_;
-    JbAttribute* holder_ = nullptr;
+    // An embedded entity is held by an attribute and lies in its owner's unit; any other lies in a unit of its own.
+    union {
+        JbAttribute* holder_ = nullptr;
+        JbUnit* unit_;
+    };
     JbEntity* base_ = nullptr;
-    JbUnit* unit_ = nullptr;
     mutable std::uint32_t refs_ = 0;
     std::uint32_t flags_ = 0;
     // A bit for the name of every own attribute that the entity has had, so that most lookups of a name that it
     // lacks answer without reading its attributes. A bit stays set when its attribute goes, and undo restores only
     // attributes whose bits are set.
     std::uint64_t ownNames_ = 0;
-    JbAttribute** attributes_ = nullptr;
-    std::uint16_t attributeCount_ = 0, attributeCapacity_ = 0;
-    std::uint32_t referenceCount_ = 0;
+    JbAttributeBlock* attributes_ = nullptr;
+    JbEntityExtra* extra_ = nullptr;
+};
+
+/// An entity with a place in the tree of the database: any but an embedded one, which has no children and no
+/// siblings, and to which nothing refers. What those take lies here, so that an embedded entity is smaller.
+class JbTreeEntity : public JbEntity {
+public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
+protected:
+    JbTreeEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent) : JbEntity(meta, name, parent) {}
+    ~JbTreeEntity();
+
+private:
+    friend class JbEntity;
+    friend class JbEntityManager;
+    friend struct JbChildren;
+
     JbChildren* children_ = nullptr;
     JbRefLink* firstReference_ = nullptr;
     JbRefLink* lastReference_ = nullptr;
@@ -429,21 +505,73 @@ private:
     JbEntity* groupNext_ = nullptr;
     JbEntity* orderPrev_ = nullptr;
     JbEntity* orderNext_ = nullptr;
-    JbEntityExtra* extra_ = nullptr;
 };
+
+inline JbTreeEntity* JbEntity::Tree() { return IsEmbedded() ? nullptr : static_cast<JbTreeEntity*>(this); }
+inline const JbTreeEntity* JbEntity::Tree() const {
+    return IsEmbedded() ? nullptr : static_cast<const JbTreeEntity*>(this);
+}
+inline JbChildren* JbEntity::Children() const {
+    const JbTreeEntity* tree = Tree();
+    return tree ? tree->children_ : nullptr;
+}
+inline JbRefLink* JbEntity::FirstReference() const {
+    const JbTreeEntity* tree = Tree();
+    return tree ? tree->firstReference_ : nullptr;
+}
 
 /// A reference from one attribute value to its target. The target lists them, in the order they were made.
 struct JbRefLink {
     JbEntity* target;
-    JbAttribute* attribute; // holds the value
     JbRefLink* prev = nullptr;
     JbRefLink* next = nullptr;
-    std::uint8_t state = 0; // bits: live, saved by an undo record, dead but still passed by an iterator
 
+    /// State bits: live, saved by an undo record; none while it is dead but still passed by an iterator.
     static constexpr std::uint8_t live = 1, saved = 2;
+    JbRefLink(JbEntity* to, JbAttribute* attribute) : target(to), holder_(reinterpret_cast<char*>(attribute)) {}
+    /// The attribute that holds the value.
+    JbAttribute* Attribute() const { return reinterpret_cast<JbAttribute*>(holder_ - State()); }
+    void SetAttribute(JbAttribute* attribute) { holder_ = reinterpret_cast<char*>(attribute) + State(); }
+    std::uint8_t State() const {
+        return static_cast<std::uint8_t>(reinterpret_cast<std::uintptr_t>(holder_) & stateBits);
+    }
+    void SetState(std::uint8_t state) { holder_ = holder_ - State() + (state & stateBits); }
     bool Visible() const;
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
+
+private:
+    // A link takes 32 bytes: the state lies in the low bits of the attribute's address, which are always clear.
+    static constexpr std::uintptr_t stateBits = 3;
+    char* holder_; // the attribute's address plus the state, which stays within its first bytes
+};
+
+/// A position among the own attributes of an entity.
+class JbEntity::AttributeIterator {
+public:
+    AttributeIterator() = default;
+    JbAttribute* operator*() const { return const_cast<JbAttribute*>(block_->Slots() + index_); }
+    AttributeIterator& operator++() {
+        ++index_;
+        SkipDetached();
+        return *this;
+    }
+    friend bool operator==(const AttributeIterator& a, const AttributeIterator& b) {
+        return a.block_ == b.block_ && a.index_ == b.index_;
+    }
+    friend bool operator!=(const AttributeIterator& a, const AttributeIterator& b) { return !(a == b); }
+
+private:
+    friend class JbEntity;
+    explicit AttributeIterator(const JbAttributeBlock* block) : block_(block) { SkipDetached(); }
+    void SkipDetached() {
+        for (; block_; block_ = block_->next, index_ = 0)
+            for (; index_ < block_->used; ++index_)
+                if (!block_->Slots()[index_].IsDetached())
+                    return;
+    }
+    const JbAttributeBlock* block_ = nullptr;
+    std::uint32_t index_ = 0;
 };
 
 /// A position among the children, grouped by kind.

@@ -80,10 +80,10 @@ using JbUnitPtr = JbUnit*;
 /// The database of one project. It is at the same time the root entity, which contains every top-level
 /// entity; its name holds the project's path once a description was loaded into it, and follows the path
 /// when the project moves.
-class JbEntityManager : public JbEntity {
+class JbEntityManager : public JbTreeEntity {
 public:
     JbEntityManager(JbSymbol name, void* userData, JbNotification* notification, JbMonitor* monitor);
-    ~JbEntityManager() override;
+    ~JbEntityManager();
 
     void* UserData() const { return userData_; }
     void SetUserData(void* userData) { userData_ = userData; }
