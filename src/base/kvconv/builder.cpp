@@ -292,10 +292,11 @@ void Builder::TypeBounds() {
         Clear();
 }
 
-// A reporting build reads the range again, so that its findings are sent.
+// A reporting build reads the range again, so that its findings are sent, unless the silent read found nothing
+// to report.
 bool Builder::TypeRangeOf() {
     const bool report = ok_ != nullptr;
-    if (!report && reads_.silentRange) {
+    if (reads_.silentRange && (!report || reads_.silentRange->clean)) {
         const kvconv::BuildReads::Range& kept = *reads_.silentRange;
         range_.min = kept.min;
         range_.max = kept.max;
@@ -303,10 +304,12 @@ bool Builder::TypeRangeOf() {
         range_.isReal = kept.isReal;
         return kept.fits;
     }
+    bool clean = false;
     const bool fits =
-        kvbase::TypeRange(range_.type, range_.min, range_.max, range_.isEnum, range_.isReal, report, name_);
+        kvbase::TypeRange(range_.type, range_.min, range_.max, range_.isEnum, range_.isReal, report, name_, &clean);
     if (!report)
-        reads_.silentRange = kvconv::BuildReads::Range{range_.min, range_.max, range_.isEnum, range_.isReal, fits};
+        reads_.silentRange =
+            kvconv::BuildReads::Range{range_.min, range_.max, range_.isEnum, range_.isReal, fits, clean};
     return fits;
 }
 
