@@ -351,21 +351,25 @@ void Builder::ConversionRange() {
     high_ = std::min(high_, rangeMax);
     if (!ok_)
         return;
-    bool real = convIsReal_;
-    std::string rmin = Value(rangeMin, real), rmax = Value(rangeMax, real);
-    std::string tmin = Value(range_.min, real), tmax = Value(range_.max, real);
+    // The values are written out only for a message that goes out.
+    const bool real = convIsReal_;
+    auto value = [real, this](double v) { return Value(v, real); };
     if (range_.max < rangeMin || range_.min > rangeMax) {
-        Error(Msg::RangesDoNotOverlap, name_.Get(), rmin, rmax, TypeName(), tmin, tmax);
+        Error(Msg::RangesDoNotOverlap, name_.Get(), value(rangeMin), value(rangeMax), TypeName(), value(range_.min),
+              value(range_.max));
         return;
     }
     if (kind_ == KvVorl::formula)
         return;
     if (rangeMin < range_.min)
-        Warning(Msg::LowerBoundOutOfRange, name_.Get(), rmin, TypeName(), tmin, tmax);
+        Warning(Msg::LowerBoundOutOfRange, name_.Get(), value(rangeMin), TypeName(), value(range_.min),
+                value(range_.max));
     if (rangeMax == range_.max + 1)
-        Warning(Msg::UpperBoundOneAbove, name_.Get(), rmax, TypeName(), tmin, tmax);
+        Warning(Msg::UpperBoundOneAbove, name_.Get(), value(rangeMax), TypeName(), value(range_.min),
+                value(range_.max));
     else if (rangeMax > range_.max + 1)
-        Warning(Msg::UpperBoundOutOfRange, name_.Get(), rmax, TypeName(), tmin, tmax);
+        Warning(Msg::UpperBoundOutOfRange, name_.Get(), value(rangeMax), TypeName(), value(range_.min),
+                value(range_.max));
 }
 
 void Builder::ByKind() {
