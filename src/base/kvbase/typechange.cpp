@@ -223,9 +223,9 @@ bool kvbase::RangeOfType(const KvBase& self, const KvBase& t, double& min, doubl
                          bool report, const kvvorl::LazyText& name, bool* clean) {
     isEnum = false;
     isReal = false;
-    bool found = true;
+    bool notAsked = true;
     if (!clean)
-        clean = &found;
+        clean = &notAsked;
     *clean = true;
     auto typeText = [&t] { return t.GetRepName(); };
 
