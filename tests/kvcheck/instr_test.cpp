@@ -581,6 +581,17 @@ TEST_F(Rows, CalibratableRules) {
          limits,
          {Msg::NoNumberType, Msg::NotIntegerValue},
          {"conversion", "conversion", "increment"}},
+        // The conversion is built twice, silently over the whole range and then within the limits: each build
+        // reads the range of a type without a size, and reports it.
+        {"an element type without a size",
+         parameterWith([&](KvParameter& p) {
+             p.SetElemType(Make<KvNumberType>(KvVorl::numberType, "Sizeless"));
+             p.SetLowerLimit(0.0);
+             p.SetUpperLimit(10.0);
+         }),
+         limits,
+         {Msg::TypeWithoutSize, Msg::TypeWithoutSize, Msg::UpperBoundOutOfRange, Msg::TypeWithoutSize},
+         {}},
         {"a negative fractional increment",
          parameterWith([](KvParameter& p) { p.SetIncrement(-0.5); }),
          both,

@@ -212,17 +212,21 @@ bool KvBase::_GetTypeMinMax(double& min, double& max, bool& isEnum, bool& isReal
 }
 
 bool kvbase::TypeRange(const KvBase& self, double& min, double& max, bool& isEnum, bool& isReal, bool report,
-                       const kvvorl::LazyText& name) {
+                       const kvvorl::LazyText& name, bool* clean) {
     KvBase t;
     if (!self.GetSemType(t, 0))
         t = self;
-    return RangeOfType(self, t, min, max, isEnum, isReal, report, name);
+    return RangeOfType(self, t, min, max, isEnum, isReal, report, name, clean);
 }
 
 bool kvbase::RangeOfType(const KvBase& self, const KvBase& t, double& min, double& max, bool& isEnum, bool& isReal,
-                         bool report, const kvvorl::LazyText& name) {
+                         bool report, const kvvorl::LazyText& name, bool* clean) {
     isEnum = false;
     isReal = false;
+    bool notAsked = true;
+    if (!clean)
+        clean = &notAsked;
+    *clean = true;
     auto typeText = [&t] { return t.GetRepName(); };
 
     KvMappingScheme scheme;
@@ -235,6 +239,7 @@ bool kvbase::RangeOfType(const KvBase& self, const KvBase& t, double& min, doubl
 
     KvBase number;
     const bool answer = RangeNumberType(self, t, isEnum, report, name, number);
+    *clean = answer;
     if (!number.IsValid()) {
         min = -2147483648.0;
         max = 4294967295.0;
@@ -252,6 +257,7 @@ bool kvbase::RangeOfType(const KvBase& self, const KvBase& t, double& min, doubl
     if ((bytes < 1 && bits < 1) || width < 1) {
         min = 0.0;
         max = 127.0;
+        *clean = false;
         return self.SemError(Msg::TypeWithoutSize, name.Get(), typeText());
     }
     if (isReal) {

@@ -18,11 +18,13 @@ namespace kvconv {
 /// first built without bounds, to turn the limits into internal values. Where that serves, the same object is then
 /// narrowed to them: the formula objects it holds are kept and the tables clipped again from the rows kept here,
 /// so the entities are read and the formulas parsed once. Where it does not serve, a reporting build follows,
-/// taking what the first build read; what sends messages (the type's range, the formula texts) it reads again.
+/// taking what the first build read; what sends messages (the type's range, the formula texts) it reads again,
+/// except a range that the first build found with nothing to report.
 struct BuildReads {
     struct Range {
         double min = 0.0, max = 0.0;
         bool isEnum = false, isReal = false, fits = true;
+        bool clean = false; ///< found with nothing to report: a reporting read would give the same, silently
     };
     struct Rows {
         bool present = false, read = false;

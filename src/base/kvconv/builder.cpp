@@ -297,10 +297,11 @@ void Builder::TypeBounds() {
         Clear();
 }
 
-// A reporting build reads the range again, so that its findings are sent.
+// A reporting build reads the range again, so that its findings are sent, unless the silent read found nothing
+// to report.
 bool Builder::TypeRangeOf() {
     const bool report = ok_ != nullptr;
-    if (!report && reads_.silentRange) {
+    if (reads_.silentRange && (!report || reads_.silentRange->clean)) {
         const kvconv::BuildReads::Range& kept = *reads_.silentRange;
         range_.min = kept.min;
         range_.max = kept.max;
@@ -308,10 +309,12 @@ bool Builder::TypeRangeOf() {
         range_.isReal = kept.isReal;
         return kept.fits;
     }
+    bool clean = false;
     const bool fits =
-        kvbase::TypeRange(range_.type, range_.min, range_.max, range_.isEnum, range_.isReal, report, name_);
+        kvbase::TypeRange(range_.type, range_.min, range_.max, range_.isEnum, range_.isReal, report, name_, &clean);
     if (!report)
-        reads_.silentRange = kvconv::BuildReads::Range{range_.min, range_.max, range_.isEnum, range_.isReal, fits};
+        reads_.silentRange =
+            kvconv::BuildReads::Range{range_.min, range_.max, range_.isEnum, range_.isReal, fits, clean};
     return fits;
 }
 
@@ -353,21 +356,25 @@ void Builder::ConversionRange() {
     high_ = std::min(high_, rangeMax);
     if (!ok_)
         return;
-    bool real = convIsReal_;
-    std::string rmin = Value(rangeMin, real), rmax = Value(rangeMax, real);
-    std::string tmin = Value(range_.min, real), tmax = Value(range_.max, real);
+    // The values are written out only for a message that goes out.
+    const bool real = convIsReal_;
+    auto value = [real, this](double v) { return Value(v, real); };
     if (range_.max < rangeMin || range_.min > rangeMax) {
-        Error(Msg::RangesDoNotOverlap, name_.Get(), rmin, rmax, TypeName(), tmin, tmax);
+        Error(Msg::RangesDoNotOverlap, name_.Get(), value(rangeMin), value(rangeMax), TypeName(), value(range_.min),
+              value(range_.max));
         return;
     }
     if (kind_ == KvVorl::formula)
         return;
     if (rangeMin < range_.min)
-        Warning(Msg::LowerBoundOutOfRange, name_.Get(), rmin, TypeName(), tmin, tmax);
+        Warning(Msg::LowerBoundOutOfRange, name_.Get(), value(rangeMin), TypeName(), value(range_.min),
+                value(range_.max));
     if (rangeMax == range_.max + 1)
-        Warning(Msg::UpperBoundOneAbove, name_.Get(), rmax, TypeName(), tmin, tmax);
+        Warning(Msg::UpperBoundOneAbove, name_.Get(), value(rangeMax), TypeName(), value(range_.min),
+                value(range_.max));
     else if (rangeMax > range_.max + 1)
-        Warning(Msg::UpperBoundOutOfRange, name_.Get(), rmax, TypeName(), tmin, tmax);
+        Warning(Msg::UpperBoundOutOfRange, name_.Get(), value(rangeMax), TypeName(), value(range_.min),
+                value(range_.max));
 }
 
 void Builder::ByKind() {
