@@ -46,8 +46,8 @@ template <class Test> bool DefinitionOrItsTypes(const KvBase& from, Test test) {
 }
 
 /// Whether one of the first three slots of `map`'s semantic axes, those that its values are laid out over, leads
-/// to an entity that is not an axis. The sizes of its axes are not read over such a slot without raising
-/// JbSchemaException; the map's check reports the slot instead.
+/// to an entity that is not an axis. Reading the sizes of the axes over such a slot raises JbSchemaException; the
+/// map's check reports the slot instead of reading them.
 bool ASlotLeadsToANonAxis(const KvMap& map);
 
 } // namespace kvinstr
