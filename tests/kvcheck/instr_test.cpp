@@ -1093,6 +1093,97 @@ TEST_F(MapRows, ASlotWithoutAxisIsAFindingAlsoWithValues) {
     EXPECT_FALSE(passed);
 }
 
+// A slot that leads to something other than an axis gives the map's values no shape: the map's own rule reports
+// the slot, and the check answers instead of raising, whether it is asked alone or as a member's.
+TEST_F(MapRows, ASlotOfAnotherKindIsAFindingAlsoWithValues) {
+    struct Case {
+        const char* what;
+        std::function<void(Objects&)> change;
+        Ids ids;
+    };
+    const Case cases[] = {
+        {"a parameter in the first slot",
+         [](Objects& o) { o.map.SetXAxis(KvAxis(o.parameter.GetEntityPtr(), true)); },
+         {Msg::MapAxisRefNotAxis}},
+        {"a parameter in the second slot",
+         [](Objects& o) { o.map.SetYAxis(KvAxis(o.parameter.GetEntityPtr(), true)); },
+         {Msg::MapAxisRefNotAxis}},
+        {"a measurement in the first slot, nothing in the second",
+         [](Objects& o) {
+             o.map.SetXAxis(KvAxis(o.online.GetEntityPtr(), true));
+             o.map.GetAxes().AddBase(KvBase(), kvAppend);
+         },
+         {Msg::MapAxisRefNotAxis, Msg::MapAxisRefNotAxis}},
+        {"a conversion in the first slot",
+         [&](Objects& o) { o.map.SetXAxis(KvAxis(table.GetEntityPtr(), true)); },
+         {Msg::MapAxisRefNotAxis}},
+        {"a member of an instance that is no axis",
+         [&](Objects& o) {
+             const KvBase tag = Struct("S" + std::to_string(made), "m", uchar);
+             const KvBase instance = InstanceOf(tag, "I" + std::to_string(made));
+             const KvBase member(tag.GetEntityPtr()->Entity({KvVorl::cBase, S("m")}), true);
+             o.map.SetXAxisAndGetMemberPath(instance, false).AddBase(member);
+         },
+         {Msg::MapAxisRefNotAxis}},
+    };
+    for (const Case& c : cases) {
+        Objects o = Fresh();
+        c.change(o);
+        KvIValues block(1, 4, 1, 1);
+        for (std::int32_t x = 0; x < 4; ++x)
+            block.SetInternalElem(x + 1, block.EIndex(true, x, 0));
+        o.map.SetSemIValues(block, false);
+        for (std::int32_t level : {both, both | kvCheckDependents, both | kvCheckMember}) {
+            KvEntity entity = o.map;
+            KvINames names;
+            bool passed = false;
+            recorder.Clear();
+            EXPECT_NO_THROW(passed = entity.CheckVirtual(level, names, KvICheckOptions(), "E")) << c.what;
+            EXPECT_EQ(recorder.Ids(), c.ids) << c.what << ", level " << level << "\n" << recorder.All();
+            EXPECT_TRUE(passed) << c.what << ", level " << level << ": every finding was accepted";
+
+            recorder.answer = jbError;
+            recorder.Clear();
+            KvINames refused;
+            passed = true;
+            EXPECT_NO_THROW(passed = entity.CheckVirtual(level, refused, KvICheckOptions(), "E")) << c.what;
+            recorder.answer = jbInformation;
+            EXPECT_FALSE(passed) << c.what << ", level " << level;
+            EXPECT_EQ(NameTexts(refused), Names{"axes"}) << c.what << ", level " << level << "\n" << recorder.All();
+        }
+    }
+}
+
+// Over slots that lead to axes, directly or along a member path, the values are read and judged against the type.
+TEST_F(MapRows, TheValuesOverAxesAreJudged) {
+    struct Case {
+        const char* what;
+        std::function<void(Objects&)> change;
+    };
+    const Case cases[] = {
+        {"an axis", [](Objects&) {}},
+        {"an axis member of an instance",
+         [&](Objects& o) {
+             const std::string n = std::to_string(made);
+             KvBase tag = Top(KvVorl::cTag, "S" + n);
+             tag.SetEnum(KvVorl::kind, KvVorl::cKind, KvVorl::kv_struct);
+             KvAxis member(Nested(tag, KvVorl::axis, "ax").GetEntityPtr());
+             member.SetAxisSize(4);
+             KvBaseMembers(tag.GetEntityPtr()->Attribute(KvVorl::members)).AddBase(member);
+             o.map.SetXAxisAndGetMemberPath(InstanceOf(tag, "I" + n), false).AddBase(member);
+         }},
+    };
+    for (const Case& c : cases) {
+        Objects o = Fresh();
+        c.change(o);
+        KvIValues block(1, 4, 1, 1);
+        block.SetInternalElem(300, block.EIndex(true, 2, 0));
+        o.map.SetSemIValues(block, false);
+        const Outcome out = Run(o.map, both);
+        EXPECT_EQ(out.ids, Ids{Msg::InitElementOutOfRange}) << c.what << "\n" << out.texts;
+    }
+}
+
 // A map of four axes reports the count; when that passes, the axis rules look at the first three alone.
 TEST_F(MapRows, OnlyThreeAxesAreLookedAt) {
     Objects o = Fresh();

@@ -2,6 +2,7 @@
 #include "vorl/check.h"
 #include "vorl/vorl.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,34 @@ TEST_F(CheckAll, AReferencedPlaceholderIsReportedAtItsReferrer) {
     EXPECT_NE(texts[0].find("is referenced from 2 entities e.g. from cBase"), std::string::npos) << texts[0];
     EXPECT_NE(texts[1].find("is referenced from cBase"), std::string::npos) << texts[1];
     EXPECT_EQ(texts[1].back(), ' ') << "no outcome: nothing was deleted";
+}
+
+// The run reaches its answer over a map whose axis slot leads to a parameter: the map's rule reports the slot, and
+// the answer follows what the application made of that report.
+TEST_F(CheckAll, AMapWhoseSlotLeadsToAParameterIsReportedNotRaised) {
+    const KvBase uchar(manager.GetJbManager().Entity({KvVorl::numberType, S("unsigned char")}));
+    KvMemRegion ram = Make<KvMemRegion>(KvVorl::memRegion, "RAM");
+    ram.SetRegionType(KvVorl::ramData);
+    KvParameter parameter = Make<KvParameter>(KvVorl::parameter, "notAnAxis");
+    KvMap map = Make<KvMap>(KvVorl::kv_map, "map");
+    for (KvCalEntity entity : std::initializer_list<KvCalEntity>{parameter, map}) {
+        entity.SetElemType(uchar);
+        entity.SetMemoryRegion(ram);
+    }
+    parameter.SetMappingScheme(
+        KvMappingScheme(manager.GetJbManager().Entity({KvVorl::mappingSchemeParameter, S("1")}), true));
+    map.SetMappingScheme(KvMappingScheme(manager.GetJbManager().Entity({KvVorl::mappingSchemeMap, S("1")}), true));
+    map.SetXAxis(KvAxis(parameter.GetEntityPtr(), true));
+    KvIValues values(1, 4, 1, 1);
+    values.SetInternalElem(1, 0);
+    map.SetSemIValues(values, false);
+    for (int answer : {jbInformation, jbError}) {
+        recorder.answer = answer;
+        int result = -1;
+        EXPECT_NO_THROW(result = Run());
+        EXPECT_EQ(result, answer == jbError ? 1 : 0) << recorder.All();
+        EXPECT_EQ(recorder.Ids(), Ids{Msg::MapAxisRefNotAxis}) << recorder.All();
+    }
 }
 
 } // namespace

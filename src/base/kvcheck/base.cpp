@@ -5,6 +5,7 @@
 #include "kvcheck/basecheck.h"
 
 #include "kvbase/arraysize.h"
+#include "kvinstr/forms.h"
 
 #include "vorl/cal.h"
 #include "vorl/ifdata.h"
@@ -300,6 +301,10 @@ void InitialValueFitsTheType(KvBaseCheckContext& c, Findings& findings) {
     KvBaseValue stored;
     KvIMode origin;
     if (!c.entity.GetSemValue(stored, &origin))
+        return;
+    // A map's values take their shape from its axes, and a slot that leads to something other than an axis gives
+    // them none: the map's own rules report that slot, and its values are judged once the slot is mended.
+    if (c.entity.IsKindOf(KvVorl::kv_map) && kvinstr::ASlotLeadsToANonAxis(KvMap(c.entity.GetEntityPtr(), true)))
         return;
     KvIValues values;
     KvIMode mode;

@@ -1,6 +1,7 @@
 #pragma once
 // What the semantic getters of axes and maps share: the rule that what a definition supplies is the
-// definition's to change, and the walk from a definition along its types.
+// definition's to change, and the walk from a definition along its types; and what a map's check asks of its
+// slots before its values are read.
 
 #include "vorl/cdesc.h"
 #include "vorl/inherit.h"
@@ -43,5 +44,10 @@ template <class Test> bool DefinitionOrItsTypes(const KvBase& from, Test test) {
         reached = next;
     }
 }
+
+/// Whether one of the first three slots of `map`'s semantic axes, those that its values are laid out over, leads
+/// to an entity that is not an axis. Reading the sizes of the axes over such a slot raises JbSchemaException; the
+/// map's check reports the slot instead of reading them.
+bool ASlotLeadsToANonAxis(const KvMap& map);
 
 } // namespace kvinstr

@@ -8,6 +8,8 @@
 #include "kvvorl/library.h"
 #include "kvvorl/paths.h"
 
+#include <algorithm>
+
 using kvinstr::AsDefinitionGivesIt;
 
 namespace {
@@ -74,10 +76,14 @@ bool SemSlot(const KvMap& map, std::uint32_t i, KvBase& axis, bool* untunable, K
     return true;
 }
 
+/// What a slot leads to: `base` itself, or the place that `path` reaches inside it.
+KvBase Reached(const KvBase& base, const KvMemberPath& path) {
+    return path.Size() > 0 ? KvNavigator(base, path).GetCurrent() : base;
+}
+
 /// The semantic number of points of the axis that `base` is, or that `path` leads to inside it.
 bool SizeAlong(const KvBase& base, const KvMemberPath& path, std::int32_t& size) {
-    KvBase target = path.Size() > 0 ? KvNavigator(base, path).GetCurrent() : base;
-    return target.As<KvAxis>().GetSemAxisSize(size);
+    return Reached(base, path).As<KvAxis>().GetSemAxisSize(size);
 }
 
 /// The own list of a map's slots, so that setting one slot keeps the others it shows.
@@ -325,4 +331,25 @@ bool KvAxisArray::GetAxisSize(std::int32_t& size, std::uint32_t i) const {
     KvBase base;
     KvMemberPath path = GetBaseAndMemberPath(base, i);
     return base.IsValid() && SizeAlong(base, path, size);
+}
+
+bool kvinstr::ASlotLeadsToANonAxis(const KvMap& map) {
+    KvAxisArray axes;
+    if (!map.GetSemAxes(axes))
+        return false;
+    const JbConstAttributePtr slots = axes.GetConstAttributePtr();
+    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(axes.Size(), 3); ++i) {
+        // The slot followed as the sizes of the axes are read, asking the kinds instead of requiring them.
+        const JbEntity* slot = slots->EntityAt(i);
+        const JbEntity* path = slot ? PathOf(*slot) : nullptr;
+        const KvRoot target(path ? kvvorl::PathTarget(*path) : nullptr, true);
+        if (!target.IsValid())
+            continue;
+        if (!target.IsKindOf(KvVorl::base))
+            return true;
+        const KvBase reached = Reached(KvBase(target.GetEntityPtr(), true), kvvorl::ReadMemberPath(*path));
+        if (reached.IsValid() && !reached.IsKindOf(KvVorl::axis))
+            return true;
+    }
+    return false;
 }
