@@ -283,6 +283,27 @@ TEST_F(Life, ALinkBesideTheProjectIsReportedAndLeftAlone) {
     }
 }
 
+// A save writes its files under new names in the working directory first. Whatever lies there under such a name
+// was not made by this save: a link there, symbolic or hard, is replaced, and the file it leads to keeps its text.
+TEST_F(Life, ALinkUnderTheNameOfAStagedFileIsReplacedNotWrittenThrough) {
+    MakeEngineProject(path);
+    const std::string outside = Sub("outside");
+    for (const bool symbolic : {true, false}) {
+        WriteText(outside, "not a unit\n");
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(path)) << recorder.All();
+        const std::string staged = manager.WorkingDirectory() + "/@stage.Engine.tfa";
+        ASSERT_TRUE(fs::IsDirectory(manager.WorkingDirectory()) || fs::MakeDirectory(manager.WorkingDirectory()));
+        const int made = symbolic ? symlink(outside.c_str(), staged.c_str()) : link(outside.c_str(), staged.c_str());
+        ASSERT_EQ(made, 0);
+        SetSpeedText(manager, symbolic ? "symbolic" : "hard");
+        EXPECT_TRUE(manager.Save()) << recorder.All();
+        EXPECT_EQ(ReadText(outside), "not a unit\n") << symbolic;
+        EXPECT_FALSE(fs::IsSymbolicLink(path + "/Engine.tfa")) << symbolic;
+        EXPECT_EQ(SpeedText(path), symbolic ? "symbolic" : "hard");
+    }
+}
+
 // A lock file that leads elsewhere is never written: the project is reported and not opened, and the file the
 // link leads to keeps its text.
 TEST_F(Life, ALockFileThatIsALinkIsLeftAloneAndTheProjectNotOpened) {
