@@ -289,7 +289,8 @@ private:
     /// Replaces the backup `to` by a copy of `from`, reporting 1930 or 1931; answers whether it was made.
     bool BackUp(const std::string& from, const std::string& to);
     bool ReplaceByCopy(const std::string& from, const std::string& to);
-    /// Whether `target` is, or lies inside, this project's working or backup directory.
+    /// Whether `target` is, or lies inside, this project's working or backup directory, or this project is, or lies
+    /// inside, the working directory that `target` would have.
     bool IsOwnNeighbour(const std::string& target) const;
     bool CopiedEnough(const std::string& target, bool complete) const;
     bool _RemoveWorkingDir(const std::string& path);

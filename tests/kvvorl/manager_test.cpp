@@ -638,6 +638,29 @@ TEST_F(Life, SaveAsRefusesTheProjectsOwnWorkingAndBackupDirectories) {
     EXPECT_FALSE(fs::Exists(path + "@work/inner"));
 }
 
+// A new project's working directory is made and emptied under its name: SaveAs never puts a project whose working
+// directory is the open project, or holds it, since making the copy, or the new project's first Exit, would empty it.
+TEST_F(Life, SaveAsRefusesATargetWhoseWorkingDirectoryHoldsTheOpenProject) {
+    for (const std::string& project : {Sub("b@work"), Sub("c@work/inner")}) {
+        const std::string target = project.substr(0, project.find("@work"));
+        if (project != target + "@work") {
+            ASSERT_TRUE(fs::MakeDirectory(target + "@work"));
+        }
+        MakeEngineProject(project);
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(project)) << recorder.All();
+        recorder.Clear();
+        EXPECT_FALSE(manager.SaveAs(target)) << project;
+        EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::ProjectDirectoryExists, Msg::SaveAsFailed}))
+            << recorder.All();
+        EXPECT_FALSE(fs::Exists(target)) << project;
+        EXPECT_EQ(manager.ProjectPath(), project);
+        SetSpeedText(manager, "still here");
+        ASSERT_TRUE(manager.Save()) << recorder.All();
+        EXPECT_EQ(SpeedText(project), "still here");
+    }
+}
+
 // A save that was decided, and then cut off when half its files were in place, is completed before SaveAs copies
 // the files: the new project holds the save whole, as the old one does.
 TEST_F(Life, SaveAsCompletesAnInterruptedSaveFirst) {

@@ -458,13 +458,16 @@ bool KvManager::SaveAs(const std::string& path) {
 bool KvManager::IsOwnNeighbour(const std::string& target) const {
     if (ProjectPath().empty())
         return false;
+    auto within = [](const std::string& path, const std::string& directory) {
+        return path == directory || path.rfind(directory + "/", 0) == 0;
+    };
     const std::string resolved = fs::Resolved(target);
-    for (const char* suffix : {"@work", "@backup", "@backup@old"}) {
-        const std::string neighbour = fs::Resolved(ProjectPath() + suffix);
-        if (resolved == neighbour || resolved.rfind(neighbour + "/", 0) == 0)
+    for (const char* suffix : {"@work", "@backup", "@backup@old"})
+        if (within(resolved, fs::Resolved(ProjectPath() + suffix)))
             return true;
-    }
-    return false;
+    // The new project's working directory is made for the copy and emptied by its Exit: it must not be this
+    // project's directory, nor hold it.
+    return within(fs::Resolved(ProjectPath()), fs::Resolved(target + "@work"));
 }
 
 bool KvManager::CopiedEnough(const std::string& target, bool complete) const {
