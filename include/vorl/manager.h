@@ -318,6 +318,8 @@ private:
     JbEntityManager entityManager_;
     std::unique_ptr<KvResponsible> loginResponsible_;
     int saveCounter_ = 0;
+    // "@backup" still holds the project as it was when opened, because "@backup@old" could not take it over
+    bool olderBackupDue_ = false;
     std::unique_ptr<JbFileSystem::FileLock> lock_;
     bool lockWanted_ = false; // the project was opened under a lock, so it is saved only under one
     bool opened_ = false;     // the last Open succeeded

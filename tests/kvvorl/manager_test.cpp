@@ -530,6 +530,34 @@ TEST_F(Life, UserSaveKeepsTwoGenerationsOfBackups) {
     EXPECT_EQ(SpeedText(path), "3");
 }
 
+// When "@backup@old" cannot take over the state before the session at the second save, "@backup" keeps it, and
+// every later save tries again before it replaces "@backup": the state before the session is never given up.
+TEST_F(Life, TheStateBeforeTheSessionWaitsInTheBackupUntilTheOlderBackupTakesIt) {
+    MakeEngineProject(path, "0");
+    const std::string backup = path + "@backup", older = path + "@backup@old";
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path)) << recorder.All();
+    SetSpeedText(manager, "1");
+    ASSERT_TRUE(manager.UserSave()) << recorder.All();
+    WriteText(older, "in the way");
+    for (const char* text : {"2", "3"}) {
+        recorder.Clear();
+        SetSpeedText(manager, text);
+        ASSERT_TRUE(manager.UserSave()) << recorder.All();
+        EXPECT_EQ(recorder.Ids(),
+                  (std::vector<std::uint32_t>{Msg::CreateDirectoryFailed, Msg::BackupFailed, Msg::BackupFailed}))
+            << recorder.All();
+        EXPECT_EQ(SpeedText(backup), "0") << text;
+    }
+    fs::RemoveFile(older);
+    recorder.Clear();
+    SetSpeedText(manager, "4");
+    ASSERT_TRUE(manager.UserSave()) << recorder.All();
+    EXPECT_EQ(SpeedText(older), "0");
+    EXPECT_EQ(SpeedText(backup), "3");
+    EXPECT_EQ(SpeedText(path), "4");
+}
+
 TEST_F(Life, UserSaveWithoutAProjectTouchesNoDirectory) {
     char cwd[4096];
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));
