@@ -289,7 +289,8 @@ private:
     /// Replaces the backup `to` by a copy of `from`, reporting 1930 or 1931; answers whether it was made.
     bool BackUp(const std::string& from, const std::string& to);
     bool ReplaceByCopy(const std::string& from, const std::string& to);
-    /// Whether `target` is, or lies inside, this project's working or backup directory.
+    /// Whether `target` is, or lies inside, this project's working or backup directory, or this project is, or lies
+    /// inside, the working directory that `target` would have.
     bool IsOwnNeighbour(const std::string& target) const;
     bool CopiedEnough(const std::string& target, bool complete) const;
     bool _RemoveWorkingDir(const std::string& path);
@@ -317,6 +318,8 @@ private:
     JbEntityManager entityManager_;
     std::unique_ptr<KvResponsible> loginResponsible_;
     int saveCounter_ = 0;
+    // "@backup" still holds the project as it was when opened, because "@backup@old" could not take it over
+    bool olderBackupDue_ = false;
     std::unique_ptr<JbFileSystem::FileLock> lock_;
     bool lockWanted_ = false; // the project was opened under a lock, so it is saved only under one
     bool opened_ = false;     // the last Open succeeded

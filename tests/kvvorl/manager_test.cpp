@@ -283,6 +283,27 @@ TEST_F(Life, ALinkBesideTheProjectIsReportedAndLeftAlone) {
     }
 }
 
+// A save writes its files under new names in the working directory first. Whatever lies there under such a name
+// was not made by this save: a link there, symbolic or hard, is replaced, and the file it leads to keeps its text.
+TEST_F(Life, ALinkUnderTheNameOfAStagedFileIsReplacedNotWrittenThrough) {
+    MakeEngineProject(path);
+    const std::string outside = Sub("outside");
+    for (const bool symbolic : {true, false}) {
+        WriteText(outside, "not a unit\n");
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(path)) << recorder.All();
+        const std::string staged = manager.WorkingDirectory() + "/@stage.Engine.tfa";
+        ASSERT_TRUE(fs::IsDirectory(manager.WorkingDirectory()) || fs::MakeDirectory(manager.WorkingDirectory()));
+        const int made = symbolic ? symlink(outside.c_str(), staged.c_str()) : link(outside.c_str(), staged.c_str());
+        ASSERT_EQ(made, 0);
+        SetSpeedText(manager, symbolic ? "symbolic" : "hard");
+        EXPECT_TRUE(manager.Save()) << recorder.All();
+        EXPECT_EQ(ReadText(outside), "not a unit\n") << symbolic;
+        EXPECT_FALSE(fs::IsSymbolicLink(path + "/Engine.tfa")) << symbolic;
+        EXPECT_EQ(SpeedText(path), symbolic ? "symbolic" : "hard");
+    }
+}
+
 // A lock file that leads elsewhere is never written: the project is reported and not opened, and the file the
 // link leads to keeps its text.
 TEST_F(Life, ALockFileThatIsALinkIsLeftAloneAndTheProjectNotOpened) {
@@ -509,6 +530,34 @@ TEST_F(Life, UserSaveKeepsTwoGenerationsOfBackups) {
     EXPECT_EQ(SpeedText(path), "3");
 }
 
+// When "@backup@old" cannot take over the state before the session at the second save, "@backup" keeps it, and
+// every later save tries again before it replaces "@backup": the state before the session is never given up.
+TEST_F(Life, TheStateBeforeTheSessionWaitsInTheBackupUntilTheOlderBackupTakesIt) {
+    MakeEngineProject(path, "0");
+    const std::string backup = path + "@backup", older = path + "@backup@old";
+    KvManager manager(&recorder);
+    ASSERT_TRUE(manager.Open(path)) << recorder.All();
+    SetSpeedText(manager, "1");
+    ASSERT_TRUE(manager.UserSave()) << recorder.All();
+    WriteText(older, "in the way");
+    for (const char* text : {"2", "3"}) {
+        recorder.Clear();
+        SetSpeedText(manager, text);
+        ASSERT_TRUE(manager.UserSave()) << recorder.All();
+        EXPECT_EQ(recorder.Ids(),
+                  (std::vector<std::uint32_t>{Msg::CreateDirectoryFailed, Msg::BackupFailed, Msg::BackupFailed}))
+            << recorder.All();
+        EXPECT_EQ(SpeedText(backup), "0") << text;
+    }
+    fs::RemoveFile(older);
+    recorder.Clear();
+    SetSpeedText(manager, "4");
+    ASSERT_TRUE(manager.UserSave()) << recorder.All();
+    EXPECT_EQ(SpeedText(older), "0");
+    EXPECT_EQ(SpeedText(backup), "3");
+    EXPECT_EQ(SpeedText(path), "4");
+}
+
 TEST_F(Life, UserSaveWithoutAProjectTouchesNoDirectory) {
     char cwd[4096];
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));
@@ -615,6 +664,29 @@ TEST_F(Life, SaveAsRefusesTheProjectsOwnWorkingAndBackupDirectories) {
     EXPECT_FALSE(fs::Exists(path + "@backup@old"));
     EXPECT_FALSE(fs::Exists(path + "@backup/inner"));
     EXPECT_FALSE(fs::Exists(path + "@work/inner"));
+}
+
+// A new project's working directory is made and emptied under its name: SaveAs never puts a project whose working
+// directory is the open project, or holds it, since making the copy, or the new project's first Exit, would empty it.
+TEST_F(Life, SaveAsRefusesATargetWhoseWorkingDirectoryHoldsTheOpenProject) {
+    for (const std::string& project : {Sub("b@work"), Sub("c@work/inner")}) {
+        const std::string target = project.substr(0, project.find("@work"));
+        if (project != target + "@work") {
+            ASSERT_TRUE(fs::MakeDirectory(target + "@work"));
+        }
+        MakeEngineProject(project);
+        KvManager manager(&recorder);
+        ASSERT_TRUE(manager.Open(project)) << recorder.All();
+        recorder.Clear();
+        EXPECT_FALSE(manager.SaveAs(target)) << project;
+        EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::ProjectDirectoryExists, Msg::SaveAsFailed}))
+            << recorder.All();
+        EXPECT_FALSE(fs::Exists(target)) << project;
+        EXPECT_EQ(manager.ProjectPath(), project);
+        SetSpeedText(manager, "still here");
+        ASSERT_TRUE(manager.Save()) << recorder.All();
+        EXPECT_EQ(SpeedText(project), "still here");
+    }
 }
 
 // A save that was decided, and then cut off when half its files were in place, is completed before SaveAs copies

@@ -233,7 +233,11 @@ constexpr std::size_t filesInAGroup = 64;
 bool CreateAndWrite(const FileContent& file, std::vector<Descriptor>& open) {
     if (!Checkpoint("cannot create", file.path))
         return false;
-    open.emplace_back(::open(file.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // The file is always a new one: whatever lay under its name, a link above all, symbolic or hard, is replaced
+    // and not written through, so that what it leads to keeps its bytes.
+    if (::unlink(file.path.c_str()) != 0 && errno != ENOENT)
+        return Fail("cannot replace", file.path);
+    open.emplace_back(::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (open.back().get() < 0)
         return Fail("cannot create", file.path);
     if (!WriteAll(open.back().get(), file.content))

@@ -202,6 +202,7 @@ bool KvManager::Open(const std::string& path, bool, bool loadFromDescription, bo
     if (!_LockProject(directory, noLock))
         return false;
     saveCounter_ = 0;
+    olderBackupDue_ = false;
     if (!LoadProject(directory, loadFromDescription))
         return false;
     opened_ = skipVersionCheck || _CheckSchemaVersion(directory, true);
@@ -323,9 +324,11 @@ bool KvManager::UserSave() {
     const std::string backup = project + "@backup";
     const std::string older = backup + "@old";
     // After the first save since opening, "@backup" holds the project as it was before: it is replaced only once
-    // "@backup@old" has taken that over.
+    // "@backup@old" has taken that over, at this save or, where that failed, at a later one.
     const bool ownBackup = fs::IsDirectory(backup) && !fs::IsSymbolicLink(backup);
-    const bool backupMayGo = saveCounter_ != 1 || !ownBackup || BackUp(backup, older);
+    const bool moveOn = (saveCounter_ == 1 || olderBackupDue_) && ownBackup;
+    const bool backupMayGo = !moveOn || BackUp(backup, older);
+    olderBackupDue_ = !backupMayGo;
     if (backupMayGo)
         BackUp(project, backup);
     else
@@ -452,19 +455,23 @@ bool KvManager::SaveAs(const std::string& path) {
         lock_ = std::move(lock);
     lockWanted_ = locked;
     saveCounter_ = 0;
+    olderBackupDue_ = false;
     return true;
 }
 
 bool KvManager::IsOwnNeighbour(const std::string& target) const {
     if (ProjectPath().empty())
         return false;
+    auto within = [](const std::string& path, const std::string& directory) {
+        return path == directory || path.rfind(directory + "/", 0) == 0;
+    };
     const std::string resolved = fs::Resolved(target);
-    for (const char* suffix : {"@work", "@backup", "@backup@old"}) {
-        const std::string neighbour = fs::Resolved(ProjectPath() + suffix);
-        if (resolved == neighbour || resolved.rfind(neighbour + "/", 0) == 0)
+    for (const char* suffix : {"@work", "@backup", "@backup@old"})
+        if (within(resolved, fs::Resolved(ProjectPath() + suffix)))
             return true;
-    }
-    return false;
+    // The new project's working directory is made for the copy and emptied by its Exit: it must not be this
+    // project's directory, nor hold it.
+    return within(fs::Resolved(ProjectPath()), fs::Resolved(target + "@work"));
 }
 
 bool KvManager::CopiedEnough(const std::string& target, bool complete) const {

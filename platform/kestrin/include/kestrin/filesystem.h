@@ -45,7 +45,8 @@ private:
 };
 /// Reads a file whole into `buffer`, in place of what it held.
 bool ReadFile(const std::string& path, FileBuffer& buffer);
-/// Writes `content` to a new or truncated file and syncs it to the disk before closing.
+/// Writes `content` to a new file in place of whatever had that name (a link is replaced, not written through) and
+/// syncs it to the disk before closing.
 bool WriteFileSynced(const std::string& path, std::string_view content);
 /// A file to write with WriteFilesSynced.
 struct FileContent {
