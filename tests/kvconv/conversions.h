@@ -30,6 +30,14 @@ protected:
             table.Add(internal, physical);
         return c;
     }
+    /// A rational function with the given coefficients, (a·x² + b·x + c) / (d·x² + e·x + f).
+    KvConversion Rational(const std::string& name, std::initializer_list<double> coefficients) {
+        KvConversion c = Conversion(name, KvVorl::rationalFunction);
+        KvCoefficientsTable table = c.GetCoefficients();
+        for (double k : coefficients)
+            table.Add(k);
+        return c;
+    }
     KvNumberType Number(const std::string& name) {
         KvRoot found;
         EXPECT_TRUE(manager.GetDefinition(found, KvVorl::numberType, S(name.c_str()))) << name;

@@ -175,10 +175,7 @@ TEST_F(ConversionEntity, NoRangeIsDerivedFromAnEndThatCannotBeComputed) {
     EXPECT_TRUE(formula.GetSemPhysMax(value));
     EXPECT_EQ(value, 100);
 
-    KvConversion rational = Conversion("hundredth", KvVorl::rationalFunction);
-    KvCoefficientsTable coefficients = rational.GetCoefficients();
-    for (double c : {0.0, 0.0, 100.0, 0.0, 1.0, 0.0}) // internal = 100 / physical
-        coefficients.Add(c);
+    KvConversion rational = Rational("hundredth", {0.0, 0.0, 100.0, 0.0, 1.0, 0.0}); // internal = 100 / physical
     rational.SetPhysMin(0);
     rational.SetPhysMax(100);
     value = 7;

@@ -232,10 +232,7 @@ TEST_F(InstrConversion, ATableNarrowedByTheLimitsReadsAsTheTable) {
 // A function that cannot be computed at an end of its range takes its direction from values it can compute,
 // so that falling limits give ordered bounds.
 TEST_F(InstrConversion, AnEndThatCannotBeComputedGivesNoDirection) {
-    KvConversion rational = Conversion("hundredth", KvVorl::rationalFunction);
-    KvCoefficientsTable coefficients = rational.GetCoefficients();
-    for (double value : {0.0, 0.0, 100.0, 0.0, 1.0, 0.0}) // internal = 100 / physical
-        coefficients.Add(value);
+    KvConversion rational = Rational("hundredth", {0.0, 0.0, 100.0, 0.0, 1.0, 0.0}); // internal = 100 / physical
     rational.SetPhysMin(0);
     rational.SetPhysMax(100);
     KvConversion formula = Conversion("over", KvVorl::formula);
