@@ -230,53 +230,99 @@ namespace {
 // that were open when it happened, so a file closed and opened again could be synced without it.
 constexpr std::size_t filesInAGroup = 64;
 
-bool CreateAndWrite(const FileContent& file, std::vector<Descriptor>& open) {
-    if (!Checkpoint("cannot create", file.path))
-        return false;
-    // The file is always a new one: whatever lay under its name, a link above all, symbolic or hard, is replaced
-    // and not written through, so that what it leads to keeps its bytes.
-    if (::unlink(file.path.c_str()) != 0 && errno != ENOENT)
-        return Fail("cannot replace", file.path);
-    open.emplace_back(::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (open.back().get() < 0)
-        return Fail("cannot create", file.path);
-    if (!WriteAll(open.back().get(), file.content))
-        return Fail("cannot write", file.path);
-#ifdef SYNC_FILE_RANGE_WRITE
-    // Starts the write-back now, while the next files are written; the sync below still waits for it.
-    static_cast<void>(::sync_file_range(open.back().get(), 0, 0, SYNC_FILE_RANGE_WRITE));
-#endif
-    return true;
+int CreateExclusively(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
-bool SyncAndClose(const FileContent& file, Descriptor& open) {
-    if (!Checkpoint("cannot sync", file.path))
+// Creates the file and writes it: its descriptor, or -1 on failure.
+int CreateAndWrite(const std::string& path, std::string_view content) {
+    if (!Checkpoint("cannot create", path))
+        return -1;
+    // The file is always a new one: whatever lay under its name, a link above all, symbolic or hard, is replaced
+    // and not written through, so that what it leads to keeps its bytes. Mostly the name is free, and it is freed
+    // only where the creation finds it taken.
+    int fd = CreateExclusively(path);
+    if (fd < 0 && errno == EEXIST) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            Fail("cannot replace", path);
+            return -1;
+        }
+        fd = CreateExclusively(path);
+    }
+    Descriptor file(fd);
+    if (file.get() < 0) {
+        Fail("cannot create", path);
+        return -1;
+    }
+    if (!WriteAll(file.get(), content)) {
+        Fail("cannot write", path);
+        return -1;
+    }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Starts the write-back now, while the next files are made and written; the sync still waits for it.
+    static_cast<void>(::sync_file_range(file.get(), 0, 0, SYNC_FILE_RANGE_WRITE));
+#endif
+    return file.release();
+}
+
+bool SyncAndClose(const std::string& path, int fd) {
+    Descriptor file(fd);
+    if (!Checkpoint("cannot sync", path))
         return false;
-    if (::fsync(open.get()) != 0)
-        return Fail("cannot sync", file.path);
-    return CloseChecked(open, file.path);
+    if (::fsync(file.get()) != 0)
+        return Fail("cannot sync", path);
+    return CloseChecked(file, path);
 }
 
 } // namespace
 
+SyncedFiles::~SyncedFiles() {
+    for (int fd : open_)
+        ::close(fd);
+}
+
+bool SyncedFiles::Write(const std::string& path, std::string_view content) {
+    failed_ = written_++;
+    const int fd = CreateAndWrite(path, content);
+    if (fd < 0)
+        return false;
+    open_.push_back(fd);
+    paths_.push_back(path);
+    return open_.size() < filesInAGroup || SyncGroup();
+}
+
+bool SyncedFiles::Finish() { return SyncGroup(); }
+
+bool SyncedFiles::SyncGroup() {
+    const std::size_t first = written_ - open_.size();
+    std::vector<int> group = std::exchange(open_, {});
+    std::vector<std::string> paths = std::exchange(paths_, {});
+    bool ok = true;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        if (!ok) {
+            ::close(group[i]);
+            continue;
+        }
+        failed_ = first + i;
+        ok = SyncAndClose(paths[i], group[i]);
+    }
+    return ok;
+}
+
 bool WriteFilesSynced(const std::vector<FileContent>& files, std::size_t& failed,
                       const std::function<void(std::size_t)>& starting) {
-    std::vector<Descriptor> open;
-    open.reserve(std::min(files.size(), filesInAGroup));
-    for (std::size_t first = 0; first < files.size(); first += filesInAGroup) {
-        const std::size_t end = std::min(files.size(), first + filesInAGroup);
-        open.clear();
-        for (failed = first; failed < end; ++failed) {
-            if (starting)
-                starting(failed);
-            if (!CreateAndWrite(files[failed], open))
-                return false;
+    SyncedFiles written;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (starting)
+            starting(i);
+        if (!written.Write(files[i].path, files[i].content)) {
+            failed = written.Failed();
+            return false;
         }
-        for (failed = first; failed < end; ++failed)
-            if (!SyncAndClose(files[failed], open[failed - first]))
-                return false;
     }
-    return true;
+    const bool ok = written.Finish();
+    failed = written.Failed();
+    return ok;
 }
 
 bool SyncDirectory(const std::string& path) {
@@ -296,6 +342,18 @@ bool Rename(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)
         return Fail("cannot rename to '" + to + "'", from);
     return true;
+}
+
+bool RenameIfPresent(const std::string& from, const std::string& to) {
+    if (!Checkpoint("cannot rename", from))
+        return false;
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    const int error = errno;
+    // A missing directory on either side fails alike; only a missing `from` is done.
+    if (error == ENOENT && !Exists(from) && errno == ENOENT)
+        return true;
+    return Fail("cannot rename to '" + to + "'", from, error);
 }
 
 bool Exchange(const std::string& a, const std::string& b) {

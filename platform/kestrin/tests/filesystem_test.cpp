@@ -116,6 +116,30 @@ TEST(FileSystem, AFailedWriteOfManyFilesNamesTheFileItStruck) {
     }
 }
 
+// Files written one after another need each text only while it is written: one buffer, overwritten for the next
+// file, serves them all, across the groups.
+TEST(FileSystem, WritesFileAfterFileFromOneBuffer) {
+    Scratch dir;
+    std::vector<std::string> texts;
+    std::vector<fs::FileContent> files;
+    const std::vector<std::string> paths = Numbered(dir, 130, texts, files);
+    {
+        fs::SyncedFiles written;
+        std::string buffer;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            buffer.assign(texts[i]);
+            ASSERT_TRUE(written.Write(paths[i], buffer)) << fs::LastError();
+            buffer.assign(buffer.size(), '?');
+        }
+        ASSERT_TRUE(written.Finish()) << fs::LastError();
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::string content;
+        ASSERT_TRUE(fs::ReadFile(paths[i], content));
+        EXPECT_EQ(content, texts[i]) << paths[i];
+    }
+}
+
 // One buffer serves file after file: each read gives exactly that file's bytes, whether it is larger or smaller
 // than the one before, empty, or holds zero bytes; a refused file leaves the buffer empty. The size of each is
 // told without reading it.
@@ -173,6 +197,27 @@ TEST(FileSystem, ExchangesTwoEntries) {
     EXPECT_FALSE(fs::Exchange(dir / "a", dir / "b"));
     fs::ResetCheckpoints();
     EXPECT_TRUE(fs::Exists(dir / "a/was-b"));
+}
+
+// A rename that finds its file moved already has nothing to do; one that cannot reach the target fails, whatever
+// the kernel calls the reason.
+TEST(FileSystem, RenamesWhatIsStillThere) {
+    Scratch dir;
+    ASSERT_TRUE(fs::WriteFileSynced(dir / "staged", "new\n") && fs::WriteFileSynced(dir / "target", "old\n"));
+    ASSERT_TRUE(fs::RenameIfPresent(dir / "staged", dir / "target")) << fs::LastError();
+    std::string content;
+    ASSERT_TRUE(fs::ReadFile(dir / "target", content));
+    EXPECT_EQ(content, "new\n");
+    EXPECT_TRUE(fs::RenameIfPresent(dir / "staged", dir / "target")) << fs::LastError();
+    EXPECT_TRUE(fs::RenameIfPresent(dir / "missing/staged", dir / "target")) << fs::LastError();
+    ASSERT_TRUE(fs::WriteFileSynced(dir / "staged", "newer\n"));
+    EXPECT_FALSE(fs::RenameIfPresent(dir / "staged", dir / "missing/target"));
+    EXPECT_NE(fs::LastError().find(dir / "staged"), std::string::npos) << fs::LastError();
+    EXPECT_TRUE(fs::Exists(dir / "staged"));
+    fs::InjectFault(1, fs::Fault::fail);
+    EXPECT_FALSE(fs::RenameIfPresent(dir / "staged", dir / "target"));
+    fs::ResetCheckpoints();
+    EXPECT_TRUE(fs::Exists(dir / "staged"));
 }
 
 // Two names of one place resolve alike, also where the last part does not exist yet.

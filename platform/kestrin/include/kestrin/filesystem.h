@@ -59,10 +59,33 @@ struct FileContent {
 /// failed; that file and the ones before it may then be written in part or not synced.
 bool WriteFilesSynced(const std::vector<FileContent>& files, std::size_t& failed,
                       const std::function<void(std::size_t)>& starting = nullptr);
+/// Files written one after another as WriteFilesSynced writes them, for a caller that has each text only in its
+/// turn: the disk writes a file while the next one is made, and the group is synced once it is whole.
+class SyncedFiles {
+public:
+    SyncedFiles() = default;
+    ~SyncedFiles();
+    SyncedFiles(const SyncedFiles&) = delete;
+    SyncedFiles& operator=(const SyncedFiles&) = delete;
+    /// Writes the next file, and syncs its group when the file completes it.
+    bool Write(const std::string& path, std::string_view content);
+    /// Syncs the files of the last group.
+    bool Finish();
+    /// After a failure: the index, in the order of Write, of the file that failed.
+    std::size_t Failed() const { return failed_; }
+
+private:
+    bool SyncGroup();
+    std::vector<int> open_; // the files of the group, from their write to their sync
+    std::vector<std::string> paths_;
+    std::size_t written_ = 0, failed_ = 0;
+};
 /// Makes a directory's entries (new files, renames) durable.
 bool SyncDirectory(const std::string& path);
 /// Replaces `to` by `from` in one step.
 bool Rename(const std::string& from, const std::string& to);
+/// As Rename, but where `from` is gone (moved before) there is nothing to do, which is no failure.
+bool RenameIfPresent(const std::string& from, const std::string& to);
 /// Swaps two existing entries of one file system in one step, so that each name is always taken. False, with
 /// both left as they were, where the file system cannot.
 bool Exchange(const std::string& a, const std::string& b);
