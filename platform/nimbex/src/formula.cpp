@@ -23,8 +23,10 @@ NbFormula::NbFormula() = default;
 
 NbFormula::NbFormula(const NbFormula& other)
     : kind_(other.kind_), inputIsReal_(other.inputIsReal_), outputIsReal_(other.outputIsReal_), inputs_(other.inputs_),
-      lower_(other.lower_), upper_(other.upper_), program_(other.program_) {
+      lower_(other.lower_), upper_(other.upper_), longProgram_(other.longProgram_) {
     std::copy(std::begin(other.coeff_), std::end(other.coeff_), std::begin(coeff_));
+    std::copy(std::begin(other.shortProgram_), std::end(other.shortProgram_), std::begin(shortProgram_));
+    program_ = longProgram_.empty() ? shortProgram_ : longProgram_.data();
 }
 
 NbFormula& NbFormula::operator=(const NbFormula& other) {
@@ -37,7 +39,9 @@ NbFormula& NbFormula::operator=(const NbFormula& other) {
     lower_ = other.lower_;
     upper_ = other.upper_;
     std::copy(std::begin(other.coeff_), std::end(other.coeff_), std::begin(coeff_));
-    program_ = other.program_;
+    std::copy(std::begin(other.shortProgram_), std::end(other.shortProgram_), std::begin(shortProgram_));
+    longProgram_ = other.longProgram_;
+    program_ = longProgram_.empty() ? shortProgram_ : longProgram_.data();
     return *this;
 }
 
@@ -51,7 +55,8 @@ void NbFormula::SetErrorFunction(NbErrorFunction* sink) {
 void NbFormula::Clear() {
     kind_ = Kind::none;
     inputs_ = 0;
-    program_.clear();
+    longProgram_.clear();
+    program_ = shortProgram_;
     std::fill(std::begin(coeff_), std::end(coeff_), 0.0);
 }
 
@@ -60,9 +65,10 @@ bool NbFormula::SetFormula(std::string_view text, double lower, double upper) {
     lower_ = lower;
     upper_ = upper;
     int inputs = 0;
-    if (!nimbex::Compile(text, sink_.get(), program_, inputs))
+    if (!nimbex::Compile(text, sink_.get(), shortProgram_, longProgram_, program_, inputs))
         return false;
-    kind_ = Kind::formula;
+    // With several variables there is no single input to give them: such a formula is never computed.
+    kind_ = inputs > 1 ? Kind::several : Kind::formula;
     inputs_ = inputs;
     return true;
 }
@@ -98,25 +104,29 @@ bool NbFormula::SetCoeff(double a, double b, double c, double d, double e, doubl
 bool NbFormula::Value(double x, double& y) const {
     switch (kind_) {
     case Kind::formula:
-        // With several variables there is no single input to give them.
-        return inputs_ <= 1 && nimbex::Evaluate(program_, x, y);
+        return nimbex::Evaluate(program_, x, y);
     case Kind::rational:
         return nimbex::Rational(coeff_, x, y);
+    case Kind::several:
     case Kind::none:
         break;
     }
     return false;
 }
 
+// The common evaluation, a formula of real input and output, is the program alone; the rest lies apart, so that
+// this one needs no frame.
 bool NbFormula::Calculate(double& result, double x) const {
+    if (kind_ == Kind::formula && inputIsReal_ && outputIsReal_)
+        return Finite(x) && nimbex::Evaluate(program_, x, result);
+    return CalculateRounded(result, x);
+}
+
+bool NbFormula::CalculateRounded(double& result, double x) const {
     if (!Finite(x))
         return false;
     double y = 0.0;
-    const double input = inputIsReal_ ? x : RoundHalfUp(x);
-    // A formula is computed here rather than through Value, so that the common evaluation is one call.
-    const bool computed =
-        kind_ == Kind::formula ? inputs_ <= 1 && nimbex::Evaluate(program_, input, y) : Value(input, y);
-    if (!computed)
+    if (!Value(inputIsReal_ ? x : RoundHalfUp(x), y))
         return false;
     result = outputIsReal_ ? y : RoundHalfUp(y);
     return true;

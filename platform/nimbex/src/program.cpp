@@ -121,92 +121,17 @@ Function FindFunction(std::string_view name) {
         {"tan", {Fn::tan, 1}},     {"asin", {Fn::asin, 1}}, {"acos", {Fn::acos, 1}}, {"atan", {Fn::atan, 1}},
         {"sinh", {Fn::sinh, 1}},   {"cosh", {Fn::cosh, 1}}, {"tanh", {Fn::tanh, 1}},
     };
-    for (const Entry& e : functions)
-        if (e.name == name)
-            return e.function;
+    // Every function's name has three to five letters: a variable is told from them at once.
+    if (name.size() >= 3 && name.size() <= 5)
+        for (const Entry& e : functions)
+            if (e.name == name)
+                return e.function;
     return {Fn::negate, 0};
 }
 
-// A value that is not finite at any step fails the evaluation: exp(1000) is an overflow even when 1 / exp(1000)
-// would be 0. The four arithmetic operators and the square keep such a value what it is (an infinity or NaN stays one,
-// and the step's own values are finite), so it is looked for only where it could vanish: in the operands of a division
-// by the stack's top and of a function, after a function, and at the end.
-// The reader makes only programs whose every operator finds its operands, within stackCapacity; the analysis
-// cannot see that, and takes an operator before any operand for a read below the stack.
-// NOLINTBEGIN(clang-analyzer-core.UndefinedBinaryOperatorResult,clang-analyzer-core.uninitialized.Assign)
-bool Run(std::span<const NbFormula::Step> program, double x, double& result) {
-    double stack[stackCapacity];
-    std::size_t below = 0;
-    double top = 0.0;
-    for (const NbFormula::Step& step : program) {
-        switch (step.op) {
-        case Op::constant:
-        case Op::input:
-        case Op::inputValue:
-        case Op::inputPair:
-            stack[below++] = top;
-            top = Pushed(step, x);
-            break;
-        case Op::add:
-            top = stack[--below] + top;
-            break;
-        case Op::sub:
-            top = stack[--below] - top;
-            break;
-        case Op::mul:
-            top = stack[--below] * top;
-            break;
-        case Op::div:
-            if (!Finite(top))
-                return false;
-            top = stack[--below] / top;
-            break;
-        case Op::addValue:
-            top += step.value;
-            break;
-        case Op::subValue:
-            top -= step.value;
-            break;
-        case Op::mulValue:
-            top *= step.value;
-            break;
-        case Op::divValue:
-            top /= step.value;
-            break;
-        case Op::square:
-            top *= top;
-            break;
-        case Op::unary:
-            if (!Finite(top))
-                return false;
-            top = ApplyUnary(step.fn, top);
-            if (!Finite(top))
-                return false;
-            break;
-        case Op::binary: {
-            double left = stack[--below];
-            if (!Finite(left) || !Finite(top))
-                return false;
-            top = ApplyBinary(step.fn, left, top);
-            if (!Finite(top))
-                return false;
-            break;
-        }
-        case Op::binaryValue:
-            if (!Finite(top))
-                return false;
-            top = ApplyBinary(step.fn, top, step.value);
-            if (!Finite(top))
-                return false;
-            break;
-        }
-    }
-    if (!Finite(top))
-        return false;
-    result = top;
-    return true;
+bool RunFunctions(const NbFormula::Step* step, double x, double* stack, std::size_t below, double top, double& result) {
+    return Machine<true>(step, x, stack, below, top, result);
 }
-// NOLINTEND(clang-analyzer-core.UndefinedBinaryOperatorResult,clang-analyzer-core.uninitialized.Assign)
 
 std::size_t StackDepth(std::span<const NbFormula::Step> program) {
     std::size_t depth = 0;
@@ -215,8 +140,6 @@ std::size_t StackDepth(std::span<const NbFormula::Step> program) {
         switch (step.op) {
         case Op::constant:
         case Op::input:
-        case Op::inputValue:
-        case Op::inputPair:
             most = std::max(most, ++depth);
             break;
         case Op::add:

@@ -12,19 +12,28 @@
 
 namespace nimbex {
 
+// The machine starts with the variable on top, so that a program which begins with it leaves that step out; a
+// program ends with the step `end`.
 enum class Op : std::uint8_t {
+    end,      // the top is the value
     constant, // push value
     input,    // push the variable
     add,      // the four common operators on the two top entries
     sub,
     mul,
     div,
-    addValue, // the same with the step's value as right operand
-    subValue,
+    addValue, // the top combined with the step's value: a subtraction adds the negated value, which is the same
     mulValue,
     divValue,
-    inputValue,  // push the variable combined by fn with the step's value: the common start of a conversion
-    inputPair,   // the same, then combined by fn2 with value2: a linear conversion in one step
+    valueSub, // the step's value combined with the top: a constant on the left of an operator
+    valueDiv,
+    // Two steps on the top as one, the second with the value of the step after it, which it skips: a linear
+    // conversion, its inverse, and their two other forms.
+    mulAdd,
+    addDiv,
+    addMul,
+    divAdd,
+    negate,      // minus the top
     square,      // the top entry times itself: a power of 2, exactly rounded
     unary,       // fn on the top entry
     binary,      // fn on the two top entries
@@ -79,22 +88,16 @@ Function FindFunction(std::string_view name);
 
 } // namespace nimbex
 
-struct NbFormula::Step {
-    nimbex::Op op;
-    nimbex::Fn fn;
-    double value;
-    nimbex::Fn fn2 = nimbex::Fn::add;
-    double value2 = 0.0;
-};
-
 namespace nimbex {
 
 /// The most entries the program holds at once.
 std::size_t StackDepth(std::span<const NbFormula::Step> program);
 
-/// Reads `text` into `program`, telling `sink` (which may be null) what is wrong. Answers whether the text is
-/// a formula; `inputs` is then its number of distinct variables.
-bool Compile(std::string_view text, NbErrorFunction* sink, std::vector<NbFormula::Step>& program, int& inputs);
+/// Reads `text` into a program, telling `sink` (which may be null) what is wrong. Answers whether the text is a
+/// formula; `inputs` is then its number of distinct variables, and `program` its program: in `room` where it fits,
+/// else in `longer`.
+bool Compile(std::string_view text, NbErrorFunction* sink, std::span<NbFormula::Step> room,
+             std::vector<NbFormula::Step>& longer, const NbFormula::Step*& program, int& inputs);
 
 /// x rounded to the nearest integer, halves upward.
 double RoundHalfUp(double x);
@@ -109,47 +112,132 @@ bool InputRange(double lower, double upper, double& lo, double& hi);
 /// The value at x of (c0·x² + c1·x + c2) / (c3·x² + c4·x + c5); false where it is not finite.
 bool Rational(const double (&c)[6], double x, double& y);
 
-/// One of the four arithmetic operators, the only functions that a fused step holds.
-inline double Arithmetic(Fn fn, double a, double b) {
-    switch (fn) {
-    case Fn::add:
-        return a + b;
-    case Fn::sub:
-        return a - b;
-    case Fn::mul:
-        return a * b;
-    default:
-        return a / b;
-    }
-}
+// A value that is not finite at any step fails the evaluation: exp(1000) is an overflow even when 1 / exp(1000)
+// would be 0. The four arithmetic operators, the negation and the square keep such a value what it is (an infinity or
+// NaN stays one, and the step's own values are finite), so it is looked for only where it could vanish: in the
+// divisor when the top divides, in the operands of a function, after a function, and at the end.
+//
+// The machine comes in two builds of one loop. The one for the steps of arithmetic calls nothing, so that it needs
+// no registers saved and is compiled into the caller; at the first function it hands its state over to the one that
+// takes every step, which lies out of line.
+// The reader makes only programs whose every operator finds its operands, within stackCapacity; the analysis
+// cannot see that, and takes an operator before any operand for a read below the stack.
+// NOLINTBEGIN(clang-analyzer-core.UndefinedBinaryOperatorResult,clang-analyzer-core.uninitialized.Assign)
+template <bool functions>
+bool Machine(const NbFormula::Step* step, double x, double* stack, std::size_t below, double top, double& result);
 
-/// The value that a step of the four kinds that push one pushes; the others push nothing.
-inline double Pushed(const NbFormula::Step& step, double x) {
-    switch (step.op) {
-    case Op::constant:
-        return step.value;
-    case Op::input:
-        return x;
-    case Op::inputValue:
-        return Arithmetic(step.fn, x, step.value);
-    default:
-        return Arithmetic(step.fn2, Arithmetic(step.fn, x, step.value), step.value2);
+/// The machine that takes every step, from `step` on, with the stack as the arithmetic left it.
+bool RunFunctions(const NbFormula::Step* step, double x, double* stack, std::size_t below, double top, double& result);
+
+template <bool functions>
+inline bool Machine(const NbFormula::Step* step, double x, double* stack, std::size_t below, double top,
+                    double& result) {
+    for (;; ++step) {
+        switch (step->op) {
+        case Op::end:
+            if (!Finite(top))
+                return false;
+            result = top;
+            return true;
+        case Op::constant:
+            stack[below++] = top;
+            top = step->value;
+            break;
+        case Op::input:
+            stack[below++] = top;
+            top = x;
+            break;
+        case Op::add:
+            top = stack[--below] + top;
+            break;
+        case Op::sub:
+            top = stack[--below] - top;
+            break;
+        case Op::mul:
+            top = stack[--below] * top;
+            break;
+        case Op::div:
+            if (!Finite(top))
+                return false;
+            top = stack[--below] / top;
+            break;
+        case Op::addValue:
+            top += step->value;
+            break;
+        case Op::mulValue:
+            top *= step->value;
+            break;
+        case Op::divValue:
+            top /= step->value;
+            break;
+        case Op::valueSub:
+            top = step->value - top;
+            break;
+        case Op::valueDiv:
+            if (!Finite(top))
+                return false;
+            top = step->value / top;
+            break;
+        case Op::mulAdd:
+            top *= step->value;
+            top += (++step)->value;
+            break;
+        case Op::addDiv:
+            top += step->value;
+            top /= (++step)->value;
+            break;
+        case Op::addMul:
+            top += step->value;
+            top *= (++step)->value;
+            break;
+        case Op::divAdd:
+            top /= step->value;
+            top += (++step)->value;
+            break;
+        case Op::negate:
+            top = -top;
+            break;
+        case Op::square:
+            top *= top;
+            break;
+        case Op::unary:
+            if constexpr (!functions)
+                return RunFunctions(step, x, stack, below, top, result);
+            if (!Finite(top))
+                return false;
+            top = ApplyUnary(step->fn, top);
+            if (!Finite(top))
+                return false;
+            break;
+        case Op::binary: {
+            if constexpr (!functions)
+                return RunFunctions(step, x, stack, below, top, result);
+            double left = stack[--below];
+            if (!Finite(left) || !Finite(top))
+                return false;
+            top = ApplyBinary(step->fn, left, top);
+            if (!Finite(top))
+                return false;
+            break;
+        }
+        case Op::binaryValue:
+            if constexpr (!functions)
+                return RunFunctions(step, x, stack, below, top, result);
+            if (!Finite(top))
+                return false;
+            top = ApplyBinary(step->fn, top, step->value);
+            if (!Finite(top))
+                return false;
+            break;
+        }
     }
 }
+// NOLINTEND(clang-analyzer-core.UndefinedBinaryOperatorResult,clang-analyzer-core.uninitialized.Assign)
 
 /// The program's value at x; false when a step gives a value that is not finite.
-bool Run(std::span<const NbFormula::Step> program, double x, double& result);
-
-/// As Run. A program of one step (a constant, the variable, or a linear conversion) is computed in place: it is
-/// the most common formula, and the general machine would cost it more than the arithmetic.
-inline bool Evaluate(std::span<const NbFormula::Step> program, double x, double& result) {
-    if (program.size() != 1)
-        return Run(program, x, result);
-    double value = Pushed(program[0], x);
-    if (!Finite(value))
-        return false;
-    result = value;
-    return true;
+inline bool Evaluate(const NbFormula::Step* program, double x, double& result) {
+    double stack[stackCapacity];
+    return Machine<false>(program, x, stack, 0, x, result);
 }
 
 } // namespace nimbex

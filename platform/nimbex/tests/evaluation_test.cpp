@@ -1,8 +1,10 @@
 #include "support.h"
 
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 
 using namespace nbtest;
 
@@ -42,6 +44,49 @@ TEST(FormulaEvaluation, Numbers) {
         {"1.7976931348623157e308", 0, most},
         {"4.9e-324", 0, 4.9e-324},
     });
+}
+
+// Each number is the double nearest to it, whether its digits give the value at once or need the full conversion:
+// the ends of what a double holds exactly, long mantissas, fractions and exponents on either side of them.
+TEST(FormulaEvaluation, NumbersAreTheNearestDouble) {
+    const char* const texts[] = {
+        "9007199254740992",
+        "9007199254740993",
+        "9007199254740995",
+        "18014398509481985",
+        "1e22",
+        "1e23",
+        "1e-22",
+        "1e-23",
+        "4.35e22",
+        "0.1",
+        "0.3",
+        "123456789012345678901234567890",
+        "1.7976931348623157e308",
+        "2.2250738585072014e-308",
+        "4.9e-324",
+        "0.000000000000000000000000000001e30",
+        "1000000000000000000000000000000e-30",
+        "1e000000000000000000000000000000000000001",
+        "3.14159265358979323846264338327950288",
+        "7.00000000000000000000000000000000000001",
+        "0.821",
+        "12.25",
+        "9.5367431640625e-7",
+        "1E+5",
+        "1.e3",
+        ".0625",
+        "00000000000000000000000000000000000000001.5",
+    };
+    for (const char* text : texts) {
+        double expected = 0.0;
+        std::string_view s(text);
+        ASSERT_EQ(std::from_chars(s.data(), s.data() + s.size(), expected).ec, std::errc()) << text;
+        NbFormula f = Make(text);
+        double y = std::nan("");
+        ASSERT_TRUE(f.Calculate(y, 0)) << text;
+        EXPECT_EQ(y, expected) << text;
+    }
 }
 
 // The expected values are what C gives for the same expression on integers.
@@ -187,8 +232,52 @@ TEST(FormulaEvaluation, LinearFormulasAndSquaresRoundAsWritten) {
                       {"1000 / (X + 0.5)", x, 1000 / (x + 0.5)},
                       {"pow(X, 2)", x, x * x},
                       {"pow(X, 2) / 3 + sqrt(X * X)", x, x * x / 3 + std::sqrt(x * x)},
-                      {"X * 2 * 3 + 4", x, x * 2 * 3 + 4}});
+                      {"X * 2 * 3 + 4", x, x * 2 * 3 + 4},
+                      {"(X + 0.5) * 0.3", x, (x + 0.5) * 0.3},
+                      {"(X * 0.3 + 0.7) / 0.9 + 0.1", x, (x * 0.3 + 0.7) / 0.9 + 0.1}});
     }
+}
+
+TEST(FormulaEvaluation, ConstantsOnEitherSideAndSignedZerosKeepTheirValue) {
+    // A constant may stand on either side of an operator and a subtraction may be of zero: the answer is what the
+    // operation gives in the order written, to the sign of a zero.
+    struct Case {
+        const char* text;
+        double x;
+        double expected;
+    };
+    const Case cases[] = {
+        {"0 - X", 0, 0.0},
+        {"-0 - X", 0, -0.0},
+        {"X - 0", -0.0, -0.0},
+        {"X + 0", -0.0, 0.0},
+        {"0 + X", -0.0, 0.0},
+        {"X - -0", 0, 0.0},
+        {"-1 * X", 0, -0.0},
+        {"X * -1", 0, -0.0},
+        {"-X", 0, -0.0},
+        {"- -X", -0.0, -0.0},
+        {"2 - X", 3, -1},
+        {"1 / X", -4, -0.25},
+        {"12 / X / 2", 3, 2},
+        {"3 - (X - 1)", 1, 3},
+        {"2 / (X + 2)", -3, -2},
+        {"100 - X * 2", 0.5, 99},
+        {"(2 - X) * (X - 2)", 5, -9},
+        {"1 - 1 / (1 - X)", 2, 2},
+        {"X * X - 2 * X", 3, 3},
+    };
+    for (const Case& c : cases) {
+        NbFormula f = Make(c.text);
+        double y = std::nan("");
+        ASSERT_TRUE(f.Calculate(y, c.x)) << c.text << " at " << c.x;
+        EXPECT_EQ(y, c.expected) << c.text << " at " << c.x;
+        EXPECT_EQ(std::signbit(y), std::signbit(c.expected)) << c.text << " at " << c.x;
+    }
+    double y = -7.0;
+    EXPECT_FALSE(Make("2 / (X - X)").Calculate(y, 1));
+    EXPECT_FALSE(Make("2 - 1 / (X - X)").Calculate(y, 1));
+    EXPECT_EQ(y, -7.0);
 }
 
 TEST(FormulaEvaluation, IntegerOutputRoundsToTheNearest) {
@@ -275,4 +364,43 @@ TEST(FormulaEvaluation, CopiesAreIndependent) {
     double x = 0.0;
     ASSERT_TRUE(rationalCopy.Calculate(x, 4.0));
     EXPECT_EQ(x, 8.0);
+}
+
+// Short programs and long ones are kept differently: copies, assignments and new readings between the two each
+// compute their own formula.
+TEST(FormulaEvaluation, ShortAndLongProgramsCopyAndReplaceEachOther) {
+    const std::string shortText = "X * 2 + 1";
+    std::string longText = "X";
+    for (int i = 1; i <= 40; ++i)
+        longText += " + sqrt(X * " + std::to_string(i) + ")";
+    auto longValue = [](double x) {
+        double sum = x;
+        for (int i = 1; i <= 40; ++i)
+            sum += std::sqrt(x * i);
+        return sum;
+    };
+    auto expect = [](const NbFormula& f, double x, double expected, const char* what) {
+        double y = 0.0;
+        ASSERT_TRUE(f.Calculate(y, x)) << what;
+        EXPECT_EQ(y, expected) << what;
+    };
+    NbFormula longOne = Make(longText);
+    NbFormula shortOne = Make(shortText);
+    NbFormula copyOfLong(longOne);
+    NbFormula copyOfShort(shortOne);
+    NbFormula assigned = Make(shortText);
+    assigned = longOne;
+    expect(assigned, 3, longValue(3), "short, then a long one assigned");
+    assigned = shortOne;
+    expect(assigned, 3, 7, "long, then a short one assigned");
+    longOne.SetFormula(shortText, 0, 10);
+    shortOne.SetFormula(longText, 0, 10);
+    expect(longOne, 3, 7, "long, then a short one read");
+    expect(shortOne, 3, longValue(3), "short, then a long one read");
+    expect(copyOfLong, 3, longValue(3), "a copy of a long one");
+    expect(copyOfShort, 3, 7, "a copy of a short one");
+    EXPECT_FALSE(shortOne.SetFormula("X +", 0, 10));
+    double y = -7.0;
+    EXPECT_FALSE(shortOne.Calculate(y, 3));
+    EXPECT_EQ(y, -7.0);
 }

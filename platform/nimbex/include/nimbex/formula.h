@@ -8,12 +8,19 @@
 // the dividend (7.5 % 2 is 1.5). The bit operators and shifts work on the operands cut toward zero to 64-bit
 // signed integers; a shift moves by 0 to 63 places, and never wraps (1 << 40 is 2^40, -9 >> 1 is -5).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace nimbex {
+// What a step of a formula's program does; the library's own.
+enum class Op : std::uint8_t;
+enum class Fn : std::uint8_t;
+} // namespace nimbex
 
 /// The numbers of the errors and warnings that a formula object reports to its sink.
 enum NbErrorCode : int {
@@ -126,12 +133,17 @@ public:
     static constexpr int maxApproximationPoints = 4097;
 
     /// One instruction of the program a formula is read into; its form is the library's own.
-    struct Step;
+    struct Step {
+        nimbex::Op op;
+        nimbex::Fn fn;
+        double value;
+    };
 
 private:
-    enum class Kind : std::uint8_t { none, formula, rational };
+    enum class Kind : std::uint8_t { none, formula, several, rational }; // several: a formula of several variables
 
     bool Value(double x, double& y) const;
+    bool CalculateRounded(double& result, double x) const;
     bool Inverse(double lower, double upper, double value, double tolerance, double& x) const;
     bool InverseRational(double lower, double upper, double value, double tolerance, double& x) const;
     void Clear();
@@ -143,6 +155,11 @@ private:
     double lower_ = 0.0;
     double upper_ = 0.0;
     double coeff_[6] = {};
-    std::vector<Step> program_;
+    // A program of up to shortProgram steps, as nearly every conversion's is, lies in the object itself, so that
+    // reading it allocates nothing; a longer one lies in longProgram_. program_ points to the one in use.
+    static constexpr std::size_t shortProgram = 4;
+    Step shortProgram_[shortProgram] = {};
+    std::vector<Step> longProgram_;
+    const Step* program_ = shortProgram_;
     std::unique_ptr<NbErrorFunction> sink_;
 };
