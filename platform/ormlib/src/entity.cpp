@@ -128,8 +128,16 @@ void* JbEntity::operator new(std::size_t size) { return PooledNew<JbEntity>(size
 void JbEntity::operator delete(void* p, std::size_t size) { PooledDelete<JbEntity>(p, size); }
 void* JbTreeEntity::operator new(std::size_t size) { return PooledNew<JbTreeEntity>(size); }
 void JbTreeEntity::operator delete(void* p, std::size_t size) { PooledDelete<JbTreeEntity>(p, size); }
-void* JbAttribute::operator new(std::size_t size) { return PooledNew<JbAttribute>(size); }
-void JbAttribute::operator delete(void* p, std::size_t size) { PooledDelete<JbAttribute>(p, size); }
+
+void* JbAttribute::operator new(std::size_t) {
+    JbAttributeBlock* block = GetAttributeBlock(1);
+    block->owner = nullptr;
+    block->next = nullptr;
+    block->used = block->capacity = block->live = 1;
+    return block->Slots();
+}
+
+void JbAttribute::operator delete(void* p, std::size_t) { PutAttributeBlock(static_cast<JbAttributeBlock*>(p) - 1); }
 void* JbRefLink::operator new(std::size_t size) { return PooledNew<JbRefLink>(size); }
 void JbRefLink::operator delete(void* p, std::size_t size) { PooledDelete<JbRefLink>(p, size); }
 
@@ -190,7 +198,7 @@ JbEntity* JbChildren::Find(const JbEntityKey& key) const {
         if (tags[i] != tag)
             continue;
         JbEntity* e = slots[i];
-        if (e->Name() == key.name && e->Kind() == key.kind)
+        if (Node(e).name_ == key.name && e->Kind() == key.kind)
             return e;
     }
     return nullptr;
@@ -306,18 +314,34 @@ void JbChildren::Unlink(JbEntity* child) {
 // Attributes
 
 // A project holds more attributes than anything else: each word counts.
-static_assert(sizeof(void*) != 8 || sizeof(JbAttribute) <= 32, "an attribute has grown");
+static_assert(sizeof(void*) != 8 || sizeof(JbAttribute) <= 24, "an attribute has grown");
+static_assert(sizeof(JbAttributeBlock) % alignof(JbAttribute) == 0, "the slots of a block follow its header");
+static_assert(sizeof(JbAttributeBlock) + sizeof(JbAttribute) * 0xFFFFu < (1u << 22),
+              "an attribute finds the start of any block it can lie in");
 static_assert(offsetof(JbValue, type) == sizeof(double), "a value's payload comes first");
 static_assert(sizeof(void*) != 8 || sizeof(JbRefLink) <= 32, "a reference link has grown");
 static_assert(alignof(JbAttribute) > 3, "a link keeps its state in the low bits of its attribute's address");
-static_assert(sizeof(void*) != 8 || sizeof(JbEntity) <= 72, "an embedded entity has grown");
+static_assert(sizeof(void*) != 8 || sizeof(JbEntity) <= 56, "an embedded entity has grown");
 static_assert(sizeof(void*) != 8 || sizeof(JbTreeEntity) <= 128, "an entity has grown");
+
+constexpr std::array<std::uint32_t, JbAttribute::grades> JbAttribute::capacities = [] {
+    std::array<std::uint32_t, grades> room{1, 4, 8};
+    for (std::size_t g = 3; g < room.size(); ++g)
+        room[g] = std::min(maxCapacity, room[g - 1] + room[g - 1] / 2);
+    return room;
+}();
+
+JbAttribute::JbAttribute(const JbMetaAttribute* meta, JbEntity* owner) : meta_(meta), data_(nullptr) {
+    // The block of one that new made for it.
+    PlaceAt(0);
+    const_cast<JbAttributeBlock*>(Home())->owner = owner;
+}
 
 JbAttribute::~JbAttribute() { ReleaseAll(); }
 
 // Lets go of every value and of the memory that held them.
 void JbAttribute::ReleaseAll() {
-    if (size_ == 0 && capacity_ == 1)
+    if (size_ == 0 && grade_ == 0)
         return; // nothing held, as after a move
     for (std::uint32_t i = 0; i < size_; ++i) {
         JbValue v = At(i);
@@ -326,25 +350,25 @@ void JbAttribute::ReleaseAll() {
     size_ = 0;
     type_ = JbValue::none;
     DropIndex();
-    if (capacity_ != 1)
-        std::free(Block());
-    capacity_ = 1;
+    if (grade_ != 0)
+        std::free(ValueMemory());
+    grade_ = 0;
 }
 
 JbSymbol JbAttribute::Name() const { return meta_->Name(); }
 
 JbKeyIndex* JbAttribute::Index() const {
-    if (capacity_ < indexFrom)
+    if (grade_ < indexGrade)
         return nullptr;
     JbKeyIndex* index = nullptr;
     // NOLINTNEXTLINE(bugprone-sizeof-expression): the block keeps the index's address
-    std::memcpy(static_cast<void*>(&index), static_cast<const void*>(Block()), sizeof index);
+    std::memcpy(static_cast<void*>(&index), static_cast<const void*>(ValueMemory()), sizeof index);
     return index;
 }
 
 void JbAttribute::SetIndex(JbKeyIndex* index) {
     // NOLINTNEXTLINE(bugprone-sizeof-expression): the block keeps the index's address
-    std::memcpy(static_cast<void*>(Block()), static_cast<const void*>(&index), sizeof index);
+    std::memcpy(static_cast<void*>(ValueMemory()), static_cast<const void*>(&index), sizeof index);
 }
 
 void JbAttribute::DropIndex() {
@@ -354,32 +378,36 @@ void JbAttribute::DropIndex() {
     }
 }
 
-void JbAttribute::Reserve(std::uint32_t capacity) {
-    if (capacity <= capacity_)
-        return;
+void JbAttribute::Grow(std::uint32_t capacity) {
+    static_assert(capacities.back() == maxCapacity && capacities[grades - 2] < maxCapacity,
+                  "the last grade, and only that one, holds the largest list");
+    static_assert(capacities[indexGrade] >= indexFrom && capacities[indexGrade - 1] < indexFrom,
+                  "lists have an index from their grade on");
+    if (capacity > maxCapacity)
+        throw std::bad_alloc();
     // Rows of a few values are the common case: they get room for exactly that many before growth slows.
-    std::uint32_t now = capacity_;
-    std::uint32_t grown = std::max(capacity, now < 8 ? std::max<std::uint32_t>(4, 2 * now) : now + now / 2);
-    if (grown > maxCapacity)
+    std::uint32_t grade = grade_ + 1;
+    while (capacities[grade] < capacity)
+        ++grade;
+    const std::uint32_t header = grade >= indexGrade ? 1 : 0;
+    auto* memory = static_cast<JbValue*>(std::malloc(sizeof(JbValue) * (capacities[grade] + header)));
+    if (!memory)
         throw std::bad_alloc();
-    const std::uint32_t header = grown >= indexFrom ? 1 : 0;
-    auto* block = static_cast<JbValue*>(std::malloc(sizeof(JbValue) * (grown + header)));
-    if (!block)
-        throw std::bad_alloc();
-    JbValue* fresh = block + header;
+    JbValue* fresh = memory + header;
     for (std::uint32_t i = 0; i < size_; ++i)
         fresh[i] = At(i);
     JbKeyIndex* index = Index();
-    if (now != 1)
-        std::free(Block());
+    if (grade_ != 0)
+        std::free(ValueMemory());
     data_ = fresh;
-    capacity_ = grown & maxCapacity;
+    grade_ = grade & 63u;
     if (header)
         SetIndex(index);
 }
 
-void JbAttribute::RelocateTo(JbAttribute* place) {
-    auto* moved = ::new (place) JbAttribute(*this);
+void JbAttribute::RelocateTo(JbAttributeBlock& block) {
+    auto* moved = ::new (block.Slots() + block.used) JbAttribute(*this);
+    moved->PlaceAt(block.used++);
     for (std::uint32_t i = 0; meta_->ValueKind() == jbReference && i < size_; ++i) {
         JbValue v = At(i);
         if (v.type == JbValue::reference)
@@ -389,7 +417,7 @@ void JbAttribute::RelocateTo(JbAttribute* place) {
     }
     // The values and their memory belong to the new place now.
     size_ = 0;
-    capacity_ = 1;
+    grade_ = 0;
     type_ = JbValue::none;
 }
 
@@ -399,17 +427,18 @@ void JbAttribute::Require(JbValue::Type type, const JbMetaEntity* kind) const {
               (type == JbValue::text && want == jbText) ||
               ((type == JbValue::reference || type == JbValue::embedded) && want == jbReference);
     if (!ok)
-        SchemaViolation("the attribute '" + meta_->Name().Str() + "' of " + owner_->Kind().Str() + " holds " +
+        SchemaViolation("the attribute '" + meta_->Name().Str() + "' of " + Parent()->Kind().Str() + " holds " +
                         ValueKindWord(want) + " values");
     // The kinds a reference accepts are not enforced here: the checks report a wrong one.
     static_cast<void>(kind);
 }
 
 void JbAttribute::WillChange() {
-    owner_->CheckAlive();
-    if (JbUndoRecord* undo = owner_->ActiveUndo())
+    JbEntity* owner = Parent();
+    owner->CheckAlive();
+    if (JbUndoRecord* undo = owner->ActiveUndo())
         undo->SaveValues(this);
-    owner_->Touch();
+    owner->Touch();
 }
 
 void JbAttribute::ReleaseValue(JbValue& value) {
@@ -477,7 +506,7 @@ JbValue JbAttribute::MakeReference(JbEntity* target, bool removedTargetAllowed) 
     Require(JbValue::reference, target->Meta());
     if (target->IsEmbedded() || (target->flags_ & flagRoot))
         SchemaViolation("an embedded entity or the root cannot be referred to");
-    if (target->GetManager() != owner_->GetManager())
+    if (target->GetManager() != Parent()->GetManager())
         SchemaViolation("a reference cannot lead into another database");
     // Room for the value is made first: once the target knows of the reference, storing it cannot fail.
     Reserve(size_ + 1);
@@ -606,12 +635,12 @@ void JbAttribute::AddEntity(std::uint32_t pos, JbEntity* target) {
 }
 
 JbEntityPtr JbAttribute::MakeEmbedded(std::uint32_t pos, bool insert, const JbEntityKey& key) {
-    JbEntityManager* manager = owner_->GetManager();
+    JbEntityManager* manager = Parent()->GetManager();
     const JbMetaEntity* kind = manager ? manager->Schema(key.kind) : nullptr;
     if (!kind)
         SchemaViolation("the kind '" + key.kind.Str() + "' is not in the schema");
     Require(JbValue::embedded, kind);
-    if (owner_->Depth() + 1 >= JbEntity::maxDepth)
+    if (Parent()->Depth() + 1 >= JbEntity::maxDepth)
         SchemaViolation("entities nest deeper than " + std::to_string(JbEntity::maxDepth) + " levels");
     WillChange();
     JbValue v = NewEmbedded(kind);
@@ -620,7 +649,7 @@ JbEntityPtr JbAttribute::MakeEmbedded(std::uint32_t pos, bool insert, const JbEn
 }
 
 JbValue JbAttribute::NewEmbedded(const JbMetaEntity* kind) {
-    auto* e = new JbEntity(kind, JbSymbol(), owner_);
+    auto* e = new JbEntity(kind, Parent());
     e->flags_ |= JbEntity::flagEmbedded;
     e->holder_ = this;
     e->AddRef();
@@ -630,10 +659,7 @@ JbValue JbAttribute::NewEmbedded(const JbMetaEntity* kind) {
     return v;
 }
 
-void JbAttribute::AppendLoaded(JbValue value) {
-    Put(size_++, value);
-    if (value.type != JbValue::reference)
-        return;
+void JbAttribute::IndexLoaded(JbValue value) {
     if (JbKeyIndex* index = Index())
         index->Insert(value.link_->target->Key(), value.link_->target);
 }
@@ -650,7 +676,7 @@ bool JbAttribute::Remove(std::uint32_t pos) {
     WillChange();
     JbValue old = At(pos);
     ReleaseValue(old);
-    if (capacity_ != 1)
+    if (grade_ != 0)
         std::memmove(static_cast<void*>(data_ + pos), data_ + pos + 1, sizeof(JbValue) * (size_ - pos - 1));
     --size_;
     DropIndex();
@@ -729,22 +755,18 @@ bool JbAttribute::SchemaConsistency() const {
 // ---------------------------------------------------------------------------------------------------------------
 // Entities
 
-JbEntity::JbEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent)
-    : meta_(meta), name_(name), parent_(parent) {}
+JbEntity::JbEntity(const JbMetaEntity* meta, JbEntity* parent) : meta_(meta), parent_(parent) {}
 
 JbEntity::~JbEntity() {
     ClearAttributes();
     if (base_)
         std::exchange(base_, nullptr)->Release();
-    if (extra_)
-        delete std::exchange(extra_->undo, nullptr);
-    // The attributes taken away go last: an undo record could still have given them back.
+    // The attributes taken away go last: an undo record could have given them back.
     for (JbAttributeBlock* block = attributes_; block;) {
         for (std::uint16_t i = 0; i < block->used; ++i)
             block->Slots()[i].~JbAttribute();
         PutAttributeBlock(std::exchange(block, block->next));
     }
-    delete extra_;
     if ((flags_ & flagParentHeld) && parent_) {
         if (parent_->flags_ & flagRoot)
             static_cast<JbEntityManager*>(parent_)->orphans_.erase(this);
@@ -752,11 +774,18 @@ JbEntity::~JbEntity() {
     }
 }
 
-// The children go first, then what the entity itself holds.
-JbTreeEntity::~JbTreeEntity() { ClearChildren(); }
+// The children go first, then the attributes, whose embedded entities tell the undo record that they go, and then
+// the record.
+JbTreeEntity::~JbTreeEntity() {
+    ClearChildren();
+    ClearAttributes();
+    if (extra_)
+        delete extra_->undo;
+    delete std::exchange(extra_, nullptr);
+}
 
-void JbEntity::Release() const {
-    if (--refs_ != 0 || (flags_ & flagRoot))
+void JbEntity::Free() const {
+    if (flags_ & flagRoot)
         return;
     if (IsEmbedded())
         delete this;
@@ -767,9 +796,15 @@ void JbEntity::Release() const {
 JbSymbol JbEntity::Kind() const { return meta_->Name(); }
 
 JbEntityExtra& JbEntity::Extra() {
-    if (!extra_)
-        extra_ = new JbEntityExtra;
-    return *extra_;
+    JbTreeEntity& tree = *Tree();
+    if (!tree.extra_)
+        tree.extra_ = new JbEntityExtra;
+    return *tree.extra_;
+}
+
+JbUndoRecord* JbEntity::UndoRecord() const {
+    const JbTreeEntity* tree = Tree();
+    return tree && tree->extra_ ? tree->extra_->undo : nullptr;
 }
 
 JbEntityManager* JbEntity::GetManager() const {
@@ -780,7 +815,7 @@ JbEntityManager* JbEntity::GetManager() const {
 }
 
 std::string JbEntity::RepInstanceName() const {
-    std::string_view name = name_.Text();
+    std::string_view name = Name().Text();
     bool plain = !name.empty();
     for (char c : name)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
@@ -814,6 +849,7 @@ bool JbEntity::HasSuperEntity(const JbEntity* ancestor) const {
 }
 
 void JbEntity::Touch() {
+    ++ormlib::changes; // also for an entity that no unit holds yet
     JbEntity* owner = Owner();
     if (owner->unit_)
         owner->unit_->MarkDirty();
@@ -821,17 +857,16 @@ void JbEntity::Touch() {
 
 JbUndoRecord* JbEntity::ActiveUndo() {
     JbEntity* owner = Owner();
-    JbUndoRecord* undo = owner->extra_ ? owner->extra_->undo : nullptr;
+    JbUndoRecord* undo = owner->UndoRecord();
     return undo && !undo->busy ? undo : nullptr;
 }
 
-JbAttribute* JbEntity::FindOwn(JbSymbol name) const {
-    if (!(ownNames_ & NameBit(name)))
-        return nullptr;
+JbAttribute* JbEntity::OwnMadeFrom(const JbMetaAttribute* meta) const {
+    // Every own attribute is made from its entity's kind, so its description tells it from the others.
     for (JbAttributeBlock* block = attributes_; block; block = block->next)
         for (std::uint16_t i = 0; i < block->used; ++i) {
             JbAttribute* a = block->Slots() + i;
-            if (a->meta_->Name() == name && !a->detached_)
+            if (a->meta_ == meta && !a->detached_)
                 return a;
         }
     return nullptr;
@@ -847,9 +882,9 @@ JbConstAttributePtr JbEntity::ConstOwnAttribute(JbSymbol name) const {
     return FindOwn(name);
 }
 
-JbConstAttributePtr JbEntity::ConstAttribute(JbSymbol name) const {
-    CheckAlive();
-    // The template chain is free of cycles (Base refuses them), so this walk ends.
+const JbAttribute* JbEntity::InheritedAttribute(JbSymbol name) const {
+    // The template chain is free of cycles (Base refuses them), so this walk ends. A template may be of another
+    // kind, which has the attribute at another slot or not at all.
     for (const JbEntity* e = this; e; e = e->base_)
         if (JbAttribute* a = e->FindOwn(name))
             return a;
@@ -858,11 +893,11 @@ JbConstAttributePtr JbEntity::ConstAttribute(JbSymbol name) const {
 
 JbAttributePtr JbEntity::Attribute(JbSymbol name, bool create) {
     CheckAlive();
-    if (JbAttribute* a = FindOwn(name))
+    const JbMetaAttribute* meta = meta_->Attribute(name);
+    if (JbAttribute* a = FindOwn(meta))
         return a;
     if (!create)
         return nullptr;
-    const JbMetaAttribute* meta = meta_->Attribute(name);
     if (!meta)
         SchemaViolation("the kind " + Kind().Str() + " has no attribute '" + name.Str() + "'");
     if (JbUndoRecord* undo = ActiveUndo())
@@ -872,7 +907,7 @@ JbAttributePtr JbEntity::Attribute(JbSymbol name, bool create) {
     return a;
 }
 
-JbAttributeBlock* JbEntity::AttributeRoom(std::size_t count) {
+JbAttributeBlock* JbEntity::AttributeRoom(std::size_t count, bool toMeasure) {
     if (AttributeCount() + count > 0xFFFFu)
         SchemaViolation("too many attributes");
     JbAttributeBlock* last = nullptr;
@@ -884,9 +919,10 @@ JbAttributeBlock* JbEntity::AttributeRoom(std::size_t count) {
     if (last && static_cast<std::size_t>(last->capacity - last->used) >= count)
         return last;
     // Attributes added one by one get blocks as large as what the entity has; those read from a file, one of
-    // the right size.
-    std::size_t capacity = count > 1 ? count : std::min<std::size_t>(std::max<std::size_t>(slots, 2), 0xFFFFu);
+    // the right size, even for a single one.
+    std::size_t capacity = toMeasure ? count : std::min<std::size_t>(std::max<std::size_t>(slots, 2), 0xFFFFu);
     JbAttributeBlock* block = GetAttributeBlock(capacity);
+    block->owner = this;
     block->next = nullptr;
     block->used = 0;
     block->capacity = static_cast<std::uint16_t>(capacity);
@@ -898,22 +934,28 @@ JbAttributeBlock* JbEntity::AttributeRoom(std::size_t count) {
 void JbEntity::AdoptAttributes(JbAttribute* const* attributes, std::size_t count) {
     if (count == 0)
         return;
-    JbAttributeBlock* block = AttributeRoom(count);
+    if (count == 1 && !attributes_) {
+        // An attribute made alone lies in a block of one that names this entity: the block becomes its first.
+        attributes_ = const_cast<JbAttributeBlock*>(attributes[0]->Home());
+        attributes_->live = 1;
+        ownNames_ |= SlotBit(attributes[0]->Meta());
+        return;
+    }
+    JbAttributeBlock* block = AttributeRoom(count, true);
     for (std::size_t i = 0; i < count; ++i) {
-        JbAttribute* place = block->Slots() + block->used++;
-        attributes[i]->RelocateTo(place);
+        attributes[i]->RelocateTo(*block);
+        ownNames_ |= SlotBit(attributes[i]->Meta());
         delete attributes[i];
-        ownNames_ |= NameBit(place->Name());
     }
     attributes_->live = static_cast<std::uint16_t>(attributes_->live + count);
 }
 
 JbAttribute* JbEntity::NewAttribute(const JbMetaAttribute* meta) {
-    JbAttributeBlock* block = AttributeRoom(1);
-    auto* a = ::new (block->Slots() + block->used) JbAttribute(meta, this);
+    JbAttributeBlock* block = AttributeRoom(1, false);
+    auto* a = ::new (block->Slots() + block->used) JbAttribute(meta, block->used);
     ++block->used;
     ++attributes_->live;
-    ownNames_ |= NameBit(meta->Name());
+    ownNames_ |= SlotBit(meta);
     return a;
 }
 
@@ -1044,15 +1086,12 @@ void JbEntity::Detach() {
     if (flags_ & flagDeleted)
         return;
     if (IsEmbedded()) {
-        JbEntity* owner = Owner();
-        if (owner->extra_ && owner->extra_->undo)
-            owner->extra_->undo->Forget(this);
-    }
-    if (extra_ && extra_->undo) {
+        if (JbUndoRecord* undo = Owner()->UndoRecord())
+            undo->Forget(this);
+    } else if (JbUndoRecord* undo = UndoRecord()) {
         // What the record holds goes with the entity.
-        JbUndoRecord* undo = extra_->undo;
         undo->Keep();
-        extra_->undo = nullptr;
+        Extra().undo = nullptr;
         delete undo;
     }
     flags_ |= flagDeleted;
@@ -1165,7 +1204,8 @@ bool JbEntity::Rename(JbSymbol name) {
     CheckAlive();
     if (name.IsNull() || IsEmbedded() || (flags_ & flagRoot))
         return false;
-    if (name == name_)
+    JbTreeEntity& tree = *Tree();
+    if (name == tree.name_)
         return true;
     JbChildren* siblings = parent_ ? parent_->Children() : nullptr;
     if (siblings && siblings->Find({Kind(), name}))
@@ -1174,7 +1214,7 @@ bool JbEntity::Rename(JbSymbol name) {
         undo->SaveName(this);
     if (siblings)
         siblings->Erase(this);
-    name_ = name;
+    tree.name_ = name;
     if (siblings)
         siblings->Insert(this);
     Touch();
@@ -1265,7 +1305,7 @@ void JbEntity::Base(JbEntity* base) {
         bool mayCycle = base == this || (flags_ & flagTemplate);
         for (const JbEntity* e = mayCycle ? base : nullptr; e; e = e->base_)
             if (e == this)
-                SchemaViolation("the template of " + Kind().Str() + " " + name_.Str() + " would lead back to it");
+                SchemaViolation("the template of " + Kind().Str() + " " + Name().Str() + " would lead back to it");
         if (base->IsEmbedded() || (base->flags_ & flagRoot) || base->GetManager() != GetManager())
             SchemaViolation("a template must be an entity of the same database");
     }

@@ -8,18 +8,6 @@ namespace {
 
 bool IsWordByte(unsigned char c) { return wordBytes.is[c]; }
 
-// The first byte from `p` on that is not in the class, four bytes a step where there is room: words and paths
-// are long runs.
-const char* SkipWhile(const bool (&in)[256], const char* p, const char* end) {
-    // As numbers, so that four bytes are told together, with one branch for them.
-    auto at = [&in](const char* q) { return static_cast<unsigned>(in[static_cast<unsigned char>(*q)]); };
-    while (end - p >= 4 && (at(p) & at(p + 1) & at(p + 2) & at(p + 3)))
-        p += 4;
-    while (p < end && at(p))
-        ++p;
-    return p;
-}
-
 // The bytes of a path outside its quoted names: words and the separators.
 struct PathBytes {
     bool is[256] = {};
@@ -30,16 +18,6 @@ struct PathBytes {
     }
 };
 constexpr PathBytes pathBytes;
-
-// The bytes of a quoted name that the path ahead takes as they come: all but the quote, the escape and the line end.
-struct QuotedBytes {
-    bool is[256] = {};
-    constexpr QuotedBytes() {
-        for (int c = 0; c < 256; ++c)
-            is[c] = c != '"' && c != '\\' && c != '\n';
-    }
-};
-constexpr QuotedBytes quotedBytes;
 
 struct EscapedBytes {
     bool is[256] = {};

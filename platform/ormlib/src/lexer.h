@@ -56,6 +56,28 @@ struct WordBytes {
 };
 inline constexpr WordBytes wordBytes{};
 
+// The bytes of a quoted text that stand as they are: all but the quote, the escape and the line end.
+struct QuotedBytes {
+    bool is[256] = {};
+    constexpr QuotedBytes() {
+        for (int c = 0; c < 256; ++c)
+            is[c] = c != '"' && c != '\\' && c != '\n';
+    }
+};
+inline constexpr QuotedBytes quotedBytes{};
+
+/// The first byte from `p` on that is not in the class, four bytes a step where there is room: words, paths
+/// and texts are long runs.
+inline const char* SkipWhile(const bool (&in)[256], const char* p, const char* end) {
+    // As numbers, so that four bytes are told together, with one branch for them.
+    auto at = [&in](const char* q) { return static_cast<unsigned>(in[static_cast<unsigned char>(*q)]); };
+    while (end - p >= 4 && (at(p) & at(p + 1) & at(p + 2) & at(p + 3)))
+        p += 4;
+    while (p < end && at(p))
+        ++p;
+    return p;
+}
+
 /// Splits a file into tokens. Comments ("#" to the end of the line), byte-order marks, blanks and carriage
 /// returns are skipped; line ends are tokens, since a line ends an attribute.
 class Lexer {
@@ -118,6 +140,30 @@ public:
     }
     /// Takes a line end when it comes next; true then and at the end of the input.
     bool SkipLineEnd() { return Skip(Token::newline) || (peeked_ ? peekToken_ == Token::end : pos_ >= input_.size()); }
+    /// For a reader that takes common lines whole: takes the line end at the position, where there is one, and
+    /// the indentation after it, as SkipNewlines would, and answers where the line's first token begins; null
+    /// when a token was peeked at.
+    const char* LineAhead() {
+        if (peeked_)
+            return nullptr;
+        const std::size_t at = pos_;
+        if (at < input_.size() && input_[at] == '\n') {
+            lastEnd_ = pos_ = at + 1;
+            ++line_;
+            lineStart_ = at + 1;
+        }
+        SkipIndentation();
+        return input_.data() + pos_;
+    }
+    /// Takes the bytes up to `lineEnd`, a line end after the position that the caller has read and found
+    /// whole, and the line end. The token taken last stays as it was: nothing is said of a line that proved
+    /// whole, and what is said of a later one follows a token of that line.
+    void TakeLine(const char* lineEnd) {
+        const auto next = static_cast<std::size_t>(lineEnd - input_.data()) + 1;
+        lastEnd_ = pos_ = next;
+        ++line_;
+        lineStart_ = next;
+    }
     /// The offset in the input just past the last token taken by Next.
     std::size_t LastEnd() const { return lastEnd_; }
     /// The bytes from where the next token starts up to the first blank, line end or separator outside a

@@ -78,8 +78,9 @@ const JbMetaEntityManager* EmptySchema() {
 
 void JbUnit::NewProjectPathName(const std::string& projectPath) {
     // Written whole to the new place on the next save, unless the same bytes already lie there.
-    std::string content;
-    bool same = fs::ReadFile(Join(projectPath, fileName_), content) && HoldsDiskText(content, HashBytes(content));
+    fs::FileBuffer content, disk;
+    bool same = fs::ReadFile(Join(projectPath, fileName_), content) &&
+                HoldsDiskText(content.View(), HashBytes(content.View()), disk);
     projectPath_ = projectPath;
     if (same)
         return;
@@ -87,19 +88,19 @@ void JbUnit::NewProjectPathName(const std::string& projectPath) {
     dirty_ = true;
 }
 
-bool JbUnit::HoldsDiskText(std::string_view text, std::uint64_t hash) {
+bool JbUnit::HoldsDiskText(std::string_view text, std::uint64_t hash, fs::FileBuffer& buffer) {
     if (text.size() != diskSize_)
         return false;
-    if (!diskHashKnown_) {
-        // Most units that are opened are never saved, so reading them hashes nothing; the file is hashed
-        // here, the first time a save asks. A file that is gone or has another size since holds other bytes.
-        std::string content;
-        if (!onDisk_ || !fs::ReadFile(Join(projectPath_, fileName_), content) || content.size() != diskSize_)
-            return false;
-        diskHash_ = HashBytes(content);
-        diskHashKnown_ = true;
-    }
-    return hash == diskHash_;
+    if (diskHashKnown_)
+        return hash == diskHash_;
+    // Most units that are opened are never saved, so reading them hashes nothing. The first time a save asks,
+    // the file is compared with the text; where they agree, the text's hash is the file's. A file that is gone
+    // or differs is left unhashed: the save replaces it, and with it the hash.
+    if (!onDisk_ || !fs::ReadFile(Join(projectPath_, fileName_), buffer) || buffer.View() != text)
+        return false;
+    diskHash_ = hash;
+    diskHashKnown_ = true;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -330,40 +331,39 @@ bool JbEntityManager::FastSave(bool force, bool deferCommit) {
             wanted.push_back(unit);
     if (unknown_->dirty_ || force || unknown_->onDisk_)
         wanted.push_back(unknown_.get());
-    auto texts = JbTextWriter::WriteUnits(*this, wanted);
-
-    auto* transaction = new JbSaveTransaction;
-    std::unique_ptr<JbSaveTransaction> owned(transaction);
+    // A changed unit that may not be written refuses the save before anything is written. The others are
+    // written as the save is carried out, each text compared with its file in its turn.
+    auto mayWrite = [](const JbUnit* u) {
+        return !u->IsReadOnly() && (!(u->flags_ & JbUnit::flagUnfit) || (u->flags_ & JbUnit::flagRewrite));
+    };
+    std::vector<const JbUnit*> guarded, writable;
+    for (const JbUnit* unit : wanted)
+        (mayWrite(unit) ? writable : guarded).push_back(unit);
     bool refused = false;
-    for (const JbUnit* constUnit : wanted) {
-        auto* unit = const_cast<JbUnit*>(constUnit);
-        std::string& text = texts[unit];
-        text.insert(0, unit->header_);
-        std::uint64_t hash = HashBytes(text);
-        bool same = unit->onDisk_ && unit->HoldsDiskText(text, hash);
-        if (unit == unknown_.get() && !unit->onDisk_ && text.empty())
-            same = true; // no file is made for an empty unknown unit
-        if (same) {
-            unit->dirty_ = false;
-            continue;
-        }
-        if (unit->IsReadOnly()) {
-            Report(jbError, msgReadOnly,
-                   "the unit " + Quoted(unit->name_.Str()) + " is read-only; its changes cannot be saved");
+    if (!guarded.empty()) {
+        JbSaveTransaction::UnitTexts texts(*this, guarded);
+        for (const JbUnit* constUnit : guarded) {
+            auto* unit = const_cast<JbUnit*>(constUnit);
+            if (!texts.Differs(unit))
+                continue;
             refused = true;
-            continue;
+            if (unit->IsReadOnly())
+                Report(jbError, msgReadOnly,
+                       "the unit " + Quoted(unit->name_.Str()) + " is read-only; its changes cannot be saved");
+            else
+                Report(
+                    jbError, msgUnfit,
+                    "the unit '" + unit->name_.Str() +
+                        "' holds content that the schema does not know; it is not rewritten until it is marked for it");
         }
-        if ((unit->flags_ & JbUnit::flagUnfit) && !(unit->flags_ & JbUnit::flagRewrite)) {
-            Report(jbError, msgUnfit,
-                   "the unit '" + unit->name_.Str() +
-                       "' holds content that the schema does not know; it is not rewritten until it is marked for it");
-            refused = true;
-            continue;
-        }
-        transaction->Add(unit, unit->fileName_, std::move(text), hash);
     }
-    if (refused)
+    auto owned = std::make_unique<JbSaveTransaction>();
+    for (const JbUnit* unit : writable)
+        owned->AddUnit(const_cast<JbUnit*>(unit));
+    if (refused) {
+        owned->SettleUnits(*this);
         return false;
+    }
     if (!pending_)
         pending_ = owned.release();
     else
@@ -371,7 +371,11 @@ bool JbEntityManager::FastSave(bool force, bool deferCommit) {
     if (deferCommit)
         return true;
     std::unique_ptr<JbSaveTransaction> commit(std::exchange(pending_, nullptr));
-    return description_ ? commit->Commit(*description_, *this) : false;
+    if (!description_) {
+        commit->SettleUnits(*this);
+        return false;
+    }
+    return commit->Commit(*description_, *this);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -751,31 +755,36 @@ bool JbProjectDescription::Save(bool force) {
     std::unique_ptr<JbSaveTransaction> transaction(std::exchange(manager_->pending_, nullptr));
     if (!transaction)
         transaction = std::make_unique<JbSaveTransaction>();
-    // A unit read from a replacement and changed since is written as it now stands.
+    // A unit read from a replacement and changed since is written as it now stands; where its text turns out to
+    // be its file's, the replacement is written.
     for (auto& replacement : std::exchange(replacements_, {})) {
         const std::string& file = replacement.first;
-        const bool written = std::any_of(transaction->files.begin(), transaction->files.end(),
-                                         [&](const JbSaveTransaction::File& f) { return f.name == file; });
-        if (!written) {
-            const std::uint64_t hash = HashBytes(replacement.second);
-            transaction->Add(nullptr, file, std::move(replacement.second), hash);
-        }
+        const auto unit = std::find_if(transaction->files.begin(), transaction->files.end(),
+                                       [&](const JbSaveTransaction::File& f) { return f.name == file; });
+        if (unit != transaction->files.end() && !unit->ofUnit)
+            continue;
+        const std::uint64_t hash = HashBytes(replacement.second);
+        JbSaveTransaction::File written{nullptr, file, std::move(replacement.second), hash};
+        written.unlessWritten = unit != transaction->files.end();
+        transaction->files.push_back(std::move(written));
     }
     JbUnit* proDat = manager_->proDat_.get();
     if (manager_->opened_ &&
         (proDat->dirty_ || force || descriptionTextOnDisk_.empty() || DescriptionText() != lastDirectives_)) {
         std::string directives = DescriptionText();
         std::string text = proDat->header_ + directives;
-        auto units = JbTextWriter::WriteUnits(*manager_, {proDat});
-        if (!units[proDat].empty()) {
+        std::string entities;
+        JbTextWriter::Units(*manager_, {proDat}).Append(proDat, entities);
+        if (!entities.empty()) {
             if (!directives.empty())
                 text.push_back('\n');
-            text.append(units[proDat]);
+            text.append(entities);
         }
         if (text != descriptionTextOnDisk_) {
             // A rename would replace a write-protected file as readily as any other, and drop its protection.
             if ((readOnly_ || proDat->IsReadOnly()) && !descriptionTextOnDisk_.empty()) {
                 Report(jbError, msgReadOnly, "the project description is read-only; its changes cannot be saved");
+                transaction->SettleUnits(*manager_);
                 return false;
             }
             transaction->Add(proDat, descriptionFile_, text, HashBytes(text));

@@ -1,6 +1,7 @@
 #include "kestrin/notification.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace ormlib;
@@ -18,9 +19,9 @@ struct Abandon {};
 // Most reals of a project are short decimals, read here without the general parser: with at most 15 digits,
 // the digits taken as an integer and the power of ten that divides them are both exact in a double, so the one
 // division rounds correctly, as the general parser does. Every other text is left to ParseReal.
+constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 bool ReadReal(std::string_view word, double& value) {
-    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = word.data();
     const char* end = p + word.size();
     bool negative = p < end && *p == '-';
@@ -47,6 +48,52 @@ bool ReadReal(std::string_view word, double& value) {
     return true;
 }
 
+// A number of an attribute of `kind` in the forms that ReadReal reads itself, or an integer of at most nine
+// digits, converted as ReadReal or ParseInteger would convert it in the pass that finds where it ends: answers
+// the byte after it, or null for a number of another form, another kind or no number, which the caller leaves
+// to those.
+const char* ReadShortNumber(const char* p, const char* end, JbValueKind kind, JbValue& value) {
+    if (kind != jbInteger && kind != jbReal)
+        return nullptr;
+    const bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    auto digitsFrom = [end](const char*& q, std::uint64_t& digits) {
+        const char* from = q;
+        for (; q < end && static_cast<unsigned char>(*q - '0') < 10; ++q)
+            digits = digits * 10 + static_cast<unsigned>(*q - '0');
+        return static_cast<std::size_t>(q - from);
+    };
+    std::uint64_t digits = 0;
+    std::size_t count = digitsFrom(p, digits), decimals = 0;
+    if (kind == jbReal && count > 0 && p < end && *p == '.') {
+        decimals = digitsFrom(++p, digits);
+        if (decimals == 0)
+            return nullptr;
+        count += decimals;
+    }
+    if (count == 0 || p == end || wordBytes.is[static_cast<unsigned char>(*p)])
+        return nullptr;
+    if (kind == jbInteger) {
+        if (count > 9)
+            return nullptr;
+        const auto magnitude = static_cast<std::int32_t>(digits);
+        value.integer_ = negative ? -magnitude : magnitude;
+        value.type = JbValue::integer;
+    } else {
+        if (count > 15)
+            return nullptr;
+        value.real_ = static_cast<double>(digits) / powersOfTen[decimals];
+        if (negative)
+            value.real_ = -value.real_;
+        value.type = JbValue::real;
+    }
+    return p;
+}
+
+// The bit of an attribute name among the 64 of a block: the names of the block are searched only where the bit
+// of a name is set already.
+std::uint64_t SeenBit(JbSymbol name) { return std::uint64_t{1} << ((name.Hash() * 0x9e3779b97f4a7c15ull) >> 58); }
+
 } // namespace
 
 std::string ormlib::LeadingComment(std::string_view text) {
@@ -72,25 +119,46 @@ std::uint32_t JbPathCache::Tag(std::string_view path) {
     return tag ? tag : 1;
 }
 
-JbEntity* JbPathCache::Find(std::string_view path) const {
+JbEntity* JbPathCache::Find(std::string_view path, std::uint32_t& number) const {
     if (tags_.empty())
         return nullptr;
     std::uint32_t tag = Tag(path);
     std::size_t mask = tags_.size() - 1;
     for (std::size_t i = tag & mask; tags_[i]; i = (i + 1) & mask) {
-        const Entry& e = entries_[i];
-        if (tags_[i] == tag && e.size == path.size() && SameBytes(bytes_.data() + e.offset, path.data(), e.size))
+        if (tags_[i] != tag)
+            continue;
+        const Entry& e = entries_[numbers_[i] - 1];
+        if (e.size == path.size() && SameBytes(bytes_.data() + e.offset, path.data(), e.size)) {
+            number = numbers_[i];
             return e.target;
+        }
     }
     return nullptr;
 }
 
+JbEntity* JbPathCache::FindLine(std::string_view path) {
+    const std::size_t size = path.size();
+    if (size < sizeof(std::uint64_t))
+        return Find(path);
+    std::uint64_t first, last;
+    std::memcpy(&first, path.data(), sizeof first);
+    std::memcpy(&last, path.data() + size - sizeof last, sizeof last);
+    const std::uint64_t key = (first * 0x9e3779b97f4a7c15ull) ^ ((last ^ size) * 0xc2b2ae3d27d4eb4full);
+    std::uint32_t& number = recent_[key >> (64 - recentBits)];
+    if (number) {
+        const Entry& e = entries_[number - 1];
+        if (e.size == size && SameBytes(bytes_.data() + e.offset, path.data(), size))
+            return e.target;
+    }
+    return Find(path, number);
+}
+
 void JbPathCache::Insert(std::string_view path, JbEntity* target) {
-    if ((used_ + 1) * 2 > tags_.size()) {
+    if ((entries_.size() + 1) * 2 > tags_.size()) {
         std::vector<std::uint32_t> tags(tags_.empty() ? 256 : tags_.size() * 2, 0);
-        std::vector<Entry> entries(tags.size());
+        std::vector<std::uint32_t> numbers(tags.size());
         tags.swap(tags_);
-        entries.swap(entries_);
+        numbers.swap(numbers_);
         std::size_t mask = tags_.size() - 1;
         for (std::size_t k = 0; k < tags.size(); ++k)
             if (tags[k]) {
@@ -98,7 +166,7 @@ void JbPathCache::Insert(std::string_view path, JbEntity* target) {
                 while (tags_[i])
                     i = (i + 1) & mask;
                 tags_[i] = tags[k];
-                entries_[i] = entries[k];
+                numbers_[i] = numbers[k];
             }
     }
     std::uint32_t tag = Tag(path);
@@ -106,14 +174,15 @@ void JbPathCache::Insert(std::string_view path, JbEntity* target) {
     std::size_t i = tag & mask;
     while (tags_[i])
         i = (i + 1) & mask;
+    entries_.push_back(Entry{target, bytes_.size(), path.size()});
     tags_[i] = tag;
-    entries_[i] = Entry{target, bytes_.size(), path.size()};
+    numbers_[i] = static_cast<std::uint32_t>(entries_.size());
     bytes_.append(path);
-    ++used_;
 }
 
 JbTextReader::JbTextReader(JbEntityManager& manager, JbUnit* unit, std::string fileName, JbPathCache* paths)
-    : manager_(manager), unit_(unit), fileName_(std::move(fileName)), paths_(paths ? paths : &ownPaths_) {}
+    : manager_(manager), unit_(unit), fileName_(std::move(fileName)), paths_(paths ? paths : &ownPaths_),
+      templateWord_(JbSymbol::Intern("@template")) {}
 
 JbSymbol JbTextReader::SchemaWord(std::string_view word) {
     // The first eight bytes and the length choose the slot; a shorter word is taken in two loads that overlap.
@@ -137,12 +206,6 @@ JbSymbol JbTextReader::SchemaWord(std::string_view word) {
     return known;
 }
 
-std::size_t JbTextReader::LineSlot(const char* lineStart) const {
-    std::uint64_t head;
-    std::memcpy(&head, lineStart, sizeof head);
-    return static_cast<std::size_t>((head * 0x9e3779b97f4a7c15ull) >> (64 - wordSlotBits));
-}
-
 Token JbTextReader::LineStart(JbSymbol& known) {
     std::string_view ahead = lexer_->AheadPastNewlines();
     // The lines that close a block or a list hold one byte: taken inline.
@@ -151,11 +214,9 @@ Token JbTextReader::LineStart(JbSymbol& known) {
         lexer_->Skip(t);
         return t;
     }
-    if (ahead.size() >= sizeof(std::uint64_t)) {
-        JbSymbol candidate = lineWords_[LineSlot(ahead.data())];
-        std::string_view text = candidate.Text();
-        if (text.size() <= ahead.size() && SameBytes(text.data(), ahead.data(), text.size()) &&
-            lexer_->TakeWord(text.size())) {
+    if (!ahead.empty()) {
+        const JbSymbol candidate = KnownWord(ahead.data(), 0);
+        if (candidate && lexer_->TakeWord(candidate.Text().size())) {
             known = candidate;
             return Token::word;
         }
@@ -285,14 +346,29 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
         std::vector<JbAttribute*>& made;
         std::size_t base, madeBase;
         ~Scope() {
-            seen.resize(base);
-            for (std::size_t i = madeBase; i < made.size(); ++i)
+            seen.erase(seen.begin() + static_cast<std::ptrdiff_t>(base), seen.end());
+            if (made.size() > madeBase)
+                Release(made, madeBase);
+        }
+        // What a block that was not read to its end made.
+        static void Release(std::vector<JbAttribute*>& made, std::size_t from) {
+            for (std::size_t i = from; i < made.size(); ++i)
                 delete made[i];
-            made.resize(madeBase);
+            made.resize(from);
         }
     } scope{seen_, made_, seen_.size(), made_.size()};
     std::uint64_t seenBits = 0;
     for (;;) {
+        switch (QuickLine(entity, depth, seenBits, scope.base)) {
+        case Quick::line:
+            continue;
+        case Quick::close:
+            entity.AdoptAttributes(made_.data() + scope.madeBase, made_.size() - scope.madeBase);
+            made_.resize(scope.madeBase);
+            return;
+        case Quick::none:
+            break;
+        }
         JbSymbol known;
         Token t = LineStart(known);
         if (t == Token::close) {
@@ -307,8 +383,7 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
         std::string_view word = lexer_->Value(); // a word: it views the input, which stays
         if (lexer_->NextIsEquals()) {
             JbSymbol name = known ? known : Remember(word, SchemaWord(word));
-            // The names of the block are searched only where the name's bit among the block's is set.
-            const std::uint64_t bit = std::uint64_t{1} << ((name.Hash() * 0x9e3779b97f4a7c15ull) >> 58);
+            const std::uint64_t bit = SeenBit(name);
             if (seenBits & bit)
                 for (std::size_t i = scope.base; i < seen_.size(); ++i)
                     if (seen_[i] == name)
@@ -324,10 +399,150 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
     }
 }
 
+inline JbTextReader::Quick JbTextReader::QuickLine(JbEntity& entity, std::uint32_t depth, std::uint64_t& seenBits,
+                                                   std::size_t seenBase) {
+    const char* p = lexer_->LineAhead();
+    if (!p || p == inputEnd_)
+        return Quick::none;
+    if (*p == '}') {
+        lexer_->Skip(Token::close);
+        return Quick::close;
+    }
+    // A name that began a line before, and a blank and two bytes at least after it.
+    const JbSymbol name = KnownWord(p, 3);
+    const std::string_view text = name.Text();
+    const std::size_t size = text.size();
+    if (!name || p[size] != ' ')
+        return Quick::none;
+    const char* next = p + size + 1;
+    if (*next == '=')
+        return QuickAttribute(entity, name, next, depth, seenBits, seenBase) ? Quick::line : Quick::none;
+    if ((!wordBytes.is[static_cast<unsigned char>(*next)] && *next != '"') || entity.IsEmbedded())
+        return Quick::none;
+    lexer_->TakeWord(size);
+    EntityBlock(entity, text, depth + 1, name);
+    return Quick::line;
+}
+
+const char* JbTextReader::QuickNumbers(const char* at, JbValueKind kind) {
+    const char* end = inputEnd_;
+    JbValue value;
+    for (;;) {
+        const char* wordEnd = ReadShortNumber(at, end, kind, value);
+        if (!wordEnd) {
+            wordEnd = SkipWhile(wordBytes.is, at, end);
+            if (wordEnd == at || wordEnd == end)
+                return nullptr;
+            const std::string_view word(at, static_cast<std::size_t>(wordEnd - at));
+            if (kind == jbInteger && ParseInteger(word, value.integer_))
+                value.type = JbValue::integer;
+            else if (kind == jbReal && ReadReal(word, value.real_))
+                value.type = JbValue::real;
+            else
+                return nullptr;
+        }
+        numbers_.push_back(value);
+        if (*wordEnd == '\n')
+            return wordEnd;
+        if (*wordEnd != ',' || end - wordEnd < 3 || wordEnd[1] != ' ')
+            return nullptr;
+        at = wordEnd + 2;
+    }
+}
+
+bool JbTextReader::QuickAttribute(JbEntity& entity, JbSymbol name, const char* equals, std::uint32_t depth,
+                                  std::uint64_t& seenBits, std::size_t seenBase) {
+    const std::uint64_t bit = SeenBit(name);
+    if (name == templateWord_)
+        return false;
+    if (seenBits & bit)
+        for (std::size_t i = seenBase; i < seen_.size(); ++i)
+            if (seen_[i] == name)
+                return false;
+    const JbMetaAttribute* meta = entity.Meta()->Attribute(name);
+    if (!meta || entity.IsDeleted())
+        return false;
+    // The value, up to the line end, which must follow it directly; `equals` is followed by a byte at least.
+    const char* end = inputEnd_;
+    const char* at = equals + 1;
+    const char* lineEnd = nullptr;
+    JbValue value;
+    JbEntity* target = nullptr;
+    bool list = false;
+    numbers_.clear();
+    if (*at == '\n') {
+        lineEnd = at;
+    } else if (*at != ' ' || end - at < 3) {
+        return false;
+    } else {
+        ++at;
+        const JbValueKind kind = meta->ValueKind();
+        if (*at == '&' && kind == jbReference) {
+            // A path that ends its line and was read before, as Path finds it first. No path kept is empty or
+            // ends in a blank, so that a line that does is not found.
+            constexpr std::size_t longestLine = 256;
+            const char* path = at + 1;
+            const void* found = std::memchr(path, '\n', std::min(longestLine, static_cast<std::size_t>(end - path)));
+            lineEnd = static_cast<const char*>(found);
+            if (!lineEnd)
+                return false;
+            target = paths_->FindLine(std::string_view(path, static_cast<std::size_t>(lineEnd - path)));
+            if (!target)
+                return false;
+        } else if (*at == '[') {
+            if (at[1] != '\n')
+                return false;
+            lineEnd = at + 1;
+            list = true;
+        } else if (*at == '"') {
+            if (kind != jbText)
+                return false;
+            // As the lexer takes a text without escapes: up to its closing quote, with no escape or line end before.
+            const char* text = at + 1;
+            const auto* close = static_cast<const char*>(std::memchr(text, '"', static_cast<std::size_t>(end - text)));
+            if (!close || end - close < 2 || close[1] != '\n')
+                return false;
+            const auto size = static_cast<std::size_t>(close - text);
+            if (std::memchr(text, '\\', size) || std::memchr(text, '\n', size))
+                return false;
+            lineEnd = close + 1;
+            value.type = JbValue::text;
+            value.text_ = nullptr; // made once the attribute is
+        } else {
+            lineEnd = QuickNumbers(at, kind);
+            if (!lineEnd)
+                return false;
+        }
+    }
+    seenBits |= bit;
+    seen_.push_back(name);
+    JbAttribute* attribute = entity.FindOwn(meta);
+    if (!attribute) {
+        made_.push_back(nullptr);
+        attribute = made_.back() = new JbAttribute(meta, &entity);
+    }
+    if (target) {
+        attribute->Reserve(attribute->Size() + 1);
+        attribute->AppendLoaded(attribute->Link(target));
+    } else if (value.type == JbValue::text) {
+        attribute->Reserve(attribute->Size() + 1);
+        value.text_ = JbText::Make(std::string_view(at + 1, static_cast<std::size_t>(lineEnd - 1 - (at + 1))));
+        attribute->AppendLoaded(value);
+    } else {
+        for (const JbValue& number : numbers_) {
+            attribute->Reserve(attribute->Size() + 1);
+            attribute->AppendLoaded(number);
+        }
+    }
+    lexer_->TakeLine(lineEnd);
+    if (list)
+        ListValues(*attribute, name.Text(), depth);
+    return true;
+}
+
 void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_t depth) {
-    static const JbSymbol templateWord = JbSymbol::Intern("@template");
     Expect(Token::equals, "'='");
-    if (symbol == templateWord) {
+    if (symbol == templateWord_) {
         JbEntity* base = Path();
         if (base)
             entity.Base(base);
@@ -347,7 +562,7 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
     // Every entity read is new, so its attributes are made without recording them for undo; Body hands
     // them to the entity.
     entity.CheckAlive();
-    JbAttribute* attribute = entity.FindOwn(symbol);
+    JbAttribute* attribute = entity.FindOwn(meta);
     if (!attribute) {
         made_.push_back(nullptr);
         attribute = made_.back() = new JbAttribute(meta, &entity);
@@ -360,21 +575,7 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
         return;
     if (t == Token::openList) {
         Expect(Token::newline, "the end of the line after '['");
-        for (;;) {
-            JbSymbol known;
-            Token v = LineStart(known);
-            if (v == Token::closeList)
-                break;
-            if (v == Token::end)
-                lexer_->Fail("the list of " + Quoted(name) + " is not closed");
-            Value(*attribute, v, depth, known);
-            if (!lexer_->Skip(Token::newline) && lexer_->Peek() != Token::closeList)
-                lexer_->Fail("expected one value a line in the list of " + Quoted(name));
-        }
-        if (!lexer_->SkipLineEnd()) {
-            lexer_->Next();
-            lexer_->Fail("expected the end of the line after ']'");
-        }
+        ListValues(*attribute, name, depth);
         return;
     }
     for (;;) {
@@ -385,6 +586,50 @@ void JbTextReader::AttributeLine(JbEntity& entity, JbSymbol symbol, std::uint32_
             lexer_->Fail(std::string("expected ',' or the end of the line, found ") + Lexer::Describe(lexer_->Next()));
         t = lexer_->Next();
     }
+}
+
+void JbTextReader::ListValues(JbAttribute& attribute, std::string_view name, std::uint32_t depth) {
+    for (;;) {
+        const Quick quick = QuickListLine(attribute, depth);
+        if (quick == Quick::close)
+            break;
+        if (quick == Quick::none) {
+            JbSymbol known;
+            Token v = LineStart(known);
+            if (v == Token::closeList)
+                break;
+            if (v == Token::end)
+                lexer_->Fail("the list of " + Quoted(name) + " is not closed");
+            Value(attribute, v, depth, known);
+        }
+        if (!lexer_->Skip(Token::newline) && lexer_->Peek() != Token::closeList)
+            lexer_->Fail("expected one value a line in the list of " + Quoted(name));
+    }
+    if (!lexer_->SkipLineEnd()) {
+        lexer_->Next();
+        lexer_->Fail("expected the end of the line after ']'");
+    }
+}
+
+inline JbTextReader::Quick JbTextReader::QuickListLine(JbAttribute& attribute, std::uint32_t depth) {
+    const char* p = lexer_->LineAhead();
+    if (!p || p == inputEnd_)
+        return Quick::none;
+    if (*p == ']') {
+        lexer_->Skip(Token::closeList);
+        return Quick::close;
+    }
+    if (attribute.Meta()->ValueKind() != jbReference)
+        return Quick::none;
+    const JbSymbol kind = KnownWord(p, 3);
+    const std::string_view text = kind.Text();
+    const std::size_t size = text.size();
+    if (!kind || p[size] != ' ' || p[size + 1] != '{')
+        return Quick::none;
+    lexer_->TakeWord(size);
+    lexer_->Skip(Token::open);
+    Embedded(attribute, text, depth, kind);
+    return Quick::line;
 }
 
 // The values of an entity being read go in without the checks and records of the attribute's setters: the

@@ -1,9 +1,10 @@
 #include "save.h"
 
-#include "kestrin/filesystem.h"
 #include "kestrin/notification.h"
-#include "text.h"
 
+#include <optional>
+
+using namespace ormlib;
 namespace fs = JbFileSystem;
 
 namespace {
@@ -87,11 +88,10 @@ bool CarryOut(const std::string& stageDirectory, const std::string& project, boo
         // project as it is.
         return fs::RemoveFile(manifest);
     }
-    for (const auto& [stage, target] : moves) {
-        std::string from = Join(stageDirectory, stage);
-        if (fs::Exists(from) && !fs::Rename(from, Join(project, target)))
+    // A staged file that is gone was moved before the save was cut off.
+    for (const auto& [stage, target] : moves)
+        if (!fs::RenameIfPresent(Join(stageDirectory, stage), Join(project, target)))
             return false;
-    }
     if (!fs::SyncDirectory(project) || !fs::RemoveFile(manifest))
         return false;
     fs::SyncDirectory(stageDirectory);
@@ -103,24 +103,79 @@ bool CarryOut(const std::string& stageDirectory, const std::string& project, boo
 
 std::string StagedName(const std::string& file) { return stagePrefix + file; }
 
-void JbSaveTransaction::Add(JbUnit* unit, std::string name, std::string text, std::uint64_t hash) {
+JbSaveTransaction::UnitTexts::UnitTexts(const JbEntityManager& manager, const std::vector<const JbUnit*>& units)
+    : manager_(manager), units_(manager, units) {
+    std::uint64_t largest = 0;
+    for (const JbUnit* u : units)
+        largest = std::max(largest, u->header_.size() + u->diskSize_);
+    // A unit's text is about as long as its file was: room for the longest spares copying the buffer while it grows.
+    text_.reserve(static_cast<std::size_t>(largest + largest / 8));
+}
+
+bool JbSaveTransaction::UnitTexts::Differs(JbUnit* unit) {
+    text_.assign(unit->header_);
+    units_.Append(unit, text_);
+    hash_ = HashBytes(text_);
+    bool same = unit->onDisk_ && unit->HoldsDiskText(text_, hash_, disk_);
+    if (unit == manager_.UnknownUnit() && !unit->onDisk_ && text_.empty())
+        same = true; // no file is made for an empty unknown unit
+    if (same)
+        unit->dirty_ = false;
+    return !same;
+}
+
+JbSaveTransaction::File* JbSaveTransaction::Named(const std::string& name) {
     for (File& f : files)
-        if (f.name == name) {
-            f.text = std::move(text);
-            f.hash = hash;
-            return;
-        }
-    files.push_back(File{unit, std::move(name), std::move(text), hash});
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+void JbSaveTransaction::Add(JbUnit* unit, std::string name, std::string text, std::uint64_t hash) {
+    File* f = Named(name);
+    if (!f) {
+        files.push_back(File{unit, std::move(name), std::move(text), hash});
+        return;
+    }
+    f->text = std::move(text);
+    f->hash = hash;
+    f->ofUnit = false;
+}
+
+void JbSaveTransaction::AddUnit(JbUnit* unit) {
+    File* f = Named(unit->fileName_);
+    if (!f) {
+        files.push_back(File{unit, unit->fileName_, {}, 0, true});
+        return;
+    }
+    f->text.clear();
+    f->ofUnit = true;
 }
 
 void JbSaveTransaction::Merge(JbSaveTransaction&& other) {
-    for (File& f : other.files)
-        Add(f.unit, std::move(f.name), std::move(f.text), f.hash);
+    for (File& f : other.files) {
+        if (f.ofUnit)
+            AddUnit(f.unit);
+        else
+            Add(f.unit, std::move(f.name), std::move(f.text), f.hash);
+    }
 }
 
 bool JbSaveTransaction::Recover(const JbProjectDescription& description, bool& recovered) {
     std::string project = fs::WithoutTrailingSeparators(description.ProjectPath());
     return CarryOut(description.WorkingDirectory(), project, recovered) && CarryOut(project, project, recovered);
+}
+
+void JbSaveTransaction::SettleUnits(const JbEntityManager& manager, std::size_t from) {
+    std::vector<const JbUnit*> units;
+    for (std::size_t i = from; i < files.size(); ++i)
+        if (files[i].ofUnit)
+            units.push_back(files[i].unit);
+    if (units.empty())
+        return;
+    UnitTexts texts(manager, units);
+    for (const JbUnit* unit : units)
+        texts.Differs(const_cast<JbUnit*>(unit));
 }
 
 bool JbSaveTransaction::Commit(JbProjectDescription& description, JbEntityManager& manager) {
@@ -129,57 +184,104 @@ bool JbSaveTransaction::Commit(JbProjectDescription& description, JbEntityManage
         return false;
     };
     bool recovered = false;
-    if (!Recover(description, recovered))
-        return fail("an interrupted save could not be completed");
-    if (files.empty())
-        return true;
-    Places places = ChoosePlaces(description, manager);
-    std::vector<fs::FileContent> staged;
+    if (!Recover(description, recovered)) {
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): reading the files may overwrite it
+        std::string why = fs::LastError();
+        SettleUnits(manager, 0);
+        return fail("an interrupted save could not be completed", why);
+    }
+    std::vector<const JbUnit*> units;
+    for (const File& f : files)
+        if (f.ofUnit)
+            units.push_back(f.unit);
+    std::optional<UnitTexts> texts;
+    if (!units.empty())
+        texts.emplace(manager, units);
+    // A monitor hears of each file as it is staged, and may change the database then: every text is made before it
+    // hears of the first, from the database as the save found it.
+    if (texts && manager.Monitor()) {
+        std::erase_if(files, [&](File& f) {
+            if (!f.ofUnit)
+                return false;
+            f.ofUnit = false;
+            if (!texts->Differs(f.unit))
+                return true;
+            f.text = texts->Text();
+            f.hash = texts->Hash();
+            return false;
+        });
+        texts.reset();
+    }
+    // Each file is staged as soon as its text is at hand, so that the disk takes it while the next is made.
+    std::optional<Places> places;
+    fs::SyncedFiles staged;
+    std::vector<File*> written; // in the order of staging
     std::string manifest;
-    for (const File& f : files) {
+    auto discard = [&]() {
+        for (const File* f : written)
+            fs::RemoveFile(Join(places->stage, StagedName(f->name)));
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        File& f = files[i];
+        if (f.unlessWritten &&
+            std::any_of(written.begin(), written.end(), [&](const File* w) { return w->name == f.name; }))
+            continue;
+        if (f.ofUnit) {
+            if (!texts->Differs(f.unit))
+                continue;
+            f.hash = texts->Hash();
+        }
+        const std::string_view text = f.ofUnit ? texts->Text() : std::string_view(f.text);
+        if (!places)
+            places = ChoosePlaces(description, manager);
+        if (JbMonitor* monitor = manager.Monitor())
+            monitor->UnitStarted(f.unit ? f.unit->Name().Str() : f.name, true);
+        written.push_back(&f);
         std::string stage = StagedName(f.name);
-        staged.push_back({Join(places.stage, stage), f.text});
+        // A failure may leave any of the files written, in part or whole, the one it struck as well.
+        if (!staged.Write(Join(places->stage, stage), text)) {
+            // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the clean-up overwrites the last error
+            std::string why = fs::LastError();
+            const std::string& name = written[staged.Failed()]->name;
+            discard();
+            SettleUnits(manager, i + 1);
+            return fail("cannot stage '" + name + "'", why);
+        }
+        f.size = text.size();
         manifest.append(stage).append("\t").append(f.name).append("\n");
     }
-    // A failure may leave any of the files written, in part or whole, the one it struck as well.
-    auto discard = [&]() {
-        for (const fs::FileContent& file : staged)
-            fs::RemoveFile(file.path);
-    };
-    auto starting = [&](std::size_t i) {
-        if (JbMonitor* monitor = manager.Monitor())
-            monitor->UnitStarted(files[i].unit ? files[i].unit->Name().Str() : files[i].name, true);
-    };
-    std::size_t failed = 0;
-    if (!fs::WriteFilesSynced(staged, failed, starting)) {
+    if (!places)
+        return true;
+    if (!staged.Finish()) {
         // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the clean-up overwrites the last error
         std::string why = fs::LastError();
+        const std::string& name = written[staged.Failed()]->name;
         discard();
-        return fail("cannot stage '" + files[failed].name + "'", why);
+        return fail("cannot stage '" + name + "'", why);
     }
     manifest.append("end\n");
-    std::string pendingManifest = Join(places.stage, manifestName + ".new");
-    if (!fs::SyncDirectory(places.stage) || !fs::WriteFileSynced(pendingManifest, manifest) ||
-        !fs::Rename(pendingManifest, Join(places.stage, manifestName)) || !fs::SyncDirectory(places.stage)) {
+    std::string pendingManifest = Join(places->stage, manifestName + ".new");
+    if (!fs::SyncDirectory(places->stage) || !fs::WriteFileSynced(pendingManifest, manifest) ||
+        !fs::Rename(pendingManifest, Join(places->stage, manifestName)) || !fs::SyncDirectory(places->stage)) {
         // The clean-up fails too where the manifest was never written; the first failure is the one to report.
         // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy, since the clean-up overwrites it
         std::string why = fs::LastError();
         fs::RemoveFile(pendingManifest);
-        if (!fs::Exists(Join(places.stage, manifestName)))
+        if (!fs::Exists(Join(places->stage, manifestName)))
             discard();
         return fail("cannot record the save", why);
     }
     // From here on the save is decided: what fails now is completed by the next save or open.
-    if (!CarryOut(places.stage, places.project, recovered))
+    if (!CarryOut(places->stage, places->project, recovered))
         return fail("the save is recorded but not yet complete; it will be completed on the next save or open");
-    for (const File& f : files) {
-        if (!f.unit)
+    for (const File* f : written) {
+        if (!f->unit)
             continue;
-        f.unit->onDisk_ = true;
-        f.unit->diskHash_ = f.hash;
-        f.unit->diskHashKnown_ = true;
-        f.unit->diskSize_ = f.text.size();
-        f.unit->dirty_ = false;
+        f->unit->onDisk_ = true;
+        f->unit->diskHash_ = f->hash;
+        f->unit->diskHashKnown_ = true;
+        f->unit->diskSize_ = f->size;
+        f->unit->dirty_ = false;
     }
     return true;
 }

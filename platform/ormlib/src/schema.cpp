@@ -26,21 +26,6 @@ bool JbMetaAttribute::IsKindOf(JbSymbol kind) const {
     return owner_ && owner_->schema_ ? IsKindOf(owner_->schema_->Find(kind)) : false;
 }
 
-bool JbMetaEntity::IsKindOf(JbSymbol kind) const {
-    if (!schema_)
-        return false;
-    // The schema finds every kind by its own name, the database root alone excepted, so a kind asked about itself
-    // needs no search.
-    if (kind == name_ && this != schema_->RootKind())
-        return true;
-    return IsKindOf(schema_->Find(kind));
-}
-
-const JbMetaAttribute* JbMetaEntity::Attribute(JbSymbol name) const {
-    const JbMetaAttribute* const* found = byName_.Find(name);
-    return found ? *found : nullptr;
-}
-
 JbMetaEntity::DescendantIterator JbMetaEntity::DescendantBegin() const {
     return schema_->preorder_.begin() + preorder_;
 }
@@ -63,6 +48,7 @@ JbMetaEntityManager::~JbMetaEntityManager() = default;
 void JbMetaEntityManager::Clear() {
     kinds_.clear();
     byName_.Clear();
+    byWord_.clear();
     preorder_.clear();
     enumerators_.clear();
     for (auto& v : version_)
@@ -78,11 +64,6 @@ void JbMetaEntityManager::Version(std::uint32_t& major, std::uint32_t& minor, st
     minor = version_[1];
     release = version_[2];
     build = version_[3];
-}
-
-const JbMetaEntity* JbMetaEntityManager::Find(JbSymbol kind) const {
-    JbMetaEntity* const* found = byName_.Find(kind);
-    return found ? *found : nullptr;
 }
 
 namespace {
@@ -274,6 +255,7 @@ bool JbMetaEntityManager::Load(std::string_view text, const std::string& fileNam
                 unknown.message = "enumerators are listed for the unknown kind " + Quoted(enumerators_[i].first.Str());
                 throw unknown;
             }
+        byName_.Clear(); // the kinds are found by their word numbers from now on
     } catch (const TextError& e) {
         error = fileName + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message;
         Clear();
@@ -326,14 +308,18 @@ void JbMetaEntityManager::Link() {
         number(root);
     root_->preorder_ = static_cast<std::uint32_t>(preorder_.size());
     root_->subtreeEnd_ = root_->preorder_ + 1;
+    NumberWords();
     for (const JbMetaEntity* constKind : preorder_) {
         auto* kind = const_cast<JbMetaEntity*>(constKind);
-        if (kind->parent_)
+        if (kind->parent_) {
             kind->attributes_ = kind->parent_->attributes_;
-        if (kind->parent_)
-            kind->byName_ = kind->parent_->byName_;
+            kind->byWord_ = kind->parent_->byWord_;
+        } else {
+            kind->byWord_.assign(byWord_.size(), nullptr);
+        }
         for (auto& attribute : kind->own_) {
-            if (kind->byName_.Contains(attribute->name_))
+            const JbMetaAttribute*& inRow = kind->byWord_[attribute->name_.Word()];
+            if (inRow)
                 fail(*kind, "the attribute " + Quoted(attribute->name_.Str()) + " of " + Quoted(kind->name_.Str()) +
                                 " is defined twice");
             for (JbSymbol accepted : attribute->kindNames_) {
@@ -343,8 +329,24 @@ void JbMetaEntityManager::Link() {
                                     accepted.Str() + "'");
                 attribute->kinds_.push_back(target);
             }
+            attribute->slot_ = static_cast<std::uint32_t>(kind->attributes_.size());
             kind->attributes_.push_back(attribute.get());
-            kind->byName_[attribute->name_] = attribute.get();
+            inRow = attribute.get();
         }
     }
+}
+
+void JbMetaEntityManager::NumberWords() {
+    // Every name of a kind or an attribute gets its number once in the process, so that two schemas that share
+    // a name find it by the same number. Rows reach to the last number given so far: the words of every schema
+    // read in the process, a few hundred where each project has its own variant of one schema.
+    JbSymbolSpace& space = JbSymbol::GlobalSpace();
+    for (const JbMetaEntity* kind : preorder_) {
+        space.NumberWord(kind->name_);
+        for (const auto& attribute : kind->own_)
+            space.NumberWord(attribute->name_);
+    }
+    byWord_.assign(std::size_t{space.WordCount()} + 1, nullptr);
+    for (const JbMetaEntity* kind : preorder_)
+        byWord_[kind->name_.Word()] = kind;
 }

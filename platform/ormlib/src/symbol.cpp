@@ -149,10 +149,21 @@ void JbSymbolSpace::Grow() {
     mask_ = newMask;
 }
 
+std::uint32_t JbSymbolSpace::NumberWord(JbSymbol name) {
+    std::uint32_t word = name.Word();
+    if (word != 0 || name.IsNull() || this != &JbSymbol::GlobalSpace() || Find(name.Text()) != name)
+        return word;
+    word = ++words_;
+    // The record lies in a block of this space, which is writable: only the handle to it is const.
+    std::memcpy(const_cast<char*>(name.text_) - sizeof word, &word, sizeof word);
+    return word;
+}
+
 const char* JbSymbolSpace::Allocate(std::string_view text) {
     if (text.size() > 0xFFFFFFF0u)
         throw std::bad_alloc();
-    std::size_t need = sizeof(std::uint32_t) + text.size() + 1;
+    // The word number, the length, the characters and a terminating zero; the record begins at the length.
+    std::size_t need = 2 * sizeof(std::uint32_t) + text.size() + 1;
     need = (need + alignof(std::uint32_t) - 1) & ~(alignof(std::uint32_t) - 1);
     if (!block_ || need > blockLeft_) {
         std::size_t size = need + sizeof(void*) > blockSize ? need + sizeof(void*) : blockSize;
@@ -164,7 +175,9 @@ const char* JbSymbolSpace::Allocate(std::string_view text) {
         block_ = static_cast<char*>(block) + sizeof(void*);
         blockLeft_ = size - sizeof(void*);
     }
-    char* record = block_;
+    const std::uint32_t noWord = 0;
+    std::memcpy(block_, &noWord, sizeof noWord);
+    char* record = block_ + sizeof noWord;
     auto length = static_cast<std::uint32_t>(text.size());
     std::memcpy(record, &length, sizeof length);
     if (!text.empty())

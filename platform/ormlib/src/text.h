@@ -22,6 +22,7 @@
 #include "lexer.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,30 +39,46 @@ std::string LeadingComment(std::string_view text);
 
 struct JbWriterCache;
 
-/// Writes units, in one walk of the database for all of them.
+/// Writes units and entities.
 class JbTextWriter {
 public:
-    /// Texts by unit, for the units of `wanted` (every unit when `all`).
-    static std::unordered_map<const JbUnit*, std::string> WriteUnits(const JbEntityManager& manager,
-                                                                     const std::vector<const JbUnit*>& wanted);
+    /// The texts of units, one after another: one walk of the database finds what each unit holds, and each text
+    /// is then written on its own, so that one buffer serves them all.
+    class Units {
+    public:
+        /// The units of `wanted`, as the database stands now; it must not change while their texts are written.
+        Units(const JbEntityManager& manager, const std::vector<const JbUnit*>& wanted);
+        ~Units();
+        Units(const Units&) = delete;
+        Units& operator=(const Units&) = delete;
+        /// Appends the text of `unit`, one of the wanted units, to `out`.
+        void Append(const JbUnit* unit, std::string& out);
+
+    private:
+        struct Held {
+            std::vector<const JbEntity*> topLevel; // in the order of the database
+            // Entities inside entities of other units, with the path of their parent. They follow the unit's own
+            // entities in the order of those paths, which does not depend on the order in which units were read.
+            std::vector<std::pair<std::string, const JbEntity*>> inside;
+        };
+        void Find(const JbEntity& entity);
+        void FindInside(const JbEntity& entity);
+        std::unordered_map<const JbUnit*, Held> held_;
+        std::unique_ptr<JbWriterCache> cache_;
+    };
     /// One entity with its children, whatever their units.
     static void WriteEntity(std::string& out, const JbEntity& entity, std::uint32_t indent, bool withChildren = true);
     static void WriteAttribute(std::string& out, const JbAttribute& attribute, std::uint32_t indent);
     static void AppendPath(std::string& out, const JbEntity& target);
 
 private:
-    struct Output {
-        std::string text;
-        // Children of entities that other units define, by the path of their parent. They follow the unit's
-        // own entities in the order of those paths, which does not depend on the order in which units were read.
-        std::map<std::string, std::string> foreign;
-    };
-    using Outputs = std::unordered_map<const JbUnit*, Output>;
-    static void Visit(const JbEntity& entity, Outputs& outputs, JbWriterCache& cache);
-    static void Block(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs,
-                      JbWriterCache& cache, bool withChildren = true);
-    static void Body(const JbEntity& entity, std::string& out, std::uint32_t indent, Outputs* outputs,
-                     JbWriterCache& cache, bool withChildren);
+    /// Which children a block holds: all of them, those of the entity's own unit (the others are written with
+    /// their units), or none.
+    enum class Children { all, ofItsUnit, none };
+    static void Block(const JbEntity& entity, std::string& out, std::uint32_t indent, Children children,
+                      JbWriterCache& cache);
+    static void Body(const JbEntity& entity, std::string& out, std::uint32_t indent, Children children,
+                     JbWriterCache& cache);
     static void Attribute(std::string& out, const JbAttribute& attribute, std::uint32_t indent, JbWriterCache& cache);
     static void Values(const JbAttribute& attribute, std::string& out, std::uint32_t indent, JbWriterCache& cache);
 };
@@ -70,7 +87,13 @@ private:
 /// of a project lead to a few shared entities; finding them this way skips interning and looking up every
 /// segment. Valid while no entity is removed, which reading never does.
 struct JbPathCache {
-    JbEntity* Find(std::string_view path) const;
+    JbEntity* Find(std::string_view path) const {
+        std::uint32_t number = 0;
+        return Find(path, number);
+    }
+    /// Find for a path that a line end follows. Most lines lead to a few paths, the last one of which is
+    /// remembered by its first and last eight bytes and its size: found again, it needs no hash of its bytes.
+    JbEntity* FindLine(std::string_view path);
     void Insert(std::string_view path, JbEntity* target);
 
 private:
@@ -79,12 +102,17 @@ private:
         std::size_t offset = 0, size = 0; // of the path in `bytes`
     };
     static std::uint32_t Tag(std::string_view path);
+    // The target of `path`, and in `number` the number that it is kept under (never 0).
+    JbEntity* Find(std::string_view path, std::uint32_t& number) const;
     // Open addressing, power-of-two size. A probe reads the small tags first, 32 bits of each path's hash
-    // (0: a free slot), and an entry only where they match.
+    // (0: a free slot), and an entry only where they match. The entries lie in the order they were kept, so
+    // that the number of one stays as the table grows.
     std::vector<std::uint32_t> tags_;
+    std::vector<std::uint32_t> numbers_; // of the entry in each slot
     std::vector<Entry> entries_;
-    std::size_t used_ = 0;
     std::string bytes_;
+    static constexpr unsigned recentBits = 10;
+    std::uint32_t recent_[1u << recentBits] = {}; // numbers, or 0
 };
 
 /// Reads unit files into a database.
@@ -104,6 +132,26 @@ private:
     void EntityBlock(JbEntity& parent, std::string_view kindText, std::uint32_t depth, JbSymbol kind = {});
     void Body(JbEntity& entity, std::uint32_t depth);
     void AttributeLine(JbEntity& entity, JbSymbol name, std::uint32_t depth);
+    /// The values of a list, one a line, its '[' and the line end after it taken; `name` is the attribute's.
+    void ListValues(JbAttribute& attribute, std::string_view name, std::uint32_t depth);
+    /// What QuickLine took: nothing, a line (or more: a child's block, a list), or the '}' that closes the block.
+    enum class Quick : std::uint8_t { none, line, close };
+    /// A line of a block read in one pass over its bytes, where it has one of the common shapes of a well-formed
+    /// line: the '}' that closes the block, an attribute with a known reference, numbers, a text without
+    /// escapes, no value or the '[' of a list, or the kind and name of a child. No token is taken where it
+    /// answers none (only the line end before the line and its indentation, as the token reader would skip
+    /// them): the line is then read token by token, which reports whatever is wrong with it. `seenBits` and the
+    /// names on `seen_` from `seenBase` on are the block's, as in Body.
+    Quick QuickLine(JbEntity& entity, std::uint32_t depth, std::uint64_t& seenBits, std::size_t seenBase);
+    /// A line of a list read as QuickLine reads one of a block, where it is the ']' that closes the list or opens
+    /// an embedded entity whose kind began a line before. The line end after the entity's block is left.
+    Quick QuickListLine(JbAttribute& attribute, std::uint32_t depth);
+    /// The numbers of an attribute of `kind` from `at` to the line end, separated by ", ", converted onto
+    /// `numbers_`; answers the line end, or null where the line holds anything else.
+    const char* QuickNumbers(const char* at, JbValueKind kind);
+    /// The attribute line of QuickLine after its name, from its '='.
+    bool QuickAttribute(JbEntity& entity, JbSymbol name, const char* equals, std::uint32_t depth,
+                        std::uint64_t& seenBits, std::size_t seenBase);
     /// A value that begins with `token`; `kind` is the symbol of the word when the caller knows it already.
     void Value(JbAttribute& attribute, ormlib::Token token, std::uint32_t depth, JbSymbol kind = {});
     /// An embedded entity of the kind `kindText` (whose symbol is `kind` where known), its '{' taken.
@@ -127,9 +175,26 @@ private:
     /// before: such a name is told by the first eight bytes of the line and then compared, without scanning or
     /// looking it up; `known` is its symbol then, and null otherwise.
     ormlib::Token LineStart(JbSymbol& known);
+    /// The symbol of a kind or attribute name that began a line before and begins the line at `line` too, told
+    /// by the line's first eight bytes, where at least `after` bytes follow it in the input; null otherwise.
+    JbSymbol KnownWord(const char* line, std::size_t after) const {
+        if (inputEnd_ - line < static_cast<std::ptrdiff_t>(sizeof(std::uint64_t)))
+            return {};
+        const JbSymbol candidate = lineWords_[LineSlot(line)];
+        const std::string_view text = candidate.Text();
+        if (text.empty() || static_cast<std::size_t>(inputEnd_ - line) < text.size() + after ||
+            !ormlib::SameBytes(text.data(), line, text.size()))
+            return {};
+        return candidate;
+    }
     /// Keeps `symbol`, the symbol of `word` (a word that begins a line), for LineStart.
     JbSymbol Remember(std::string_view word, JbSymbol symbol);
-    std::size_t LineSlot(const char* lineStart) const;
+    // The slot of lineWords_ of a line, by its first eight bytes.
+    static std::size_t LineSlot(const char* lineStart) {
+        std::uint64_t head;
+        std::memcpy(&head, lineStart, sizeof head);
+        return static_cast<std::size_t>((head * 0x9e3779b97f4a7c15ull) >> (64 - wordSlotBits));
+    }
 
     JbEntityManager& manager_;
     JbUnit* unit_;
@@ -138,8 +203,10 @@ private:
     bool unfit_ = false;
     std::vector<JbSymbol> seen_;     // the attributes of the blocks being read, innermost last
     std::vector<JbAttribute*> made_; // and those made for them, not yet handed to their entities
+    std::vector<JbValue> numbers_;   // the numbers of the line that QuickAttribute reads
     JbPathCache ownPaths_;
     JbPathCache* paths_;
+    const JbSymbol templateWord_; // the name of the attribute line that gives the template
     const char* input_ = nullptr; // the text being read
     const char* inputEnd_ = nullptr;
     static constexpr unsigned wordSlotBits = 8;

@@ -64,7 +64,7 @@ void JbUndoRecord::SaveName(JbEntity* entity) {
     if (s.nameSaved)
         return;
     s.nameSaved = true;
-    s.name = entity->name_;
+    s.name = entity->Name();
 }
 
 void JbUndoRecord::SaveBase(JbEntity* entity) {
@@ -180,12 +180,12 @@ void JbUndoRecord::RestoreEntity(EntityState& s) {
         if (e->attributes_)
             e->attributes_->live = static_cast<std::uint16_t>(s.attributes.size());
     }
-    if (s.nameSaved && s.name != e->name_) {
+    if (s.nameSaved && s.name != e->Name()) {
         JbChildren* siblings = e->parent_ ? e->parent_->Children() : nullptr;
         if (!siblings || !siblings->Find({e->Kind(), s.name})) {
             if (siblings)
                 siblings->Erase(e);
-            e->name_ = s.name;
+            e->Tree()->name_ = s.name;
             if (siblings)
                 siblings->Insert(e);
             e->NameChanged();
@@ -278,29 +278,29 @@ void JbEntity::EnableUndo() {
 
 bool JbEntity::IsUndoEnabled() const {
     const JbEntity* owner = Owner();
-    return owner->extra_ && owner->extra_->undo;
+    return owner->UndoRecord() != nullptr;
 }
 
 void JbEntity::Undo() {
     CheckAlive();
     JbEntity* owner = Owner();
-    if (!owner->extra_ || !owner->extra_->undo)
+    JbUndoRecord* undo = owner->UndoRecord();
+    if (!undo)
         return;
-    JbUndoRecord* undo = owner->extra_->undo;
     undo->Restore();
     undo->Keep(); // nothing is left to keep but the record's holds
-    owner->extra_->undo = nullptr;
+    owner->Extra().undo = nullptr;
     delete undo;
 }
 
 void JbEntity::Commit() {
     CheckAlive();
     JbEntity* owner = Owner();
-    if (!owner->extra_ || !owner->extra_->undo)
+    JbUndoRecord* undo = owner->UndoRecord();
+    if (!undo)
         return;
-    JbUndoRecord* undo = owner->extra_->undo;
     undo->Keep();
-    owner->extra_->undo = nullptr;
+    owner->Extra().undo = nullptr;
     delete undo;
 }
 
@@ -398,7 +398,7 @@ JbAttributePtr JbEntity::CopyAttribute(const JbAttribute& source) {
 
 bool JbEntity::CommitAs(JbSymbol name) {
     CheckAlive();
-    if (IsEmbedded() || !parent_ || name.IsNull() || name == name_)
+    if (IsEmbedded() || !parent_ || name.IsNull() || name == Name())
         return false;
     if (parent_->Children() && parent_->Children()->Find({Kind(), name}))
         return false;

@@ -1,5 +1,6 @@
 #include "text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -164,6 +165,24 @@ struct JbWriterCache {
             AppendQuoted(out, name.Text());
     }
 
+    /// The opening of an attribute's line: its indent, its name and " =", composed once for each name and indent.
+    void AppendAttributeStart(std::string& out, JbSymbol name, std::uint32_t indent) {
+        constexpr std::size_t starts = 256;
+        if (starts_.empty())
+            starts_.resize(starts);
+        const char* key = name.c_str();
+        const std::size_t slot = ((reinterpret_cast<std::uintptr_t>(key) >> 3) + std::size_t{indent} / 4 * 31) % starts;
+        Start& start = starts_[slot];
+        if (start.name != key || start.indent != indent) {
+            start.name = key;
+            start.indent = indent;
+            start.text.assign(indent, ' ');
+            AppendSchemaName(start.text, name);
+            start.text.append(" =");
+        }
+        out.append(start.text);
+    }
+
     void AppendPath(std::string& out, const JbEntity& target) {
         if (slots_.empty())
             slots_.resize(256);
@@ -207,10 +226,16 @@ private:
         const char* text = nullptr;
         bool bare = false;
     };
+    struct Start {
+        const char* name = nullptr;
+        std::uint32_t indent = 0;
+        std::string text;
+    };
     std::vector<Slot> slots_; // open addressing, power-of-two size
     std::size_t used_ = 0;
     std::string bytes_;
     Name names_[512] = {};
+    std::vector<Start> starts_; // by name and indent, made at the first attribute
 };
 
 namespace {
@@ -295,7 +320,7 @@ void JbTextWriter::Values(const JbAttribute& a, std::string& out, std::uint32_t 
         if (a.TypeAt(i) == JbValue::embedded) {
             const JbEntity& e = *a.EntityAt(i);
             cache.AppendSchemaName(out, e.Kind());
-            Block(e, out, indent + 4, nullptr, cache);
+            Block(e, out, indent + 4, Children::all, cache);
         } else {
             AppendScalar(out, a, i, cache);
             out.push_back('\n');
@@ -305,10 +330,9 @@ void JbTextWriter::Values(const JbAttribute& a, std::string& out, std::uint32_t 
     out.append("]\n");
 }
 
-// Everything between the braces of an entity; `outputs` is null for a whole entity, whatever its children's
-// units, and otherwise routes each child to its unit's text.
-void JbTextWriter::Body(const JbEntity& e, std::string& out, std::uint32_t indent, Outputs* outputs,
-                        JbWriterCache& cache, bool withChildren) {
+// Everything between the braces of an entity.
+void JbTextWriter::Body(const JbEntity& e, std::string& out, std::uint32_t indent, Children children,
+                        JbWriterCache& cache) {
     for (auto it = e.AttributeBegin(); it != e.AttributeEnd(); ++it)
         Attribute(out, **it, indent + 4, cache);
     if (e.Base()) {
@@ -317,30 +341,26 @@ void JbTextWriter::Body(const JbEntity& e, std::string& out, std::uint32_t inden
         AppendPath(out, *e.Base());
         out.push_back('\n');
     }
-    if (!withChildren || e.EntitySize() == 0)
+    if (children == Children::none || e.EntitySize() == 0)
         return;
     for (auto it = e.EntityOrderedBegin(); it != e.EntityOrderedEnd(); ++it) {
         const JbEntity& child = **it;
-        if (outputs && (child.IsUndefined() || child.DefaultUnit() != e.DefaultUnit())) {
-            Visit(child, *outputs, cache);
-            continue;
-        }
-        if (child.IsUndefined())
+        if (child.IsUndefined() || (children == Children::ofItsUnit && child.DefaultUnit() != e.DefaultUnit()))
             continue;
         Indent(out, indent + 4);
         cache.AppendSchemaName(out, child.Kind());
         out.push_back(' ');
         AppendName(out, child.Name().Text());
-        Block(child, out, indent + 4, outputs, cache);
+        Block(child, out, indent + 4, children, cache);
     }
 }
 
-void JbTextWriter::Block(const JbEntity& e, std::string& out, std::uint32_t indent, Outputs* outputs,
-                         JbWriterCache& cache, bool withChildren) {
+void JbTextWriter::Block(const JbEntity& e, std::string& out, std::uint32_t indent, Children children,
+                         JbWriterCache& cache) {
     std::size_t mark = out.size();
     out.append(" {\n");
     std::size_t start = out.size();
-    Body(e, out, indent, outputs, cache, withChildren);
+    Body(e, out, indent, children, cache);
     if (out.size() == start) {
         out.resize(mark);
         out.append(" {}\n");
@@ -358,7 +378,7 @@ void JbTextWriter::WriteEntity(std::string& out, const JbEntity& entity, std::ui
         AppendName(out, entity.Name().Text());
     }
     JbWriterCache cache;
-    Block(entity, out, indent, nullptr, cache, withChildren);
+    Block(entity, out, indent, withChildren ? Children::all : Children::none, cache);
 }
 
 void JbTextWriter::WriteAttribute(std::string& out, const JbAttribute& attribute, std::uint32_t indent) {
@@ -368,54 +388,73 @@ void JbTextWriter::WriteAttribute(std::string& out, const JbAttribute& attribute
 
 void JbTextWriter::Attribute(std::string& out, const JbAttribute& attribute, std::uint32_t indent,
                              JbWriterCache& cache) {
-    Indent(out, indent);
-    cache.AppendSchemaName(out, attribute.Name());
-    out.append(" =");
+    cache.AppendAttributeStart(out, attribute.Name(), indent);
     Values(attribute, out, indent, cache);
 }
 
-// Writes a defined entity into its unit's text: in place for a top-level entity, else in the block of its
-// parent's path. Entities of units that are not written now are passed through for their children.
-void JbTextWriter::Visit(const JbEntity& e, Outputs& outputs, JbWriterCache& cache) {
-    auto found = e.IsUndefined() ? outputs.end() : outputs.find(e.DefaultUnit());
-    if (found == outputs.end()) {
-        for (auto it = e.EntityOrderedBegin(); it != e.EntityOrderedEnd(); ++it)
-            Visit(**it, outputs, cache);
-        return;
-    }
-    Output& o = found->second;
-    bool topLevel = e.Parent() && !e.Parent()->Parent();
-    std::string* target = &o.text;
-    if (!topLevel) {
-        std::string path;
-        AppendPath(path, *e.Parent());
-        target = &o.foreign[path];
-    }
-    std::uint32_t indent = topLevel ? 0 : 4;
-    Indent(*target, indent);
-    cache.AppendSchemaName(*target, e.Kind());
-    target->push_back(' ');
-    AppendName(*target, e.Name().Text());
-    Block(e, *target, indent, &outputs, cache);
+JbTextWriter::Units::Units(const JbEntityManager& manager, const std::vector<const JbUnit*>& wanted)
+    : cache_(std::make_unique<JbWriterCache>()) {
+    for (const JbUnit* u : wanted)
+        held_[u];
+    for (auto it = manager.EntityOrderedBegin(); it != manager.EntityOrderedEnd(); ++it)
+        Find(**it);
 }
 
-std::unordered_map<const JbUnit*, std::string> JbTextWriter::WriteUnits(const JbEntityManager& manager,
-                                                                        const std::vector<const JbUnit*>& wanted) {
-    Outputs outputs;
-    // A unit's text is about as long as its file was: room for that spares copying it while it grows.
-    for (const JbUnit* u : wanted)
-        outputs[u].text.reserve(u->diskSize_ + u->diskSize_ / 8);
-    JbWriterCache cache;
-    for (auto it = manager.EntityOrderedBegin(); it != manager.EntityOrderedEnd(); ++it)
-        Visit(**it, outputs, cache);
-    std::unordered_map<const JbUnit*, std::string> texts;
-    for (auto& [unit, output] : outputs) {
-        std::string& text = texts[unit];
-        text = std::move(output.text);
-        for (const auto& [path, blocks] : output.foreign)
-            text.append("in ").append(path).append(" {\n").append(blocks).append("}\n");
+JbTextWriter::Units::~Units() = default;
+
+// Places a defined entity of a wanted unit: at the top of its unit's text for a top-level entity, else in the block
+// of its parent's path. Entities of units that are not wanted are passed through for their children.
+void JbTextWriter::Units::Find(const JbEntity& e) {
+    auto found = e.IsUndefined() ? held_.end() : held_.find(e.DefaultUnit());
+    if (found == held_.end()) {
+        for (auto it = e.EntityOrderedBegin(); it != e.EntityOrderedEnd(); ++it)
+            Find(**it);
+        return;
     }
-    return texts;
+    if (e.Parent() && !e.Parent()->Parent()) {
+        found->second.topLevel.push_back(&e);
+    } else {
+        std::string path;
+        AppendPath(path, *e.Parent());
+        found->second.inside.emplace_back(std::move(path), &e);
+    }
+    FindInside(e);
+}
+
+// The children of an entity that its block leaves to their own units, at any depth.
+void JbTextWriter::Units::FindInside(const JbEntity& e) {
+    if (e.EntitySize() == 0)
+        return;
+    for (auto it = e.EntityOrderedBegin(); it != e.EntityOrderedEnd(); ++it) {
+        const JbEntity& child = **it;
+        if (child.IsUndefined() || child.DefaultUnit() != e.DefaultUnit())
+            Find(child);
+        else
+            FindInside(child);
+    }
+}
+
+void JbTextWriter::Units::Append(const JbUnit* unit, std::string& out) {
+    Held& held = held_.at(unit);
+    JbWriterCache& cache = *cache_;
+    auto entity = [&](const JbEntity& e, std::uint32_t indent) {
+        Indent(out, indent);
+        cache.AppendSchemaName(out, e.Kind());
+        out.push_back(' ');
+        AppendName(out, e.Name().Text());
+        Block(e, out, indent, Children::ofItsUnit, cache);
+    };
+    for (const JbEntity* e : held.topLevel)
+        entity(*e, 0);
+    std::stable_sort(held.inside.begin(), held.inside.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < held.inside.size();) {
+        const std::string& path = held.inside[i].first;
+        out.append("in ").append(path).append(" {\n");
+        for (; i < held.inside.size() && held.inside[i].first == path; ++i)
+            entity(*held.inside[i].second, 4);
+        out.append("}\n");
+    }
 }
 
 void JbEntity::Write2TOFA(std::string& out, std::uint32_t indent) const {

@@ -125,6 +125,75 @@ TEST_F(AttributePlaces, AnAttributeStaysWhereItIsWhileOthersComeAndGo) {
     EXPECT_EQ(after, before);
 }
 
+// An attribute finds its entity through the block it lies in: one read alone, several read together, those
+// made later in blocks of their own, and those of an embedded entity.
+TEST_F(AttributePlaces, EveryAttributeNamesItsEntityHoweverItCame) {
+    Make("item T {\n    number = 1\n}\nitem U {\n    number = 2\n    names = [\n        \"a\"\n        \"b\"\n    ]\n"
+         "    comments = mlString {\n        value = \"c\"\n    }\n    members = &item:T\n}\n");
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    JbEntityPtr t = db.Top("item", "T"), u = db.Top("item", "U");
+    JbEntityPtr comment = u->ConstOwnAttribute(S("comments"))->GetEntity(0);
+    auto everyOneNamesItsEntity = [&](const char* when) {
+        for (const JbEntityPtr& e : {t, u, comment}) {
+            for (auto a = e->AttributeBegin(); a != e->AttributeEnd(); ++a) {
+                EXPECT_EQ((*a)->Parent(), e.get()) << when << ": " << (*a)->Name().Str();
+                EXPECT_EQ(JbConstAttributePtr(*a).Owner().get(), e.get()) << when;
+            }
+        }
+        ASSERT_NE(t->ReferenceBegin(), t->ReferenceEnd()) << when;
+        EXPECT_EQ(t->ReferenceBegin().Entity(), u.get()) << when;
+    };
+    everyOneNamesItsEntity("read");
+    EXPECT_EQ(t->AttributeCount(), 1u);
+    EXPECT_EQ(u->AttributeCount(), 4u);
+    EXPECT_EQ(comment->AttributeCount(), 1u);
+
+    for (const char* name : {"description", "limits", "names", "type", "values"}) {
+        t->Attribute(S(name));
+        everyOneNamesItsEntity(name);
+    }
+    for (const char* name : {"description", "limits", "type", "values"})
+        u->Attribute(S(name));
+    comment->Attribute(S("description"))->SetString(0, "d");
+    everyOneNamesItsEntity("made");
+    EXPECT_EQ(t->AttributeCount(), 6u);
+    EXPECT_EQ(u->AttributeCount(), 8u);
+    EXPECT_EQ(comment->AttributeCount(), 2u);
+}
+
+// The room of a list grows in steps; whatever its length, every value stays in its place, and from 32 values on
+// an index finds the referenced entities by key, after appends, insertions and removals alike.
+TEST_F(Entities, AListKeepsItsValuesInOrderAsItGrows) {
+    JbAttributePtr members = Add("group", "List")->Attribute(S("members"));
+    JbAttributePtr names = db.Top("item", "T")->Attribute(S("names"));
+    std::vector<JbEntityPtr> items;
+    auto inOrder = [&](std::size_t from) {
+        ASSERT_EQ(members->Size(), items.size() - from);
+        for (std::size_t i = from; i < items.size(); ++i) {
+            auto at = static_cast<std::uint32_t>(i - from);
+            ASSERT_EQ(members->EntityAt(at), items[i].get()) << items.size() << " at " << at;
+            ASSERT_EQ(members->Entity(items[i]->Key()), items[i].get()) << items.size() << " at " << at;
+            ASSERT_EQ(names->StringAt(at), items[i]->Name().Str()) << items.size() << " at " << at;
+        }
+    };
+    for (int i = 0; i < 300; ++i) {
+        items.push_back(Add("item", ("m" + std::to_string(i)).c_str()));
+        members->AddEntity(JbAttribute::append, items.back().get());
+        names->AddString(JbAttribute::append, items.back()->Name().Text());
+        inOrder(0);
+    }
+    items.insert(items.begin(), Add("item", "first"));
+    members->AddEntity(0, items.front().get());
+    names->AddString(0, "first");
+    inOrder(0);
+    ASSERT_TRUE(members->Remove(0));
+    ASSERT_TRUE(names->Remove(0));
+    inOrder(1);
+    EXPECT_EQ(members->Entity({S("item"), S("first")}), nullptr);
+    EXPECT_EQ(members->Entity({S("item"), S("m299")}), items.back().get());
+}
+
 TEST_F(Entities, AKindIsItselfAndWhatItDerivesFromAndNothingElse) {
     JbEntityPtr item = db.Top("item", "T");
     JbEntityPtr group = db.Top("group", "G");

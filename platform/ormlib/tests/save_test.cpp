@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -364,6 +365,54 @@ TEST_F(Saving, RenamingOrRemovingAnEntityRewritesTheUnitsThatWriteItsPath) {
     }
 }
 
+// A save that does not go through, refused or failed wherever it stops, still finds the units whose texts came
+// back to their files' bytes saved, as one that went through; a changed unit stays to be saved.
+TEST_F(Saving, ASaveThatStopsFindsTheUnchangedUnitsSavedAllTheSame) {
+    enum class Stop { readOnlyUnit, readOnlyDescription, interruptedSave, failedStage };
+    const Stop stops[] = {Stop::readOnlyUnit, Stop::readOnlyDescription, Stop::interruptedSave, Stop::failedStage};
+    for (const Stop stop : stops) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        dir = temp.Path() + "/case" + std::to_string(static_cast<int>(stop));
+        Make(oldA, oldB);
+        const std::string work = dir + "@work";
+        ASSERT_TRUE(JbFileSystem::MakeDirectory(work));
+        if (stop == Stop::readOnlyUnit) {
+            ASSERT_EQ(chmod((dir + "/B.tfa").c_str(), 0444), 0);
+        }
+        if (stop == Stop::readOnlyDescription) {
+            ASSERT_EQ(chmod((dir + "/@ProDat.tfa").c_str(), 0444), 0);
+        }
+        Database db;
+        ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+        // The unit staged first changes where a stage fails, so that the one after it is not staged at all.
+        const char* const same = stop == Stop::failedStage ? "Two" : "One";
+        const char* const changed = stop == Stop::failedStage ? "One" : "Two";
+        JbAttributePtr number = db.Top("item", same)->Attribute(S("number"));
+        std::int32_t was = 0;
+        number->GetLong(0, was);
+        number->SetLong(0, 5);
+        number->SetLong(0, was);
+        db.Top("item", changed)->Attribute(S("number"))->SetLong(0, 6);
+        if (stop == Stop::readOnlyDescription) {
+            ASSERT_TRUE(db.manager.AddUnit(S("C")));
+        }
+        if (stop == Stop::interruptedSave) {
+            WriteFile(work + "/@stage.A.tfa", oldA);
+            WriteFile(work + "/@commit", "@stage.A.tfa\tA.tfa\nend\n");
+        }
+        if (stop == Stop::interruptedSave || stop == Stop::failedStage)
+            JbFileSystem::InjectFault(1, JbFileSystem::Fault::fail);
+        EXPECT_FALSE(db.Save());
+        JbFileSystem::ResetCheckpoints();
+        EXPECT_FALSE(db.Top("item", same)->DefaultUnit()->IsDirty());
+        EXPECT_TRUE(db.Top("item", changed)->DefaultUnit()->IsDirty());
+        EXPECT_EQ(Unit("A"), oldA);
+        EXPECT_EQ(Unit("B"), oldB);
+        chmod((dir + "/B.tfa").c_str(), 0644);
+        chmod((dir + "/@ProDat.tfa").c_str(), 0644);
+    }
+}
+
 TEST_F(Saving, AWriteProtectedDescriptionIsNotReplaced) {
     Make(oldA, oldB);
     const std::string description = ReadFile(dir + "/@ProDat.tfa");
@@ -425,4 +474,34 @@ TEST_F(Saving, RenamingATemplateLeavesUnitsThatDoNotUseItAlone) {
     }
     EXPECT_EQ(Unit("A"), "item T2 {\n    number = 1\n}\nitem V {\n    @template = &item:T2\n}\n");
     EXPECT_EQ(Unit("B"), b);
+}
+
+namespace {
+
+// Removes the entity Two of unit B when the save tells that it writes unit A.
+struct RemovingMonitor : JbMonitor {
+    JbEntityManager* manager = nullptr;
+    void UnitStarted(const std::string& unit, bool writing) override {
+        if (writing && unit == "A" && manager)
+            std::exchange(manager, nullptr)->RemoveEntity({S("item"), S("Two")});
+    }
+};
+
+} // namespace
+
+// The texts are those of the database as the save found it, also where the monitor changes it in between.
+TEST_F(Saving, WhatTheMonitorChangesWhileTheSaveWritesIsNotInItsTexts) {
+    Make(oldA, oldB);
+    Database db;
+    ASSERT_TRUE(db.Open(dir));
+    db.Top("item", "One")->Attribute(S("number"))->SetLong(0, 10);
+    db.Top("item", "Two")->Attribute(S("number"))->SetLong(0, 20);
+    RemovingMonitor monitor;
+    monitor.manager = &db.manager;
+    db.manager.SetMonitor(&monitor);
+    ASSERT_TRUE(db.Save()) << db.recorder.All();
+    db.manager.SetMonitor(nullptr);
+    EXPECT_FALSE(monitor.manager) << "the monitor heard of unit A";
+    EXPECT_EQ(Unit("A"), "item One {\n    number = 10\n}\n");
+    EXPECT_EQ(Unit("B"), "item Two {\n    number = 20\n}\n");
 }

@@ -536,8 +536,9 @@ TEST_F(TextFormat, RealsAreWrittenAsTheShortestTextOfTheStandardLibrary) {
 }
 
 TEST_F(TextFormat, ReadsEveryDecimalAsTheStandardLibraryDoes) {
-    // Short decimals take a quicker way than the others: both must give the double that std::from_chars gives,
-    // to the bit, whatever the digits, the sign and the place of the point.
+    // Short decimals take a quicker way than the others, and a line whose name began a line before a quicker one
+    // still: each must give the double that std::from_chars gives, to the bit, whatever the digits, the sign and
+    // the place of the point.
     std::vector<std::string> texts = {"0",
                                       "-0",
                                       "0.0",
@@ -575,23 +576,26 @@ TEST_F(TextFormat, ReadsEveryDecimalAsTheStandardLibraryDoes) {
             text += digits.substr(point);
         texts.push_back(text);
     }
-    std::string unit = "item Decimals {\n    limits = ";
+    std::string line = "    limits = ";
     for (std::size_t i = 0; i < texts.size(); ++i)
-        unit += (i ? ", " : "") + texts[i];
-    Make(unit + "\n}\n");
+        line += (i ? ", " : "") + texts[i];
+    Make("item Decimals {\n" + line + "\n}\nitem Again {\n" + line + "\n}\n");
     Database db;
     ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
-    JbConstAttributePtr limits = db.Top("item", "Decimals")->ConstAttribute(S("limits"));
-    ASSERT_EQ(limits->Size(), texts.size());
-    for (std::uint32_t i = 0; i < texts.size(); ++i) {
-        double expected = 0, read = 1;
-        const std::string& t = texts[i];
-        ASSERT_EQ(std::from_chars(t.data(), t.data() + t.size(), expected).ptr, t.data() + t.size()) << t;
-        ASSERT_TRUE(limits->GetDouble(i, read)) << t;
-        std::uint64_t a, b;
-        std::memcpy(&a, &expected, sizeof a);
-        std::memcpy(&b, &read, sizeof b);
-        EXPECT_EQ(a, b) << t;
+    for (const char* name : {"Decimals", "Again"}) {
+        SCOPED_TRACE(name);
+        JbConstAttributePtr limits = db.Top("item", name)->ConstAttribute(S("limits"));
+        ASSERT_EQ(limits->Size(), texts.size());
+        for (std::uint32_t i = 0; i < texts.size(); ++i) {
+            double expected = 0, read = 1;
+            const std::string& t = texts[i];
+            ASSERT_EQ(std::from_chars(t.data(), t.data() + t.size(), expected).ptr, t.data() + t.size()) << t;
+            ASSERT_TRUE(limits->GetDouble(i, read)) << t;
+            std::uint64_t a, b;
+            std::memcpy(&a, &expected, sizeof a);
+            std::memcpy(&b, &read, sizeof b);
+            EXPECT_EQ(a, b) << t;
+        }
     }
 }
 
@@ -672,5 +676,148 @@ TEST_F(TextFormat, WordsAndPathsMetBeforeAreTakenOnlyWhole) {
         ASSERT_EQ(other->Size(), c.others.size());
         for (std::uint32_t i = 0; i < other->Size(); ++i)
             EXPECT_EQ(other->EntityAt(i), c.others[i]) << i;
+    }
+}
+
+TEST_F(TextFormat, ALineOfACommonShapeIsReadAsTheTokensOfAnyOtherLine) {
+    // The reader takes a line whose name, and reference, it met before in one pass over its bytes. Each line
+    // here begins as such a line does and then differs: it must give the values and messages that its tokens give.
+    const std::string before = "item B {}\nitem P {\n    number = 1\n    limits = 2\n    type = &item:B\n"
+                               "    description = \"d\"\n    comments = [\n        mlString {\n"
+                               "            value = \"v\"\n        }\n    ]\n}\n";
+    struct Case {
+        std::string line;
+        std::string messages; // of the open
+        std::string saved;    // the block of A, once saved, where it opens
+    };
+    const Case cases[] = {
+        {"number = 1x", "1001 A.tfa:14:14: '1x' is not a 32-bit integer\n", ""},
+        {"number = 3000000000", "1001 A.tfa:14:14: '3000000000' is not a 32-bit integer\n", ""},
+        {"number = -2147483648", "", "item A {\n    number = -2147483648\n}\n"},
+        {"number = 007", "", "item A {\n    number = 7\n}\n"},
+        {"number = +1", "1001 A.tfa:14:14: '+1' is not a 32-bit integer\n", ""},
+        {"number = 1 # a comment", "", "item A {\n    number = 1\n}\n"},
+        {"number = 1, 2", "", "item A {\n    number = 1, 2\n}\n"},
+        {"number = 1,", "1001 A.tfa:14:16: expected a value, found the end of the line\n", ""},
+        {"number =1", "", "item A {\n    number = 1\n}\n"},
+        {"number= 1", "", "item A {\n    number = 1\n}\n"},
+        {"number =", "", "item A {\n    number =\n}\n"},
+        {"number = 1\n    number = 2", "1001 A.tfa:15:5: the attribute 'number' is given twice\n", ""},
+        {"number = \"5\"", "1001 A.tfa:14:14: the attribute 'number' does not hold texts\n", ""},
+        {"number = 1.5", "1001 A.tfa:14:14: '1.5' is not a 32-bit integer\n", ""},
+        {"limits = 1e999", "1001 A.tfa:14:14: '1e999' is not a real number\n", ""},
+        {"limits = -0", "", "item A {\n    limits = -0\n}\n"},
+        {"limits = 0.1, 1e3", "", "item A {\n    limits = 0.1, 1000\n}\n"},
+        {"limits = 1.", "", "item A {\n    limits = 1\n}\n"},
+        {"limits = .5", "", "item A {\n    limits = 0.5\n}\n"},
+        {"limits = 1234567890123456", "", "item A {\n    limits = 1234567890123456\n}\n"},
+        {"type = &item:B \t", "", "item A {\n    type = &item:B\n}\n"},
+        {"type = &item:B\r", "", "item A {\n    type = &item:B\n}\n"},
+        {"type = &item:Bx", "", "item A {\n    type = &item:Bx\n}\n"},
+        {"type = &item:B, &item:B", "", "item A {\n    type = &item:B, &item:B\n}\n"},
+        {"type = & item:B", "", "item A {\n    type = &item:B\n}\n"},
+        {"type = &item:B/item:C", "", "item A {\n    type = &item:B/item:C\n}\n"},
+        {"type = &item:B {", "1001 A.tfa:14:20: expected ',' or the end of the line, found '{'\n", ""},
+        {"type = 5", "1001 A.tfa:14:13: expected an embedded entity or a reference\n", ""},
+        {"type = &nokind:B",
+         "2007 A.tfa:14:20: the kind 'nokind' is not in the schema; the reference is left out\n1005 the unit 'A' holds "
+         "content that the schema does not know; it is not rewritten until it is marked for it\n",
+         ""},
+        {"limits = 1, 2x", "1001 A.tfa:14:17: '2x' is not a real number\n", ""},
+        {"limits = 1,2", "", "item A {\n    limits = 1, 2\n}\n"},
+        {"limits = 1 , 2", "", "item A {\n    limits = 1, 2\n}\n"},
+        {"limits = 1,  2", "", "item A {\n    limits = 1, 2\n}\n"},
+        {"limits = 1, 2, 3.25", "", "item A {\n    limits = 1, 2, 3.25\n}\n"},
+        {"limits = 1, 2,", "1001 A.tfa:14:19: expected a value, found the end of the line\n", ""},
+        {"number = 1, 2000000000000", "1001 A.tfa:14:17: '2000000000000' is not a 32-bit integer\n", ""},
+        {"limits = 1, \"2\"", "1001 A.tfa:14:17: the attribute 'limits' does not hold texts\n", ""},
+        {"comments = [\n        mlString {}\n    ]", "", "item A {\n    comments = [\n        mlString {}\n    ]\n}\n"},
+        {"comments = [\n        mlString {} x\n    ]",
+         "1001 A.tfa:15:21: expected one value a line in the list of 'comments'\n", ""},
+        {"comments = [\n        mlString{}\n    ]", "", "item A {\n    comments = [\n        mlString {}\n    ]\n}\n"},
+        {"comments = [\n        mlString {\n            value = \"v\"\n        }\n        mlString {}\n        # a "
+         "comment\n    ]",
+         "",
+         "item A {\n    comments = [\n        mlString {\n            value = \"v\"\n        }\n        mlString {}\n  "
+         "  ]\n}\n"},
+        {"limits = [\n        mlString {}\n    ]", "1001 A.tfa:15:9: 'mlString' is not a real number\n", ""},
+        {"comments = [\n        mlString {}\n    ] x", "1001 A.tfa:16:7: expected the end of the line after ']'\n", ""},
+        {"comments = [\n        mlString {\n        }]", "",
+         "item A {\n    comments = [\n        mlString {}\n    ]\n}\n"},
+        {"number = 999999999", "", "item A {\n    number = 999999999\n}\n"},
+        {"number = -999999999", "", "item A {\n    number = -999999999\n}\n"},
+        {"number = 1234567890", "", "item A {\n    number = 1234567890\n}\n"},
+        {"number = -2147483649", "1001 A.tfa:14:14: '-2147483649' is not a 32-bit integer\n", ""},
+        {"number = -", "1001 A.tfa:14:14: '-' is not a 32-bit integer\n", ""},
+        {"number = 1-2", "1001 A.tfa:14:14: '1-2' is not a 32-bit integer\n", ""},
+        {"number = -0", "", "item A {\n    number = 0\n}\n"},
+        {"number = 12, 1.5", "1001 A.tfa:14:18: '1.5' is not a 32-bit integer\n", ""},
+        {"limits = 123456789012345", "", "item A {\n    limits = 123456789012345\n}\n"},
+        {"limits = 1.0000000000000001", "", "item A {\n    limits = 1\n}\n"},
+        {"limits = -0.0", "", "item A {\n    limits = -0\n}\n"},
+        {"limits = 00.5", "", "item A {\n    limits = 0.5\n}\n"},
+        {"limits = 1.5e3", "", "item A {\n    limits = 1500\n}\n"},
+        {"limits = 1..5", "1001 A.tfa:14:14: '1..5' is not a real number\n", ""},
+        {"limits = 1.5.5", "1001 A.tfa:14:14: '1.5.5' is not a real number\n", ""},
+        {"limits = --1", "1001 A.tfa:14:14: '--1' is not a real number\n", ""},
+        {"description = \"open", "1001 A.tfa:14:19: a quoted text cannot span lines; write \\n\n", ""},
+        {"description = \"a\\\"b\"", "", "item A {\n    description = \"a\\\"b\"\n}\n"},
+        {"description = \"a\" ", "", "item A {\n    description = \"a\"\n}\n"},
+        {"description = 5", "1001 A.tfa:14:19: the attribute 'description' holds texts, in double quotes\n", ""},
+        {"description = \"a\", \"b\"", "", "item A {\n    description = \"a\", \"b\"\n}\n"},
+        {"description = \"\"", "", "item A {\n    description = \"\"\n}\n"},
+        {"comments = [ ", "1001 A.tfa:15:1: expected a value, found '}'\n", ""},
+        {"comments = [x", "1001 A.tfa:14:17: expected the end of the line after '[', found a word\n", ""},
+        {"comments = [\n        mlString {\n            number = 1\n        }\n    ]",
+         "1100 A.tfa:16:20: the kind 'mlString' has no attribute 'number'; its values are left out\n1005 the unit 'A' "
+         "holds content that the schema does not know; it is not rewritten until it is marked for it\n",
+         ""},
+        {"comments = [\n        mlString {\n            item c {}\n        }\n    ]",
+         "1001 A.tfa:16:13: expected an attribute of the embedded mlString\n", ""},
+        {"comments = [\n        mlString {\n            value = \"v\"\n            value = \"w\"\n        }\n    ]",
+         "1001 A.tfa:17:13: the attribute 'value' is given twice\n", ""},
+        {"value = \"v\"",
+         "1100 A.tfa:14:11: the kind 'item' has no attribute 'value'; its values are left out\n1005 the unit 'A' holds "
+         "content that the schema does not know; it is not rewritten until it is marked for it\n",
+         ""},
+        {"item c {}", "", "item A {\n    item c {}\n}\n"},
+        {"item c {", "1001 A.tfa:16:1: the block of item 'A' is not closed\n", ""},
+        {"item \"c d\" {}", "", "item A {\n    item \"c d\" {}\n}\n"},
+        {"item c", "1001 A.tfa:14:11: expected '{', found the end of the line\n", ""},
+        {"number = 1 }", "1001 A.tfa:14:16: expected ',' or the end of the line, found '}'\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Make(before + "item A {\n    " + c.line + "\n}\n");
+        Database db;
+        bool opened = db.Open(dir);
+        std::string saved;
+        if (opened && db.manager.FastSave(true, false)) {
+            std::string a = Unit("A");
+            saved = a.substr(a.find("item A {"));
+        }
+        EXPECT_EQ(db.recorder.All(), c.messages);
+        EXPECT_EQ(saved, c.saved);
+        JbFileSystem::EmptyDirectory(dir);
+        JbFileSystem::RemoveDirectory(dir);
+    }
+}
+
+TEST_F(TextFormat, PathsAlikeInTheirFirstAndLastBytesKeepTheirOwnTargets) {
+    // The reader remembers the path of a line by its first and last eight bytes and its size: paths alike in
+    // those, and apart only in between, must each lead to their own entity, whatever their order.
+    Make("item \"left-end-1-right-end\" {}\nitem \"left-end-2-right-end\" {}\n"
+         "item A {\n    type = &item:\"left-end-1-right-end\"\n}\n"
+         "item B {\n    type = &item:\"left-end-2-right-end\"\n}\n"
+         "item C {\n    type = &item:\"left-end-1-right-end\"\n}\n"
+         "item D {\n    type = &item:\"left-end-2-right-end\"\n}\n");
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    for (const auto& [name, target] :
+         {std::pair{"A", "left-end-1-right-end"}, std::pair{"B", "left-end-2-right-end"},
+          std::pair{"C", "left-end-1-right-end"}, std::pair{"D", "left-end-2-right-end"}}) {
+        JbConstAttributePtr type = db.Top("item", name)->ConstAttribute(S("type"));
+        ASSERT_TRUE(type) << name;
+        EXPECT_EQ(type->EntityAt(0), db.Top("item", target).get()) << name;
     }
 }

@@ -17,6 +17,7 @@
 #include "ormlib/schema.h"
 #include "ormlib/symbol.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -37,7 +38,12 @@ struct JbSaveTransaction;
 class JbProjectDescription;
 namespace ormlib {
 void FreeLink(JbRefLink* link);
-}
+
+/// The changes made on this thread to any database so far. Every change marks its entity's unit dirty, which
+/// counts it, so what a caller read may be kept for as long as the count stands still.
+inline thread_local std::uint64_t changes = 0;
+inline std::uint64_t ChangeCount() { return changes; }
+} // namespace ormlib
 
 using JbEntityPtr = JbRefCountPtr<JbEntity>;
 using JbConstEntityPtr = JbRefCountPtr<const JbEntity>;
@@ -118,19 +124,20 @@ public:
 
     JbAttribute& operator=(const JbAttribute&) = delete;
     // Entities, attributes and links come from a pool of blocks: a project holds them by the hundred thousand.
+    // An attribute made by new takes a block of one.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 
     JbSymbol Name() const;
     const JbMetaAttribute* Meta() const { return meta_; }
     /// The entity that holds the attribute.
-    JbEntity* Parent() const { return owner_; }
+    JbEntity* Parent() const;
     std::uint32_t Size() const { return size_; }
     /// Whether the attribute was taken away from its entity.
     bool IsDetached() const { return detached_; }
     bool Empty() const { return size_ == 0; }
     JbValue::Type TypeAt(std::uint32_t pos) const {
-        return pos >= size_ ? JbValue::none : capacity_ == 1 ? static_cast<JbValue::Type>(type_) : data_[pos].type;
+        return pos >= size_ ? JbValue::none : grade_ == 0 ? static_cast<JbValue::Type>(type_) : data_[pos].type;
     }
     bool IsEmbedded(std::uint32_t pos) const { return TypeAt(pos) == JbValue::embedded; }
 
@@ -181,17 +188,32 @@ private:
     friend struct JbUndoRecord;
     friend class JbTextReader;
     friend class JbTextWriter;
-    JbAttribute(const JbMetaAttribute* meta, JbEntity* owner) : meta_(meta), owner_(owner), data_(nullptr) {}
+    /// An attribute made on its own, by new: it lies in a block of one, which names `owner`, until its entity
+    /// takes it over.
+    JbAttribute(const JbMetaAttribute* meta, JbEntity* owner);
+    /// An attribute at `slot` of its entity's block.
+    JbAttribute(const JbMetaAttribute* meta, std::uint16_t slot) : meta_(meta), data_(nullptr) { PlaceAt(slot); }
     // Only RelocateTo copies an attribute, and the copy then takes its values over.
     JbAttribute(const JbAttribute&) = default;
     ~JbAttribute();
 
     static constexpr std::uint32_t maxCapacity = (1u << 27) - 1;
+    /// The room for values at each grade of a list's growth: one value held inline, then 4, 8 and half as many
+    /// again at each step, up to the largest list.
+    static constexpr std::uint32_t grades = 45;
+    static const std::array<std::uint32_t, grades> capacities;
     /// Lists of this many values and more find an entity by key through an index.
     static constexpr std::uint32_t indexFrom = 32;
+    /// The lowest grade with room for `indexFrom` values: the memory of a list of this grade and above holds
+    /// an index pointer before the values.
+    static constexpr std::uint32_t indexGrade = 6;
+    std::uint32_t Capacity() const { return capacities[grade_]; }
+    /// The block the attribute lies in, and the slot it takes there.
+    const JbAttributeBlock* Home() const;
+    void PlaceAt(std::uint16_t slot);
     /// The value at `pos`, which lies below the size.
     JbValue At(std::uint32_t pos) const {
-        if (capacity_ != 1)
+        if (grade_ != 0)
             return data_[pos];
         JbValue v;
         std::memcpy(static_cast<void*>(&v), inline_, sizeof inline_);
@@ -200,14 +222,18 @@ private:
     }
     /// Stores `value` at `pos`, which lies below the capacity.
     void Put(std::uint32_t pos, JbValue value) {
-        if (capacity_ != 1) {
+        if (grade_ != 0) {
             data_[pos] = value;
             return;
         }
         std::memcpy(inline_, static_cast<const void*>(&value), sizeof inline_);
         type_ = value.type & 7u;
     }
-    void Reserve(std::uint32_t capacity);
+    void Reserve(std::uint32_t capacity) {
+        if (capacity > Capacity())
+            Grow(capacity);
+    }
+    void Grow(std::uint32_t capacity);
     void Store(std::uint32_t pos, bool insert, JbValue value);
     template <class Make> void PutScalar(std::uint32_t pos, bool insert, JbValue::Type type, Make make);
     void ReleaseValue(JbValue& value);
@@ -219,27 +245,33 @@ private:
     JbValue NewEmbedded(const JbMetaEntity* kind);
     /// Appends a value read from a file, after Reserve made room: the entity is new, so nothing is recorded
     /// for undo, and its unit is clean once read.
-    void AppendLoaded(JbValue value);
+    void AppendLoaded(JbValue value) {
+        Put(size_++, value);
+        if (grade_ >= indexGrade && value.type == JbValue::reference)
+            IndexLoaded(value);
+    }
+    void IndexLoaded(JbValue value);
     void Require(JbValue::Type type, const JbMetaEntity* kind = nullptr) const;
     void WillChange();
     /// The memory of the values: for long lists, the index pointer lies before the first value.
-    JbValue* Block() const { return data_ - (capacity_ >= indexFrom ? 1 : 0); }
+    JbValue* ValueMemory() const { return data_ - (grade_ >= indexGrade ? 1 : 0); }
     struct JbKeyIndex* Index() const;
     void SetIndex(struct JbKeyIndex* index);
     void DropIndex();
-    /// Moves the attribute into `place`, which is raw memory: its values now name `place` as their holder.
-    void RelocateTo(JbAttribute* place);
+    /// Moves the attribute into the next free slot of `block`: its values now name that slot as their holder.
+    void RelocateTo(JbAttributeBlock& block);
 
     const JbMetaAttribute* meta_;
-    JbEntity* owner_;
     // A single value lies in the attribute itself, its type in `type_`; more lie in an array of their own. A
-    // project holds more attributes than anything else, so an attribute takes 32 bytes.
+    // project holds more attributes than anything else, so an attribute takes 24 bytes: it finds its entity
+    // through its block, and the room of a list is one of a few grades.
     union {
         JbValue* data_;
         unsigned char inline_[sizeof(double)];
     };
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ : 27 = 1;
+    std::uint32_t home_ : 22;                // how many bytes before it its block begins
+    std::uint32_t grade_ : 6 = 0;            // of its room for values; 0 while a single value lies inline
     std::uint32_t type_ : 3 = JbValue::none; // of the value held inline
     std::uint32_t detached_ : 1 = 0;         // taken away from its entity
 };
@@ -248,12 +280,21 @@ private:
 /// more as attributes are added. An attribute never moves, and one taken away stays in its place, detached, as
 /// long as its entity lives, so that pointers to it stay valid and undo can bring it back.
 struct JbAttributeBlock {
+    JbEntity* owner; // the entity whose attributes these are
     JbAttributeBlock* next;
     std::uint16_t used, capacity;
     std::uint16_t live; // in an entity's first block: how many of its attributes are not taken away
     JbAttribute* Slots() { return reinterpret_cast<JbAttribute*>(this + 1); }
     const JbAttribute* Slots() const { return reinterpret_cast<const JbAttribute*>(this + 1); }
 };
+
+inline const JbAttributeBlock* JbAttribute::Home() const {
+    return reinterpret_cast<const JbAttributeBlock*>(reinterpret_cast<const char*>(this) - home_);
+}
+inline void JbAttribute::PlaceAt(std::uint16_t slot) {
+    home_ = (sizeof(JbAttributeBlock) + sizeof(JbAttribute) * slot) & ((1u << 22) - 1);
+}
+inline JbEntity* JbAttribute::Parent() const { return Home()->owner; }
 
 /// An entity of the database.
 class JbEntity {
@@ -273,15 +314,18 @@ public:
     static void operator delete(void* p, std::size_t size);
 
     void AddRef() const { ++refs_; }
-    void Release() const;
+    void Release() const {
+        if (--refs_ == 0)
+            Free();
+    }
     /// The number of pointers that share the entity now, the database's own among them.
     std::uint32_t ShareCount() const { return refs_; }
 
     // What stays readable of a removed entity.
     JbSymbol Kind() const;
     const JbMetaEntity* Meta() const { return meta_; }
-    JbSymbol Name() const { return name_; }
-    JbEntityKey Key() const { return {Kind(), name_}; }
+    JbSymbol Name() const;
+    JbEntityKey Key() const { return {Kind(), Name()}; }
     std::uint32_t Flags() const { return flags_; }
     void SetFlags(std::uint32_t set, std::uint32_t clear) { flags_ = (flags_ | set) & ~clear; }
     bool IsDeleted() const { return flags_ & flagDeleted; }
@@ -300,8 +344,16 @@ public:
 
     // Attributes.
     /// The own attribute, else the template's (along the template chain); null when none has it.
-    JbConstAttributePtr ConstAttribute(JbSymbol name) const;
+    JbConstAttributePtr ConstAttribute(JbSymbol name) const { return SeenAttribute(name); }
     JbConstAttributePtr ConstOwnAttribute(JbSymbol name) const;
+    /// As ConstAttribute, without holding the entity: for a caller that is done with the attribute before anything
+    /// changes the database.
+    const JbAttribute* SeenAttribute(JbSymbol name) const {
+        CheckAlive();
+        if (const JbAttribute* a = FindOwn(name))
+            return a;
+        return base_ ? base_->InheritedAttribute(name) : nullptr;
+    }
     /// The own attribute, created empty when `create` is true and it is missing. Raises JbSchemaException when
     /// the kind has no such attribute.
     JbAttributePtr Attribute(JbSymbol name, bool create = true);
@@ -407,12 +459,14 @@ public:
     }
 
 protected:
-    JbEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent);
+    JbEntity(const JbMetaEntity* meta, JbEntity* parent);
     // Not virtual, so that an entity carries no table: Release tells an embedded entity from one in the tree,
     // and the database root is never released.
     ~JbEntity();
 
 private:
+    /// Deletes the entity that the last pointer let go of; the database root stays.
+    void Free() const;
     friend class JbAttribute;
     friend class JbTreeEntity;
     friend class JbEntityManager;
@@ -444,26 +498,36 @@ private:
     void ClearChildren();
     void Touch();
     JbUndoRecord* ActiveUndo();
-    JbAttribute* FindOwn(JbSymbol name) const;
-    /// The bit that stands for `name` in `ownNames_`. Names are interned, so the address of the text tells them
-    /// apart; mixed, its high bits choose the bit.
-    static std::uint64_t NameBit(JbSymbol name) {
-        return std::uint64_t{1} << ((static_cast<std::uint64_t>(name.Hash()) * 0x9E3779B97F4A7C15ull) >> 58);
+    JbAttribute* FindOwn(JbSymbol name) const { return FindOwn(meta_->Attribute(name)); }
+    /// The own attribute of this entity or of one along its template chain.
+    const JbAttribute* InheritedAttribute(JbSymbol name) const;
+    /// The own attribute that `meta`, an attribute of the entity's kind, describes; null for a null `meta`.
+    JbAttribute* FindOwn(const JbMetaAttribute* meta) const {
+        return meta && (ownNames_ & SlotBit(meta)) ? OwnMadeFrom(meta) : nullptr;
     }
+    /// The own attribute made from `meta`, among those that the entity has had.
+    JbAttribute* OwnMadeFrom(const JbMetaAttribute* meta) const;
+    /// The bit that stands for an attribute in `ownNames_`: its slot, which is the same in every kind that has it,
+    /// taken modulo 64 in a kind of more attributes.
+    static std::uint64_t SlotBit(const JbMetaAttribute* meta) { return std::uint64_t{1} << (meta->Slot() & 63); }
     /// Appends a new own attribute, recording nothing for undo and marking no unit.
     JbAttribute* NewAttribute(const JbMetaAttribute* meta);
-    /// The block with room for `count` more attributes at its end, beside the others.
-    JbAttributeBlock* AttributeRoom(std::size_t count);
+    /// The block with room for `count` more attributes at its end, beside the others. A new one has room for
+    /// exactly `count` when those are all that come, else room to grow.
+    JbAttributeBlock* AttributeRoom(std::size_t count, bool toMeasure);
     /// Appends attributes made for this entity (all of other names than its own), in one allocation.
     void AdoptAttributes(JbAttribute* const* attributes, std::size_t count);
     std::uint32_t Depth() const;
     void LinkReference(JbRefLink* link);
     void UnlinkReference(JbRefLink* link);
     void SetMeta(const JbMetaEntity* meta) { meta_ = meta; }
+    /// What an entity in the tree keeps beyond the common; made on first use.
     JbEntityExtra& Extra();
+    /// The undo record that the entity keeps, when it keeps one: only one in the tree does, for its embedded
+    /// entities too.
+    JbUndoRecord* UndoRecord() const;
 
     const JbMetaEntity* meta_;
-    JbSymbol name_;
     JbEntity* parent_;
     // An embedded entity is held by an attribute and lies in its owner's unit; any other lies in a unit of its own.
     union {
@@ -473,30 +537,34 @@ private:
     JbEntity* base_ = nullptr;
     mutable std::uint32_t refs_ = 0;
     std::uint32_t flags_ = 0;
-    // A bit for the name of every own attribute that the entity has had, so that most lookups of a name that it
-    // lacks answer without reading its attributes. A bit stays set when its attribute goes, and undo restores only
+    // A bit for the slot of every own attribute that the entity has had, so that a lookup of one that it lacks
+    // answers without reading its attributes. A bit stays set when its attribute goes, and undo restores only
     // attributes whose bits are set.
     std::uint64_t ownNames_ = 0;
     JbAttributeBlock* attributes_ = nullptr;
-    JbEntityExtra* extra_ = nullptr;
 };
 
-/// An entity with a place in the tree of the database: any but an embedded one, which has no children and no
-/// siblings, and to which nothing refers. What those take lies here, so that an embedded entity is smaller.
+/// An entity with a place in the tree of the database: any but an embedded one, which has no name, no children
+/// and no siblings, to which nothing refers, and whose changes its owner records. What those take lies here, so
+/// that an embedded entity is smaller.
 class JbTreeEntity : public JbEntity {
 public:
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 
 protected:
-    JbTreeEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent) : JbEntity(meta, name, parent) {}
+    JbTreeEntity(const JbMetaEntity* meta, JbSymbol name, JbEntity* parent) : JbEntity(meta, parent), name_(name) {}
     ~JbTreeEntity();
 
 private:
     friend class JbEntity;
     friend class JbEntityManager;
+    friend class JbProjectDescription;
     friend struct JbChildren;
+    friend struct JbUndoRecord;
 
+    JbSymbol name_;
+    JbEntityExtra* extra_ = nullptr;
     JbChildren* children_ = nullptr;
     JbRefLink* firstReference_ = nullptr;
     JbRefLink* lastReference_ = nullptr;
@@ -510,6 +578,9 @@ private:
 inline JbTreeEntity* JbEntity::Tree() { return IsEmbedded() ? nullptr : static_cast<JbTreeEntity*>(this); }
 inline const JbTreeEntity* JbEntity::Tree() const {
     return IsEmbedded() ? nullptr : static_cast<const JbTreeEntity*>(this);
+}
+inline JbSymbol JbEntity::Name() const {
+    return IsEmbedded() ? JbSymbol() : static_cast<const JbTreeEntity*>(this)->name_;
 }
 inline JbChildren* JbEntity::Children() const {
     const JbTreeEntity* tree = Tree();
@@ -635,7 +706,6 @@ private:
     JbRefLink* link_ = nullptr;
 };
 
-template <class A> JbAttributePtrT<A>::JbAttributePtrT(A* attribute) : attribute_(attribute) {
-    if (attribute)
-        owner_ = attribute->Parent();
-}
+template <class A>
+JbAttributePtrT<A>::JbAttributePtrT(A* attribute)
+    : owner_(attribute ? attribute->Parent() : nullptr), attribute_(attribute) {}

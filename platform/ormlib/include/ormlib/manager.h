@@ -48,7 +48,10 @@ public:
     void NewProjectPathName(const std::string& projectPath);
     /// Whether an entity of the unit changed since the last load or save.
     bool IsDirty() const { return dirty_; }
-    void MarkDirty() { dirty_ = true; }
+    void MarkDirty() {
+        dirty_ = true;
+        ++ormlib::changes;
+    }
 
 private:
     friend class JbEntityManager;
@@ -58,7 +61,8 @@ private:
     friend struct JbSaveTransaction;
     JbUnit(JbSymbol name, std::string fileName) : name_(name), fileName_(std::move(fileName)) {}
     /// Whether `text`, whose hash is `hash`, holds the bytes of the unit's file as last read or written.
-    bool HoldsDiskText(std::string_view text, std::uint64_t hash);
+    /// `buffer` takes the file where it has to be read.
+    bool HoldsDiskText(std::string_view text, std::uint64_t hash, JbFileSystem::FileBuffer& buffer);
 
     JbSymbol name_;
     std::string fileName_;

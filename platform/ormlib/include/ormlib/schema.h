@@ -30,6 +30,8 @@ public:
     std::int32_t MaxCount() const { return max_; }
     /// The kind that declares the attribute.
     const JbMetaEntity* Owner() const { return owner_; }
+    /// The position in the attribute list of its kind, which is the same in every kind derived from it.
+    std::uint32_t Slot() const { return slot_; }
     /// The kinds a reference may point to or embed, in schema order (each accepts its derived kinds).
     const std::vector<const JbMetaEntity*>& Kinds() const { return kinds_; }
     /// Whether a reference to an entity of `kind` is accepted.
@@ -43,6 +45,7 @@ private:
     JbValueKind valueKind_ = jbInteger;
     std::uint32_t flags_ = 0;
     std::int32_t min_ = 0, max_ = unbounded;
+    std::uint32_t slot_ = 0;
     const JbMetaEntity* owner_ = nullptr;
     std::vector<JbSymbol> kindNames_;
     std::vector<const JbMetaEntity*> kinds_;
@@ -61,10 +64,10 @@ public:
     bool IsKindOf(const JbMetaEntity* kind) const {
         return kind && preorder_ >= kind->preorder_ && preorder_ < kind->subtreeEnd_;
     }
-    bool IsKindOf(JbSymbol kind) const;
+    inline bool IsKindOf(JbSymbol kind) const;
 
     /// The attribute of this kind or of an ancestor; null when the kind has none of that name.
-    const JbMetaAttribute* Attribute(JbSymbol name) const;
+    inline const JbMetaAttribute* Attribute(JbSymbol name) const;
     bool HasAttribute(JbSymbol name) const { return Attribute(name) != nullptr; }
     /// Every attribute of the kind, the ancestors' first, in schema order.
     using AttributeIterator = std::vector<const JbMetaAttribute*>::const_iterator;
@@ -94,7 +97,8 @@ private:
     std::uint32_t preorder_ = 0, subtreeEnd_ = 0;
     std::vector<std::unique_ptr<JbMetaAttribute>> own_;
     std::vector<const JbMetaAttribute*> attributes_;
-    JbSymbolMap<const JbMetaAttribute*> byName_;
+    // By word number: the kind's attribute of that name, null when it has none.
+    std::vector<const JbMetaAttribute*> byWord_;
     std::uint32_t line_ = 0;
 };
 
@@ -113,7 +117,10 @@ public:
 
     void Version(std::uint32_t& major, std::uint32_t& minor, std::uint32_t& release, std::uint32_t& build) const;
     /// The kind of that name; null when the schema lacks it.
-    const JbMetaEntity* Find(JbSymbol kind) const;
+    const JbMetaEntity* Find(JbSymbol kind) const {
+        const std::uint32_t word = kind.Word();
+        return word < byWord_.size() ? byWord_[word] : nullptr;
+    }
     /// The kind of the database root, which contains the top-level entities.
     const JbMetaEntity* RootKind() const { return root_.get(); }
     /// All kinds in schema order.
@@ -126,11 +133,21 @@ private:
     friend class JbMetaEntity;
     void Clear();
     void Link();
+    void NumberWords();
 
     std::uint32_t version_[4] = {0, 0, 0, 0};
     std::vector<std::unique_ptr<JbMetaEntity>> kinds_;
-    JbSymbolMap<JbMetaEntity*> byName_;
+    JbSymbolMap<JbMetaEntity*> byName_;       // while the text is read
+    std::vector<const JbMetaEntity*> byWord_; // the kinds, by the word numbers of their names
     std::vector<const JbMetaEntity*> preorder_;
     std::unique_ptr<JbMetaEntity> root_;
     std::vector<std::pair<JbSymbol, std::vector<std::string>>> enumerators_;
 };
+
+inline bool JbMetaEntity::IsKindOf(JbSymbol kind) const { return schema_ && IsKindOf(schema_->Find(kind)); }
+
+inline const JbMetaAttribute* JbMetaEntity::Attribute(JbSymbol name) const {
+    // A name numbered after the schema was read is none of its words.
+    const std::uint32_t word = name.Word();
+    return word < byWord_.size() ? byWord_[word] : nullptr;
+}

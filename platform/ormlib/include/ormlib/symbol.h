@@ -33,6 +33,16 @@ public:
     const char* c_str() const { return text_ ? text_ + sizeof(std::uint32_t) : ""; }
     std::string Str() const { return std::string(Text()); }
     std::size_t Hash() const { return std::hash<const void*>()(text_); }
+    /// The number of the name among the words of the schemas, the names of their kinds and attributes: dense from
+    /// 1 over every schema loaded in the process, so that a schema finds a kind or an attribute by an array read.
+    /// 0 for any other name and for the null symbol.
+    std::uint32_t Word() const {
+        if (!text_)
+            return 0;
+        std::uint32_t word;
+        std::memcpy(&word, text_ - sizeof word, sizeof word);
+        return word;
+    }
 
     friend bool operator==(JbSymbol a, JbSymbol b) { return a.text_ == b.text_; }
     friend bool operator!=(JbSymbol a, JbSymbol b) { return a.text_ != b.text_; }
@@ -48,7 +58,7 @@ private:
         return length;
     }
 
-    const char* text_ = nullptr; // a length, then the characters and a terminating zero
+    const char* text_ = nullptr; // a length, then the characters and a terminating zero; the word number before it
 };
 
 namespace std {
@@ -68,6 +78,12 @@ public:
     JbSymbol Intern(std::string_view text);
     JbSymbol Find(std::string_view text) const;
     std::size_t Size() const { return count_; }
+    /// Gives `name` the next word number unless it has one already; answers its number. Only the names of the
+    /// global space are numbered, so that a number stands for one name: any other answers 0. Like interning, this
+    /// changes the space: it is not done while another thread uses it.
+    std::uint32_t NumberWord(JbSymbol name);
+    /// The largest word number given so far.
+    std::uint32_t WordCount() const { return words_; }
 
 private:
     const char* Allocate(std::string_view text);
@@ -83,4 +99,5 @@ private:
     char* block_ = nullptr;
     std::size_t blockLeft_ = 0;
     void* blocks_ = nullptr; // chain of allocated blocks
+    std::uint32_t words_ = 0;
 };
