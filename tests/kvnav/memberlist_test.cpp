@@ -95,6 +95,42 @@ TEST_F(NavigatorMembers, RemovalTakesTheEqualPathOnly) {
     EXPECT_TRUE(out == At("grid", 0, 1));
 }
 
+// Paths from another instance of the same type have the same steps: only the root tells them apart.
+TEST_F(NavigatorMembers, APathFromAnotherRootIsAnotherMember) {
+    const KvBase other = InstanceOf(s, "other");
+    auto from = [&](const KvBase& root, const char* member) {
+        KvNavigator nav(root);
+        nav.GoMember(KvVorl::cBase, S(member));
+        return nav;
+    };
+    group._AddMember(from(other, "a"), KvVorl::memberList, kvAppend);
+    group._AddMember(At("grid", 0, 1), KvVorl::memberList, kvAppend);
+    group._AddMember(At("a"), KvVorl::memberList, kvAppend);
+    EXPECT_TRUE(group._LookUpMember(from(other, "a"), KvVorl::memberList));
+    EXPECT_FALSE(group._LookUpMember(from(other, "grid"), KvVorl::memberList));
+    EXPECT_TRUE(group._RemoveMember(At("a"), KvVorl::memberList));
+    JbConstAttributePtr list = group.GetEntityPtr()->ConstOwnAttribute(KvVorl::memberList);
+    ASSERT_EQ(list->Size(), 2u);
+    KvNavigator out;
+    ASSERT_TRUE(group._GetMember(out, KvVorl::memberList, 0));
+    EXPECT_TRUE(out == from(other, "a")) << "the path from the other instance stays";
+    EXPECT_FALSE(group._LookUpMember(At("a"), KvVorl::memberList));
+}
+
+// A path is compared with a navigator by the kind and name of each level, its root's too: a path from the member
+// "grid" of S is found for a variable "grid" as well, which nothing in the list refers to.
+TEST_F(NavigatorMembers, APathIsFoundForEveryRootOfItsRootsKindAndName) {
+    KvNavigator fromMember;
+    fromMember = grid;
+    ASSERT_TRUE(group._AddMember(fromMember, KvVorl::memberList, kvAppend));
+    const KvNavigator fromVariable(CBase("grid"));
+    ASSERT_TRUE(fromVariable == fromMember);
+    EXPECT_TRUE(group._LookUpMember(fromMember, KvVorl::memberList));
+    EXPECT_TRUE(group._LookUpMember(fromVariable, KvVorl::memberList));
+    EXPECT_TRUE(group._RemoveMember(fromVariable, KvVorl::memberList));
+    EXPECT_EQ(group.GetEntityPtr()->ConstOwnAttribute(KvVorl::memberList)->Size(), 0u);
+}
+
 TEST_F(NavigatorMembers, AnInheritedListKeepsItsOtherPaths) {
     group._AddMember(At("a"), KvVorl::memberList, kvAppend);
     group._AddMember(At("grid", 0, 1), KvVorl::memberList, kvAppend);

@@ -6,6 +6,8 @@
 #include "vorl/manager.h"
 #include "vorl/messages.h"
 
+#include "kvcal/logfiles.h"
+
 #include <string>
 
 namespace {
@@ -22,32 +24,35 @@ std::string LogFileKey(std::string file) {
     return file;
 }
 
+// The key is made in the string that the container keeps, and the text is read again only for a report: a run
+// asks this of every component, and a copy of each name would cost as much as the lookup itself. One lookup
+// finds the file or places it.
+template <class Seen> bool ClaimLogFile(const KvCalComponent& component, Seen& seen) {
+    std::string key;
+    if (!component.GetLogFile(key))
+        return true;
+    UpperCase(key);
+    const auto [at, added] = seen.try_emplace(std::move(key), component);
+    if (added || at->second == component)
+        return true;
+    std::string file;
+    std::string other;
+    component.GetLogFile(file);
+    at->second.GetLogFile(other);
+    return component.SemError(Msg::LogFileShared, component.GetRepName(), file, at->second.GetRepName(), other);
+}
+
 } // namespace
 
 bool KvCalComponent::GetSemLogFile(std::string& file, KvIMode* mode) const {
     return Resolve<TemplateChain, Text>(*this, KvVorl::logFile, file, mode);
 }
 
-// The key is made in the string that the map keeps, and the text is read again only for a report: a run asks
-// this of every component, and a copy of each name would cost as much as the lookup itself.
 bool KvCalComponent::CheckLogFiles(std::map<std::string, KvCalComponent>& seen) const {
-    std::string key;
-    if (!GetLogFile(key))
-        return true;
-    UpperCase(key);
-    auto at = seen.lower_bound(key);
-    if (at == seen.end() || at->first != key) {
-        seen.emplace_hint(at, std::move(key), *this);
-        return true;
-    }
-    if (at->second == *this)
-        return true;
-    std::string file;
-    std::string other;
-    GetLogFile(file);
-    at->second.GetLogFile(other);
-    return SemError(Msg::LogFileShared, GetRepName(), file, at->second.GetRepName(), other);
+    return ClaimLogFile(*this, seen);
 }
+
+bool kvcal::CheckLogFiles(const KvCalComponent& component, LogFiles& seen) { return ClaimLogFile(component, seen); }
 
 bool KvCalComponent::CheckLogFileUnique() const {
     std::string file;

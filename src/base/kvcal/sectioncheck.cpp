@@ -1,6 +1,8 @@
 // Source sections: the variables of the begin and end texts, the listed and enclosing sections, and the check of
 // a section tree.
 
+#include "kvvorl/library.h"
+
 #include "vorl/cal.h"
 #include "vorl/check.h"
 #include "vorl/instr.h"
@@ -185,7 +187,8 @@ bool KvSourceSection::_GetSemSection(std::string text, std::string& result, KvEn
     const bool withEntity = entity.IsValid();
     const bool resolving = !checkOnly && withEntity;
     const bool syntaxOnly = checkOnly && !withEntity;
-    const std::string section = GetRepName();
+    // The section's name is made for a message only.
+    const kvvorl::LazyText section([this] { return GetRepName(); });
     result.clear();
     // A variable that was resolved stands for its value wherever the text repeats it as written: it is neither
     // resolved nor reported again.
@@ -198,10 +201,10 @@ bool KvSourceSection::_GetSemSection(std::string text, std::string& result, KvEn
             const auto position = static_cast<std::int32_t>(begin + 1);
             result.append(text, begin, std::string::npos);
             if (syntaxOnly) {
-                SemError(Msg::LoneVariableEscape, section, position);
+                SemError(Msg::LoneVariableEscape, section.Get(), position);
                 return false;
             }
-            SemWarning(Msg::LoneVariableEscape, section, position);
+            SemWarning(Msg::LoneVariableEscape, section.Get(), position);
             return true;
         }
         const std::string token = text.substr(begin, end - begin + 1);
@@ -223,7 +226,8 @@ bool KvSourceSection::_GetSemSection(std::string text, std::string& result, KvEn
                     value = found.value;
                     substituted.emplace(token, value);
                 } else {
-                    entity.SemError(Msg::SectionVariableUnresolved, entity.GetRepName(), section, token, found.reason);
+                    entity.SemError(Msg::SectionVariableUnresolved, entity.GetRepName(), section.Get(), token,
+                                    found.reason);
                     if (checkOnly)
                         return false;
                 }
@@ -235,18 +239,18 @@ bool KvSourceSection::_GetSemSection(std::string text, std::string& result, KvEn
                 if (withEntity)
                     substituted.emplace(token, value);
             } else if (syntaxOnly) {
-                SemError(Msg::UnknownSectionVariable, section, variable);
+                SemError(Msg::UnknownSectionVariable, section.Get(), variable);
                 return false;
             } else if (checkOnly) {
                 return false;
             } else if (!withEntity) {
-                SemWarning(Msg::UnknownSectionVariable, section, variable);
+                SemWarning(Msg::UnknownSectionVariable, section.Get(), variable);
             }
         } else if (syntaxOnly) {
-            SemError(Msg::UnknownSectionVariable, section, variable);
+            SemError(Msg::UnknownSectionVariable, section.Get(), variable);
             return false;
         } else {
-            SemWarning(Msg::UnknownSectionVariable, section, variable);
+            SemWarning(Msg::UnknownSectionVariable, section.Get(), variable);
         }
         result += resolving ? value : token;
     }

@@ -22,13 +22,32 @@ bool PathNavigator(const JbEntity* element, KvNavigator& out, KvMemberPath& step
     return true;
 }
 
+// Whether the path element may lead to a navigator that starts at an entity with the key `root`: the first
+// levels of two equal navigators are entities of one key. Read without building the navigator, so that a lookup
+// in a list of thousands of paths builds one only for the paths from the member's own root.
+bool MayStartAt(const JbEntity* element, const JbEntityKey& root) {
+    if (!element || !element->IsKindOf(KvVorl::path))
+        return false;
+    JbConstAttributePtr target = element->ConstAttribute(KvVorl::entity);
+    const JbEntity* start = target ? target->EntityAt(0) : nullptr;
+    return start && start->Key() == root;
+}
+
 // The position of the first path of `list` that leads to `member`; kvAppend when none does.
 std::uint32_t FindPath(const JbConstAttributePtr& list, const KvNavigator& member) {
+    if (!list)
+        return kvAppend;
+    // A navigator whose root is gone is compared with every path, as the comparison with it may raise.
+    const JbEntity* root = member.Size() > 0 ? member.GetRoot().GetEntityPtr().get() : nullptr;
+    const bool filter = root && !root->IsDeleted();
+    const JbEntityKey key = root ? root->Key() : JbEntityKey{};
     KvNavigator at;
     KvMemberPath steps;
-    for (std::uint32_t i = 0; list && i < list->Size(); ++i)
-        if (PathNavigator(list->EntityAt(i), at, steps) && at == member)
+    for (std::uint32_t i = 0; i < list->Size(); ++i) {
+        const JbEntity* element = list->EntityAt(i);
+        if ((!filter || MayStartAt(element, key)) && PathNavigator(element, at, steps) && at == member)
             return i;
+    }
     return kvAppend;
 }
 
