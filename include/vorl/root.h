@@ -50,7 +50,7 @@ public:
     KvRoot(const JbEntityPtr& entity, JbSymbol kind);
     KvRoot(const KvRoot&) = default;
     KvRoot& operator=(const KvRoot&) = default;
-    virtual ~KvRoot();
+    virtual ~KvRoot() = default;
 
     // Identity and validity.
     const JbEntityPtr& GetEntityPtr() const { return entity_; }
@@ -352,7 +352,8 @@ private:
     bool Report(int significance, std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
     bool ReportInternal(std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
     void AssertMessage(std::uint32_t id, std::initializer_list<JbInsert> inserts) const;
-    JbConstAttributePtr Seen(JbSymbol attr) const { return Alive().ConstAttribute(attr); }
+    /// The attribute as the entity sees it, for a read that is done before anything changes the database.
+    const JbAttribute* Seen(JbSymbol attr) const { return Alive().SeenAttribute(attr); }
     JbAttributePtr Own(JbSymbol attr) { return Alive().Attribute(attr); }
     /// Runs `edit` of one entry on the own list `attr` (see OwnCopy).
     template <class Edit> void EditEntry(JbSymbol attr, Edit edit);

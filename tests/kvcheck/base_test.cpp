@@ -536,6 +536,51 @@ TEST_F(BaseCheck, CalibrationFunctionsAreUsedOnce) {
     }
 }
 
+// An instance without functions of its own takes those of its type; its own hide the type's.
+TEST_F(BaseCheck, CalibrationFunctionsComeAlongTheTypeChain) {
+    const KvCalFunction f = Make<KvCalFunction>(KvVorl::calFunction, "F"),
+                        g = Make<KvCalFunction>(KvVorl::calFunction, "G");
+    struct Case {
+        const char* what;
+        std::function<void(KvBase& type, KvBase& x)> arrange;
+        Ids ids;
+    };
+    const Case cases[] = {
+        {"the type's function, referenced again",
+         [&](KvBase& type, KvBase& x) {
+             type.SetCalFunction(f);
+             x.AddCalFunctionRef(f);
+         },
+         {Msg::FunctionDefAndRef}},
+        {"the type's local function",
+         [&](KvBase& type, KvBase&) { type.SetCalFunctionLocal(f); },
+         {Msg::LocalFunctionNotOnline}},
+        {"the own function before the type's",
+         [&](KvBase& type, KvBase& x) {
+             type.SetCalFunction(g);
+             x.SetCalFunction(f);
+             x.AddCalFunctionRef(f);
+         },
+         {Msg::FunctionDefAndRef}},
+        {"the type's function, another referenced",
+         [&](KvBase& type, KvBase& x) {
+             type.SetCalFunction(f);
+             x.AddCalFunctionRef(g);
+         },
+         {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        KvBase type = CBase("T" + std::to_string(n));
+        type.SetTypedef(true);
+        type.SetType(intType);
+        KvBase x = Placed(type, "x" + std::to_string(n++));
+        c.arrange(type, x);
+        const Outcome out = Check(x);
+        EXPECT_EQ(out.ids, c.ids) << c.what << "\n" << out.texts;
+    }
+}
+
 TEST_F(BaseCheck, QuietMembersAreMendedWithoutAWord) {
     Listed(arr, "loose", intType);
     Listed(arr, "[7]", arr);
@@ -681,6 +726,25 @@ TEST_F(BaseCheck, ARepairStoresOnlyTheEntitysOwnNumbersInTheirShortestForm) {
     for (KvBase axis : {own, inherits, named})
         Check(axis, basicAndLimits, true);
     EXPECT_EQ(Saved(), repaired);
+}
+
+// The values that an instance takes from its type are judged as its own would be, and its own hide the type's.
+TEST_F(BaseCheck, AnInheritedValueIsJudgedAndAnOwnOneHidesIt) {
+    KvBase shape = Axis4(*this, "shape");
+    shape.SetTypedef(true);
+    shape.GetValue().AddVal(KvVorl::valReal).GetValReal().Add(1e20);
+    KvBase inherits = Axis4(*this, "inherits");
+    inherits.SetType(shape);
+    const Outcome inherited = Check(inherits);
+    EXPECT_FALSE(inherited.ids.empty()) << inherited.texts;
+    EXPECT_FALSE(inherited.passed);
+    KvBase hides = Axis4(*this, "hides");
+    hides.SetType(shape);
+    KvValInt own = hides.GetValue().AddVal(KvVorl::valInt).GetValInt();
+    own.Add(1);
+    const Outcome hidden = Check(hides);
+    EXPECT_EQ(hidden.ids, Ids{}) << hidden.texts;
+    EXPECT_TRUE(hidden.passed);
 }
 
 // A global entity named like an element, which lists itself, would be entered again and again as its own element.

@@ -217,7 +217,7 @@ TEST_F(Check, ValidCNames) {
          {Case{"name_1", {}}, Case{"_x", {}}, Case{"[2][3]", {}}, Case{" lead", {}}, Case{"in ner", {"' '(0x20)"}},
           Case{"a b-c", {"'-'(0x2d)", "' '(0x20)"}}, Case{"a-b c", {"'-'(0x2d)"}}, Case{"a-b", {"'-'(0x2d)"}},
           Case{"a-b-c", {"'-'(0x2d)"}}, Case{"[2]x", {"'['(0x5b)"}}, Case{"1a", {"'1'(0x31)"}}, Case{"", {"' '(00)"}},
-          Case{"a\xc3\xa4", {"'\xc3'(0xc3)"}}}) {
+          Case{"a\xc3\xa4", {"'\xc3'(0xc3)"}}, Case{" ", {}}, Case{"x", {}}, Case{"a ", {"' '(0x20)"}}}) {
         recorder.Clear();
         const bool valid = KvVorl::IsValidCName(c.text, reporter, KvRoot());
         EXPECT_EQ(valid, c.faults.empty()) << c.text;

@@ -376,6 +376,97 @@ TEST_F(InstrCheck, ARepeatedReferenceThatMayNotBeChangedStays) {
     EXPECT_TRUE(o.online.GetConversion(own));
 }
 
+// The inherited reference is the first one along the chains: the definition's chain, each entity before the links
+// that leave it, then the element type's chain. The check through the dispatch, which walks a chain without
+// branches first, finds the same.
+TEST_F(InstrCheck, TheInheritedReferenceIsTheFirstAlongTheChains) {
+    KvConversion other = Make<KvConversion>(KvVorl::conversion, "CV2");
+    other.SetKind(KvVorl::interpolationTable);
+    auto number = [&](const std::string& name, const KvConversion& conversion) {
+        KvNumberType type = Make<KvNumberType>(KvVorl::numberType, name);
+        type.SetType(uchar);
+        if (conversion.GetEntityPtr())
+            type.SetConversion(conversion);
+        return type;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Objects&)> arrange;
+        bool redundant;
+    };
+    const Case cases[] = {
+        {"the definition's own",
+         [&](Objects& o) {
+             KvOnline definition = Fresh().online;
+             o.online.SetInstanceOf(definition);
+         },
+         true},
+        {"the definition's, before the element type's",
+         [&](Objects& o) {
+             KvOnline definition = Fresh().online;
+             definition.SetConversion(other);
+             o.online.SetInstanceOf(definition);
+             o.online.SetElemType(number("N1", table));
+         },
+         false},
+        {"the element type's, where the definition's chain has none",
+         [&](Objects& o) {
+             KvOnline definition = Fresh().online;
+             definition.RemoveValues(KvVorl::conversion);
+             o.online.SetInstanceOf(definition);
+             o.online.SetElemType(number("N2", table));
+         },
+         true},
+        {"the definition's element type's, before the own element type's",
+         [&](Objects& o) {
+             KvOnline definition = Fresh().online;
+             definition.RemoveValues(KvVorl::conversion);
+             definition.SetElemType(number("N3", other));
+             o.online.SetInstanceOf(definition);
+             o.online.SetElemType(number("N4", table));
+         },
+         false},
+        {"the definition's element type's, where the definition has none",
+         [&](Objects& o) {
+             KvOnline definition = Fresh().online;
+             definition.RemoveValues(KvVorl::conversion);
+             definition.SetElemType(number("N5", table));
+             o.online.SetInstanceOf(definition);
+             o.online.SetElemType(number("N6", other));
+         },
+         true},
+        {"the element type's type's, along a chain without branches",
+         [&](Objects& o) {
+             KvNumberType inner = number("N7", table);
+             KvNumberType outer = number("N8", KvConversion());
+             outer.SetType(inner);
+             o.online.SetElemType(outer);
+         },
+         true},
+        {"the element type's, before its type's, along a chain without branches",
+         [&](Objects& o) {
+             KvNumberType inner = number("N9", table);
+             KvNumberType outer = number("N10", other);
+             outer.SetType(inner);
+             o.online.SetElemType(outer);
+         },
+         false},
+    };
+    auto redundant = [](const Outcome& out) {
+        return std::count(out.ids.begin(), out.ids.end(), Msg::RedundantReference) > 0;
+    };
+    for (const Case& row : cases) {
+        Objects o = Fresh();
+        row.arrange(o);
+        const Outcome out = Run(o.online, limits);
+        EXPECT_EQ(redundant(out), row.redundant) << row.what << "\n" << out.texts;
+        const Outcome dispatched = Checked(recorder, [&](KvINames& blamed) {
+            return o.online.CheckVirtual(limits, blamed, KvICheckOptions(), std::string());
+        });
+        EXPECT_EQ(redundant(dispatched), row.redundant) << row.what << ", through the dispatch\n" << dispatched.texts;
+    }
+}
+
 TEST_F(InstrCheck, AReferenceOtherThanTheInheritedOneStays) {
     KvNumberType number = Make<KvNumberType>(KvVorl::numberType, "N");
     number.SetType(uchar);
@@ -511,6 +602,49 @@ TEST_F(StringConversions, AFormatTestsNumberTypesFirst) {
     ASSERT_NE(typeAt, std::string::npos) << out.texts;
     ASSERT_NE(parameterAt, std::string::npos) << out.texts;
     EXPECT_LT(typeAt, parameterAt) << out.texts;
+}
+
+// The increments and the change in percent come from the parameter's own values, else from its definition's chain,
+// else from its element type's, whether the chain branches or not.
+TEST_F(InstrCheck, ACalibratableEntityTakesItsIncrementsAlongItsTypeChain) {
+    struct Case {
+        const char* what;
+        bool ownElemType;
+        bool ownValues;
+        Ids ids;
+    };
+    for (const Case& c : {Case{"the definition's, along a chain without branches",
+                               false,
+                               false,
+                               {Msg::MustNotBeNegative, Msg::MustNotBeNegative, Msg::PercentAbove100}},
+                          Case{"the definition's, before the own element type",
+                               true,
+                               false,
+                               {Msg::MustNotBeNegative, Msg::MustNotBeNegative, Msg::PercentAbove100}},
+                          Case{"the own, before the definition's", false, true, {}},
+                          Case{"the own, with an element type of its own", true, true, {}}}) {
+        Objects o = Fresh();
+        KvParameter definition = Fresh().parameter;
+        definition.SetIncrement(-1.0);
+        definition.SetIncrementFactor(-2.0);
+        definition.SetMaxDelta(101);
+        o.parameter.SetInstanceOf(definition);
+        if (!c.ownElemType)
+            o.parameter.RemoveValues(KvVorl::elemType);
+        if (c.ownValues) {
+            o.parameter.SetIncrement(1.0);
+            o.parameter.SetIncrementFactor(2.0);
+            o.parameter.SetMaxDelta(50);
+        }
+        const Outcome out = Checked(recorder, [&](KvINames& names) {
+            return o.parameter.CheckVirtual(kvCheckBasic, names, KvICheckOptions(), "E");
+        });
+        Ids found;
+        for (std::uint32_t id : out.ids)
+            if (id == Msg::MustNotBeNegative || id == Msg::PercentAbove100)
+                found.push_back(id);
+        EXPECT_EQ(found, c.ids) << c.what << "\n" << out.texts;
+    }
 }
 
 TEST_F(InstrCheck, AUnitKeepsTheRulesOfEveryEntity) {

@@ -97,6 +97,72 @@ TEST_F(CheckAll, AFaultFailsTheRunAndACancelEndsItBeforeTheNextCheck) {
     EXPECT_NE(recorder.messages[0].text.find("Check aborted by user at entity "), std::string::npos);
 }
 
+// The limits are read once for a run that changes nothing; every entity of it is still held against them, and the
+// next run, repairing or not, against what the settings say then.
+TEST_F(CheckAll, EveryEntityOfARunMeetsTheLimitsThatTheSettingsHoldThen) {
+    KvProjectSettings settings;
+    ASSERT_TRUE(manager.GetProjectSettings(settings));
+    for (const char* name : {"ab", "abcd", "abcdef"}) {
+        KvEntity e = Make<KvEntity>(KvVorl::subsystem, name);
+        e.SetDisplayName(name);
+        e.SetDescription(name);
+    }
+    struct Case {
+        std::int32_t limit;
+        bool repair;
+        std::size_t over;
+    };
+    for (const Case& c : {Case{3, false, 2}, Case{5, false, 1}, Case{-1, false, 0}, Case{1, true, 3}, Case{4, false, 1},
+                          Case{0, false, 3}}) {
+        settings.SetEntityNameLen(c.limit);
+        settings.SetDisplayNameLen(c.limit);
+        settings.SetDescriptionLen(c.limit);
+        options = KvICheckOptions(c.repair);
+        Run();
+        std::size_t names = 0, displayNames = 0, descriptions = 0;
+        for (const auto& m : recorder.messages) {
+            if (m.text.rfind("subsystem <|", 0) != 0)
+                continue;
+            names += m.id == Msg::NameTooLong;
+            displayNames += m.id == Msg::DisplayNameTooLong;
+            descriptions += m.id == Msg::DescriptionTooLong;
+        }
+        EXPECT_EQ(names, c.over) << "limit " << c.limit << (c.repair ? ", repairing\n" : "\n") << recorder.All();
+        EXPECT_EQ(displayNames, c.over) << "limit " << c.limit;
+        EXPECT_EQ(descriptions, c.over) << "limit " << c.limit;
+    }
+}
+
+// What a run that changes nothing reads once for all its entities is read again once the database changes under it:
+// here a progress display lowers the limits while the run goes on, and the entities checked after that are held
+// against the lower ones, as in a run that repairs and so reads the limits for each entity.
+TEST_F(CheckAll, AChangeDuringTheRunHoldsTheEntitiesAfterItToTheNewLimits) {
+    KvProjectSettings settings;
+    ASSERT_TRUE(manager.GetProjectSettings(settings));
+    for (const char* name : {"ab", "abcd", "abcdef", "abcdefgh"})
+        Make<KvEntity>(KvVorl::subsystem, name);
+    struct Lowering : ProgressLog {
+        KvProjectSettings* settings = nullptr;
+        bool IsCancelled() override {
+            if (++asked == 3)
+                settings->SetEntityNameLen(1);
+            return false;
+        }
+    };
+    std::size_t over[2] = {0, 0};
+    for (const bool repair : {false, true}) {
+        settings.SetEntityNameLen(100);
+        Lowering progress;
+        progress.settings = &settings;
+        options = KvICheckOptions(repair);
+        Run(&progress);
+        for (const auto& m : recorder.messages)
+            over[repair] += m.id == Msg::NameTooLong && m.text.rfind("subsystem <|", 0) == 0;
+    }
+    EXPECT_GT(over[1], 0u);
+    EXPECT_EQ(over[0], over[1]) << recorder.All();
+}
+
 TEST_F(CheckAll, VerboseHoldsUntilTheNextRun) {
     options.AddOption("Verbose", 1);
     Run();

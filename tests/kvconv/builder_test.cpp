@@ -2,6 +2,7 @@
 #include "vorl/messages.h"
 
 #include <cmath>
+#include <optional>
 
 using namespace vorltest;
 
@@ -225,6 +226,40 @@ TEST_F(Builder, ATableBeyondTheTypeIsReported) {
         std::vector<std::uint32_t> reported = recorder.Ids();
         std::erase(reported, Msg::ConversionSizeNotAllowed);
         EXPECT_EQ(reported, ids) << recorder.All();
+    }
+}
+
+// The range that is compared with the type's is the stored one where there is one, else that of the rows: the
+// number rows, or for a table without them its text rows.
+TEST_F(Builder, AStoredRangeOrElseTheRowsAreComparedWithTheType) {
+    KvBase m = Measurement("m", Number("unsigned char"));
+    struct Case {
+        const char* name;
+        Rows rows;
+        std::optional<double> rangeMin, rangeMax;
+        std::optional<std::pair<double, double>> texts;
+        std::vector<std::uint32_t> ids;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"within", {{0, 0}, {300, 1}}, std::nullopt, 255, std::nullopt, {}},
+             {"below", {{0, 0}, {255, 1}}, -5, std::nullopt, std::nullopt, {Msg::LowerBoundOutOfRange}},
+             {"above", {{-5, 0}, {255, 1}}, 0, 300, std::nullopt, {Msg::UpperBoundOutOfRange}},
+             {"texts", {}, std::nullopt, std::nullopt, std::pair{0.0, 256.0}, {Msg::UpperBoundOneAbove}},
+         }) {
+        recorder.Clear();
+        KvConversion table = Table(c.name, KvVorl::interpolationTable, c.rows);
+        if (c.rangeMin)
+            table.SetRangeMin(*c.rangeMin);
+        if (c.rangeMax)
+            table.SetRangeMax(*c.rangeMax);
+        if (c.texts)
+            table.GetIntStringTable().Add(c.texts->first, c.texts->second, "text");
+        bool ok = true;
+        Build(-2147483648.0, 4294967295.0, m, table, &ok);
+        std::vector<std::uint32_t> reported = recorder.Ids();
+        std::erase(reported, Msg::ConversionSizeNotAllowed);
+        std::erase(reported, Msg::NumberTableMissing);
+        EXPECT_EQ(reported, c.ids) << c.name << ": " << recorder.All();
     }
 }
 

@@ -37,6 +37,61 @@ TEST_F(InstrConversion, WithoutConversionTheTypeRangeServes) {
     EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {255, 255}}));
 }
 
+// An element type that is an instance takes its definition's type, and so its range.
+TEST_F(InstrConversion, AnElementTypeThatIsAnInstanceServesItsDefinitionsRange) {
+    KvBase definition = Make<KvBase>(KvVorl::cBase, "definition");
+    definition.SetEntity(KvVorl::type, Number("unsigned short").GetEntityPtr());
+    KvBase type = Make<KvBase>(KvVorl::cBase, "type");
+    type.SetInstanceOf(definition);
+    KvOnline m(Measurement("m", type).GetEntityPtr());
+    KvIConversion conv;
+    bool ok = true;
+    EXPECT_TRUE(m.GetSemIConversion(conv, &ok));
+    EXPECT_TRUE(ok) << recorder.All();
+    EXPECT_EQ(Elements(conv), (Rows{{0, 0}, {65535, 65535}}));
+}
+
+// The limits are looked for along the definition's chain first, then along the element type's, each on its own.
+TEST_F(InstrConversion, EachLimitIsTheFirstAlongTheChain) {
+    KvNumberType number(Make<KvBase>(KvVorl::numberType, "number").GetEntityPtr());
+    number.SetEntity(KvVorl::type, Number("unsigned char").GetEntityPtr());
+    number.SetReal(KvVorl::lowerLimit, 10);
+    number.SetReal(KvVorl::upperLimit, 90);
+    KvBase typedefined = Make<KvBase>(KvVorl::numberType, "typedefined");
+    typedefined.SetByteSize(1);
+    typedefined.SetReal(KvVorl::upperLimit, 20);
+    KvBase definition = Make<KvBase>(KvVorl::cBase, "definition");
+    definition.SetType(typedefined);
+    KvOnline m(Measurement("m", number).GetEntityPtr());
+    m.SetInstanceOf(definition);
+    m.SetEntity(KvVorl::conversion, Table("identity", KvVorl::interpolationTable, {{0, 0}, {255, 255}}).GetEntityPtr());
+    KvIConversion conv;
+    bool ok = true;
+    EXPECT_TRUE(m.GetSemIConversion(conv, &ok));
+    EXPECT_TRUE(ok) << recorder.All();
+    EXPECT_EQ(Elements(conv), (Rows{{10, 10}, {20, 20}}));
+}
+
+// A limit that no entity of a circle of definitions holds ends the request at the bound, naming the entity there.
+TEST_F(InstrConversion, ACircleOfDefinitionsEndsTheSearchForALimit) {
+    KvBase a = Make<KvBase>(KvVorl::cBase, "a"), b = Make<KvBase>(KvVorl::cBase, "b");
+    a.SetInstanceOf(b);
+    b.SetInstanceOf(a);
+    KvOnline m =
+        Object<KvOnline>(KvVorl::online, "m", Table("identity", KvVorl::interpolationTable, {{0, 0}, {255, 255}}));
+    m.SetReal(KvVorl::upperLimit, 20);
+    m.SetInstanceOf(a);
+    KvIConversion conv;
+    EXPECT_THROW(m.GetSemIConversion(conv), JbTerminate);
+    ASSERT_FALSE(recorder.messages.empty());
+    EXPECT_EQ(recorder.Ids().back(), 1003u);
+    // m is step 0, a the odd steps and b the even ones.
+    const KvBase& reached = KvVorl::Max_Type_Level % 2 ? a : b;
+    const KvBase& other = KvVorl::Max_Type_Level % 2 ? b : a;
+    EXPECT_NE(recorder.messages.back().text.find(reached.GetRepName()), std::string::npos) << recorder.All();
+    EXPECT_EQ(recorder.messages.back().text.find(other.GetRepName()), std::string::npos) << recorder.All();
+}
+
 TEST_F(InstrConversion, TheLimitsBoundTheInternalValues) {
     KvConversion rising = Table("rising", KvVorl::interpolationTable, {{0, 0}, {200, 200}});
     KvParameter p = Object<KvParameter>(KvVorl::parameter, "p", rising);
@@ -255,6 +310,39 @@ TEST_F(InstrConversion, AnEndThatCannotBeComputedGivesNoDirection) {
     }
 }
 
+// The project's settings for the entity's kind decide whether a text table serves and how long its texts are.
+TEST_F(InstrConversion, TheSettingsOfTheKindAllowAndCutTheTexts) {
+    KvConversion texts = Conversion("texts", KvVorl::stringRange);
+    texts.GetIntStringTable().Add(0, 255, "long text");
+    KvOnline m = Object<KvOnline>(KvVorl::online, "m", texts);
+    KvParameter p = Object<KvParameter>(KvVorl::parameter, "p", texts);
+    struct Case {
+        JbSymbol allowed, length;
+        std::int32_t cut;
+        std::string measurement, parameter;
+    };
+    for (const Case& c : std::vector<Case>{
+             {KvVorl::stringConversionForOnline, KvVorl::stringConversionForOnlineLen, 4, "long", ""},
+             {KvVorl::stringConversionForParameter, KvVorl::stringConversionForParameterLen, 0, "", "long text"},
+         }) {
+        KvProjectSettings settings = Settings();
+        for (JbSymbol attr : {KvVorl::stringConversionForOnline, KvVorl::stringConversionForParameter})
+            settings.SetBoolean(attr, attr == c.allowed);
+        settings.SetInteger(c.length, c.cut);
+        for (const auto& [object, text] : {std::pair<KvInstrEntity, std::string>{m, c.measurement}, {p, c.parameter}}) {
+            recorder.Clear();
+            KvIConversion conv;
+            bool ok = true;
+            EXPECT_TRUE(object.GetSemIConversion(conv, &ok));
+            EXPECT_EQ(conv.GetKind(), text.empty() ? KvVorl::interpolationTable : KvVorl::stringRange)
+                << object.GetRepName();
+            EXPECT_EQ(conv.HexToString(7), text) << object.GetRepName();
+            const std::vector<std::uint32_t> refused{Msg::StringConversionNotAllowed, Msg::ErroneousConversionDefault};
+            EXPECT_EQ(recorder.Ids(), text.empty() ? refused : std::vector<std::uint32_t>{}) << recorder.All();
+        }
+    }
+}
+
 // Whether string conversions serve is a matter of the data: a silent request gets what a reporting one gets.
 TEST_F(InstrConversion, AStringMaskOfARealTypeFallsBackForEveryCaller) {
     Settings().SetBoolean(KvVorl::stringConversionForOnline, true);
@@ -340,26 +428,40 @@ TEST_F(InstrConversion, WithinLimitsTheInverseIsStillJudged) {
 
 // The name of a conversion in its formulas' messages is made when a message goes out, which may be after the
 // getter has returned: the formula object keeps its sink.
+// Within limits as without them: there the reporting build takes the formula objects that the silent one read.
 TEST_F(InstrConversion, AFormulaReadLaterStillNamesItsConversion) {
     KvConversion formula = Conversion("doubled", KvVorl::formula);
     formula.SetFormula("X * 2 + 1");
     formula.SetInverseFormula("(X - 1) / 2");
-    KvParameter p = Object<KvParameter>(KvVorl::parameter, "p", formula);
-    KvIConversion reported, silent;
-    bool ok = true;
-    ASSERT_TRUE(p.GetSemIConversion(reported, &ok));
-    ASSERT_TRUE(p.GetSemIConversion(silent));
-    ASSERT_TRUE(recorder.messages.empty()) << recorder.All();
-    ASSERT_NE(reported.GetFormula(), nullptr);
-    EXPECT_FALSE(reported.GetFormula()->SetFormula("X * (2", 0, 255));
-    ASSERT_EQ(recorder.messages.size(), 1u) << recorder.All();
-    EXPECT_EQ(
-        recorder.messages[0].text.rfind(p.GetRepName() + ": " + formula.GetRepName() + ":  attribute formula: ", 0), 0u)
-        << recorder.messages[0].text;
-    recorder.Clear();
-    ASSERT_NE(silent.GetFormula(), nullptr);
-    EXPECT_FALSE(silent.GetFormula()->SetFormula("X * (2", 0, 255));
-    EXPECT_TRUE(recorder.messages.empty()) << "a silent build reports nothing: " << recorder.All();
+    for (bool limited : {false, true}) {
+        KvParameter p = Object<KvParameter>(KvVorl::parameter, limited ? "limited" : "p", formula);
+        if (limited) {
+            p.SetReal(KvVorl::lowerLimit, 11);
+            p.SetReal(KvVorl::upperLimit, 101);
+        }
+        KvIConversion reported, silent;
+        bool ok = true;
+        recorder.Clear();
+        ASSERT_TRUE(p.GetSemIConversion(reported, &ok));
+        ASSERT_TRUE(p.GetSemIConversion(silent));
+        ASSERT_TRUE(recorder.messages.empty()) << recorder.All();
+        EXPECT_DOUBLE_EQ(reported.HexToPhys(limited ? 5 : 0), limited ? 11 : 1) << p.GetRepName();
+        for (const auto& [held, attribute] :
+             {std::pair{reported.GetFormula(), "formula"}, std::pair{reported.GetInvFormula(), "inverse formula"}}) {
+            ASSERT_NE(held, nullptr) << attribute;
+            EXPECT_FALSE(held->SetFormula("X * (2", 0, 255));
+            ASSERT_EQ(recorder.messages.size(), 1u) << recorder.All();
+            const std::string opening =
+                p.GetRepName() + ": " + formula.GetRepName() + ":  attribute " + attribute + ": ";
+            EXPECT_EQ(recorder.messages[0].text.rfind(opening, 0), 0u) << recorder.messages[0].text;
+            recorder.Clear();
+        }
+        for (NbFormula* held : {silent.GetFormula(), silent.GetInvFormula()}) {
+            ASSERT_NE(held, nullptr);
+            EXPECT_FALSE(held->SetFormula("X * (2", 0, 255));
+        }
+        EXPECT_TRUE(recorder.messages.empty()) << "a silent build reports nothing: " << recorder.All();
+    }
 }
 
 // What the formula library says of a formula text reaches a request that reports, within limits as without

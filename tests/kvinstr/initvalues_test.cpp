@@ -1,5 +1,6 @@
 #include "kvbase/fixture.h"
 #include "vorl/messages.h"
+#include "vorl/navigator.h"
 
 #include <cstdint>
 #include <functional>
@@ -491,6 +492,36 @@ TEST_F(InitValues, ScalarsOutsideTheTypeOrFractionalAreReported) {
     instance.SetSemIValues(over, false);
     EXPECT_FALSE(instance.GetSemIValues(read, false, nullptr, true)) << "a refused finding";
     EXPECT_EQ(read.GetElem(0), 256);
+}
+
+// The type at the end of the chain may be an instance itself: the range is its definition's, as for any instance.
+TEST_F(InitValues, ATypeThatIsAnInstanceChecksAgainstItsDefinitionsRange) {
+    KvBase definition = InstanceOf(Builtin("unsigned char"), "definition");
+    KvBase type = CBase("type");
+    type.SetInstanceOf(definition);
+    KvBase instance = InstanceOf(type, "u");
+    KvIValues scalar, read;
+    scalar.SetElem(300, 0);
+    instance.SetSemIValues(scalar, false);
+    recorder.Clear();
+    EXPECT_TRUE(instance.GetSemIValues(read, false, nullptr, true));
+    EXPECT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::InitValueOutOfRange})) << recorder.All();
+}
+
+// A member is named by its place in the enclosing instance.
+TEST_F(InitValues, AMemberOutsideItsTypeIsNamedByItsPlace) {
+    KvBase outer = CBase("outer");
+    KvBase member = Nested(outer, KvVorl::cBase, "inner");
+    member.SetType(Builtin("unsigned char"));
+    outer.GetCompoundMembers().AddBase(member);
+    KvIValues scalar, read;
+    scalar.SetElem(300, 0);
+    member.SetSemIValues(scalar, false);
+    recorder.Clear();
+    EXPECT_TRUE(member.GetSemIValues(read, false, nullptr, true));
+    ASSERT_EQ(recorder.Ids(), (std::vector<std::uint32_t>{Msg::InitValueOutOfRange})) << recorder.All();
+    const std::string place = KvNavigator(member).GetRepName();
+    EXPECT_NE(recorder.messages[0].text.find(place), std::string::npos) << recorder.All();
 }
 
 TEST_F(InitValues, RowElementsAreReportedWithTheirIndices) {

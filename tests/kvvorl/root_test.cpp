@@ -203,3 +203,29 @@ TEST_F(Handles, RemovingOneValueOfAnInheritedListKeepsTheOthers) {
     e.RemoveValue(KvVorl::upperLimit, 0);
     EXPECT_FALSE(e.GetEntityPtr()->ConstOwnAttribute(KvVorl::upperLimit)) << "nothing to remove creates nothing";
 }
+
+// A handle found through a reference may be the handle that asks: it steps on, and keeps what it held where the
+// reference leads to nothing it would hand out.
+TEST_F(Handles, AHandleStepsAlongReferencesOntoItselfAndStaysWhereNoneLeads) {
+    KvEntity a = Make<KvEntity>(KvVorl::online, "a");
+    KvEntity b = Make<KvEntity>(KvVorl::online, "b");
+    KvEntity c = Make<KvEntity>(KvVorl::online, "c");
+    KvEntity templ = Make<KvEntity>(KvVorl::online, "t");
+    a.SetEntity(KvVorl::conversion, b.GetEntityPtr());
+    templ.SetEntity(KvVorl::conversion, c.GetEntityPtr());
+    b.SetTemplate(templ);
+    KvRoot walker(a.GetEntityPtr());
+    ASSERT_TRUE(walker.GetEntity(KvVorl::conversion, walker));
+    EXPECT_EQ(walker, b);
+    ASSERT_TRUE(walker.GetEntity(KvVorl::conversion, walker)) << "through the template";
+    EXPECT_EQ(walker, c);
+    EXPECT_FALSE(walker.GetEntity(KvVorl::conversion, walker));
+    EXPECT_EQ(walker, c);
+    EXPECT_EQ(c.GetEntity(KvVorl::conversion), JbEntityPtr());
+
+    ASSERT_TRUE(manager.GetJbManager().RemoveEntity({KvVorl::online, S("b")}));
+    KvRoot out = templ;
+    EXPECT_FALSE(a.GetEntity(KvVorl::conversion, out)) << "a removed target";
+    EXPECT_EQ(out, templ);
+    EXPECT_EQ(a.GetEntity(KvVorl::conversion), b.GetEntityPtr()) << "the entity itself, whatever its state";
+}

@@ -8,7 +8,7 @@
 
 namespace kvbase {
 
-bool TypeLink(const KvBase& from, KvBase& to, bool useElemType) {
+bool TypeLink(const KvRoot& from, KvBase& to, bool useElemType) {
     return Link(from, KvVorl::type, to) ||
            (useElemType && from.IsKindOf(KvVorl::instrEntity) && Link(from, KvVorl::elemType, to));
 }
@@ -20,6 +20,36 @@ bool IsArrayElement(const KvRoot& entity) { return entity.InstanceName().Text().
 void Bound(std::int32_t steps, const KvRoot& reached) {
     if (steps >= KvVorl::Max_Type_Level)
         reached.MaxLevelTerminate();
+}
+
+// The steps of KvRoot::TypeChain::Beyond, taken one entity at a time: the definition first, and the type link of an
+// entity once its definition's chain is exhausted, or at once where it has none.
+bool TypeChainEntities::Step() {
+    KvBase next;
+    if (open_) {
+        open_ = false;
+        const KvRoot& last = Last();
+        if (Link(last, KvVorl::instanceOf, next)) {
+            pending_.emplace_back(last.GetEntityPtr(), true);
+            return Enter(next);
+        }
+        if (TypeLink(last, next, true))
+            return Enter(next);
+    }
+    while (!pending_.empty()) {
+        const KvBase entity = pending_.back();
+        pending_.pop_back();
+        if (TypeLink(entity, next, true))
+            return Enter(next);
+    }
+    return false;
+}
+
+bool TypeChainEntities::Enter(const KvBase& next) {
+    Bound(static_cast<std::int32_t>(reached_.size() + 1), next);
+    reached_.push_back(next);
+    open_ = true;
+    return true;
 }
 
 } // namespace kvbase

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -211,16 +212,48 @@ bool KvBase::_GetTypeMinMax(double& min, double& max, bool& isEnum, bool& isReal
     return kvbase::TypeRange(*this, min, max, isEnum, isReal, report, text);
 }
 
+KvBase kvbase::RangeType(const KvBase& self) {
+    KvBase type;
+    return self.GetSemType(type, 0) ? type : self;
+}
+
+namespace {
+
+bool RangeAlong(const KvBase& self, const KvBase& t, kvbase::TypeChainEntities& chain, double& min, double& max,
+                bool& isEnum, bool& isReal, bool report, const kvvorl::LazyText& name, bool* clean);
+
+} // namespace
+
 bool kvbase::TypeRange(const KvBase& self, double& min, double& max, bool& isEnum, bool& isReal, bool report,
                        const kvvorl::LazyText& name, bool* clean) {
-    KvBase t;
-    if (!self.GetSemType(t, 0))
-        t = self;
-    return RangeOfType(self, t, min, max, isEnum, isReal, report, name, clean);
+    return RangeOfType(self, RangeType(self), min, max, isEnum, isReal, report, name, clean);
+}
+
+bool kvbase::RangeOfFound(const KvBase& found, double& min, double& max, bool& isEnum, bool& isReal, bool report,
+                          const kvvorl::LazyText& name, bool* clean) {
+    KvBase definition;
+    if (Link(found, KvVorl::instanceOf, definition))
+        return RangeOfType(found, RangeType(found), min, max, isEnum, isReal, report, name, clean);
+    TypeChainEntities alone = TypeChainEntities::Alone(found);
+    return RangeAlong(found, found, alone, min, max, isEnum, isReal, report, name, clean);
 }
 
 bool kvbase::RangeOfType(const KvBase& self, const KvBase& t, double& min, double& max, bool& isEnum, bool& isReal,
                          bool report, const kvvorl::LazyText& name, bool* clean) {
+    // The type chain of `self` ended at `t`, so only a definition of its own leads on from it.
+    KvBase definition;
+    TypeChainEntities chain =
+        Link(t, KvVorl::instanceOf, definition) ? TypeChainEntities(t) : TypeChainEntities::Alone(t);
+    return RangeAlong(self, t, chain, min, max, isEnum, isReal, report, name, clean);
+}
+
+namespace {
+
+// The range of `t` for `self`, where `chain` holds the entities of the type chain from `t`.
+bool RangeAlong(const KvBase& self, const KvBase& t, kvbase::TypeChainEntities& chain, double& min, double& max,
+                bool& isEnum, bool& isReal, bool report, const kvvorl::LazyText& name, bool* clean) {
+    using kvbase::FindAlong;
+    using kvbase::TypeChainEntities;
     isEnum = false;
     isReal = false;
     bool notAsked = true;
@@ -231,7 +264,7 @@ bool kvbase::RangeOfType(const KvBase& self, const KvBase& t, double& min, doubl
 
     KvMappingScheme scheme;
     bool libBit = false;
-    if (t.GetSemMappingScheme(scheme) && scheme.GetSemIsLibBit(libBit) && libBit) {
+    if (FindAlong(chain, KvVorl::mappingScheme, scheme) && scheme.GetSemIsLibBit(libBit) && libBit) {
         min = 0.0;
         max = 1.0;
         return true;
@@ -246,11 +279,14 @@ bool kvbase::RangeOfType(const KvBase& self, const KvBase& t, double& min, doubl
         return false;
     }
 
+    // The number type is most often the type itself, whose chain the scheme's search has walked already.
+    std::optional<TypeChainEntities> ofNumber;
+    TypeChainEntities& numberChain = number == t ? chain : ofNumber.emplace(number);
     bool isSigned = false;
-    KvRoot::Resolve<KvRoot::TypeChain>(number, KvVorl::kv_signed, isSigned, nullptr);
     std::int32_t bytes = 0, bits = 0;
-    number.GetSemByteSize(bytes);
-    number.GetSemBitSize(bits);
+    FindAlong(numberChain, KvVorl::kv_signed, isSigned);
+    FindAlong(numberChain, KvVorl::byteSize, bytes);
+    FindAlong(numberChain, KvVorl::bitSize, bits);
     number.GetBoolean(KvVorl::isReal, isReal);
     // Sizes that add up to no bit at all count as none, whichever of the two is given.
     const std::int64_t width = std::int64_t{bits} + 8 * std::int64_t{bytes};
@@ -270,3 +306,5 @@ bool kvbase::RangeOfType(const KvBase& self, const KvBase& t, double& min, doubl
     IntegerRange(static_cast<std::int32_t>(std::min<std::int64_t>(width, 1025)), isSigned, min, max);
     return answer;
 }
+
+} // namespace

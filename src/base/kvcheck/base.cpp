@@ -6,6 +6,7 @@
 
 #include "kvbase/arraysize.h"
 #include "kvinstr/forms.h"
+#include "kvvorl/library.h"
 
 #include "vorl/cal.h"
 #include "vorl/ifdata.h"
@@ -14,8 +15,10 @@
 #include "vorl/messages.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -140,53 +143,68 @@ void Append(KvINames& list, std::initializer_list<JbSymbol> attributes) {
         list += attribute;
 }
 
+// The attributes that must stay empty, gathered without a list on the heap: at most 27, for a calibration member
+// of an array that is a type.
+class EmptyAttributes {
+public:
+    void Append(std::initializer_list<JbSymbol> attributes) {
+        for (JbSymbol attribute : attributes)
+            list_[size_++] = attribute;
+    }
+    std::span<const JbSymbol> View() const { return {list_.data(), size_}; }
+
+private:
+    std::array<JbSymbol, 32> list_{};
+    std::size_t size_ = 0;
+};
+
 // What a member or element takes from its definition or its array, and what only a top-level entity holds.
-KvINames AttributesThatMustStayEmpty(const KvBaseCheckContext& c) {
-    KvINames list;
+EmptyAttributes AttributesThatMustStayEmpty(const KvBaseCheckContext& c) {
+    EmptyAttributes list;
     const KvNavigator& nav = c.navigator;
     if (nav.Size() > 1)
-        Append(list, {KvVorl::kv_typedef, KvVorl::declFile, KvVorl::defFile, KvVorl::sourceSection,
-                      KvVorl::memoryRegion, KvVorl::modifier});
-    if (c.entity.IsType())
-        Append(list, {KvVorl::modifier, KvVorl::byteOffset, KvVorl::bitOffset, KvVorl::defFile});
+        list.Append({KvVorl::kv_typedef, KvVorl::declFile, KvVorl::defFile, KvVorl::sourceSection, KvVorl::memoryRegion,
+                     KvVorl::modifier});
+    if (c.IsType())
+        list.Append({KvVorl::modifier, KvVorl::byteOffset, KvVorl::bitOffset, KvVorl::defFile});
     else
-        Append(list, {KvVorl::kv_typedef});
+        list.Append({KvVorl::kv_typedef});
     const bool materialised = nav.Size() - 1 < nav.GetRealLevels();
     switch (nav.GetKind()) {
     case KvVorl::mkRoot:
-        Append(list, {KvVorl::instanceOf, KvVorl::bitFieldWidth});
+        list.Append({KvVorl::instanceOf, KvVorl::bitFieldWidth});
         break;
     case KvVorl::mkArrayElem:
         if (materialised)
-            Append(list, {KvVorl::mappingScheme, KvVorl::type, KvVorl::arraySize, KvVorl::byteSize, KvVorl::bitSize,
-                          KvVorl::isConst, KvVorl::byteOffset, KvVorl::bitOffset, KvVorl::elemType, KvVorl::isVirtual});
-        Append(list, {KvVorl::bitFieldWidth});
+            list.Append({KvVorl::mappingScheme, KvVorl::type, KvVorl::arraySize, KvVorl::byteSize, KvVorl::bitSize,
+                         KvVorl::isConst, KvVorl::byteOffset, KvVorl::bitOffset, KvVorl::elemType, KvVorl::isVirtual});
+        list.Append({KvVorl::bitFieldWidth});
         break;
     case KvVorl::mkCompoundMember:
         if (materialised)
-            Append(list, {KvVorl::mappingScheme, KvVorl::type, KvVorl::arraySize, KvVorl::byteSize, KvVorl::bitSize,
-                          KvVorl::isConst, KvVorl::bitFieldWidth, KvVorl::byteOffset, KvVorl::bitOffset,
-                          KvVorl::elemType, KvVorl::isVirtual});
+            list.Append({KvVorl::mappingScheme, KvVorl::type, KvVorl::arraySize, KvVorl::byteSize, KvVorl::bitSize,
+                         KvVorl::isConst, KvVorl::bitFieldWidth, KvVorl::byteOffset, KvVorl::bitOffset,
+                         KvVorl::elemType, KvVorl::isVirtual});
         break;
     case KvVorl::mkCalMember:
-        Append(list, {KvVorl::mappingScheme, KvVorl::type, KvVorl::arraySize, KvVorl::byteSize, KvVorl::bitSize,
-                      KvVorl::isConst, KvVorl::compoundMembers, KvVorl::calMembers, KvVorl::calComponent,
-                      KvVorl::bitFieldWidth, KvVorl::byteOffset, KvVorl::bitOffset, KvVorl::value, KvVorl::elemType,
-                      KvVorl::isVirtual});
+        list.Append({KvVorl::mappingScheme, KvVorl::type, KvVorl::arraySize, KvVorl::byteSize, KvVorl::bitSize,
+                     KvVorl::isConst, KvVorl::compoundMembers, KvVorl::calMembers, KvVorl::calComponent,
+                     KvVorl::bitFieldWidth, KvVorl::byteOffset, KvVorl::bitOffset, KvVorl::value, KvVorl::elemType,
+                     KvVorl::isVirtual});
         break;
     case KvVorl::mkTagMember:
-        Append(list, {KvVorl::compoundMembers, KvVorl::isVirtual, KvVorl::calMembers});
+        list.Append({KvVorl::compoundMembers, KvVorl::isVirtual, KvVorl::calMembers});
         break;
     }
     if (c.dimensionCount >= 1)
-        Append(list, {KvVorl::calMembers, KvVorl::bitFieldWidth});
+        list.Append({KvVorl::calMembers, KvVorl::bitFieldWidth});
     return list;
 }
 
 void NoSuperfluousAttributes(KvBaseCheckContext& c, Findings& findings) {
     if (!c.Level(kvcheck::basicOrMember))
         return;
-    findings.And(KvVorl::CheckAttributesNotSet(c.entity, AttributesThatMustStayEmpty(c), findings.Names(), c.name));
+    findings.And(kvvorl::AttributesNotSet(c.entity, AttributesThatMustStayEmpty(c).View(), findings.Names(), c.name));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -202,7 +220,7 @@ void StaticAndMemoryFit(KvBaseCheckContext& c, Findings& findings) {
         return;
     bool isStatic = false;
     c.entity.GetSemIsStatic(isStatic);
-    const bool topLevelInstance = c.navigator.Size() == 1 && !c.entity.IsType();
+    const bool topLevelInstance = c.navigator.Size() == 1 && !c.IsType();
     if (isStatic && !topLevelInstance)
         findings.Error(Msg::MustNotHaveValue, "isStatic").Blame(KvVorl::isStatic);
     if (!topLevelInstance)
@@ -215,14 +233,31 @@ void StaticAndMemoryFit(KvBaseCheckContext& c, Findings& findings) {
         findings.Error(Msg::StaticWithDeclFile).Blame(KvVorl::isStatic).Blame(KvVorl::declFile);
 }
 
+bool Unenclosed(const KvRoot& entity) {
+    const JbEntity* parent = entity.GetEntityPtr()->Parent();
+    return !parent || !parent->Parent();
+}
+
+// As the navigator's getter of a calibration function, which searches the enclosing entities and then the type
+// chain. Where the navigator stands on the entity alone, the dispatch found its chain without a branch and nothing
+// on that chain is enclosed by another entity, the search reads the entities of the chain in its order.
+bool FunctionOf(const KvBaseCheckContext& c, JbSymbol attribute, KvCalFunction& function,
+                bool (KvNavigator::*getter)(KvCalFunction&, KvIMode*) const) {
+    const std::vector<KvRoot>* chain = kvcheck::ChainFound(c.entity);
+    const KvNavigator& nav = c.navigator;
+    if (chain && nav.Size() == 1 && nav.GetRealLevels() == 1 && std::all_of(chain->begin(), chain->end(), Unenclosed))
+        return kvcheck::FirstAlong(*chain, attribute, function);
+    return (nav.*getter)(function, nullptr);
+}
+
 void CalibrationFunctionsFit(KvBaseCheckContext& c, Findings& findings) {
     if (!c.Level(kvcheck::basicOrMember))
         return;
     const KvNavigator& nav = c.navigator;
     KvINames& names = findings.Names();
     KvCalFunction local, function;
-    const bool hasLocal = nav.GetSemCalFunctionLocal(local);
-    const bool hasFunction = nav.GetSemCalFunction(function);
+    const bool hasLocal = FunctionOf(c, KvVorl::calFunctionLocal, local, &KvNavigator::GetSemCalFunctionLocal);
+    const bool hasFunction = FunctionOf(c, KvVorl::calFunction, function, &KvNavigator::GetSemCalFunction);
     const std::uint32_t references = c.entity.GetSize(KvVorl::calFunctionRef);
     if (hasLocal) {
         if (c.entity.TypeName() != KvVorl::online) {
@@ -298,9 +333,11 @@ void InitialValueFitsTheType(KvBaseCheckContext& c, Findings& findings) {
     // An enumerator has no type to hold its value against; its own rule judges what the value gives.
     if (c.entity.TypeName() == KvVorl::cPointer || c.entity.TypeName() == KvVorl::cEnumerator)
         return;
+    // Only a repair asks where the value comes from.
     KvBaseValue stored;
     KvIMode origin;
-    if (!c.entity.GetSemValue(stored, &origin))
+    if (!(c.Repair() ? c.entity.GetSemValue(stored, &origin)
+                     : kvcheck::TypeChainValue(c.entity, KvVorl::value, stored, &KvBase::GetSemValue)))
         return;
     // A map's values take their shape from its axes, and a slot that leads to something other than an axis gives
     // them none: the map's own rules report that slot, and its values are judged once the slot is mended.
@@ -313,8 +350,9 @@ void InitialValueFitsTheType(KvBaseCheckContext& c, Findings& findings) {
         findings.Names().Add(KvVorl::value);
         return;
     }
-    const bool own = !origin.IsIndirect() && !origin.IsInTemplate() && !mode.IsReadOnly() && OnlyNumbers(stored);
-    if (c.Repair() && values.GetDim() >= 1 && own)
+    if (!c.Repair() || values.GetDim() < 1)
+        return;
+    if (!origin.IsIndirect() && !origin.IsInTemplate() && !mode.IsReadOnly() && OnlyNumbers(stored))
         c.entity.SetSemIValues(values, false);
 }
 
@@ -353,7 +391,7 @@ void MappingSchemeFits(KvBaseCheckContext& c, Findings& findings) {
         c.navigator.GetKind() == KvVorl::mkArrayElem)
         return;
     KvMappingScheme scheme;
-    if (!c.entity.GetSemMappingScheme(scheme))
+    if (!c.reads.MappingScheme(scheme))
         return;
     // The text is built only for a report: nearly every entity fits its scheme.
     auto text = [&scheme] { return SchemeText(scheme); };
@@ -370,10 +408,10 @@ void MappingSchemeFits(KvBaseCheckContext& c, Findings& findings) {
             size = dataSize;
         }
     }
-    bool ascii = false, valueBlock = false, libBit = false;
+    bool ascii = false, valueBlock = false;
     scheme.GetSemIsAscii(ascii);
     scheme.GetSemIsValBlk(valueBlock);
-    scheme.GetSemIsLibBit(libBit);
+    const bool libBit = c.reads.IsLibBit();
     if (ascii && size != 1) {
         findings.And(nav.SemError(Msg::AsciiElemSizeNotOne, c.name, text(), size));
         Append(findings.Names(), {KvVorl::mappingScheme, KvVorl::elemType, KvVorl::type});
@@ -443,24 +481,30 @@ bool ReferrersPass(const KvBase& entity, const std::string& name, const KvICheck
 } // namespace
 
 bool KvBase::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
-    KvNavigator navigator(*this);
+    KvEntityReads reads(*this, options);
+    return kvcheck::BaseCheck(*this, level, names, options, name, reads);
+}
+
+bool kvcheck::BaseCheck(KvBase& entity, std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                        const std::string& given, KvEntityReads& reads) {
+    KvNavigator navigator(entity);
     // An entity that is no member of what holds it is checked on its own.
-    if (navigator.Size() == 0 || navigator.GetCurrent() != *this)
-        navigator = *this;
-    if (name.empty())
-        name = navigator.GetRepName();
-    if (!KvEntity::ImplCheck(level, names, options, name))
+    if (navigator.Size() == 0 || navigator.GetCurrent() != entity)
+        navigator = entity;
+    const std::string made = given.empty() ? navigator.GetRepName() : std::string();
+    const std::string& name = given.empty() ? made : given;
+    if (!kvcheck::EntityCheck(entity, level, names, options, name))
         return false;
-    const CheckUnderWay mark(*this);
-    KvBaseCheckContext c{*this, navigator, level, names, options, name};
+    const CheckUnderWay mark(entity);
+    KvBaseCheckContext c{entity, navigator, level, names, options, name, reads};
     bool passed = true;
     for (Step step : steps) {
-        Findings findings = Findings::Borrowing(*this, level, names, c.options, name);
+        Findings findings = Findings::Borrowing(entity, level, names, c.options, name);
         step(c, findings);
         passed = findings.Passed() && passed;
     }
     if (passed && c.Level(kvCheckDependents))
-        passed = ReferrersPass(*this, name, options);
+        passed = ReferrersPass(entity, name, options);
     return passed;
 }
 

@@ -2,6 +2,7 @@
 // ECU. They repair nothing.
 
 #include "kvbase/typerange.h"
+#include "kvcheck/basecheck.h"
 #include "kvvorl/library.h"
 
 #include "vorl/check.h"
@@ -51,8 +52,8 @@ struct TypeRange {
     double min = 0.0, max = 0.0;
     KvBase type;
 
-    explicit TypeRange(const KvBase& entity) {
-        known = entity.GetSemType(type, 0);
+    TypeRange(const KvBase& entity, KvEntityReads& reads) {
+        known = reads.Type(type);
         if (known) {
             bool isEnum = false;
             const kvvorl::LazyText name([&entity] { return entity.GetRepName(); });
@@ -71,9 +72,9 @@ void IsWholeUnlessReal(Findings& findings, const TypeRange& range, JbSymbol attr
 
 // A parameter, measurement, axis or map is laid out by a scheme of its own sort. A missing scheme blames the
 // attribute only when the report is refused.
-void TheSchemeIsOfKind(const KvBase& entity, JbSymbol kind, Findings& findings) {
+void TheSchemeIsOfKind(KvEntityReads& reads, JbSymbol kind, Findings& findings) {
     KvMappingScheme scheme;
-    if (!entity.GetSemMappingScheme(scheme)) {
+    if (!reads.MappingScheme(scheme)) {
         if (!findings.Error(Msg::NoMappingScheme).Accepted())
             findings.Names() += KvVorl::mappingScheme;
         return;
@@ -87,7 +88,7 @@ void TheSchemeIsOfKind(const KvBase& entity, JbSymbol kind, Findings& findings) 
 
 void IncrementsAndDeltaAreInRange(const KvCalEntity& entity, double increment, double factor, Findings& findings) {
     std::int32_t maxDelta = 0;
-    entity.GetSemMaxDelta(maxDelta);
+    kvcheck::TypeChainValue(entity, KvVorl::maxDelta, maxDelta, &KvCalEntity::GetSemMaxDelta);
     if (increment < 0.0)
         findings.Error(Msg::MustNotBeNegative, KvVorl::increment.Str(), Real(increment)).Blame(KvVorl::increment);
     if (factor < 0.0)
@@ -115,7 +116,7 @@ void AVirtualAxisHasNoMemory(const KvAxis& axis, Findings& findings) {
 }
 
 // The computed points of an equidistant axis must be values of its type, from the first to the last.
-void EquidistantPointsFitTheType(const KvAxis& axis, Findings& findings) {
+void EquidistantPointsFitTheType(const KvAxis& axis, KvEntityReads& reads, Findings& findings) {
     double start = 0.0, shift = 0.0;
     if (!axis.GetSemEquidistantStart(start) || !axis.GetSemEquidistantShift(shift))
         return;
@@ -123,7 +124,7 @@ void EquidistantPointsFitTheType(const KvAxis& axis, Findings& findings) {
         findings.Warning(Msg::MustNotBeNegative, KvVorl::equidistantShift.Str(), Real(shift));
         return;
     }
-    const TypeRange range(axis);
+    const TypeRange range(axis, reads);
     IsWholeUnlessReal(findings, range, KvVorl::equidistantStart, start);
     IsWholeUnlessReal(findings, range, KvVorl::equidistantShift, shift);
     if (!range.known)
@@ -143,10 +144,10 @@ void EquidistantPointsFitTheType(const KvAxis& axis, Findings& findings) {
 }
 
 // Each map lays out an embedded axis inside its own memory, so one such axis can serve one map only.
-void AnEmbeddedAxisServesOneMap(const KvAxis& axis, Findings& findings) {
+void AnEmbeddedAxisServesOneMap(const KvAxis& axis, KvEntityReads& reads, Findings& findings) {
     KvMappingScheme scheme;
     bool embedded = false;
-    if (!axis.GetSemMappingScheme(scheme) || !scheme.IsKindOf(KvVorl::mappingSchemeAxis) ||
+    if (!reads.MappingScheme(scheme) || !scheme.IsKindOf(KvVorl::mappingSchemeAxis) ||
         !scheme.GetSemIsEmbedded(embedded) || !embedded)
         return;
     std::int32_t uses = 0;
@@ -197,9 +198,9 @@ void TheMeasurementIsOneOnline(const KvAxis& axis, const KvNavigator& nav, Findi
 // ---------------------------------------------------------------------------------------------------------------
 // Maps
 
-void TheMapHasASchemeOfMaps(const KvMap& map, Findings& findings) {
+void TheMapHasASchemeOfMaps(KvEntityReads& reads, Findings& findings) {
     KvMappingScheme scheme;
-    if (!map.GetSemMappingScheme(scheme)) {
+    if (!reads.MappingScheme(scheme)) {
         // A map cannot be laid out without one, whatever the notification lets pass.
         findings.Error(Msg::NoMappingScheme).Blame(KvVorl::mappingScheme);
         findings.Fail();
@@ -302,13 +303,13 @@ struct MapAxisRules {
     }
 };
 
-void TheAxesFitTheMap(const KvMap& map, Findings& findings) {
+void TheAxesFitTheMap(const KvMap& map, KvEntityReads& reads, Findings& findings) {
     const KvNavigator nav(map);
     const std::uint32_t n = nav.GetSemNumberOfAxes();
     if (n == 0)
         return;
     KvMappingScheme scheme;
-    const bool hasScheme = map.GetSemMappingScheme(scheme);
+    const bool hasScheme = reads.MappingScheme(scheme);
     // Only a message names the scheme, and nearly every map sends none.
     const kvvorl::LazyText schemeText([&] { return hasScheme ? SchemeText(scheme) : std::string(); });
     bool alternate = false;
@@ -332,15 +333,21 @@ void TheAxesFitTheMap(const KvMap& map, Findings& findings) {
 } // namespace
 
 bool KvCalEntity::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
-    Findings findings(*this, level, names, options, std::move(name));
-    findings.And(KvInstrEntity::ImplCheck(level, names, options, findings.Name()));
+    KvEntityReads reads(*this, options);
+    return kvcheck::CalEntityCheck(*this, level, names, options, name, reads);
+}
+
+bool kvcheck::CalEntityCheck(KvCalEntity& entity, std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                             const std::string& name, KvEntityReads& reads) {
+    Findings findings = Findings::Borrowing(entity, level, names, options, name);
+    findings.And(kvcheck::InstrEntityCheck(entity, level, names, options, findings.Name(), reads));
     double increment = 0.0, factor = 0.0;
-    GetSemIncrement(increment);
-    GetSemIncrementFactor(factor);
+    kvcheck::TypeChainValue(entity, KvVorl::increment, increment, &KvCalEntity::GetSemIncrement);
+    kvcheck::TypeChainValue(entity, KvVorl::incrementFactor, factor, &KvCalEntity::GetSemIncrementFactor);
     if (findings.Level(kvCheckBasic))
-        IncrementsAndDeltaAreInRange(*this, increment, factor, findings);
+        IncrementsAndDeltaAreInRange(entity, increment, factor, findings);
     if (findings.Level(kvCheckLimits)) {
-        const TypeRange range(*this);
+        const TypeRange range(entity, reads);
         IsWholeUnlessReal(findings, range, KvVorl::increment, increment);
         IsWholeUnlessReal(findings, range, KvVorl::incrementFactor, factor);
     }
@@ -349,28 +356,31 @@ bool KvCalEntity::ImplCheck(std::int32_t level, KvINames& names, const KvICheckO
 
 bool KvParameter::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
     Findings findings(*this, level, names, options, std::move(name));
-    if (!KvCalEntity::ImplCheck(level, names, options, findings.Name()))
+    KvEntityReads reads(*this, options);
+    if (!kvcheck::CalEntityCheck(*this, level, names, options, findings.Name(), reads))
         return false;
     if (findings.Level(kvCheckBasic))
-        TheSchemeIsOfKind(*this, KvVorl::mappingSchemeParameter, findings);
+        TheSchemeIsOfKind(reads, KvVorl::mappingSchemeParameter, findings);
     return findings.Passed();
 }
 
 bool KvOnline::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
     Findings findings(*this, level, names, options, std::move(name));
-    findings.And(KvInstrEntity::ImplCheck(level, names, options, findings.Name()));
+    KvEntityReads reads(*this, options);
+    findings.And(kvcheck::InstrEntityCheck(*this, level, names, options, findings.Name(), reads));
     if (findings.Level(kvCheckBasic)) {
         // The read reports what it finds in the values; those findings are the values', not the check's verdict.
         KvIValues values;
         GetSemIValues(values, false, nullptr, false, "");
-        TheSchemeIsOfKind(*this, KvVorl::mappingSchemeOnline, findings);
+        TheSchemeIsOfKind(reads, KvVorl::mappingSchemeOnline, findings);
     }
     return findings.Passed();
 }
 
 bool KvAxis::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
     Findings findings(*this, level, names, options, std::move(name));
-    findings.And(KvCalEntity::ImplCheck(level, names, options, findings.Name()));
+    KvEntityReads reads(*this, options);
+    findings.And(kvcheck::CalEntityCheck(*this, level, names, options, findings.Name(), reads));
     const KvNavigator nav(*this);
     if (findings.Level(kvCheckBasic)) {
         std::int32_t size = 0;
@@ -378,17 +388,17 @@ bool KvAxis::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOption
             findings.And(nav.SemError(Msg::NoAxisSize, findings.Name()));
             findings.Names() += KvVorl::axisSize;
         }
-        TheSchemeIsOfKind(*this, KvVorl::mappingSchemeAxis, findings);
+        TheSchemeIsOfKind(reads, KvVorl::mappingSchemeAxis, findings);
         AVirtualAxisHasNoMemory(*this, findings);
-        EquidistantPointsFitTheType(*this, findings);
+        EquidistantPointsFitTheType(*this, reads, findings);
     }
     if (findings.Level(kvCheckLimits)) {
         double threshold = 0.0;
         GetSemThreshold(threshold);
-        IsWholeUnlessReal(findings, TypeRange(*this), KvVorl::threshold, threshold);
+        IsWholeUnlessReal(findings, TypeRange(*this, reads), KvVorl::threshold, threshold);
     }
     if (findings.Level(kvCheckLimits | kvCheckReferrers)) {
-        AnEmbeddedAxisServesOneMap(*this, findings);
+        AnEmbeddedAxisServesOneMap(*this, reads, findings);
         TheMeasurementIsOneOnline(*this, nav, findings);
     }
     return findings.Passed();
@@ -396,16 +406,17 @@ bool KvAxis::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOption
 
 bool KvMap::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
     Findings findings(*this, level, names, options, std::move(name));
-    if (!KvCalEntity::ImplCheck(level, names, options, findings.Name()))
+    KvEntityReads reads(*this, options);
+    if (!kvcheck::CalEntityCheck(*this, level, names, options, findings.Name(), reads))
         return false;
     if (findings.Level(kvCheckBasic)) {
-        TheMapHasASchemeOfMaps(*this, findings);
+        TheMapHasASchemeOfMaps(reads, findings);
         TheMapHasOneToThreeAxes(*this, findings);
         OnlyAOneAxisMapIsCompared(*this, findings);
     }
     if (!findings.Passed())
         return false;
     if (findings.Level(kvCheckLimits | kvCheckReferrers))
-        TheAxesFitTheMap(*this, findings);
+        TheAxesFitTheMap(*this, reads, findings);
     return findings.Passed();
 }

@@ -16,45 +16,74 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The limits of the project settings, each read when a rule first needs it: most entities have no file or array of
+// their own to hold against one.
+struct kvcheck::LimitsOfTheRun::Reads {
+    const JbEntityManager* database = nullptr;
+    std::uint64_t changes = ormlib::ChangeCount(); // when they were read
+    std::optional<bool> found;
+    KvProjectSettings settings;
+    std::optional<std::int32_t> entityName, fileName, displayName, description, arraySize, axisSize;
+};
 
 namespace {
 
-// The limits of the project settings; a negative one switches its test off. Each is read when a rule first needs
-// it: most entities have no file or array of their own to hold against one.
+using LimitReads = kvcheck::LimitsOfTheRun::Reads;
+
+// The limits that the run under way on this thread reads once for every entity of its database.
+thread_local LimitReads* runLimits = nullptr;
+
+// The limits for the check of one entity; a negative one switches its test off. Within a run that changes nothing
+// they are the run's, else the entity's check reads its own.
 class Limits {
 public:
-    explicit Limits(const KvRoot& entity) : entity_(entity) {}
+    explicit Limits(const KvRoot& entity) : entity_(entity), reads_(OfTheRun(entity) ? *runLimits : own_) {}
+    Limits(const Limits&) = delete;
+    Limits& operator=(const Limits&) = delete;
 
-    std::int32_t EntityName() { return Read(entityName_, &KvProjectSettings::GetSemEntityNameLen); }
-    std::int32_t FileName() { return Read(fileName_, &KvProjectSettings::GetSemFileNameLen); }
-    std::int32_t DisplayName() { return Read(displayName_, &KvProjectSettings::GetSemDisplayNameLen); }
-    std::int32_t Description() { return Read(description_, &KvProjectSettings::GetSemDescriptionLen); }
-    std::int32_t ArraySize() { return Read(arraySize_, &KvProjectSettings::GetSemMaxArraySize); }
-    std::int32_t AxisSize() { return Read(axisSize_, &KvProjectSettings::GetSemMaxAxisSize); }
+    std::int32_t EntityName() { return Read(reads_.entityName, &KvProjectSettings::GetSemEntityNameLen); }
+    std::int32_t FileName() { return Read(reads_.fileName, &KvProjectSettings::GetSemFileNameLen); }
+    std::int32_t DisplayName() { return Read(reads_.displayName, &KvProjectSettings::GetSemDisplayNameLen); }
+    std::int32_t Description() { return Read(reads_.description, &KvProjectSettings::GetSemDescriptionLen); }
+    std::int32_t ArraySize() { return Read(reads_.arraySize, &KvProjectSettings::GetSemMaxArraySize); }
+    std::int32_t AxisSize() { return Read(reads_.axisSize, &KvProjectSettings::GetSemMaxAxisSize); }
 
 private:
     using Getter = bool (KvProjectSettings::*)(std::int32_t&, KvIMode*) const;
 
+    static bool OfTheRun(const KvRoot& entity) {
+        const JbEntity* e = entity.GetEntityPtr().get();
+        if (!runLimits || !e || runLimits->database != e->GetManager())
+            return false;
+        // A change of the database during the run, by whoever a message reached, makes what was read stale.
+        if (runLimits->changes != ormlib::ChangeCount()) {
+            const JbEntityManager* database = runLimits->database;
+            *runLimits = LimitReads();
+            runLimits->database = database;
+        }
+        return true;
+    }
     std::int32_t Read(std::optional<std::int32_t>& limit, Getter getter) {
         if (!limit) {
             std::int32_t value = -1;
             if (Settings())
-                (settings_.*getter)(value, nullptr);
+                (reads_.settings.*getter)(value, nullptr);
             limit = value;
         }
         return *limit;
     }
     bool Settings() {
-        if (!found_)
-            found_ = entity_.GetProjectSettings(settings_);
-        return *found_;
+        if (!reads_.found)
+            reads_.found = entity_.GetProjectSettings(reads_.settings);
+        return *reads_.found;
     }
 
     const KvRoot& entity_;
-    KvProjectSettings settings_;
-    std::optional<bool> found_;
-    std::optional<std::int32_t> entityName_, fileName_, displayName_, description_, arraySize_, axisSize_;
+    LimitReads own_;
+    LimitReads& reads_;
 };
 
 std::int32_t Length(const std::string& text) { return static_cast<std::int32_t>(text.size()); }
@@ -141,7 +170,7 @@ void DescriptionFitsTheLimit(const KvEntity& entity, Limits& limits, Findings& f
 }
 
 // A type chain that leads back to itself has no sizes to speak of.
-bool TypeChainEnds(const KvBase& base, Findings& findings) {
+bool TheTypeChainEnds(const KvBase& base, Findings& findings) {
     // The dispatch follows every link of the chain, the walk here one of them: where that ended, so does this.
     std::int32_t steps = 0;
     if (kvcheck::TakeChainEndsFound(base) || base.CheckCycle(steps))
@@ -200,14 +229,28 @@ bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Array elements are named by their indices alone ("[2][3]"); such a name needs no identifier.
-bool OnlyIndexGroups(std::string text) {
+bool OnlyIndexGroups(std::string_view text) {
     while (!text.empty() && text[0] == '[') {
         const std::size_t close = text.find(']');
-        if (close == std::string::npos)
+        if (close == std::string_view::npos)
             break;
-        text.erase(0, close + 1);
+        text.remove_prefix(close + 1);
     }
     return text.empty();
+}
+
+// Whether the test below finds nothing in the characters alone: a letter, an underscore or a blank first, then
+// letters, digits and underscores. Nearly every name is such, and needs neither a look at its entity nor a copy.
+bool IsIdentifier(std::string_view text) {
+    if (text.empty())
+        return false;
+    const unsigned char first = static_cast<unsigned char>(text[0]);
+    if (!IsLetter(first) && first != '_' && first != ' ')
+        return false;
+    return std::all_of(text.begin() + 1, text.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return IsLetter(u) || IsDigit(u) || u == '_';
+    });
 }
 
 // Built-in number types are named by the language, and an anonymous tag's name is never written out.
@@ -237,24 +280,47 @@ public:
 
 } // namespace
 
+kvcheck::LimitsOfTheRun::LimitsOfTheRun(const JbEntityManager& database, bool changesNothing) : previous_(runLimits) {
+    // A run that may change the settings reads them afresh for each entity, and so does a run around it after it.
+    if (!changesNothing) {
+        if (runLimits) {
+            const JbEntityManager* outer = runLimits->database;
+            *runLimits = LimitReads();
+            runLimits->database = outer;
+        }
+        runLimits = nullptr;
+        return;
+    }
+    reads_ = std::make_unique<Reads>();
+    reads_->database = &database;
+    runLimits = reads_.get();
+}
+
+kvcheck::LimitsOfTheRun::~LimitsOfTheRun() { runLimits = previous_; }
+
 bool KvEntity::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
-    Findings findings(*this, level, names, options, std::move(name));
+    return kvcheck::EntityCheck(*this, level, names, options, name);
+}
+
+bool kvcheck::EntityCheck(KvEntity& entity, std::int32_t level, KvINames& names, const KvICheckOptions& options,
+                          const std::string& name) {
+    Findings findings = Findings::Borrowing(entity, level, names, options, name);
     if (findings.Level(kvCheckBasic)) {
-        SchemaIsConsistent(*this, findings);
-        CommentKindsAreDistinct(*this, findings);
+        SchemaIsConsistent(entity, findings);
+        CommentKindsAreDistinct(entity, findings);
     }
     if (findings.Level(kvCheckLimits)) {
-        Limits limits(*this);
-        NameFitsTheLimit(*this, limits, findings);
-        FileNamesAreValid(*this, limits, findings);
-        DisplayNameFitsTheLimit(*this, limits, findings);
-        DescriptionFitsTheLimit(*this, limits, findings);
-        if (IsKindOf(KvVorl::base)) {
-            const KvBase base(GetEntityPtr(), true);
-            if (!TypeChainEnds(base, findings))
+        Limits limits(entity);
+        NameFitsTheLimit(entity, limits, findings);
+        FileNamesAreValid(entity, limits, findings);
+        DisplayNameFitsTheLimit(entity, limits, findings);
+        DescriptionFitsTheLimit(entity, limits, findings);
+        if (entity.IsKindOf(KvVorl::base)) {
+            const KvBase base(entity.GetEntityPtr(), true);
+            if (!TheTypeChainEnds(base, findings))
                 return false;
             ArraySizesFitTheLimit(base, limits, findings);
-            if (IsKindOf(KvVorl::axis))
+            if (entity.IsKindOf(KvVorl::axis))
                 AxisSizeFitsTheLimit(base, limits, findings);
         }
     }
@@ -277,6 +343,8 @@ bool KvEntity::_CheckFileNameLen(const std::string& file, std::int32_t limit, co
 }
 
 bool KvVorl::IsValidCName(const std::string& text, const KvRoot& reporter, const KvRoot& subject) {
+    if (IsIdentifier(text))
+        return true;
     auto fault = [&](unsigned char c) {
         const std::string code = CodeText(c);
         return reporter.SemError(Msg::InvalidCName, text, static_cast<char>(c), code);
@@ -305,7 +373,8 @@ bool KvVorl::IsValidCName(const std::string& text, const KvRoot& reporter, const
 }
 
 bool KvEntity::CNameCheck(const std::string&) const {
-    return KvVorl::IsValidCName(std::string(InstanceName().Text()), *this, *this);
+    const std::string_view name = InstanceName().Text();
+    return IsIdentifier(name) || KvVorl::IsValidCName(std::string(name), *this, *this);
 }
 
 bool KvEntity::CallInvCheck(const KvICheckOptions& options) const {

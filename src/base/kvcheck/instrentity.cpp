@@ -9,34 +9,32 @@
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
 
+#include "kvcheck/basecheck.h"
 #include "kvcheck/convformat.h"
 
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr double lowestReal = -1.7976931348623157e308;
 constexpr double highestReal = 1.7976931348623157e308;
 
-bool IsLibBit(const KvInstrEntity& entity) {
-    KvMappingScheme scheme;
-    bool libBit = false;
-    return entity.GetSemMappingScheme(scheme) && scheme.GetSemIsLibBit(libBit) && libBit;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Level 1: the type
 
 // A bit of a library is laid out by its scheme alone; anything else needs a type to have values at all.
-void TheTypeSuitsTheScheme(const KvInstrEntity& entity, bool libBit, KvBase& type, Findings& findings) {
+void TheTypeSuitsTheScheme(const KvInstrEntity& entity, bool libBit, KvEntityReads& reads, KvBase& type,
+                           Findings& findings) {
     KvBase elemType;
     if (libBit) {
         if (entity.GetSemElemType(elemType))
             findings.Error(Msg::LibBitWithElemType).Blame(KvVorl::elemType);
         return;
     }
-    if (!entity.GetSemType(type, 0) || type == entity)
+    if (!reads.Type(type) || type == entity)
         findings.Error(Msg::NoTypeOrElemType).Blame(KvVorl::type).Blame(KvVorl::elemType);
 }
 
@@ -59,31 +57,79 @@ void AnAxisOrMapElementIsNoArray(const KvInstrEntity& entity, const KvBase& type
 // ---------------------------------------------------------------------------------------------------------------
 // Level 2
 
-// Where the chains that an entity inherits its references along begin: its definition, and its type or else its
-// element type. Read once for all the references that the rule below compares; removing a reference, as its
-// repair does, moves neither.
-struct InheritedChains {
-    KvRoot definition, type;
-    bool hasDefinition, hasType;
+// The entities that an entity inherits its references from, in the order in which its type chain searches them:
+// its definition's chain, then its type's chain or else its element type's, each entity before the chains that
+// leave it. Walked once, when the first own reference asks, for all the references that the rule below compares;
+// removing a reference, as its repair does, moves none of the links.
+class InheritedChains {
+public:
+    explicit InheritedChains(const KvInstrEntity& entity) : entity_(entity) {}
 
-    explicit InheritedChains(const KvInstrEntity& entity)
-        : hasDefinition(kvvorl::Link(entity, KvVorl::instanceOf, definition)),
-          hasType(kvvorl::Link(entity, KvVorl::type, type) || kvvorl::Link(entity, KvVorl::elemType, type)) {}
-
-    // Whether the reference that the entity would inherit, were it not its own, is `own`: the one of its
-    // definition's chain, else of its type's chain, else of its element type's.
-    bool Give(JbSymbol attribute, const KvRoot& own) const {
-        std::int32_t steps = 0;
-        KvRoot inherited;
-        bool found = hasDefinition && KvVorl::GetTypeChainValue(definition, inherited, &steps, attribute, 0);
-        if (!found && hasType)
-            found = KvVorl::GetTypeChainValue(type, inherited, &steps, attribute, 0);
-        return found && inherited == own;
+    // Whether the reference that the entity would inherit, were it not its own, is `own`: the first one along
+    // the chains. A search that finds none before the bound of the type level ends there, as each lookup does.
+    bool Give(JbSymbol attribute, const KvRoot& own) {
+        if (!walked_)
+            Walk();
+        for (const KvRoot& holder : seen_) {
+            KvRoot inherited;
+            if (KvRoot::ValueForm<KvRoot>::Read(holder, attribute, inherited, 0))
+                return inherited == own;
+        }
+        if (bound_.GetEntityPtr())
+            bound_.MaxLevelTerminate();
+        return false;
     }
+
+private:
+    // The dispatch may have walked the chain already; the entity itself stands first in its walk.
+    void Walk() {
+        walked_ = true;
+        if (const std::vector<KvRoot>* found = kvcheck::ChainFound(entity_)) {
+            seen_ = std::span<const KvRoot>(*found).subspan(1);
+            return;
+        }
+        std::int32_t steps = 0;
+        KvRoot start;
+        if (kvvorl::Link(entity_, KvVorl::instanceOf, start))
+            Enter(start, steps);
+        if (!bound_.GetEntityPtr() &&
+            (kvvorl::Link(entity_, KvVorl::type, start) || kvvorl::Link(entity_, KvVorl::elemType, start)))
+            Enter(start, steps);
+        seen_ = chain_;
+    }
+
+    // The steps count every link followed, as the lookups count them; the entity reached at the bound is kept
+    // instead of walked.
+    void Enter(const KvRoot& at, std::int32_t& steps) {
+        if (steps >= KvVorl::Max_Type_Level) {
+            bound_ = at;
+            return;
+        }
+        chain_.push_back(at);
+        KvRoot next;
+        if (kvvorl::Link(at, KvVorl::instanceOf, next)) {
+            ++steps;
+            Enter(next, steps);
+            if (bound_.GetEntityPtr())
+                return;
+        }
+        // A type hides the element type.
+        if (kvvorl::Link(at, KvVorl::type, next) ||
+            (at.IsKindOf(KvVorl::instrEntity) && kvvorl::Link(at, KvVorl::elemType, next))) {
+            ++steps;
+            Enter(next, steps);
+        }
+    }
+
+    const KvInstrEntity& entity_;
+    bool walked_ = false;
+    std::vector<KvRoot> chain_;
+    std::span<const KvRoot> seen_;
+    KvRoot bound_;
 };
 
 // An own reference that only repeats what the type chain gives anyway hides later changes of the type.
-void NoReferenceRepeatsTheInherited(KvInstrEntity& entity, const InheritedChains& chains, JbSymbol attribute,
+void NoReferenceRepeatsTheInherited(KvInstrEntity& entity, InheritedChains& chains, JbSymbol attribute,
                                     Findings& findings) {
     KvRoot own;
     if (!std::as_const(entity).GetEntity(attribute, own))
@@ -191,24 +237,30 @@ bool KvInstrEntity::ImplCheckConvFormat(KvNumFormat::FormatType type) const {
 }
 
 bool KvInstrEntity::ImplCheck(std::int32_t level, KvINames& names, const KvICheckOptions& options, std::string name) {
-    Findings findings(*this, level, names, options, std::move(name));
-    findings.And(KvBase::ImplCheck(level, names, options, findings.Name()));
+    KvEntityReads reads(*this, options);
+    return kvcheck::InstrEntityCheck(*this, level, names, options, name, reads);
+}
+
+bool kvcheck::InstrEntityCheck(KvInstrEntity& entity, std::int32_t level, KvINames& names,
+                               const KvICheckOptions& options, const std::string& name, KvEntityReads& reads) {
+    Findings findings = Findings::Borrowing(entity, level, names, options, name);
+    findings.And(kvcheck::BaseCheck(entity, level, names, options, findings.Name(), reads));
     if (findings.Level(kvCheckBasic)) {
-        const bool libBit = IsLibBit(*this);
+        const bool libBit = reads.IsLibBit();
         KvBase type;
-        TheTypeSuitsTheScheme(*this, libBit, type, findings);
+        TheTypeSuitsTheScheme(entity, libBit, reads, type, findings);
         if (!findings.Passed())
             return false;
         if (!libBit)
-            AnAxisOrMapElementIsNoArray(*this, type, findings);
+            AnAxisOrMapElementIsNoArray(entity, type, findings);
     }
     if (!findings.Passed() || !findings.Level(kvCheckLimits))
         return findings.Passed();
-    const InheritedChains chains(*this);
+    InheritedChains chains(entity);
     for (JbSymbol attribute : {KvVorl::conversion, KvVorl::physUnit, KvVorl::numFormat})
-        NoReferenceRepeatsTheInherited(*this, chains, attribute, findings);
-    TheConversionServesTheLimits(*this, findings);
-    TheFormatFitsTheConversion(*this, findings);
+        NoReferenceRepeatsTheInherited(entity, chains, attribute, findings);
+    TheConversionServesTheLimits(entity, findings);
+    TheFormatFitsTheConversion(entity, findings);
     return findings.Passed();
 }
 

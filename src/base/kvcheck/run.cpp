@@ -1,6 +1,8 @@
 // The check of a whole project, with the mending of what the database leaves behind: references to removed
 // entities, and entities that are referred to but were never defined.
 
+#include "kvcheck/basecheck.h"
+
 #include "vorl/cal.h"
 #include "vorl/entity.h"
 #include "vorl/manager.h"
@@ -8,9 +10,10 @@
 #include "vorl/transaction.h"
 #include "vorl/values.h"
 
+#include "kvcal/logfiles.h"
+
 #include <algorithm>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -110,8 +113,10 @@ int KvManager::CheckAll(std::int32_t level, JbProgress* progress, const KvICheck
     const std::int32_t deleteMask = Option(options, "DeleteUndefinedEntities");
     const bool release = Option(options, "ReleaseDeletedEntities") >= 1;
     verbose_ = Option(options, "Verbose") > 0;
+    // Placing an entity in a unit changes none of its values.
+    const kvcheck::LimitsOfTheRun limits(entityManager_, !options.Repair() && deleteMask < 1 && !release);
 
-    std::map<std::string, KvCalComponent> logFiles;
+    kvcal::LogFiles logFiles;
     const JbUnit* lastUnit = nullptr;
     bool first = true;
     for (OrderedIterator it = OrderedBegin(); it != OrderedEnd();) {
@@ -142,7 +147,7 @@ int KvManager::CheckAll(std::int32_t level, JbProgress* progress, const KvICheck
             KvINames names;
             allPassed = entity.CheckVirtual(level, names, options, std::string()) && allPassed;
             if (entity.IsKindOf(KvVorl::calComponent))
-                allPassed = KvCalComponent(entity.GetEntityPtr(), true).CheckLogFiles(logFiles) && allPassed;
+                allPassed = kvcal::CheckLogFiles(KvCalComponent(entity.GetEntityPtr(), true), logFiles) && allPassed;
         }
     }
     if (progress)

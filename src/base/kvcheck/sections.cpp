@@ -1,5 +1,7 @@
 // The check of the source sections that an entity names.
 
+#include "kvvorl/library.h"
+
 #include "vorl/cal.h"
 #include "vorl/cdesc.h"
 #include "vorl/messages.h"
@@ -58,7 +60,8 @@ bool KvEntity::_CheckSourceSectionCollection(const Sections& list, KvINames* nam
             names->Add(attribute);
     };
     const std::vector<KvSourceSection> sections = UsableSections(list);
-    const std::string rep = GetRepName();
+    // The name is made for a message only.
+    const kvvorl::LazyText rep([this] { return GetRepName(); });
     bool passed = true;
 
     // Sections of one tree exclude each other: the generated code has one place per tree.
@@ -69,7 +72,7 @@ bool KvEntity::_CheckSourceSectionCollection(const Sections& list, KvINames* nam
     for (std::size_t j = 1; j < sections.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
             if (roots[i] == roots[j]) {
-                passed = SemError(Msg::SectionsSameRoot, rep, sections[i].GetRepInstanceName(true),
+                passed = SemError(Msg::SectionsSameRoot, rep.Get(), sections[i].GetRepInstanceName(true),
                                   sections[j].GetRepInstanceName(true)) &&
                          passed;
                 blame(KvVorl::sourceSection);
@@ -82,7 +85,7 @@ bool KvEntity::_CheckSourceSectionCollection(const Sections& list, KvINames* nam
         if (sections[k].GetSemIndividualSection(flag) && flag) {
             individual = k;
         } else if (individual) {
-            passed = SemError(Msg::ChildSectionNotIndividual, rep, sections[*individual].GetRepInstanceName(true),
+            passed = SemError(Msg::ChildSectionNotIndividual, rep.Get(), sections[*individual].GetRepInstanceName(true),
                               sections[k].GetRepInstanceName(true), "") &&
                      passed;
             blame(KvVorl::sourceSection);

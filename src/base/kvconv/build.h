@@ -7,6 +7,7 @@
 
 #include "kvvorl/library.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,7 +20,7 @@ namespace kvconv {
 /// narrowed to them: the formula objects it holds are kept and the tables clipped again from the rows kept here,
 /// so the entities are read and the formulas parsed once. Where it does not serve, a reporting build follows,
 /// taking what the first build read; what sends messages (the type's range, the formula texts) it reads again,
-/// except a range that the first build found with nothing to report.
+/// except what the first build read with nothing to report.
 struct BuildReads {
     struct Range {
         double min = 0.0, max = 0.0;
@@ -33,6 +34,7 @@ struct BuildReads {
     struct Text {
         bool present = false;
         std::string text;
+        bool clean = false; ///< read by a silent build with nothing said of it: a reporting read would say nothing
     };
     struct Rational {
         double physMin = 0.0, physMax = 0.0;
@@ -55,11 +57,39 @@ struct BuildReads {
     bool narrowing = false;
 };
 
+/// Whether a conversion of a string kind may serve, and the length its texts are cut to (from 1 on).
+struct StringSettings {
+    bool allowed = false;
+    std::int32_t length = 0;
+};
+
+/// The string settings of a request. A build asks for them only where it has texts to give, for a conversion of a
+/// string kind or an enum's fallback; settings that the project holds are then read, once for all builds of the
+/// request.
+class StringRule {
+public:
+    StringRule(bool allowed, std::int32_t length) : known_(StringSettings{allowed, length}) {}
+    explicit StringRule(std::function<StringSettings()> read) : read_(std::move(read)) {}
+
+    bool Allowed() const { return Get().allowed; }
+    std::int32_t Length() const { return Get().length; }
+
+private:
+    const StringSettings& Get() const {
+        if (!known_)
+            known_ = read_();
+        return *known_;
+    }
+
+    std::function<StringSettings()> read_;
+    mutable std::optional<StringSettings> known_;
+};
+
 /// KvVorl::BuildIConversion, with `name` opening the messages; the name is made only when one is sent. Builds of
 /// one request over the same base and conversion may share `reads`.
 bool BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& base,
-                      const KvConversion& conversion, bool stringConversion, std::int32_t stringLen, bool* ok,
-                      const kvvorl::LazyText& name, BuildReads* reads = nullptr);
+                      const KvConversion& conversion, const StringRule& strings, bool* ok, const kvvorl::LazyText& name,
+                      BuildReads* reads = nullptr);
 
 /// KvVorl::HexToString and KvVorl::HexToPhys over the rows of `table`, an attribute of `entity` that holds
 /// string-table or number-table rows.

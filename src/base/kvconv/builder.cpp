@@ -36,7 +36,7 @@ struct TypeRange {
     double max = integerMax;
     bool isEnum = false;
     bool isReal = false;
-    KvBase type;
+    const KvBase* type = nullptr; ///< the request's range type, or its invalid entity where it has none
 };
 
 /// The enumerator's explicit integer value, when it has one.
@@ -129,14 +129,29 @@ private:
     const char* attribute_;
 };
 
+/// The sink of a silent build: it reports nothing, and remembers whether the formula library said anything at all.
+class QuietSink : public KvIErrorFunction {
+public:
+    QuietSink(KvManager* manager, const char* attribute) : KvIErrorFunction(manager, std::string(), attribute, true) {}
+
+    bool Error(bool isWarning, int code, std::string text, int line, int pos) override {
+        heard_ = true;
+        return KvIErrorFunction::Error(isWarning, code, std::move(text), line, pos);
+    }
+    bool Heard() const { return heard_; }
+
+private:
+    bool heard_ = false;
+};
+
 class Builder {
 public:
     Builder(KvIConversion& conv, double lower, double upper, const KvBase& base, const KvConversion& conversion,
-            bool stringConversion, std::int32_t stringLen, bool* ok, const kvvorl::LazyText& name,
-            kvconv::BuildReads& reads)
+            const kvconv::StringRule& strings, bool* ok, const kvvorl::LazyText& name, kvconv::BuildReads& reads)
         : conv_(conv), lower_(lower), upper_(upper), low_(lower), high_(upper), base_(base), conversion_(conversion),
-          stringConversion_(stringConversion), stringLen_(stringLen), ok_(ok), name_(name), reads_(reads),
-          narrowing_(reads.narrowing) {}
+          strings_(strings), ok_(ok), name_(name), reads_(reads), narrowing_(reads.narrowing) {
+        range_.type = &base_;
+    }
 
     bool Build();
 
@@ -147,7 +162,9 @@ private:
     void TypeBounds();
     void ConversionEntity();
     void ConversionRange();
+    double RangeEnd(bool low, double otherwise);
     void ByKind();
+    const kvconv::BuildReads::Rows& NumberRows();
     void NumberTable();
     void InterpolatedPoints(std::span<const std::pair<double, double>> rows, double low, double high);
     void DiscretePoints(std::span<const std::pair<double, double>> rows, double low, double high);
@@ -155,8 +172,10 @@ private:
     void InverseFormula(const FormulaEnds& ends);
     void NarrowFormula();
     void RoundTrip(const NbFormula& inverse, const FormulaEnds& ends);
-    const kvconv::BuildReads::Text& FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse);
-    std::unique_ptr<NbFormula> Parse(const char* attribute, const std::string& text, bool& failed);
+    kvconv::BuildReads::Text& FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse);
+    NbFormula* Read(const char* attribute, kvconv::BuildReads::Text& read, NbFormula* held,
+                    std::unique_ptr<NbFormula>& parsed, bool& failed);
+    std::unique_ptr<NbFormula> Parse(const char* attribute, kvconv::BuildReads::Text& read, bool& failed);
     void RationalFunction();
     void NarrowRationalFunction();
     void LimitToBounds(NbFormula& function, const kvconv::BuildReads::Rational& read);
@@ -186,17 +205,19 @@ private:
     }
     std::string Value(double value, bool real) const { return KvVorl::FormatValue(value, real); }
     /// The type that the range comes from, as messages name it.
-    std::string TypeName() const { return range_.type.IsValid() ? range_.type.GetRepName() : "no type"; }
+    std::string TypeName() const { return range_.type->IsValid() ? range_.type->GetRepName() : "no type"; }
     /// A new formula object with its sink, silent unless findings are reported.
     NbFormula* NewFormula(const char* attribute, KvIErrorFunction*& sink) const {
         auto* formula = new NbFormula();
-        // A silent sink reports nothing, and so needs no name.
-        if (ok_ != nullptr)
-            sink = new NamingSink(manager_, name_.Recipe(), attribute);
-        else
-            sink = new KvIErrorFunction(manager_, std::string(), attribute, true);
+        sink = NewSink(attribute);
         formula->SetErrorFunction(sink);
         return formula;
+    }
+    KvIErrorFunction* NewSink(const char* attribute) const {
+        // A silent sink reports nothing, and so needs no name.
+        if (ok_ != nullptr)
+            return new NamingSink(manager_, name_.Recipe(), attribute);
+        return new QuietSink(manager_, attribute);
     }
     /// Reports 2211 or 2213 unless the formula has exactly one variable.
     bool OneVariable(int inputs, const char* word, const std::string& text) {
@@ -214,14 +235,13 @@ private:
     double low_, high_; // the bounds as they are clipped
     const KvBase& base_;
     const KvConversion& conversion_;
-    bool stringConversion_;
-    std::int32_t stringLen_;
+    const kvconv::StringRule& strings_;
     bool* ok_;
     const kvvorl::LazyText& name_;
     kvconv::BuildReads& reads_;
     const bool narrowing_; // `conv_` holds this request's build over the whole range
 
-    KvRoot messageEntity_;
+    const KvRoot* messageEntity_ = nullptr; // the entity that the messages of the build are sent for
     KvManager* manager_ = nullptr;
     TypeRange range_;
     JbSymbol kind_;
@@ -257,26 +277,22 @@ bool Builder::Build() {
 }
 
 void Builder::Context() {
-    messageEntity_ = base_.IsValid() ? static_cast<const KvRoot&>(base_) : conversion_;
-    manager_ = messageEntity_.IsValid() ? messageEntity_.GetKvManager() : nullptr;
+    messageEntity_ = base_.IsValid() ? static_cast<const KvRoot*>(&base_) : &conversion_;
+    manager_ = messageEntity_->IsValid() ? messageEntity_->GetKvManager() : nullptr;
 }
 
 void Builder::GivenBounds() {
     if (lower_ > upper_) {
         std::string lower = Value(lower_, false), upper = Value(upper_, false);
-        result_ = messageEntity_.IsValid() && messageEntity_.SemError(Msg::BoundsReversed, name_.Get(), lower, upper);
+        result_ = messageEntity_->IsValid() && messageEntity_->SemError(Msg::BoundsReversed, name_.Get(), lower, upper);
     }
 }
 
 void Builder::TypeBounds() {
     if (base_.IsValid()) {
-        if (!reads_.type) {
-            KvBase type;
-            if (!base_.GetSemType(type, 0))
-                type = base_;
-            reads_.type = type;
-        }
-        range_.type = *reads_.type;
+        if (!reads_.type)
+            reads_.type = kvbase::RangeType(base_);
+        range_.type = &*reads_.type;
         if (!TypeRangeOf())
             result_ = false;
         if (lower_ <= upper_ && lower_ <= range_.max && range_.min <= upper_) {
@@ -311,7 +327,7 @@ bool Builder::TypeRangeOf() {
     }
     bool clean = false;
     const bool fits =
-        kvbase::TypeRange(range_.type, range_.min, range_.max, range_.isEnum, range_.isReal, report, name_, &clean);
+        kvbase::RangeOfFound(*range_.type, range_.min, range_.max, range_.isEnum, range_.isReal, report, name_, &clean);
     if (!report)
         reads_.silentRange =
             kvconv::BuildReads::Range{range_.min, range_.max, range_.isEnum, range_.isReal, fits, clean};
@@ -345,10 +361,8 @@ void Builder::ConversionRange() {
     if (kind_ != KvVorl::interpolationTable && kind_ != KvVorl::discreteTable && kind_ != KvVorl::formula)
         return;
     if (!reads_.rangeLimits) {
-        double rangeMin = convIsReal_ ? -largest : integerMin;
-        double rangeMax = convIsReal_ ? largest : integerMax;
-        conversion_.GetSemRangeMin(rangeMin);
-        conversion_.GetSemRangeMax(rangeMax);
+        const double rangeMin = RangeEnd(true, convIsReal_ ? -largest : integerMin);
+        const double rangeMax = RangeEnd(false, convIsReal_ ? largest : integerMax);
         reads_.rangeLimits = std::pair{rangeMin, rangeMax};
     }
     const auto [rangeMin, rangeMax] = *reads_.rangeLimits;
@@ -377,6 +391,25 @@ void Builder::ConversionRange() {
                 value(range_.max));
 }
 
+// One end of the internal range, as GetSemRangeMin or GetSemRangeMax gives it: the stored bound, else a table's
+// first or last row, which the build reads anyway; only what neither answers is left to the getter.
+double Builder::RangeEnd(bool low, double otherwise) {
+    double value = 0.0;
+    if (conversion_.GetReal(low ? KvVorl::rangeMin : KvVorl::rangeMax, value))
+        return value;
+    if (kind_ != KvVorl::formula) {
+        const std::vector<std::pair<double, double>>& rows = NumberRows().rows;
+        if (!rows.empty())
+            return low ? rows.front().first : rows.back().first;
+    }
+    value = otherwise;
+    if (low)
+        conversion_.GetSemRangeMin(value);
+    else
+        conversion_.GetSemRangeMax(value);
+    return value;
+}
+
 void Builder::ByKind() {
     bool stringKind = kind_ == KvVorl::stringRange || kind_ == KvVorl::stringMask;
     if (kind_ == KvVorl::interpolationTable || kind_ == KvVorl::discreteTable) {
@@ -395,7 +428,7 @@ void Builder::ByKind() {
             NarrowRationalFunction();
         else
             RationalFunction();
-    } else if (stringKind && stringConversion_) {
+    } else if (stringKind && strings_.Allowed()) {
         conv_.SetKind(kind_);
         StringTable();
     } else {
@@ -405,9 +438,8 @@ void Builder::ByKind() {
     }
 }
 
-// The rows are read as far as the upper bound reaches, and clipped so that every internal value between the
-// bounds reads as it does in the whole table.
-void Builder::NumberTable() {
+// Every row of the table, read once for each build; the table is clipped to the bounds where it is built.
+const kvconv::BuildReads::Rows& Builder::NumberRows() {
     if (!reads_.numberTable) {
         kvconv::BuildReads::Rows read;
         read.present = conversion_.HasIntRealTable();
@@ -422,7 +454,11 @@ void Builder::NumberTable() {
         }
         reads_.numberTable = std::move(read);
     }
-    const std::vector<std::pair<double, double>>& rows = reads_.numberTable->rows;
+    return *reads_.numberTable;
+}
+
+void Builder::NumberTable() {
+    const std::vector<std::pair<double, double>>& rows = NumberRows().rows;
     // A table that is there but empty is not missing: only its size is reported.
     if (!reads_.numberTable->present) {
         Error(Msg::NumberTableMissing, name_.Get());
@@ -513,7 +549,7 @@ void Builder::DiscretePoints(std::span<const std::pair<double, double>> rows, do
     }
 }
 
-const kvconv::BuildReads::Text& Builder::FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse) {
+kvconv::BuildReads::Text& Builder::FormulaText(std::optional<kvconv::BuildReads::Text>& kept, bool inverse) {
     if (!kept) {
         kvconv::BuildReads::Text read;
         read.present = inverse ? conversion_.GetInverseFormula(read.text) : conversion_.GetFormula(read.text);
@@ -522,25 +558,44 @@ const kvconv::BuildReads::Text& Builder::FormulaText(std::optional<kvconv::Build
     return *kept;
 }
 
-// The formula read within the present bounds; `failed` tells whether the text had errors.
-std::unique_ptr<NbFormula> Builder::Parse(const char* attribute, const std::string& text, bool& failed) {
+// The formula object of a text within the present bounds; `failed` tells whether the text had errors. A reporting
+// build takes the object `held` that the silent build of the same request read from the text with nothing said of
+// it: the library reads a text alike within any bounds, and would say nothing again. The object then gets the sink
+// of a reporting read. Otherwise the text is read anew into `parsed`.
+NbFormula* Builder::Read(const char* attribute, kvconv::BuildReads::Text& read, NbFormula* held,
+                         std::unique_ptr<NbFormula>& parsed, bool& failed) {
+    if (narrowing_ && ok_ != nullptr && read.clean && held != nullptr) {
+        held->SetErrorFunction(NewSink(attribute));
+        held->SetMin(low_);
+        held->SetMax(high_);
+        failed = false;
+        return held;
+    }
+    parsed = Parse(attribute, read, failed);
+    return parsed.get();
+}
+
+std::unique_ptr<NbFormula> Builder::Parse(const char* attribute, kvconv::BuildReads::Text& read, bool& failed) {
     KvIErrorFunction* sink = nullptr;
     std::unique_ptr<NbFormula> formula(NewFormula(attribute, sink));
-    formula->SetFormula(text, low_, high_);
+    formula->SetFormula(read.text, low_, high_);
     failed = sink->SetErrorCount(0) > 0;
+    if (!ok_)
+        read.clean = !static_cast<QuietSink*>(sink)->Heard();
     return formula;
 }
 
 void Builder::Formula() {
     FormulaEnds ends;
-    const kvconv::BuildReads::Text& read = FormulaText(reads_.formula, false);
+    kvconv::BuildReads::Text& read = FormulaText(reads_.formula, false);
     const std::string& text = read.text;
     if (!read.present) {
         Error(Msg::NoFormula, name_.Get());
         failed_ = true;
     } else {
         bool failed = false;
-        std::unique_ptr<NbFormula> formula = Parse("formula", text, failed);
+        std::unique_ptr<NbFormula> parsed;
+        NbFormula* formula = Read("formula", read, conv_.GetFormula(), parsed, failed);
         formula->SetIsReal(convIsReal_);
         formula->SetOutIsReal(true);
         if (failed) {
@@ -551,19 +606,21 @@ void Builder::Formula() {
         } else {
             ends = EndsOf(*formula, low_, high_);
             conv_.SetSlope(ends.slope);
-            conv_.SetFormula(formula.release());
+            if (parsed)
+                conv_.SetFormula(parsed.release());
         }
     }
     InverseFormula(ends);
 }
 
 void Builder::InverseFormula(const FormulaEnds& ends) {
-    const kvconv::BuildReads::Text& read = FormulaText(reads_.inverse, true);
+    kvconv::BuildReads::Text& read = FormulaText(reads_.inverse, true);
     if (!read.present)
         return;
     const std::string& text = read.text;
     bool failed = false;
-    std::unique_ptr<NbFormula> inverse = Parse("inverse formula", text, failed);
+    std::unique_ptr<NbFormula> parsed;
+    NbFormula* inverse = Read("inverse formula", read, conv_.GetInvFormula(), parsed, failed);
     inverse->SetIsReal(true);
     inverse->SetOutIsReal(convIsReal_);
     if (failed) {
@@ -573,9 +630,9 @@ void Builder::InverseFormula(const FormulaEnds& ends) {
     }
     if (!OneVariable(inverse->NumberOfInputs(), "inverse formula", text))
         return;
-    NbFormula& held = *inverse;
-    conv_.SetInvFormula(inverse.release());
-    RoundTrip(held, ends);
+    if (parsed)
+        conv_.SetInvFormula(parsed.release());
+    RoundTrip(*inverse, ends);
 }
 
 // The formula objects of a silent build over the whole range serve within the new bounds; a silent build has
@@ -616,13 +673,16 @@ void Builder::RoundTrip(const NbFormula& inverse, const FormulaEnds& ends) {
 void Builder::RationalFunction() {
     if (!reads_.rational) {
         kvconv::BuildReads::Rational read;
-        conversion_.GetSemPhysMin(read.physMin);
-        conversion_.GetSemPhysMax(read.physMax);
+        // A stored value stands; only without one the getter derives it.
+        if (!conversion_.GetReal(KvVorl::physMin, read.physMin))
+            conversion_.GetSemPhysMin(read.physMin);
+        if (!conversion_.GetReal(KvVorl::physMax, read.physMax))
+            conversion_.GetSemPhysMax(read.physMax);
         KvCoefficientsTable coefficients;
         read.read = conversion_.GetSemCoefficients(coefficients);
-        if (read.read)
-            read.coefficients.reserve(coefficients.Size());
-        for (std::uint32_t i = 0; read.read && i < coefficients.Size(); ++i) {
+        const std::uint32_t size = read.read ? coefficients.Size() : 0;
+        read.coefficients.reserve(size);
+        for (std::uint32_t i = 0; i < size; ++i) {
             double value = 0.0;
             coefficients.Get(value, i);
             read.coefficients.push_back(value);
@@ -710,7 +770,7 @@ void Builder::StringTable() {
         double int1 = 0.0, int2 = 0.0;
         std::string text;
         table.Get(int1, int2, text, i);
-        text = Cut(std::move(text), stringLen_);
+        text = Cut(std::move(text), strings_.Length());
         if (mask) {
             conv_.AppendConvElem(int1, int2, text);
             if (range_.isReal) {
@@ -745,7 +805,7 @@ void Builder::Fallback() {
 
 void Builder::EnumFallback() {
     conv_.EraseConversion();
-    JbConstAttributePtr members = range_.type.GetEntityPtr()->ConstAttribute(KvVorl::members);
+    JbConstAttributePtr members = range_.type->GetEntityPtr()->ConstAttribute(KvVorl::members);
     double value = -1.0, smallest = 0.0, largestValue = 0.0;
     bool seen = false;
     for (std::uint32_t i = 0; members && i < members->Size(); ++i) {
@@ -758,12 +818,12 @@ void Builder::EnumFallback() {
         smallest = seen ? std::min(smallest, value) : value;
         largestValue = seen ? std::max(largestValue, value) : value;
         seen = true;
-        if (stringConversion_) {
-            conv_.AppendConvElem(value, value, Cut(DisplayText(member), stringLen_));
+        if (strings_.Allowed()) {
+            conv_.AppendConvElem(value, value, Cut(DisplayText(member), strings_.Length()));
             failed_ = false;
         }
     }
-    if (stringConversion_) {
+    if (strings_.Allowed()) {
         conv_.SetKind(KvVorl::stringRange);
         conv_.SetSlope(1.0);
     } else if (seen) {
@@ -777,7 +837,7 @@ void Builder::EnumFallback() {
 
 void Builder::IdentityFallback() {
     if (ok_ != nullptr && range_.isEnum && manager_) {
-        std::string typeName = range_.type.GetRepName();
+        std::string typeName = range_.type->GetRepName();
         if (!manager_->SemError(Msg::NotACorrectEnum, typeName)) {
             *ok_ = false;
             result_ = false;
@@ -834,11 +894,12 @@ struct NameOfReporter {
 } // namespace
 
 bool kvconv::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& base,
-                              const KvConversion& conversion, bool stringConversion, std::int32_t stringLen, bool* ok,
+                              const KvConversion& conversion, const kvconv::StringRule& strings, bool* ok,
                               const kvvorl::LazyText& name, kvconv::BuildReads* reads) {
+    if (reads)
+        return Builder(conv, lower, upper, base, conversion, strings, ok, name, *reads).Build();
     kvconv::BuildReads own;
-    return Builder(conv, lower, upper, base, conversion, stringConversion, stringLen, ok, name, reads ? *reads : own)
-        .Build();
+    return Builder(conv, lower, upper, base, conversion, strings, ok, name, own).Build();
 }
 
 bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, const KvBase& typeBase,
@@ -846,7 +907,8 @@ bool KvVorl::BuildIConversion(KvIConversion& conv, double lower, double upper, c
                               std::string reporterName) {
     const NameOfReporter named{reporterName, stored, typeBase};
     const kvvorl::LazyText text(named);
-    return kvconv::BuildIConversion(conv, lower, upper, typeBase, stored, stringConversion, stringLen, ok, text);
+    const kvconv::StringRule strings(stringConversion, stringLen);
+    return kvconv::BuildIConversion(conv, lower, upper, typeBase, stored, strings, ok, text);
 }
 
 // The lookups read the table as the entity sees it, its template's included, and create nothing. A CDF

@@ -64,10 +64,11 @@ void KvCoefficientsTable::Set(double value, std::uint32_t pos) { Writable().SetD
 void KvCoefficientsTable::Add(double value, std::uint32_t pos) { Writable().AddDouble(pos, value); }
 
 void KvCoefficientsTable::Get(double& value, std::uint32_t pos) const {
-    if (pos >= Held().Size())
+    const JbAttribute& held = Held();
+    if (pos >= held.Size())
         JbRefCountPtrBase::PtrIsNull();
     value = 0.0;
-    Held().GetDouble(pos, value);
+    held.GetDouble(pos, value);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

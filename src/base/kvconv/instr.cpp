@@ -9,21 +9,20 @@
 #include "vorl/navigator.h"
 #include "vorl/project.h"
 
+#include "kvbase/chain.h"
 #include "kvconv/build.h"
 #include "kvconv/display.h"
 #include "kvconv/numbers.h"
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
 using kvconv::largest;
 
-struct StringSettings {
-    bool allowed = false;
-    std::int32_t length = 0;
-};
+using kvconv::StringSettings;
 
 // The settings name a switch and a length per kind; where several rows match, the later one holds.
 StringSettings StringSettingsOf(const KvRoot& entity) {
@@ -70,7 +69,7 @@ struct Source {
     const KvBase& base;
     const KvConversion& conversion;
     const kvvorl::LazyText& name;
-    StringSettings strings;
+    const kvconv::StringRule& strings;
     std::optional<double> lowerLimit, upperLimit;
 };
 
@@ -84,9 +83,8 @@ template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source&
     kvconv::BuildReads reads;
     if ((source.lowerLimit || source.upperLimit) && source.conversion.IsValid()) {
         KvIConversion& probe = conv;
-        const bool built =
-            kvconv::BuildIConversion(probe, -largest, largest, source.base, source.conversion, source.strings.allowed,
-                                     source.strings.length, nullptr, source.name, &reads);
+        const bool built = kvconv::BuildIConversion(probe, -largest, largest, source.base, source.conversion,
+                                                    source.strings, nullptr, source.name, &reads);
         if (built && CanConvertLimits(probe)) {
             reads.narrowing = true;
             lower = -largest;
@@ -102,8 +100,8 @@ template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source&
                 return;
         }
     }
-    const bool built = kvconv::BuildIConversion(conv, lower, upper, source.base, source.conversion,
-                                                source.strings.allowed, source.strings.length, ok, source.name, &reads);
+    const bool built = kvconv::BuildIConversion(conv, lower, upper, source.base, source.conversion, source.strings, ok,
+                                                source.name, &reads);
     if (ok && (!built || erroneous)) {
         const unsigned int n = conv.Size();
         const std::string first = KvVorl::FormatValue(n ? conv.GetInt1(0) : 0.0, conv.IsReal());
@@ -116,11 +114,15 @@ template <class Unfit> void BuildWithinLimits(KvIConversion& conv, const Source&
     }
 }
 
-template <class Getter> std::optional<double> Limit(Getter getter) {
-    double value = 0.0;
-    if (getter(value))
-        return value;
-    return std::nullopt;
+/// The physical limits, as GetSemLowerLimit and GetSemUpperLimit find them, along the entities of the type chain
+/// that the conversion was searched along.
+std::pair<std::optional<double>, std::optional<double>> LimitsOf(kvbase::TypeChainEntities& chain) {
+    auto limit = [&chain](JbSymbol attr) {
+        double value = 0.0;
+        return kvbase::FindAlong(chain, attr, value) ? std::optional(value) : std::nullopt;
+    };
+    std::optional<double> lower = limit(KvVorl::lowerLimit);
+    return {lower, limit(KvVorl::upperLimit)};
 }
 
 /// The format text and the context of its messages: the entity's name, and the format's when there is one.
@@ -134,7 +136,7 @@ bool FormatOf(const Entity& entity, std::string& format, bool report, KvNumForma
     // Only a report reads the context.
     if (report)
         context = given ? entity.GetRepName() + ": " + numFormat.GetRepName() : entity.GetRepName();
-    return KvNumFormat::BuildIFormat(text, format, *entity.GetKvManager(), wanted, report, context);
+    return KvNumFormat::BuildIFormat(text, format, *entity.GetKvManager(), wanted, report, std::move(context));
 }
 
 /// The name of an object's conversion in messages: the object, and the conversion where it has one.
@@ -160,17 +162,17 @@ template <class Entity> struct NameOfConversion {
 
 } // namespace
 
+// The conversion and the limits are searched along one walk of the type chain: without a word, GetSemConversion
+// is that search.
 bool KvInstrEntity::GetSemIConversion(KvIConversion& conv, bool* ok) const {
+    kvbase::TypeChainEntities chain(*this);
     KvConversion conversion;
-    GetSemConversion(conversion);
+    kvbase::FindAlong(chain, KvVorl::conversion, conversion);
     const NameOfConversion<KvInstrEntity> named{*this, conversion};
     const kvvorl::LazyText name(named);
-    Source source{*this,
-                  conversion,
-                  name,
-                  StringSettingsOf(*this),
-                  Limit([this](double& v) { return GetSemLowerLimit(v); }),
-                  Limit([this](double& v) { return GetSemUpperLimit(v); })};
+    const kvconv::StringRule strings([this] { return StringSettingsOf(*this); });
+    const auto [lowerLimit, upperLimit] = LimitsOf(chain);
+    Source source{*this, conversion, name, strings, lowerLimit, upperLimit};
     BuildWithinLimits(conv, source, ok, [] { return true; });
     return true;
 }
@@ -183,17 +185,15 @@ bool KvInstrEntity::GetSemIFormat(std::string& format, bool report, KvNumFormat:
 // Number types
 
 bool KvNumberType::GetSemIConversion(KvIConversion& conv, bool stringConversion, bool* ok) const {
+    kvbase::TypeChainEntities chain(*this);
     KvConversion conversion;
-    GetSemConversion(conversion);
+    kvbase::FindAlong(chain, KvVorl::conversion, conversion);
     auto conversionText = [&] { return conversion.IsValid() ? conversion.GetRepName() : "++No Conversion++"; };
     const NameOfConversion<KvNumberType> named{*this, conversion};
     const kvvorl::LazyText name(named);
-    Source source{*this,
-                  conversion,
-                  name,
-                  {stringConversion, 0},
-                  Limit([this](double& v) { return GetSemLowerLimit(v); }),
-                  Limit([this](double& v) { return GetSemUpperLimit(v); })};
+    const auto [lowerLimit, upperLimit] = LimitsOf(chain);
+    const kvconv::StringRule strings(stringConversion, 0);
+    Source source{*this, conversion, name, strings, lowerLimit, upperLimit};
     // A number type says itself why its limits cannot be converted; a report that is accepted leaves the
     // conversion usable.
     BuildWithinLimits(conv, source, ok,

@@ -32,7 +32,8 @@ const char* Plain(KvNumFormat::FormatType wanted) { return wanted == KvNumFormat
 bool KvNumFormat::CheckFormat(const std::string& text, FormatType& type, KvManager& manager, bool report,
                               std::string context) {
     type = FormatNone;
-    if (context.empty())
+    // The context opens the messages alone.
+    if (report && context.empty())
         context = text;
     auto error = [&](std::uint32_t id, char c) {
         if (report)
@@ -75,12 +76,12 @@ bool KvNumFormat::CheckFormat(const std::string& text, FormatType& type, KvManag
 
 bool KvNumFormat::BuildIFormat(const std::string& text, std::string& format, KvManager& manager, FormatType wanted,
                                bool report, std::string context) {
-    if (context.empty())
+    if (report && context.empty())
         context = text;
     bool defaulted = false;
     FormatType type = FormatNone;
     if (!text.empty()) {
-        if (CheckFormat(text, type, manager, report, context) && Fits(type, wanted)) {
+        if (CheckFormat(text, type, manager, report, report ? context : std::string()) && Fits(type, wanted)) {
             format = text;
             return true;
         }

@@ -6,6 +6,9 @@
 #include "vorl/messages.h"
 #include "vorl/navigator.h"
 
+#include "kvbase/typerange.h"
+#include "kvvorl/library.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -106,11 +109,28 @@ template <class Same> std::int32_t Kept(std::int32_t count, std::int32_t limit, 
 // ---------------------------------------------------------------------------------------------------------------
 // Reading
 
+/// The navigator to an entity, which names it in messages and sends them: made when a message needs it, since
+/// finding an entity's place among its enclosing entities reads them and says nothing.
+class LazyNavigator {
+public:
+    explicit LazyNavigator(const KvBase& entity) : entity_(entity) {}
+
+    const KvNavigator& Get() const {
+        if (!made_)
+            made_.emplace(entity_);
+        return *made_;
+    }
+
+private:
+    const KvBase& entity_;
+    mutable std::optional<KvNavigator> made_;
+};
+
 /// The texts that name the entity and its type in messages, made when a message needs them.
 class MessageNames {
 public:
     MessageNames(const std::string& name, const std::string& typeName) : name_(name), typeName_(typeName) {}
-    MessageNames(const KvNavigator& navigator, const std::string& name, const KvBase& type)
+    MessageNames(const LazyNavigator& navigator, const std::string& name, const KvBase& type)
         : navigator_(&navigator), type_(type) {
         if (!name.empty())
             name_ = name;
@@ -118,7 +138,7 @@ public:
 
     const std::string& Name() const {
         if (!name_)
-            name_ = navigator_->GetRepName();
+            name_ = navigator_->Get().GetRepName();
         return *name_;
     }
     const std::string& TypeName() const {
@@ -128,7 +148,7 @@ public:
     }
 
 private:
-    const KvNavigator* navigator_ = nullptr;
+    const LazyNavigator* navigator_ = nullptr;
     KvBase type_;
     mutable std::optional<std::string> name_, typeName_;
 };
@@ -256,7 +276,8 @@ private:
         if (!rangeCheck_ || !entity_.GetSemType(type_, 0))
             return;
         bool isEnum = false;
-        type_._GetTypeMinMax(range_.lower, range_.upper, isEnum, range_.isReal, true, std::string());
+        const kvvorl::LazyText name([this] { return type_.GetRepName(); });
+        kvbase::RangeOfFound(type_, range_.lower, range_.upper, isEnum, range_.isReal, true, name);
     }
 
     bool Scalar(const KvBaseValue& stored, KvIValues& block, const MessageNames& names) const {
@@ -276,11 +297,12 @@ private:
         if (!rangeCheck_)
             return ok;
         if (range_.Outside(value))
-            return navigator_.SemError(Msg::InitValueOutOfRange, names.Name(), range_.Text(value), names.TypeName(),
-                                       range_.Text(range_.lower), range_.Text(range_.upper)) &&
+            return navigator_.Get().SemError(Msg::InitValueOutOfRange, names.Name(), range_.Text(value),
+                                             names.TypeName(), range_.Text(range_.lower), range_.Text(range_.upper)) &&
                    ok;
         if (!range_.isReal && !IsWhole(value))
-            return navigator_.SemError(Msg::NotIntegerValue, names.Name(), "value", KvVorl::FormatRealValue(value)) &&
+            return navigator_.Get().SemError(Msg::NotIntegerValue, names.Name(), "value",
+                                             KvVorl::FormatRealValue(value)) &&
                    ok;
         return ok;
     }
@@ -386,19 +408,20 @@ private:
         bool ok = true;
         if (!range_.isReal) {
             if (!IsWhole(start_))
-                ok = navigator_.SemError(Msg::NotIntegerValue, names.Name(), "equidistantStart",
-                                         KvVorl::FormatRealValue(start_)) &&
+                ok = navigator_.Get().SemError(Msg::NotIntegerValue, names.Name(), "equidistantStart",
+                                               KvVorl::FormatRealValue(start_)) &&
                      ok;
             if (!IsWhole(shift_))
-                ok = navigator_.SemError(Msg::NotIntegerValue, names.Name(), "equidistantShift",
-                                         KvVorl::FormatRealValue(shift_)) &&
+                ok = navigator_.Get().SemError(Msg::NotIntegerValue, names.Name(), "equidistantShift",
+                                               KvVorl::FormatRealValue(shift_)) &&
                      ok;
         }
         for (double point : {start_, (count - 1) * shift_ + start_})
             if (range_.Outside(point))
-                ok = navigator_.SemError(Msg::InitValueOutOfRange, names.Name(), range_.Text(point), names.TypeName(),
-                                         range_.Text(range_.lower), range_.Text(range_.upper)) &&
-                     ok;
+                ok =
+                    navigator_.Get().SemError(Msg::InitValueOutOfRange, names.Name(), range_.Text(point),
+                                              names.TypeName(), range_.Text(range_.lower), range_.Text(range_.upper)) &&
+                    ok;
         return ok;
     }
 
@@ -453,7 +476,7 @@ private:
     }
 
     const KvBase& entity_;
-    KvNavigator navigator_;
+    LazyNavigator navigator_;
     bool cLayout_, rangeCheck_;
     const std::string& name_;
     bool equidistant_ = false;

@@ -4,6 +4,8 @@
 #include "vorl/layout.h"
 #include "vorl/navigator.h"
 
+#include "kvbase/chain.h"
+
 #include <algorithm>
 
 namespace {
@@ -86,8 +88,9 @@ private:
     bool PlaceElement(std::uint32_t level) {
         KvBase element = navigator_.GetElem(level);
         std::int32_t bytes = 0, bits = 0;
-        element.GetSemByteSize(bytes);
-        element.GetSemBitSize(bits);
+        kvbase::TypeChainEntities chain(element);
+        kvbase::FindAlong(chain, KvVorl::byteSize, bytes);
+        kvbase::FindAlong(chain, KvVorl::bitSize, bits);
         if (IsLibBit(element)) {
             bytes = 0;
             bits = 1;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -77,6 +78,11 @@ std::string MessageText(std::uint32_t id);
 /// The name of `entity` in a message about a list entry: its representation name, or for a removed entity,
 /// which keeps its kind and name, those two. Empty for null.
 std::string NameEvenIfRemoved(const JbEntity* entity);
+
+/// As KvVorl::CheckAttributesNotSet over `mustStayEmpty`. Where `nameText` is empty, the entity's representation
+/// name is made for the first message only.
+bool AttributesNotSet(const KvRoot& holder, std::span<const JbSymbol> mustStayEmpty, KvINames& names,
+                      const std::string& nameText);
 
 /// Whether a tuning session is on and the entity's kind is not tunable: the entity may then not be changed as a
 /// whole, though its tunable attributes may.

@@ -11,8 +11,6 @@ KvRoot::KvRoot(const JbEntityPtr& entity, JbSymbol kind) : entity_(entity) {
         TestIsKindOf(kind);
 }
 
-KvRoot::~KvRoot() = default;
-
 void KvRoot::TestIsKindOf(JbSymbol kind) const {
     if (Alive().IsKindOf(kind))
         return;
@@ -56,7 +54,7 @@ bool KvRoot::GetTemplate(KvRoot& out) const {
     JbEntity* base = Alive().Base();
     if (!base)
         return false;
-    out = KvRoot(JbEntityPtr(base), true);
+    out.entity_ = base;
     return true;
 }
 
@@ -135,7 +133,7 @@ std::int32_t KvRoot::GetInteger(JbSymbol attr, std::uint32_t pos) const {
 }
 
 bool KvRoot::GetInteger(JbSymbol attr, std::int32_t& value, std::uint32_t pos) const {
-    JbConstAttributePtr a = Seen(attr);
+    const JbAttribute* a = Seen(attr);
     return a && a->GetLong(pos, value);
 }
 
@@ -153,7 +151,7 @@ double KvRoot::GetReal(JbSymbol attr, std::uint32_t pos) const {
 }
 
 bool KvRoot::GetReal(JbSymbol attr, double& value, std::uint32_t pos) const {
-    JbConstAttributePtr a = Seen(attr);
+    const JbAttribute* a = Seen(attr);
     return a && a->GetDouble(pos, value);
 }
 
@@ -171,7 +169,7 @@ std::string KvRoot::GetString(JbSymbol attr, std::uint32_t pos) const {
 }
 
 bool KvRoot::GetString(JbSymbol attr, std::string& value, std::uint32_t pos) const {
-    JbConstAttributePtr a = Seen(attr);
+    const JbAttribute* a = Seen(attr);
     return a && a->GetString(pos, value);
 }
 
@@ -186,14 +184,17 @@ void KvRoot::AddString(JbSymbol attr, const std::string& value, std::uint32_t po
 namespace {
 
 // The referenced entity at `pos`, which an enumeration or boolean value must have.
-const JbEntity& Enumerator(const JbConstAttributePtr& a, std::uint32_t pos) {
+const JbEntity& Enumerator(const JbAttribute* a, std::uint32_t pos) {
     const JbEntity* e = a->EntityAt(pos);
     if (!e)
         JbRefCountPtrBase::PtrIsNull();
     return *e;
 }
 
-bool HasValueAt(const JbConstAttributePtr& a, std::uint32_t pos) { return a && pos < a->Size(); }
+bool HasValueAt(const JbAttribute* a, std::uint32_t pos) { return a && pos < a->Size(); }
+
+// Whether a referenced entity is one that a handle is handed out for: there, not removed, not a placeholder.
+bool IsUsable(const JbEntity* e) { return e && !e->IsDeleted() && !e->IsUndefined(); }
 
 } // namespace
 
@@ -204,7 +205,7 @@ bool KvRoot::GetBoolean(JbSymbol attr, std::uint32_t pos) const {
 }
 
 bool KvRoot::GetBoolean(JbSymbol attr, bool& value, std::uint32_t pos) const {
-    JbConstAttributePtr a = Seen(attr);
+    const JbAttribute* a = Seen(attr);
     if (!HasValueAt(a, pos))
         return false;
     value = Enumerator(a, pos).Name() == KvVorl::kv_true;
@@ -237,7 +238,7 @@ JbSymbol KvRoot::GetEnum(JbSymbol attr, std::uint32_t pos) const {
 }
 
 bool KvRoot::GetEnum(JbSymbol attr, JbSymbol& value, std::uint32_t pos) const {
-    JbConstAttributePtr a = Seen(attr);
+    const JbAttribute* a = Seen(attr);
     if (!HasValueAt(a, pos))
         return false;
     value = Enumerator(a, pos).Name();
@@ -268,7 +269,7 @@ bool KvRoot::RemoveEnum(JbSymbol attr, JbSymbol kind, JbSymbol value) {
     // Only an attribute that holds the value is taken as the own one: a removal that finds nothing creates
     // nothing (an own empty attribute would hide the template's values). A list seen only through the template
     // is copied first, so that its other values stay.
-    JbConstAttributePtr seen = Seen(attr);
+    const JbAttribute* seen = Seen(attr);
     if (!seen || !seen->Entity({kind, value}))
         return false;
     return OwnCopy(attr)->RemoveEntity({kind, value});
@@ -281,23 +282,25 @@ JbEntityPtr KvRoot::GetEntity(JbSymbol attr, std::uint32_t pos, bool writable) {
 }
 
 JbEntityPtr KvRoot::GetEntity(JbSymbol attr, std::uint32_t pos) const {
-    JbConstAttributePtr a = Seen(attr);
-    return a ? a->GetEntity(pos) : nullptr;
+    const JbAttribute* a = Seen(attr);
+    return a ? a->EntityAt(pos) : nullptr;
 }
 
+// The handle takes its reference straight from the entity found: no other handle is made on the way.
 bool KvRoot::GetEntity(JbSymbol attr, KvRoot& out, std::uint32_t pos, bool writable) {
     JbEntityPtr found = GetEntity(attr, pos, writable);
-    if (!found || found->IsDeleted() || found->IsUndefined())
+    if (!IsUsable(found.get()))
         return false;
-    out = KvRoot(found, true);
+    out.entity_ = std::move(found);
     return true;
 }
 
 bool KvRoot::GetEntity(JbSymbol attr, KvRoot& out, std::uint32_t pos) const {
-    JbEntityPtr found = GetEntity(attr, pos);
-    if (!found || found->IsDeleted() || found->IsUndefined())
+    const JbAttribute* a = Seen(attr);
+    JbEntity* found = a ? a->EntityAt(pos) : nullptr;
+    if (!IsUsable(found))
         return false;
-    out = KvRoot(found, true);
+    out.entity_ = found;
     return true;
 }
 
@@ -314,7 +317,7 @@ void KvRoot::AddEntity(JbSymbol attr, const JbEntityPtr& target, std::uint32_t p
 }
 
 std::uint32_t KvRoot::GetSize(JbSymbol attr) const {
-    JbConstAttributePtr a = Seen(attr);
+    const JbAttribute* a = Seen(attr);
     return a ? a->Size() : 0;
 }
 

@@ -80,19 +80,32 @@ bool KvRoot::CheckSchemaConsistency(KvINames& names, const std::string& nameText
     return ok;
 }
 
-bool KvVorl::CheckAttributesNotSet(const KvRoot& holder, const KvINames& mustStayEmpty, KvINames& names,
-                                   const std::string& nameText) {
+namespace {
+
+JbSymbol At(const KvINames& list, std::size_t i) { return list.Get(static_cast<std::uint32_t>(i)); }
+std::size_t Count(const KvINames& list) { return list.Size(); }
+JbSymbol At(std::span<const JbSymbol> list, std::size_t i) { return list[i]; }
+std::size_t Count(std::span<const JbSymbol> list) { return list.size(); }
+
+template <class List>
+bool NoneOfThemSet(const KvRoot& holder, const List& mustStayEmpty, KvINames& names, const std::string& nameText) {
     const JbEntity& e = *holder.GetEntityPtr();
     e.CheckAlive();
-    const std::string shownName = nameText.empty() ? holder.GetRepName() : nameText;
+    // Nearly every entity keeps these attributes empty: its name is made for a message only.
+    std::string made;
+    auto shownName = [&]() -> const std::string& {
+        if (nameText.empty() && made.empty())
+            made = holder.GetRepName();
+        return nameText.empty() ? made : nameText;
+    };
     bool ok = true;
     bool fromTemplate = false;
     if (holder.GetSemIsTemplate(fromTemplate) && fromTemplate) {
         names += KvVorl::isTemplate;
-        ok = holder.SemError(Msg::MustNotHaveValue, shownName, KvVorl::isTemplate.Text());
+        ok = holder.SemError(Msg::MustNotHaveValue, shownName(), KvVorl::isTemplate.Text());
     }
-    for (std::uint32_t i = 0; i < mustStayEmpty.Size(); ++i) {
-        JbSymbol attribute = mustStayEmpty.Get(i);
+    for (std::size_t i = 0; i < Count(mustStayEmpty); ++i) {
+        JbSymbol attribute = At(mustStayEmpty, i);
         if (!e.Meta()->HasAttribute(attribute))
             continue;
         // Only a value is reported: an application can take values away, but not an attribute, so a finding
@@ -101,9 +114,21 @@ bool KvVorl::CheckAttributesNotSet(const KvRoot& holder, const KvINames& mustSta
         if (!a || a->Empty())
             continue;
         names += attribute;
-        ok = holder.SemError(Msg::MustNotHaveValue, shownName, attribute.Text()) && ok;
+        ok = holder.SemError(Msg::MustNotHaveValue, shownName(), attribute.Text()) && ok;
     }
     return ok;
+}
+
+} // namespace
+
+bool KvVorl::CheckAttributesNotSet(const KvRoot& holder, const KvINames& mustStayEmpty, KvINames& names,
+                                   const std::string& nameText) {
+    return NoneOfThemSet(holder, mustStayEmpty, names, nameText);
+}
+
+bool kvvorl::AttributesNotSet(const KvRoot& holder, std::span<const JbSymbol> mustStayEmpty, KvINames& names,
+                              const std::string& nameText) {
+    return NoneOfThemSet(holder, mustStayEmpty, names, nameText);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
