@@ -446,13 +446,20 @@ const char* JbTextReader::QuickNumbers(const char* at, JbValueKind kind) {
             wordEnd = SkipWhile(wordBytes.is, at, end);
             if (wordEnd == at || wordEnd == end)
                 return nullptr;
+            // Read into numbers of their own, so that `value` stays in registers: built in memory from its
+            // parts and read back whole, it would wait for every store before it.
             const std::string_view word(at, static_cast<std::size_t>(wordEnd - at));
-            if (kind == jbInteger && ParseInteger(word, value.integer_))
+            std::int32_t integer = 0;
+            double real = 0;
+            if (kind == jbInteger && ParseInteger(word, integer)) {
+                value.integer_ = integer;
                 value.type = JbValue::integer;
-            else if (kind == jbReal && ReadReal(word, value.real_))
+            } else if (kind == jbReal && ReadReal(word, real)) {
+                value.real_ = real;
                 value.type = JbValue::real;
-            else
+            } else {
                 return nullptr;
+            }
         }
         numbers_.push_back(value);
         if (*wordEnd == '\n')
