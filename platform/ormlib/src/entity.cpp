@@ -521,11 +521,15 @@ JbValue JbAttribute::Link(JbEntity* target) {
 }
 
 JbValue JbAttribute::LinkLater(JbEntity* target, std::vector<JbRefLink*>& pending) {
-    // The place in `pending` is taken first, so that nothing is made that it could not hold.
-    JbRefLink*& place = pending.emplace_back();
-    place = NewLink(target, this);
+    JbRefLink* link = NewLink(target, this);
+    try {
+        pending.push_back(link);
+    } catch (...) {
+        delete link;
+        throw;
+    }
     target->AddRef();
-    return ReferenceTo(place);
+    return ReferenceTo(link);
 }
 
 bool JbAttribute::GetLong(std::uint32_t pos, std::int32_t& value) const {
@@ -1339,15 +1343,13 @@ void JbEntity::LinkReference(JbRefLink* link) {
 // done one after another for many links, with the lines asked for a few links ahead, those misses overlap.
 void JbEntity::LinkReferences(const std::vector<JbRefLink*>& links) {
     constexpr std::size_t ahead = 8;
+    auto tree = [](const JbRefLink* link) { return static_cast<JbTreeEntity*>(link->target); };
     const std::size_t count = links.size();
-    auto tree = [&links](std::size_t i) { return static_cast<JbTreeEntity*>(links[i]->target); };
     for (std::size_t i = 0; i < count; ++i) {
-        if (!links[i])
-            continue; // its making failed
-        if (i + 2 * ahead < count && links[i + 2 * ahead])
-            __builtin_prefetch(tree(i + 2 * ahead), 1);
-        if (i + ahead < count && links[i + ahead])
-            if (JbRefLink* last = tree(i + ahead)->lastReference_)
+        if (i + 2 * ahead < count)
+            __builtin_prefetch(tree(links[i + 2 * ahead]), 1);
+        if (i + ahead < count)
+            if (const JbRefLink* last = tree(links[i + ahead])->lastReference_)
                 __builtin_prefetch(last, 1);
         links[i]->target->LinkReference(links[i]);
     }
