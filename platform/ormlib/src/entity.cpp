@@ -517,10 +517,19 @@ JbValue JbAttribute::Link(JbEntity* target) {
     JbRefLink* link = NewLink(target, this);
     target->AddRef();
     target->LinkReference(link);
-    JbValue v;
-    v.type = JbValue::reference;
-    v.link_ = link;
-    return v;
+    return ReferenceTo(link);
+}
+
+JbValue JbAttribute::LinkLater(JbEntity* target, std::vector<JbRefLink*>& pending) {
+    JbRefLink* link = NewLink(target, this);
+    try {
+        pending.push_back(link);
+    } catch (...) {
+        delete link;
+        throw;
+    }
+    target->AddRef();
+    return ReferenceTo(link);
 }
 
 bool JbAttribute::GetLong(std::uint32_t pos, std::int32_t& value) const {
@@ -1328,6 +1337,22 @@ void JbEntity::LinkReference(JbRefLink* link) {
     link->next = nullptr;
     (tree.lastReference_ ? tree.lastReference_->next : tree.firstReference_) = link;
     tree.lastReference_ = link;
+}
+
+// Appending a link writes to the last link of its target, which was made long before and is seldom in the cache:
+// done one after another for many links, with the lines asked for a few links ahead, those misses overlap.
+void JbEntity::LinkReferences(const std::vector<JbRefLink*>& links) {
+    constexpr std::size_t ahead = 8;
+    auto tree = [](const JbRefLink* link) { return static_cast<JbTreeEntity*>(link->target); };
+    const std::size_t count = links.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * ahead < count)
+            __builtin_prefetch(tree(links[i + 2 * ahead]), 1);
+        if (i + ahead < count)
+            if (const JbRefLink* last = tree(links[i + ahead])->lastReference_)
+                __builtin_prefetch(last, 1);
+        links[i]->target->LinkReference(links[i]);
+    }
 }
 
 void JbEntity::UnlinkReference(JbRefLink* link) {

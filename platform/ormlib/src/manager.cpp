@@ -232,10 +232,10 @@ bool JbEntityManager::ReadUnit(JbUnit* unit, JbPathCache& paths, fs::FileBuffer&
     return true;
 }
 
-void JbEntityManager::ReserveChildren() {
+void JbEntityManager::ReserveForUnits() {
     // Most of a project's entities lie at the top, and a project holds one for every few hundred bytes of its
-    // files: the table of the root is made that large at once, rather than grown and copied step by step. A
-    // project of smaller entities grows it further as usual.
+    // files: the table of the root, and the symbols for the entities' names, are made that large at once rather
+    // than grown and copied step by step. A project of smaller entities grows them further as usual.
     constexpr std::uint64_t bytesPerEntity = 512;
     // Files that would claim more are hardly unit files, and the guess must not cost more than they could hold.
     constexpr std::uint64_t mostReserved = std::uint64_t(1) << 22;
@@ -247,8 +247,10 @@ void JbEntityManager::ReserveChildren() {
     }
     if (!children_)
         children_ = new JbChildren;
+    const auto entities = static_cast<std::size_t>(std::min(total / bytesPerEntity, mostReserved));
     try {
-        children_->Reserve(static_cast<std::size_t>(std::min(total / bytesPerEntity, mostReserved)));
+        children_->Reserve(entities);
+        JbSymbol::GlobalSpace().Reserve(entities);
     } catch (const std::bad_alloc&) {
         // Only a guess, and files that large are refused when they are read.
     }
@@ -260,7 +262,7 @@ bool JbEntityManager::OpenUnits(bool) {
         Report(jbError, msgNotOpened, "no schema was loaded, so the units cannot be opened");
         return false;
     }
-    ReserveChildren();
+    ReserveForUnits();
     JbPathCache paths; // references across units lead to the same shared entities
     fs::FileBuffer content;
     bool ok = ReadUnit(proDat_.get(), paths, content);

@@ -253,6 +253,15 @@ bool JbTextReader::Read(std::string_view text) {
     input_ = text.data();
     inputEnd_ = text.data() + text.size();
     try {
+        // The references read are linked into their targets' lists at the end, whatever ends the reading, and
+        // before anything is said of it.
+        struct LinkAtEnd {
+            std::vector<JbRefLink*>& links;
+            ~LinkAtEnd() {
+                JbEntity::LinkReferences(links);
+                links.clear();
+            }
+        } linkAtEnd{unlinked_};
         for (;;) {
             JbSymbol known;
             Token t = LineStart(known);
@@ -344,19 +353,23 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
     struct Scope {
         std::vector<JbSymbol>& seen;
         std::vector<JbAttribute*>& made;
+        std::vector<JbRefLink*>& unlinked;
         std::size_t base, madeBase;
         ~Scope() {
             seen.erase(seen.begin() + static_cast<std::ptrdiff_t>(base), seen.end());
             if (made.size() > madeBase)
-                Release(made, madeBase);
+                Release();
         }
-        // What a block that was not read to its end made.
-        static void Release(std::vector<JbAttribute*>& made, std::size_t from) {
-            for (std::size_t i = from; i < made.size(); ++i)
+        // What a block that was not read to its end made. Its references are first linked with all those read
+        // before them, so that each leaves its target's list as it would any other.
+        void Release() {
+            JbEntity::LinkReferences(unlinked);
+            unlinked.clear();
+            for (std::size_t i = madeBase; i < made.size(); ++i)
                 delete made[i];
-            made.resize(from);
+            made.resize(madeBase);
         }
-    } scope{seen_, made_, seen_.size(), made_.size()};
+    } scope{seen_, made_, unlinked_, seen_.size(), made_.size()};
     std::uint64_t seenBits = 0;
     for (;;) {
         switch (QuickLine(entity, depth, seenBits, scope.base)) {
@@ -433,13 +446,20 @@ const char* JbTextReader::QuickNumbers(const char* at, JbValueKind kind) {
             wordEnd = SkipWhile(wordBytes.is, at, end);
             if (wordEnd == at || wordEnd == end)
                 return nullptr;
+            // Read into numbers of their own, so that `value` stays in registers: built in memory from its
+            // parts and read back whole, it would wait for every store before it.
             const std::string_view word(at, static_cast<std::size_t>(wordEnd - at));
-            if (kind == jbInteger && ParseInteger(word, value.integer_))
+            std::int32_t integer = 0;
+            double real = 0;
+            if (kind == jbInteger && ParseInteger(word, integer)) {
+                value.integer_ = integer;
                 value.type = JbValue::integer;
-            else if (kind == jbReal && ReadReal(word, value.real_))
+            } else if (kind == jbReal && ReadReal(word, real)) {
+                value.real_ = real;
                 value.type = JbValue::real;
-            else
+            } else {
                 return nullptr;
+            }
         }
         numbers_.push_back(value);
         if (*wordEnd == '\n')
@@ -523,7 +543,7 @@ bool JbTextReader::QuickAttribute(JbEntity& entity, JbSymbol name, const char* e
     }
     if (target) {
         attribute->Reserve(attribute->Size() + 1);
-        attribute->AppendLoaded(attribute->Link(target));
+        attribute->AppendLoaded(attribute->LinkLater(target, unlinked_));
     } else if (value.type == JbValue::text) {
         attribute->Reserve(attribute->Size() + 1);
         value.text_ = JbText::Make(std::string_view(at + 1, static_cast<std::size_t>(lineEnd - 1 - (at + 1))));
@@ -681,7 +701,7 @@ void JbTextReader::Value(JbAttribute& attribute, Token token, std::uint32_t dept
         if (!target)
             return;
         attribute.Reserve(attribute.Size() + 1);
-        attribute.AppendLoaded(attribute.Link(target));
+        attribute.AppendLoaded(attribute.LinkLater(target, unlinked_));
         return;
     }
     default:

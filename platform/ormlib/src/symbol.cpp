@@ -114,7 +114,7 @@ JbSymbol JbSymbolSpace::Intern(std::string_view text) {
     if (tags_[i])
         return JbSymbol(slots_[i]);
     if ((count_ + 1) * 2 > mask_) {
-        Grow();
+        Grow(count_ + 1);
         i = Slot(text, tag);
     }
     slots_[i] = Allocate(text);
@@ -123,8 +123,16 @@ JbSymbol JbSymbolSpace::Intern(std::string_view text) {
     return JbSymbol(slots_[i]);
 }
 
-void JbSymbolSpace::Grow() {
+void JbSymbolSpace::Reserve(std::size_t more) {
+    if (more <= mask_ / 2 - count_)
+        return;
+    Grow(count_ + more);
+}
+
+void JbSymbolSpace::Grow(std::size_t count) {
     std::size_t newMask = mask_ * 2 + 1;
+    while (count * 2 > newMask)
+        newMask = newMask * 2 + 1;
     auto* slots = Zeroed<const char*>(newMask + 1);
     std::uint32_t* tags = nullptr;
     try {

@@ -201,9 +201,10 @@ private:
     std::string fileName_;
     ormlib::Lexer* lexer_ = nullptr;
     bool unfit_ = false;
-    std::vector<JbSymbol> seen_;     // the attributes of the blocks being read, innermost last
-    std::vector<JbAttribute*> made_; // and those made for them, not yet handed to their entities
-    std::vector<JbValue> numbers_;   // the numbers of the line that QuickAttribute reads
+    std::vector<JbSymbol> seen_;       // the attributes of the blocks being read, innermost last
+    std::vector<JbAttribute*> made_;   // and those made for them, not yet handed to their entities
+    std::vector<JbValue> numbers_;     // the numbers of the line that QuickAttribute reads
+    std::vector<JbRefLink*> unlinked_; // references read, not yet in their targets' lists
     JbPathCache ownPaths_;
     JbPathCache* paths_;
     const JbSymbol templateWord_; // the name of the attribute line that gives the template

@@ -32,6 +32,24 @@ TEST(Symbol, TextsKeepEveryByte) {
     EXPECT_TRUE(JbSymbol::Find("never interned").IsNull());
 }
 
+// Room made at once, by several doublings, keeps every text interned before and takes those interned after.
+TEST(Symbol, RoomMadeAtOnceKeepsEveryText) {
+    JbSymbolSpace space;
+    JbSymbol before;
+    before.Init(space, "before");
+    space.Reserve(0);
+    space.Reserve(20000);
+    EXPECT_EQ(space.Find("before"), before);
+    for (int i = 0; i < 20000; ++i)
+        space.Intern("room" + std::to_string(i));
+    space.Reserve(10); // room enough already
+    for (int i = 0; i < 20000; i += 999)
+        EXPECT_EQ(space.Find("room" + std::to_string(i)).Text(), "room" + std::to_string(i));
+    EXPECT_EQ(space.Find("before"), before);
+    EXPECT_TRUE(space.Find("room20000").IsNull());
+    EXPECT_EQ(space.Size(), 20001u);
+}
+
 // The schema's lookups by name: every key is found with its own value across the table's growth, a name that
 // was never put in is not, and asking for one that is there keeps its value.
 TEST(SymbolMap, FindsEveryKeyAcrossGrowth) {

@@ -126,6 +126,27 @@ TEST_F(TextFormat, TakesByteOrderMarksCarriageReturnsCommentsAndAppendedFiles) {
     EXPECT_TRUE(db.Top("group", "Shared")->Entity({S("item"), S("own")}));
 }
 
+// References read from files are told to their targets once the file is read; each target lists its referrers
+// in the order they were read, whichever way through the reader a line took.
+TEST_F(TextFormat, ATargetListsItsReferrersInTheOrderTheyWereRead) {
+    Make("item T {}\n"
+         "item A {\n    type = &item:T\n}\n"                                          // a path read for the first time
+         "item B {\n    members = [\n        &item:T\n    ]\n    type = &item:T\n}\n" // a list, then a path known
+         "item C {\n    members = &item:B, &item:T\n}\n"                              // a line of several values
+         "item D {\n    type =   &item:T\n}\n", // a line that the quick way leaves
+         "group Shared {\n    item own {\n        type = &item:T\n    }\n}\n");
+    Database db;
+    ASSERT_TRUE(db.Open(dir)) << db.recorder.All();
+    JbEntityPtr t = db.Top("item", "T");
+    ASSERT_TRUE(t);
+    std::vector<std::string> referrers;
+    for (auto it = t->ReferenceBegin(); it != t->ReferenceEnd(); ++it)
+        referrers.push_back(it.Entity()->Name().Str() + "." + it.Attribute()->Name().Str());
+    EXPECT_EQ(referrers,
+              (std::vector<std::string>{"A.type", "B.members", "B.type", "C.members", "D.type", "own.type"}));
+    EXPECT_EQ(t->ReferenceCount(), 6u);
+}
+
 TEST_F(TextFormat, FaultyFilesNameFileLineAndColumnAndDoNotOpen) {
     struct Case {
         std::string text;

@@ -242,12 +242,24 @@ private:
     JbEntityPtr MakeEmbedded(std::uint32_t pos, bool insert, const JbEntityKey& key);
     // Without the checks of the two above: for callers that know the target or kind fits.
     JbValue Link(JbEntity* target);
+    /// As Link, but the target is told of the reference later, by LinkLater's caller handing `pending` to
+    /// JbEntity::LinkReferences in the order the links were made.
+    JbValue LinkLater(JbEntity* target, std::vector<JbRefLink*>& pending);
+    static JbValue ReferenceTo(JbRefLink* link) {
+        JbValue v;
+        v.type = JbValue::reference;
+        v.link_ = link;
+        return v;
+    }
     JbValue NewEmbedded(const JbMetaEntity* kind);
     /// Appends a value read from a file, after Reserve made room: the entity is new, so nothing is recorded
     /// for undo, and its unit is clean once read.
     void AppendLoaded(JbValue value) {
+        // The grade is read before the value is stored: read back just after a store to the same word, it would
+        // wait for every store before it, the target's reference list among them.
+        const bool indexed = grade_ >= indexGrade;
         Put(size_++, value);
-        if (grade_ >= indexGrade && value.type == JbValue::reference)
+        if (indexed && value.type == JbValue::reference)
             IndexLoaded(value);
     }
     void IndexLoaded(JbValue value);
@@ -519,6 +531,8 @@ private:
     void AdoptAttributes(JbAttribute* const* attributes, std::size_t count);
     std::uint32_t Depth() const;
     void LinkReference(JbRefLink* link);
+    /// Links each reference into its target's list, in their order.
+    static void LinkReferences(const std::vector<JbRefLink*>& links);
     void UnlinkReference(JbRefLink* link);
     void SetMeta(const JbMetaEntity* meta) { meta_ = meta; }
     /// What an entity in the tree keeps beyond the common; made on first use.

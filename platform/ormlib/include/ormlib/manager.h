@@ -158,8 +158,9 @@ private:
     void ResetUnits();
     /// Reads a unit's file into `buffer`, whose memory serves every unit of one load, and then its entities.
     bool ReadUnit(JbUnit* unit, struct JbPathCache& paths, JbFileSystem::FileBuffer& buffer);
-    /// Makes room among the root's children for the entities that the unit files hold, judged by their size.
-    void ReserveChildren();
+    /// Makes room among the root's children and the symbols for the entities that the unit files hold, judged by
+    /// their size.
+    void ReserveForUnits();
 
     void* userData_;
     JbNotification* notification_;

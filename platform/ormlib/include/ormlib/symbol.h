@@ -78,6 +78,9 @@ public:
     JbSymbol Intern(std::string_view text);
     JbSymbol Find(std::string_view text) const;
     std::size_t Size() const { return count_; }
+    /// Makes room for `more` texts beyond those interned, so that interning them grows nothing; like interning,
+    /// this is not done while another thread uses the space.
+    void Reserve(std::size_t more);
     /// Gives `name` the next word number unless it has one already; answers its number. Only the names of the
     /// global space are numbered, so that a number stands for one name: any other answers 0. Like interning, this
     /// changes the space: it is not done while another thread uses it.
@@ -87,7 +90,8 @@ public:
 
 private:
     const char* Allocate(std::string_view text);
-    void Grow();
+    // To the smallest table that holds `count` texts at most half full, and at least twice the present one.
+    void Grow(std::size_t count);
     std::size_t Slot(std::string_view text, std::uint32_t tag) const;
 
     // Each slot keeps the low bits of its text's hash beside the text (0: the slot is free), so that a probe
