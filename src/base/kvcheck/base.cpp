@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -292,17 +293,23 @@ void InterfaceDataFitItsTemplates(KvBaseCheckContext& c, Findings& findings) {
     if (!c.entity.GetIfData(proxies))
         return;
     const KvICheckOptions repairOnly(c.Repair());
-    std::vector<JbSymbol> seen;
+    // Nearly every entity carries one proxy: the first template is kept aside, so that no list is made for it.
+    std::optional<JbSymbol> first;
+    std::vector<JbSymbol> more;
     for (std::uint32_t i = 0; i < proxies.Size(); ++i) {
         KvIfDataProxy proxy = proxies.Get(i);
         KvIfDataTemplate templ;
         if (!proxy.IsDefined() || !proxy.GetTemplate(templ))
             continue;
-        if (std::find(seen.begin(), seen.end(), templ.InstanceName()) != seen.end()) {
+        const JbSymbol name = templ.InstanceName();
+        if (first == name || std::find(more.begin(), more.end(), name) != more.end()) {
             findings.Error(Msg::IfDataTemplateTwice, templ.GetRepName()).Blame(KvVorl::ifData);
             continue;
         }
-        seen.push_back(templ.InstanceName());
+        if (!first)
+            first = name;
+        else
+            more.push_back(name);
         findings.And(proxy._Check(c.level, findings.Names(), repairOnly, c.name, c.entity.TypeName()));
     }
 }
