@@ -181,7 +181,8 @@ void JbPathCache::Insert(std::string_view path, JbEntity* target) {
 }
 
 JbTextReader::JbTextReader(JbEntityManager& manager, JbUnit* unit, std::string fileName, JbPathCache* paths)
-    : manager_(manager), unit_(unit), fileName_(std::move(fileName)), paths_(paths ? paths : &ownPaths_),
+    : manager_(manager), unit_(unit), fileName_(std::move(fileName)),
+      ownPaths_(paths ? nullptr : std::make_unique<JbPathCache>()), paths_(paths ? paths : ownPaths_.get()),
       templateWord_(JbSymbol::Intern("@template")) {}
 
 JbSymbol JbTextReader::SchemaWord(std::string_view word) {

@@ -111,7 +111,8 @@ private:
     std::vector<std::uint32_t> numbers_; // of the entry in each slot
     std::vector<Entry> entries_;
     std::string bytes_;
-    static constexpr unsigned recentBits = 10;
+    // Room for the few thousand paths of a large project, so that few lines need the hash of their path.
+    static constexpr unsigned recentBits = 12;
     std::uint32_t recent_[1u << recentBits] = {}; // numbers, or 0
 };
 
@@ -201,11 +202,11 @@ private:
     std::string fileName_;
     ormlib::Lexer* lexer_ = nullptr;
     bool unfit_ = false;
-    std::vector<JbSymbol> seen_;       // the attributes of the blocks being read, innermost last
-    std::vector<JbAttribute*> made_;   // and those made for them, not yet handed to their entities
-    std::vector<JbValue> numbers_;     // the numbers of the line that QuickAttribute reads
-    std::vector<JbRefLink*> unlinked_; // references read, not yet in their targets' lists
-    JbPathCache ownPaths_;
+    std::vector<JbSymbol> seen_;            // the attributes of the blocks being read, innermost last
+    std::vector<JbAttribute*> made_;        // and those made for them, not yet handed to their entities
+    std::vector<JbValue> numbers_;          // the numbers of the line that QuickAttribute reads
+    std::vector<JbRefLink*> unlinked_;      // references read, not yet in their targets' lists
+    std::unique_ptr<JbPathCache> ownPaths_; // made where no cache is given
     JbPathCache* paths_;
     const JbSymbol templateWord_; // the name of the attribute line that gives the template
     const char* input_ = nullptr; // the text being read
