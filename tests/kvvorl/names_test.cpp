@@ -72,6 +72,26 @@ TEST_F(TypeWords, ADisplayNameReplacesTheFixedWordButNotWhatATypeIs) {
     EXPECT_EQ(Make<KvBase>(KvVorl::cBase, "c").GetRepTypeName(), "cBase");
 }
 
+// The defaults of the nearest kind up the line give the word, whether the project holds a few defaults or more
+// than are walked.
+TEST_F(TypeWords, TheNearestKindsDisplayNameHolds) {
+    for (const auto& [kind, word] :
+         {std::pair{"entity", "Objekt"}, {"instrEntity", "Messgroesse"}, {"online", "Signal"}})
+        ASSERT_TRUE(Make<KvEntity>(KvVorl::entityTypeDefault, kind).SetMlString(KvVorl::displayName, word));
+    const KvBase online = Make<KvBase>(KvVorl::online, "m");
+    const KvBase parameter = Make<KvBase>(KvVorl::parameter, "p");
+    const KvBase variable = Make<KvBase>(KvVorl::cBase, "c");
+    for (const int more : {0, 1}) {
+        if (more)
+            for (const char* other : {"raster", "cDefine", "cFile", "memRegion", "physUnit", "numFormat", "calFunction",
+                                      "calGroup", "editorList", "axis"})
+                Make<KvEntity>(KvVorl::entityTypeDefault, other);
+        EXPECT_EQ(online.GetRepTypeName(), "Signal data") << "more defaults " << more;
+        EXPECT_EQ(parameter.GetRepTypeName(), "Messgroesse") << "more defaults " << more;
+        EXPECT_EQ(variable.GetRepTypeName(), "Objekt") << "more defaults " << more;
+    }
+}
+
 // The message about a cyclic chain opens with the representation name, which must not walk the chain again.
 TEST_F(TypeWords, AVariableOnACyclicChainIsNamedWithoutItsType) {
     KvBase a = Make<KvBase>(KvVorl::cBase, "a");
