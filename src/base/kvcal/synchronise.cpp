@@ -10,6 +10,7 @@
 #include "kvvorl/library.h"
 #include "kvvorl/paths.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +26,18 @@ bool PathNavigator(const JbEntity& element, KvNavigator& nav) {
         return false;
     nav = KvNavigator(KvBase(root, true), kvvorl::ReadMemberPath(element));
     return nav.Size() > 0;
+}
+
+// The root of a path entry that names no member below it, where the entry's navigator would stand on the root
+// alone: found without building that navigator. Null where the navigator could not be built; `levels` tells
+// whether the entry names members below its root, and is then the one case left to the navigator.
+JbEntityPtr RootOfPlainPath(const JbEntity& element, bool& levels) {
+    JbConstAttributePtr path = element.ConstAttribute(KvVorl::memberPath);
+    levels = path && path->Size() > 0;
+    if (levels)
+        return nullptr;
+    JbEntityPtr root = kvvorl::PathTarget(element);
+    return root && !root->IsDeleted() && root->IsKindOf(KvVorl::base) ? root : nullptr;
 }
 
 bool Usable(const JbEntity* e) { return e && !e->IsDeleted() && !e->IsUndefined(); }
@@ -70,6 +83,9 @@ JbEntityPtr KvEditorList::_GetEntityPtrOfMember(JbConstAttributePtr list, std::u
         return nullptr;
     if (!kvvorl::IsPath(element))
         return element->IsKindOf(KvVorl::corrGroup) ? JbEntityPtr(element) : nullptr;
+    bool levels = false;
+    if (JbEntityPtr root = RootOfPlainPath(*element, levels); !levels)
+        return root;
     KvNavigator nav;
     if (!PathNavigator(*element, nav) || nav.IsVirtual())
         return nullptr;
@@ -100,19 +116,28 @@ void KvEditorList::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr
 
 namespace {
 
-// The members that the entries of both lists stand for.
-std::unordered_set<const JbEntity*> HeldMembers(KvEditorList& list, const JbEntity& holder,
-                                                JbEntityPtr (KvEditorList::*member)(JbConstAttributePtr,
-                                                                                    std::uint32_t)) {
-    std::unordered_set<const JbEntity*> held;
-    for (JbSymbol attr : {KvVorl::memberList, KvVorl::onlineMemberList}) {
-        JbConstAttributePtr entries = holder.ConstAttribute(attr);
-        for (std::uint32_t i = 0; entries && i < entries->Size(); ++i)
-            if (JbEntityPtr found = (list.*member)(entries, i))
-                held.insert(found.get());
+// The members that the entries of both lists stand for, sorted in one block: a list of many members is gathered
+// without an allocation per member, and a lookup reads a few lines of that block.
+class HeldMembers {
+public:
+    HeldMembers(KvEditorList& list, const JbEntity& holder,
+                JbEntityPtr (KvEditorList::*member)(JbConstAttributePtr, std::uint32_t)) {
+        for (JbSymbol attr : {KvVorl::memberList, KvVorl::onlineMemberList}) {
+            JbConstAttributePtr entries = holder.ConstAttribute(attr);
+            const std::uint32_t n = entries ? entries->Size() : 0;
+            held_.reserve(held_.size() + n);
+            for (std::uint32_t i = 0; i < n; ++i)
+                if (JbEntityPtr found = (list.*member)(entries, i))
+                    held_.push_back(found.get());
+        }
+        std::sort(held_.begin(), held_.end());
     }
-    return held;
-}
+
+    bool Holds(const JbEntity* member) const { return std::binary_search(held_.begin(), held_.end(), member); }
+
+private:
+    std::vector<const JbEntity*> held_;
+};
 
 } // namespace
 
@@ -120,10 +145,12 @@ std::unordered_set<const JbEntity*> HeldMembers(KvEditorList& list, const JbEnti
 // that names the list twice is reported once.
 void KvEditorList::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* consistent) {
     JbEntity& holder = Alive();
-    std::unordered_set<const JbEntity*> held = HeldMembers(*this, holder, &KvEditorList::_GetEntityPtrOfMember);
+    const HeldMembers held(*this, holder, &KvEditorList::_GetEntityPtrOfMember);
+    // The members reported by this pass, so that one that names the list twice is reported once.
+    std::unordered_set<const JbEntity*> reported;
     for (auto it = holder.ReferenceBegin(); it != holder.ReferenceEnd(); ++it) {
         JbEntity* from = it.Entity();
-        if (!Usable(from) || !from->IsKindOf(KvVorl::entity) || held.count(from))
+        if (!Usable(from) || !from->IsKindOf(KvVorl::entity) || held.Holds(from) || reported.count(from))
             continue;
         KvEntity referrer(JbEntityPtr(from), true);
         EmbeddEntity how = ReferencedMember;
@@ -132,7 +159,7 @@ void KvEditorList::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool
         const JbSymbol belongs = from->IsKindOf(KvVorl::online) ? KvVorl::onlineMemberList : KvVorl::memberList;
         if (belongs != attr)
             continue;
-        held.insert(from);
+        reported.insert(from);
         KvNavigator nav;
         if (how == EmbeddedMember)
             nav = KvNavigator(KvBase(referrer.GetEntityPtr(), true));
@@ -168,14 +195,14 @@ void KvEditorList::SynchronizeMemberList(bool* consistent) {
 void KvEditorList::SynchronizeMembers() const {
     KvEditorList self(*this);
     JbEntity& holder = Alive();
-    const std::unordered_set<const JbEntity*> held = HeldMembers(self, holder, &KvEditorList::_GetEntityPtrOfMember);
+    const HeldMembers held(self, holder, &KvEditorList::_GetEntityPtrOfMember);
     // The referrers are gathered first: a referrer that names the list twice loses both references, as a walk
     // that starts again after each removal would find it once more.
     std::vector<JbEntityPtr> stale;
     std::unordered_set<const JbEntity*> seen;
     for (auto it = holder.ReferenceBegin(); it != holder.ReferenceEnd(); ++it) {
         JbEntity* from = it.Entity();
-        if (!Usable(from) || held.count(from) || !seen.insert(from).second)
+        if (!Usable(from) || held.Holds(from) || !seen.insert(from).second)
             continue;
         if (from->IsKindOf(KvVorl::corrGroup) || from->IsKindOf(KvVorl::instrEntity))
             stale.push_back(JbEntityPtr(from));
@@ -205,7 +232,12 @@ void KvEditorList::FollowList(JbSymbol attr) const {
         JbEntity* element = list->EntityAt(i);
         JbEntityPtr member;
         KvNavigator nav;
-        if (PathNavigator(*element, nav)) {
+        bool levels = true;
+        if (kvvorl::IsPath(element) && (member = RootOfPlainPath(*element, levels), !levels)) {
+            // The navigator on the root alone would make nothing, and would stand on the root.
+            if (member && !member->IsKindOf(KvVorl::instrEntity))
+                continue;
+        } else if (PathNavigator(*element, nav)) {
             if (!nav.AddToCurrent() || nav.IsVirtual())
                 continue;
             member = nav.GetCurrent().GetEntityPtr();
