@@ -715,3 +715,49 @@ TEST_F(EditorLists, AMemberThatNoPathReachesIsNotClaimedAsAdded) {
     EXPECT_TRUE(Online(list).empty());
     EXPECT_TRUE(Members(list).empty()) << "the instance does not stand in for its member";
 }
+
+// A synchronisation reads each entry and reference once while nothing changes; a change made while it reports (here
+// by the application, on hearing a message) is seen by the passes that follow, as if each read the lists anew.
+TEST_F(EditorLists, AChangeWhileReportingIsSeenByTheLaterPasses) {
+    struct Changer : Recorder {
+        std::uint32_t trigger = 0;
+        std::function<void()> change;
+        int Message(int significance, int module, std::uint32_t id, const std::string& text, int help) override {
+            const int given = Recorder::Message(significance, module, id, text, help);
+            if (id == trigger && change)
+                std::exchange(change, nullptr)();
+            return given;
+        }
+    };
+    KvOnline late = Make<KvOnline>(KvVorl::online, "late");
+    struct Case {
+        const char* what;
+        std::uint32_t trigger;
+        std::function<void()> breakIt;
+    };
+    const std::vector<Case> cases = {
+        {"while removing entries", 2201, [&] { m.RemoveValue(KvVorl::editorList, 0); }},
+        {"while adding members", 2200, [&] { q.GetEditorList().Add(list); }},
+    };
+    for (const Case& c : cases) {
+        list.GetEntityPtr()->Attribute(KvVorl::memberList)->RemoveAll();
+        list.GetEntityPtr()->Attribute(KvVorl::onlineMemberList)->RemoveAll();
+        for (KvEntity* e : std::initializer_list<KvEntity*>{&p, &q, &g, &m, &late})
+            e->RemoveValues(KvVorl::editorList);
+        ASSERT_TRUE(list.AddSemMember(p, kvAppend));
+        ASSERT_TRUE(list.AddSemOnlineMember(m, kvAppend));
+        c.breakIt();
+        // The measurement names the list, which lists it only once the first message was heard.
+        late.GetEditorList().Add(list);
+        Changer changer;
+        changer.trigger = c.trigger;
+        changer.change = [&] { list.GetOnlineMemberList().AddEntity(late); };
+        manager.SetNotification(&changer);
+        bool consistent = true;
+        list.SynchronizeMemberList(&consistent);
+        manager.SetNotification(&recorder);
+        EXPECT_FALSE(consistent) << c.what;
+        EXPECT_EQ(changer.Ids(), (Ids{c.trigger})) << c.what << "\n" << changer.All();
+        EXPECT_EQ(Online(list), (Names{"m", "late"})) << c.what;
+    }
+}

@@ -15,14 +15,16 @@ namespace {
 const char* const entityRepaired = "-> entity repaired!";
 const char* const memberAdded = "-> member added!";
 
-// The defined children of `kind`, taken before anything is appended to the list.
-std::vector<JbEntityPtr> DefinedChildren(const JbEntity& owner, JbSymbol kind) {
+bool IsDefinedChild(const JbEntity& child, JbSymbol kind) {
+    return child.IsKindOf(kind) && !child.IsDeleted() && !child.IsUndefined();
+}
+
+// The defined children of `kind` from `it` on, taken before anything is appended to the list.
+template <class Iterator> std::vector<JbEntityPtr> DefinedChildren(Iterator it, const Iterator& end, JbSymbol kind) {
     std::vector<JbEntityPtr> children;
-    for (auto it = owner.EntityBegin(); it != owner.EntityEnd(); ++it) {
-        const JbEntity& child = **it;
-        if (child.IsKindOf(kind) && !child.IsDeleted() && !child.IsUndefined())
+    for (; it != end; ++it)
+        if (IsDefinedChild(**it, kind))
             children.emplace_back(*it);
-    }
     return children;
 }
 
@@ -83,8 +85,17 @@ private:
         return true;
     }
 
+    // Nothing changes before the first child that the list does not name, so the children up to there are read in
+    // place; those from there on are taken before anything is reported or appended.
     void EveryChildIsListed() {
-        for (const JbEntityPtr& child : DefinedChildren(Owner(), childKind_)) {
+        JbConstAttributePtr listed = Owner().ConstAttribute(list_);
+        auto it = Owner().EntityBegin();
+        const auto end = Owner().EntityEnd();
+        while (it != end && (!IsDefinedChild(**it, childKind_) || (listed && listed->Entity((*it)->Key()) == &**it)))
+            ++it;
+        if (it == end)
+            return;
+        for (const JbEntityPtr& child : DefinedChildren(it, end, childKind_)) {
             JbConstAttributePtr seen = Owner().ConstAttribute(list_);
             if (seen && seen->Entity(child->Key()) == child.get())
                 continue;

@@ -10,6 +10,8 @@
 #include "kvvorl/library.h"
 #include "kvvorl/paths.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +27,18 @@ bool PathNavigator(const JbEntity& element, KvNavigator& nav) {
         return false;
     nav = KvNavigator(KvBase(root, true), kvvorl::ReadMemberPath(element));
     return nav.Size() > 0;
+}
+
+// The root of a path entry that names no member below it, where the entry's navigator would stand on the root
+// alone: found without building that navigator. Null where the navigator could not be built; `levels` tells
+// whether the entry names members below its root, and is then the one case left to the navigator.
+JbEntityPtr RootOfPlainPath(const JbEntity& element, bool& levels) {
+    JbConstAttributePtr path = element.ConstAttribute(KvVorl::memberPath);
+    levels = path && path->Size() > 0;
+    if (levels)
+        return nullptr;
+    JbEntityPtr root = kvvorl::PathTarget(element);
+    return root && !root->IsDeleted() && root->IsKindOf(KvVorl::base) ? root : nullptr;
 }
 
 bool Usable(const JbEntity* e) { return e && !e->IsDeleted() && !e->IsUndefined(); }
@@ -70,6 +84,9 @@ JbEntityPtr KvEditorList::_GetEntityPtrOfMember(JbConstAttributePtr list, std::u
         return nullptr;
     if (!kvvorl::IsPath(element))
         return element->IsKindOf(KvVorl::corrGroup) ? JbEntityPtr(element) : nullptr;
+    bool levels = false;
+    if (JbEntityPtr root = RootOfPlainPath(*element, levels); !levels)
+        return root;
     KvNavigator nav;
     if (!PathNavigator(*element, nav) || nav.IsVirtual())
         return nullptr;
@@ -85,12 +102,67 @@ JbConstAttributePtr KvEditorList::_GetAttrPtrOfMember(JbEntityPtr member) {
 // ---------------------------------------------------------------------------------------------------------------
 // The passes
 
+namespace {
+
+// The members that the entries of both lists stand for, sorted in one block: a list of many members is gathered
+// without an allocation per member, and a lookup reads a few lines of that block.
+class HeldMembers {
+public:
+    HeldMembers(KvEditorList& list, const JbEntity& holder,
+                JbEntityPtr (KvEditorList::*member)(JbConstAttributePtr, std::uint32_t)) {
+        for (JbSymbol attr : {KvVorl::memberList, KvVorl::onlineMemberList}) {
+            JbConstAttributePtr entries = holder.ConstAttribute(attr);
+            const std::uint32_t n = entries ? entries->Size() : 0;
+            held_.reserve(held_.size() + n);
+            for (std::uint32_t i = 0; i < n; ++i)
+                if (JbEntityPtr found = (list.*member)(entries, i))
+                    held_.push_back(found.get());
+        }
+        std::sort(held_.begin(), held_.end());
+    }
+
+    // The members noted by a walk over the entries of both lists, in any order.
+    explicit HeldMembers(std::vector<const JbEntity*> members) : held_(std::move(members)) {
+        std::sort(held_.begin(), held_.end());
+    }
+
+    bool Holds(const JbEntity* member) const { return std::binary_search(held_.begin(), held_.end(), member); }
+
+private:
+    std::vector<const JbEntity*> held_;
+};
+
+// What one synchronisation of a list learns on its way, for its later passes: the members that its entries stand
+// for, which the passes that remove entries read anyway, and the referrers that the pass of `memberList` passed
+// over for `onlineMemberList`. It holds only while the database stands still since the synchronisation began, and
+// lives no longer than that synchronisation, so that each entry and each reference is read once in a check.
+struct Gathered {
+    const JbEntity* holder = nullptr;
+    std::uint64_t changes = 0;
+    std::vector<const JbEntity*> members;
+    std::optional<HeldMembers> held;
+    std::vector<JbEntity::ReferenceIterator> online;
+    bool onlineGathered = false;
+
+    bool Holds(const JbEntity& list) const { return holder == &list && changes == ormlib::ChangeCount(); }
+};
+
+// The synchronisation under way on this thread; one that a message starts in between stands in for it until it ends.
+thread_local Gathered* gathered = nullptr;
+
+Gathered* GatheredFor(const JbEntity& list) { return gathered && gathered->Holds(list) ? gathered : nullptr; }
+
+} // namespace
+
 // An entry stays when its member names the list anywhere in its `editorList`. An entry whose member cannot be
 // found, or is removed, is no valid member either: it is reported and, in repair, removed.
 void KvEditorList::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) {
     const JbEntity& holder = Alive();
+    Gathered* noting = GatheredFor(holder);
     _RemoveStrayMembers(attr, consistent, [&](const JbConstAttributePtr& list, std::uint32_t pos) {
         JbEntityPtr member = _GetEntityPtrOfMember(list, pos);
+        if (noting && member)
+            noting->members.push_back(member.get());
         JbConstAttributePtr back = _GetAttrPtrOfMember(member);
         if (back && back->Find(&holder) != JbAttribute::append)
             return std::optional<std::string>();
@@ -98,41 +170,36 @@ void KvEditorList::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr
     });
 }
 
-namespace {
-
-// The members that the entries of both lists stand for.
-std::unordered_set<const JbEntity*> HeldMembers(KvEditorList& list, const JbEntity& holder,
-                                                JbEntityPtr (KvEditorList::*member)(JbConstAttributePtr,
-                                                                                    std::uint32_t)) {
-    std::unordered_set<const JbEntity*> held;
-    for (JbSymbol attr : {KvVorl::memberList, KvVorl::onlineMemberList}) {
-        JbConstAttributePtr entries = holder.ConstAttribute(attr);
-        for (std::uint32_t i = 0; entries && i < entries->Size(); ++i)
-            if (JbEntityPtr found = (list.*member)(entries, i))
-                held.insert(found.get());
-    }
-    return held;
-}
-
-} // namespace
-
 // A missing member is reported by the pass of the list where it belongs, so once per synchronisation; a member
 // that names the list twice is reported once.
 void KvEditorList::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool* consistent) {
     JbEntity& holder = Alive();
-    std::unordered_set<const JbEntity*> held = HeldMembers(*this, holder, &KvEditorList::_GetEntityPtrOfMember);
-    for (auto it = holder.ReferenceBegin(); it != holder.ReferenceEnd(); ++it) {
-        JbEntity* from = it.Entity();
-        if (!Usable(from) || !from->IsKindOf(KvVorl::entity) || held.count(from))
-            continue;
+    Gathered* known = GatheredFor(holder);
+    std::optional<HeldMembers> own;
+    if (!known || !known->held)
+        own.emplace(*this, holder, &KvEditorList::_GetEntityPtrOfMember);
+    const HeldMembers& held = own ? *own : *known->held;
+    // The pass of `memberList` gathers the referrers that the pass of `onlineMemberList` would consider, so that
+    // the latter need not walk the references again while nothing changed.
+    const bool fromGathered = known && known->onlineGathered && attr == KvVorl::onlineMemberList;
+    std::vector<JbEntity::ReferenceIterator>* forOnline =
+        known && !known->onlineGathered && attr == KvVorl::memberList ? &known->online : nullptr;
+    // The members reported by this pass, so that one that names the list twice is reported once.
+    std::unordered_set<const JbEntity*> reported;
+    auto consider = [&](const JbEntity::ReferenceIterator& at) {
+        JbEntity* from = at.Entity();
+        if (!Usable(from) || !from->IsKindOf(KvVorl::entity) || held.Holds(from) || reported.count(from))
+            return;
         KvEntity referrer(JbEntityPtr(from), true);
         EmbeddEntity how = ReferencedMember;
         if (!_IsOfRightType(referrer, how))
-            continue;
+            return;
         const JbSymbol belongs = from->IsKindOf(KvVorl::online) ? KvVorl::onlineMemberList : KvVorl::memberList;
+        if (forOnline && belongs == KvVorl::onlineMemberList)
+            forOnline->push_back(at);
         if (belongs != attr)
-            continue;
-        held.insert(from);
+            return;
+        reported.insert(from);
         KvNavigator nav;
         if (how == EmbeddedMember)
             nav = KvNavigator(KvBase(referrer.GetEntityPtr(), true));
@@ -143,20 +210,49 @@ void KvEditorList::_UpdateMemberList_AddMembersPointing2List(JbSymbol attr, bool
         SemError(Msg::MemberNotListed, GetRepName(), memberName, consistent || !reachable ? "" : "-> member added!");
         if (consistent) {
             *consistent = false;
-            continue;
+            return;
         }
         if (!reachable)
-            continue;
+            return;
         if (how == ReferencedMember || nav.Size() == 1)
             _AddMember(how, referrer, attr, kvAppend);
         else
             _AddMember(nav, attr, kvAppend);
+    };
+    if (fromGathered) {
+        // Once anything changes on the way (a repair, or the application on hearing a message), the walk goes on
+        // from the reference just handled, as a walk over all of them would.
+        const std::uint64_t changes = ormlib::ChangeCount();
+        for (const JbEntity::ReferenceIterator& at : known->online) {
+            consider(at);
+            if (ormlib::ChangeCount() == changes)
+                continue;
+            auto it = at;
+            for (++it; it != holder.ReferenceEnd(); ++it)
+                consider(it);
+            return;
+        }
+        return;
     }
+    for (auto it = holder.ReferenceBegin(); it != holder.ReferenceEnd(); ++it)
+        consider(it);
+    if (forOnline && known->Holds(holder))
+        known->onlineGathered = true;
 }
 
 void KvEditorList::SynchronizeMemberList(bool* consistent) {
+    Gathered here;
+    here.holder = &Alive();
+    here.changes = ormlib::ChangeCount();
+    struct Scope {
+        Gathered* outer = gathered;
+        explicit Scope(Gathered& inner) { gathered = &inner; }
+        ~Scope() { gathered = outer; }
+    } scope(here);
     _UpdateMemberList_RemoveMembersNotPointing2List(KvVorl::memberList, consistent);
     _UpdateMemberList_RemoveMembersNotPointing2List(KvVorl::onlineMemberList, consistent);
+    if (here.Holds(*here.holder))
+        here.held.emplace(std::move(here.members));
     _UpdateMemberList_AddMembersPointing2List(KvVorl::memberList, consistent);
     _UpdateMemberList_AddMembersPointing2List(KvVorl::onlineMemberList, consistent);
 }
@@ -168,14 +264,14 @@ void KvEditorList::SynchronizeMemberList(bool* consistent) {
 void KvEditorList::SynchronizeMembers() const {
     KvEditorList self(*this);
     JbEntity& holder = Alive();
-    const std::unordered_set<const JbEntity*> held = HeldMembers(self, holder, &KvEditorList::_GetEntityPtrOfMember);
+    const HeldMembers held(self, holder, &KvEditorList::_GetEntityPtrOfMember);
     // The referrers are gathered first: a referrer that names the list twice loses both references, as a walk
     // that starts again after each removal would find it once more.
     std::vector<JbEntityPtr> stale;
     std::unordered_set<const JbEntity*> seen;
     for (auto it = holder.ReferenceBegin(); it != holder.ReferenceEnd(); ++it) {
         JbEntity* from = it.Entity();
-        if (!Usable(from) || held.count(from) || !seen.insert(from).second)
+        if (!Usable(from) || held.Holds(from) || !seen.insert(from).second)
             continue;
         if (from->IsKindOf(KvVorl::corrGroup) || from->IsKindOf(KvVorl::instrEntity))
             stale.push_back(JbEntityPtr(from));
@@ -205,7 +301,12 @@ void KvEditorList::FollowList(JbSymbol attr) const {
         JbEntity* element = list->EntityAt(i);
         JbEntityPtr member;
         KvNavigator nav;
-        if (PathNavigator(*element, nav)) {
+        bool levels = true;
+        if (kvvorl::IsPath(element) && (member = RootOfPlainPath(*element, levels), !levels)) {
+            // The navigator on the root alone would make nothing, and would stand on the root.
+            if (member && !member->IsKindOf(KvVorl::instrEntity))
+                continue;
+        } else if (PathNavigator(*element, nav)) {
             if (!nav.AddToCurrent() || nav.IsVirtual())
                 continue;
             member = nav.GetCurrent().GetEntityPtr();

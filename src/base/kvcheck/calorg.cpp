@@ -7,18 +7,62 @@
 
 #include "kvcal/memberlist.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
 const char* const entityRepaired = "-> entity repaired!";
 
-// The functions of a tree that the hidden-mark walk has passed: a `members` list may lead back up the tree.
-using Visited = std::unordered_set<const JbEntity*>;
+// The functions of a tree that the hidden-mark walk has passed: a `members` list may lead back up the tree. The
+// addresses lie open in one block, found by probing from their hash, so that a tree of many functions is walked
+// without an allocation per function.
+class Visited {
+public:
+    // Whether `function` was not passed before; it counts as passed from now on.
+    bool Insert(const JbEntity* function) {
+        if ((count_ + 1) * 2 > slots_.size())
+            Grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = Hash(function) & mask;; at = (at + 1) & mask) {
+            if (slots_[at] == function)
+                return false;
+            if (!slots_[at]) {
+                slots_[at] = function;
+                ++count_;
+                return true;
+            }
+        }
+    }
+
+private:
+    static std::size_t Hash(const JbEntity* function) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(function) >> 4) * 0x9E3779B97F4A7C15ull >>
+                                        20);
+    }
+
+    void Grow() {
+        std::vector<const JbEntity*> old(std::max<std::size_t>(16, slots_.size() * 2), nullptr);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const JbEntity* function : old) {
+            if (!function)
+                continue;
+            std::size_t at = Hash(function) & mask;
+            while (slots_[at])
+                at = (at + 1) & mask;
+            slots_[at] = function;
+        }
+    }
+
+    std::vector<const JbEntity*> slots_;
+    std::size_t count_ = 0;
+};
 
 void HiddenIsNotStoredFalse(KvCalFunction& function, bool repair, Visited& visited) {
-    if (!visited.insert(function.GetEntityPtr().get()).second)
+    if (!visited.Insert(function.GetEntityPtr().get()))
         return;
     bool hidden = true;
     if (function.GetHidden(hidden) && !hidden) {

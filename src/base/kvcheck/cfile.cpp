@@ -132,11 +132,12 @@ JbEntityPtr KvCFile::_GetEntityPtrOfMember(JbConstAttributePtr list, std::uint32
 
 void KvCFile::_UpdateMemberList_RemoveMembersNotPointing2List(JbSymbol attr, bool* consistent) {
     const JbEntity& file = Alive();
+    // An entry is read through the list alone: a file of many members is walked without a count taken on each.
     _RemoveStrayMembers(attr, consistent, [&](const JbConstAttributePtr& list, std::uint32_t pos) {
-        JbEntityPtr member = _GetEntityPtrOfMember(list, pos);
-        if (NamesFile(member.get(), file))
+        const JbEntity* member = list ? list->EntityAt(pos) : nullptr;
+        if (NamesFile(member, file))
             return std::optional<std::string>();
-        return std::optional<std::string>(kvvorl::NameEvenIfRemoved(member ? member.get() : list->EntityAt(pos)));
+        return std::optional<std::string>(kvvorl::NameEvenIfRemoved(member ? member : list->EntityAt(pos)));
     });
 }
 

@@ -51,6 +51,31 @@ std::string KvVorl::GetKindDisplayWord(JbSymbol kindName) {
     return kindName.Str();
 }
 
+namespace {
+
+// Whether `e` and every defined entity below it hold the values their kinds ask for, read without a handle, so
+// that walking the many children of one owner writes nothing to them. A removed entity is left to the check
+// itself, which refuses it.
+bool Consistent(const JbEntity& e) {
+    if (e.IsDeleted())
+        return false;
+    const JbMetaEntity* kind = e.Meta();
+    for (auto it = kind->AttributeBegin(); it != kind->AttributeEnd(); ++it) {
+        const JbMetaAttribute& meta = **it;
+        if (meta.MinCount() <= 0)
+            continue;
+        JbConstAttributePtr a = e.ConstAttribute(meta.Name());
+        if (!a || !a->SchemaConsistency())
+            return false;
+    }
+    for (auto it = e.EntityBegin(), end = e.EntityEnd(); it != end; ++it)
+        if (!it->IsUndefined() && !Consistent(**it))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool KvRoot::CheckSchemaConsistency(KvINames& names, const std::string& nameText, bool report) const {
     const JbEntity& e = Alive();
     bool ok = true;
@@ -75,7 +100,7 @@ bool KvRoot::CheckSchemaConsistency(KvINames& names, const std::string& nameText
     }
     // A placeholder child is only a name that something refers to: it has no values to check.
     for (auto it = e.EntityBegin(), end = e.EntityEnd(); it != end; ++it)
-        if (!it->IsUndefined())
+        if (!it->IsUndefined() && !Consistent(**it))
             ok = KvRoot(JbEntityPtr(*it), true).CheckSchemaConsistency(names, nameText, report) && ok;
     return ok;
 }
