@@ -291,10 +291,11 @@ bool JbEntityManager::ReadIntoUnit(JbUnit* unit, std::string_view text, const st
         Report(jbError, msgNotOpened, "the units of the project were never opened; '" + name + "' is not read");
         return false;
     }
-    JbTextReader reader(*this, unit, name);
-    bool read = false;
+    bool read = false, unfit = false;
     try {
+        JbTextReader reader(*this, unit, name);
         read = reader.Read(text);
+        unfit = reader.Unfit();
     } catch (const std::bad_alloc&) {
         Report(jbError, msgCannotRead, "cannot read '" + name + "': not enough memory");
     }
@@ -304,7 +305,7 @@ bool JbEntityManager::ReadIntoUnit(JbUnit* unit, std::string_view text, const st
             u->dirty_ = false;
         return false;
     }
-    if (reader.Unfit())
+    if (unfit)
         unit->flags_ |= JbUnit::flagUnfit;
     // A unit without a file yet begins with what the text says about itself.
     if (!unit->onDisk_ && unit->header_.empty())

@@ -185,6 +185,11 @@ JbTextReader::JbTextReader(JbEntityManager& manager, JbUnit* unit, std::string f
       ownPaths_(paths ? nullptr : std::make_unique<JbPathCache>()), paths_(paths ? paths : ownPaths_.get()),
       templateWord_(JbSymbol::Intern("@template")) {}
 
+void JbTextReader::LinkReadReferences() {
+    JbEntity::LinkReferences(unlinked_);
+    unlinked_.clear();
+}
+
 JbSymbol JbTextReader::SchemaWord(std::string_view word) {
     // The first eight bytes and the length choose the slot; a shorter word is taken in two loads that overlap.
     auto load = [](const char* at, std::size_t size) {
@@ -243,6 +248,8 @@ void JbTextReader::ExpectScanned(Token token, const char* what) {
 
 // Content the schema does not know: reported, and skipped when the report is accepted.
 void JbTextReader::Unknown(std::uint32_t id, const std::string& what) {
+    // Whoever hears the warning may change the database: the references read so far stand in their lists then.
+    LinkReadReferences();
     if (!manager_.Report(jbWarning, id, Where() + ": " + what))
         throw Abandon{};
     unfit_ = true;
@@ -257,12 +264,9 @@ bool JbTextReader::Read(std::string_view text) {
         // The references read are linked into their targets' lists at the end, whatever ends the reading, and
         // before anything is said of it.
         struct LinkAtEnd {
-            std::vector<JbRefLink*>& links;
-            ~LinkAtEnd() {
-                JbEntity::LinkReferences(links);
-                links.clear();
-            }
-        } linkAtEnd{unlinked_};
+            JbTextReader& reader;
+            ~LinkAtEnd() { reader.LinkReadReferences(); }
+        } linkAtEnd{*this};
         for (;;) {
             JbSymbol known;
             Token t = LineStart(known);
@@ -352,9 +356,9 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
     // blocks, so that a block allocates nothing of its own. The attributes join their entity at the end of
     // the block, in one array of the right size; when the block is not read to its end they go.
     struct Scope {
+        JbTextReader& reader;
         std::vector<JbSymbol>& seen;
         std::vector<JbAttribute*>& made;
-        std::vector<JbRefLink*>& unlinked;
         std::size_t base, madeBase;
         ~Scope() {
             seen.erase(seen.begin() + static_cast<std::ptrdiff_t>(base), seen.end());
@@ -364,13 +368,12 @@ void JbTextReader::Body(JbEntity& entity, std::uint32_t depth) {
         // What a block that was not read to its end made. Its references are first linked with all those read
         // before them, so that each leaves its target's list as it would any other.
         void Release() {
-            JbEntity::LinkReferences(unlinked);
-            unlinked.clear();
+            reader.LinkReadReferences();
             for (std::size_t i = madeBase; i < made.size(); ++i)
                 delete made[i];
             made.resize(madeBase);
         }
-    } scope{seen_, made_, unlinked_, seen_.size(), made_.size()};
+    } scope{*this, seen_, made_, seen_.size(), made_.size()};
     std::uint64_t seenBits = 0;
     for (;;) {
         switch (QuickLine(entity, depth, seenBits, scope.base)) {

@@ -162,6 +162,9 @@ private:
     void SkipBlock(std::uint32_t depth = 0);
     void SkipLine();
     void Unknown(std::uint32_t id, const std::string& what);
+    /// Links the references read so far into their targets' lists, in the order they were read: before anyone
+    /// may walk those lists or change the database.
+    void LinkReadReferences();
     /// Takes `token`, or fails naming `what` was expected. One-byte tokens, the common case, are taken inline.
     void Expect(ormlib::Token token, const char* what) {
         if (!lexer_->Skip(token))

@@ -147,6 +147,39 @@ TEST_F(TextFormat, ATargetListsItsReferrersInTheOrderTheyWereRead) {
     EXPECT_EQ(t->ReferenceCount(), 6u);
 }
 
+// A warning reaches the application while a file is read, and the application may change the database on hearing
+// it: the references read before the warning stand in their targets' lists by then.
+TEST_F(TextFormat, TheApplicationMayChangeTheDatabaseOnHearingAWarningWhileAFileIsRead) {
+    Make("item T {}\n"
+         "group G {\n    item own {\n        type = &item:T\n    }\n    nosuch = 1\n}\n"
+         "item C {\n    type = &item:T\n}\n");
+    struct Removing : Recorder {
+        JbEntityManager* manager = nullptr;
+        std::uint32_t referrersHeard = 0;
+        int Message(int significance, int module, std::uint32_t id, const std::string& text, int flag) override {
+            if (manager && id == 1100) {
+                referrersHeard = manager->Entity({S("item"), S("T")})->ReferenceCount();
+                EXPECT_TRUE(manager->RemoveEntity({S("group"), S("G")}));
+            }
+            return Recorder::Message(significance, module, id, text, flag);
+        }
+    } recorder;
+    JbEntityManager manager{S("theManager"), nullptr, &recorder, nullptr};
+    JbProjectDescription description{&manager};
+    ASSERT_TRUE(description.Load(dir, "@ProDat.tfa", "@Schema.tfa") && description.InitializeManager(manager));
+    recorder.manager = &manager;
+    ASSERT_TRUE(manager.OpenUnits(false)) << recorder.All();
+    recorder.manager = nullptr;
+    EXPECT_EQ(recorder.referrersHeard, 1u) << "own's reference was in the list";
+    JbEntityPtr t = manager.Entity({S("item"), S("T")});
+    ASSERT_TRUE(t);
+    std::vector<std::string> referrers;
+    for (auto it = t->ReferenceBegin(); it != t->ReferenceEnd(); ++it)
+        referrers.push_back(it.Entity()->Name().Str());
+    EXPECT_EQ(referrers, std::vector<std::string>{"C"});
+    EXPECT_EQ(t->ReferenceCount(), 1u);
+}
+
 TEST_F(TextFormat, FaultyFilesNameFileLineAndColumnAndDoNotOpen) {
     struct Case {
         std::string text;
