@@ -53,21 +53,29 @@ std::string KvVorl::GetKindDisplayWord(JbSymbol kindName) {
 
 namespace {
 
-// Whether `e` and every defined entity below it hold the values their kinds ask for, read without a handle, so
-// that walking the many children of one owner writes nothing to them. A removed entity is left to the check
-// itself, which refuses it.
-bool Consistent(const JbEntity& e) {
-    if (e.IsDeleted())
-        return false;
+// Calls `unmet(meta, attribute)` for each attribute that the kind of `e` asks values of and whose values fall short
+// (`attribute` is null where `e` has none), until it answers false; answers whether it never did. The database's
+// test decides: too many values, or one of a kind the attribute does not take, fall short like too few.
+template <class Unmet> bool EachUnmetRequirement(const JbEntity& e, Unmet unmet) {
     const JbMetaEntity* kind = e.Meta();
     for (auto it = kind->AttributeBegin(); it != kind->AttributeEnd(); ++it) {
         const JbMetaAttribute& meta = **it;
         if (meta.MinCount() <= 0)
             continue;
         JbConstAttributePtr a = e.ConstAttribute(meta.Name());
-        if (!a || !a->SchemaConsistency())
+        if (!(a && a->SchemaConsistency()) && !unmet(meta, a))
             return false;
     }
+    return true;
+}
+
+// Whether `e` and every defined entity below it hold the values their kinds ask for, read without a handle, so
+// that walking the many children of one owner writes nothing to them. A removed entity is left to the check
+// itself, which refuses it.
+bool Consistent(const JbEntity& e) {
+    if (e.IsDeleted() ||
+        !EachUnmetRequirement(e, [](const JbMetaAttribute&, const JbConstAttributePtr&) { return false; }))
+        return false;
     for (auto it = e.EntityBegin(), end = e.EntityEnd(); it != end; ++it)
         if (!it->IsUndefined() && !Consistent(**it))
             return false;
@@ -79,25 +87,18 @@ bool Consistent(const JbEntity& e) {
 bool KvRoot::CheckSchemaConsistency(KvINames& names, const std::string& nameText, bool report) const {
     const JbEntity& e = Alive();
     bool ok = true;
-    const JbMetaEntity* kind = e.Meta();
-    for (auto it = kind->AttributeBegin(); it != kind->AttributeEnd(); ++it) {
-        const JbMetaAttribute& meta = **it;
-        if (meta.MinCount() <= 0)
-            continue;
-        // The database's test decides: too many values, or one of a kind the attribute does not take, fail like
-        // too few, and the message quotes the count the attribute has.
-        JbConstAttributePtr a = e.ConstAttribute(meta.Name());
-        if (a && a->SchemaConsistency())
-            continue;
+    // The message quotes the count the attribute has.
+    EachUnmetRequirement(e, [&](const JbMetaAttribute& meta, const JbConstAttributePtr& a) {
         names += meta.Name();
         if (!report) {
             ok = false;
-            continue;
+            return true;
         }
-        std::int32_t count = a ? static_cast<std::int32_t>(a->Size()) : 0;
+        const std::int32_t count = a ? static_cast<std::int32_t>(a->Size()) : 0;
         ok = SemError(Msg::TooFewValues, nameText, KvVorl::GetKindDisplayWord(meta.Name()), meta.MinCount(), count) &&
              ok;
-    }
+        return true;
+    });
     // A placeholder child is only a name that something refers to: it has no values to check.
     for (auto it = e.EntityBegin(), end = e.EntityEnd(); it != end; ++it)
         if (!it->IsUndefined() && !Consistent(**it))
