@@ -241,12 +241,7 @@ TEST(FormulaEvaluation, LinearFormulasAndSquaresRoundAsWritten) {
 TEST(FormulaEvaluation, ConstantsOnEitherSideAndSignedZerosKeepTheirValue) {
     // A constant may stand on either side of an operator and a subtraction may be of zero: the answer is what the
     // operation gives in the order written, to the sign of a zero.
-    struct Case {
-        const char* text;
-        double x;
-        double expected;
-    };
-    const Case cases[] = {
+    const Value cases[] = {
         {"0 - X", 0, 0.0},
         {"-0 - X", 0, -0.0},
         {"X - 0", -0.0, -0.0},
@@ -267,7 +262,7 @@ TEST(FormulaEvaluation, ConstantsOnEitherSideAndSignedZerosKeepTheirValue) {
         {"1 - 1 / (1 - X)", 2, 2},
         {"X * X - 2 * X", 3, 3},
     };
-    for (const Case& c : cases) {
+    for (const Value& c : cases) {
         NbFormula f = Make(c.text);
         double y = std::nan("");
         ASSERT_TRUE(f.Calculate(y, c.x)) << c.text << " at " << c.x;
@@ -281,12 +276,7 @@ TEST(FormulaEvaluation, ConstantsOnEitherSideAndSignedZerosKeepTheirValue) {
 }
 
 TEST(FormulaEvaluation, IntegerOutputRoundsToTheNearest) {
-    struct Case {
-        const char* text;
-        double x;
-        double expected;
-    };
-    const Case cases[] = {
+    const Value cases[] = {
         {"X / 2", 5, 3},
         {"X / 2", -5, -2},
         {"X / 2", 3, 2},
@@ -297,7 +287,7 @@ TEST(FormulaEvaluation, IntegerOutputRoundsToTheNearest) {
         {"X * 0.1", 25, 3},
         {"X", 4503599627370497.0, 4503599627370497.0},
     };
-    for (const Case& c : cases) {
+    for (const Value& c : cases) {
         NbFormula f = Make(c.text);
         f.SetOutIsReal(false);
         double y = 0.0;
